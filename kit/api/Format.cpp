@@ -1,0 +1,405 @@
+#include "Format.h"
+
+#include <QRegularExpression>
+#include <QtNumeric>
+
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+#include <unicode/numberformatter.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/simpletz.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace vto {
+namespace {
+
+// --- Environment ---------------------------------------------------------------------------
+
+QDateTime systemClock() {
+  return QDateTime::currentDateTimeUtc();
+}
+
+struct EnvironmentStore {
+  std::mutex mutex;
+  std::optional<Format::Environment> fixed;
+};
+
+EnvironmentStore &environmentStore() {
+  static EnvironmentStore store;
+  return store;
+}
+
+// --- ICU bridges ---------------------------------------------------------------------------
+
+QString toQString(const icu::UnicodeString &text) {
+  return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+icu::Locale icuLocale(const QLocale &locale) {
+  return icu::Locale(locale.name().toLatin1().constData());
+}
+
+// ICU knows the zones by their IANA names; a zone it cannot name (a bare UTC offset) keeps
+// its offset at the instant in question.
+icu::TimeZone *icuZone(const QTimeZone &zone, const QDateTime &at) {
+  const QByteArray id = zone.id();
+  icu::TimeZone *result =
+      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData()));
+  if (*result == icu::TimeZone::getUnknown()) {
+    delete result;
+    result = new icu::SimpleTimeZone(zone.offsetFromUtc(at) * 1000,
+                                     icu::UnicodeString::fromUTF8(id.constData()));
+  }
+  return result;
+}
+
+UDate icuDate(const QDateTime &instant) {
+  return static_cast<UDate>(instant.toMSecsSinceEpoch());
+}
+
+// Locale-aware date text from a set of fields (an ICU skeleton such as "MMMd"): the locale
+// decides order, separators, names and the hour cycle.
+QString formatFields(const QDateTime &instant, const char16_t *skeleton, const QLocale &locale,
+                     const QTimeZone &zone) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
+      icu::UnicodeString(skeleton), icuLocale(locale), status));
+  if (U_FAILURE(status) || !format) {
+    return {};
+  }
+  format->adoptTimeZone(icuZone(zone, instant));
+  icu::UnicodeString text;
+  format->format(icuDate(instant), text);
+  return toQString(text);
+}
+
+constexpr const char16_t *timeFields = u"jmm";
+constexpr const char16_t *dayMonthFields = u"MMMd";
+constexpr const char16_t *dayMonthTimeFields = u"MMMdjmm";
+constexpr const char16_t *longDateFields = u"yMMMMd";
+constexpr const char16_t *longDayFields = u"yMMMEd";
+
+// --- Numbers -------------------------------------------------------------------------------
+
+// Counts are formatted for every row of long tables, so one formatter is shared. It is made
+// again only when the locale changes.
+struct CountFormatter {
+  QString localeName;
+  icu::number::LocalizedNumberFormatter formatter;
+};
+
+std::shared_ptr<const CountFormatter> countFormatter(const QLocale &locale) {
+  static std::mutex mutex;
+  static std::shared_ptr<const CountFormatter> shared;
+  const std::lock_guard lock(mutex);
+  if (!shared || shared->localeName != locale.name()) {
+    shared = std::make_shared<const CountFormatter>(
+        CountFormatter{locale.name(), icu::number::NumberFormatter::withLocale(icuLocale(locale))
+                                          .grouping(UNUM_GROUPING_AUTO)
+                                          .precision(icu::number::Precision::maxFraction(0))});
+  }
+  return shared;
+}
+
+// A whole-valued double as digits, without ever converting it to an integer type: the value
+// may lie far outside every integer range.
+QString wholeDigits(double whole) {
+  return QString::number(whole, 'f', 0);
+}
+
+// The shortest decimal text that reads back as v, always with a decimal point ("0.0",
+// "2.5"), switching to exponent notation for very large magnitudes.
+QString shortestDecimal(double v) {
+  QString text = std::fabs(v) < 1e16 ? QString::number(v, 'f', QLocale::FloatingPointShortest)
+                                     : QString::number(v, 'e', QLocale::FloatingPointShortest);
+  if (!text.contains(u'.') && !text.contains(u'e')) {
+    text += QStringLiteral(".0");
+  }
+  return text;
+}
+
+// --- Reading the service's dates -------------------------------------------------------------
+
+std::optional<QDateTime> readInstantAttempt(const QString &text) {
+  static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+      QStringLiteral(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:?\d{2}))")));
+  if (!shape.match(text).hasMatch()) {
+    return std::nullopt;
+  }
+  const QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!instant.isValid()) {
+    return std::nullopt;
+  }
+  return instant;
+}
+
+std::optional<QDateTime> readInstant(const std::optional<QString> &text) {
+  if (!text || text->isEmpty()) {
+    return std::nullopt;
+  }
+  if (auto instant = readInstantAttempt(*text)) {
+    return instant;
+  }
+  QString repaired = *text;
+  repaired.replace(u' ', u'T');
+  static const QRegularExpression shortZone(QStringLiteral(R"([+-]\d{2}\z)"));
+  if (shortZone.match(repaired).hasMatch()) {
+    repaired += QStringLiteral(":00");
+  }
+  return readInstantAttempt(repaired);
+}
+
+std::optional<QDate> readDayKey(const QString &key) {
+  QList<int> numbers;
+  for (const QString &piece : key.split(u'-', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const int number = piece.toInt(&ok);
+    if (ok) {
+      numbers.append(number);
+    }
+  }
+  if (numbers.size() != 3) {
+    return std::nullopt;
+  }
+  const QDate date(numbers[0], numbers[1], numbers[2]);
+  if (!date.isValid()) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+// The instant that stands for a day: its noon in the user's zone.
+QDateTime dayInstant(QDate date, const QTimeZone &zone) {
+  return QDateTime(date, QTime(12, 0), zone);
+}
+
+QString relativeWords(const QDateTime &instant, const Format::Environment &env) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icuLocale(env.locale);
+  const QDateTime clockNow = env.clock();
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(icuZone(env.timeZone, clockNow), locale, status));
+  if (U_FAILURE(status) || !calendar) {
+    return {};
+  }
+  calendar->setTime(icuDate(clockNow), status);
+
+  // The largest calendar unit in which the two moments differ, the way a person counts:
+  // from 23:00 the day before yesterday to now reads as days, not as hours.
+  struct Step {
+    UCalendarDateFields field;
+    URelativeDateTimeUnit unit;
+  };
+  static constexpr Step steps[] = {
+      {UCAL_YEAR, UDAT_REL_UNIT_YEAR},          {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
+      {UCAL_WEEK_OF_MONTH, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY},
+      {UCAL_HOUR_OF_DAY, UDAT_REL_UNIT_HOUR},   {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
+      {UCAL_SECOND, UDAT_REL_UNIT_SECOND},
+  };
+  int32_t offset = 0;
+  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+  for (const Step &step : steps) {
+    offset = calendar->fieldDifference(icuDate(instant), step.field, status);
+    if (U_FAILURE(status)) {
+      return {};
+    }
+    if (offset != 0) {
+      unit = step.unit;
+      break;
+    }
+  }
+
+  icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_SHORT,
+                                           UDISPCTX_CAPITALIZATION_NONE, status);
+  icu::UnicodeString text;
+  formatter.format(static_cast<double>(offset), unit, text, status);
+  if (U_FAILURE(status)) {
+    return {};
+  }
+  return toQString(text);
+}
+
+} // namespace
+
+// --- Environment -----------------------------------------------------------------------------
+
+Format::Environment Format::environment() {
+  EnvironmentStore &store = environmentStore();
+  const std::lock_guard lock(store.mutex);
+  if (store.fixed) {
+    return *store.fixed;
+  }
+  return {QLocale(), QTimeZone::systemTimeZone(), systemClock};
+}
+
+void Format::setEnvironment(Environment environment) {
+  if (!environment.timeZone.isValid()) {
+    environment.timeZone = QTimeZone::systemTimeZone();
+  }
+  if (!environment.clock) {
+    environment.clock = systemClock;
+  }
+  EnvironmentStore &store = environmentStore();
+  const std::lock_guard lock(store.mutex);
+  store.fixed = std::move(environment);
+}
+
+void Format::resetEnvironment() {
+  EnvironmentStore &store = environmentStore();
+  const std::lock_guard lock(store.mutex);
+  store.fixed.reset();
+}
+
+// --- Numbers -------------------------------------------------------------------------------
+
+QString Format::num(qint64 n) {
+  const auto shared = countFormatter(environment().locale);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text = shared->formatter.formatInt(n, status).toString(status);
+  if (U_FAILURE(status) || text.isEmpty()) {
+    return QString::number(n);
+  }
+  return toQString(text);
+}
+
+QString Format::value(qint64 n) {
+  return compact(n);
+}
+
+QString Format::compact(qint64 n) {
+  if (n < 10'000) {
+    return num(n);
+  }
+  const bool thousands = n < 1'000'000;
+  const double x = static_cast<double>(n) / (thousands ? 1'000.0 : 1'000'000.0);
+  const double v = std::round(x * 10) / 10; // std::round goes half away from zero
+  const QString number = v == std::floor(v) ? wholeDigits(v) : QString::number(v, 'f', 1);
+  return number + (thousands ? u'K' : u'M');
+}
+
+QString Format::plural(qint64 count, const QString &singular,
+                       const std::optional<QString> &pluralWord) {
+  const QString word = count == 1 ? singular : pluralWord.value_or(singular + QStringLiteral("s"));
+  return num(count) + u' ' + word;
+}
+
+QString Format::rate(qint64 part, qint64 total) {
+  if (total < 1) {
+    return QStringLiteral("-");
+  }
+  const double x = static_cast<double>(part) / static_cast<double>(total) * 100;
+  if (x >= 10) {
+    return wholeDigits(std::round(x)) + u'%';
+  }
+  return shortestDecimal(std::round(x * 10) / 10) + u'%';
+}
+
+QString Format::money(double amount) {
+  const QLocale locale = environment().locale;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icuLocale(locale))
+                                      .unit(icu::CurrencyUnit(u"USD", status))
+                                      .precision(icu::number::Precision::maxFraction(0))
+                                      .roundingMode(UNUM_ROUND_HALFEVEN)
+                                      .formatDouble(amount, status)
+                                      .toString(status);
+  if (U_SUCCESS(status) && !text.isEmpty()) {
+    return toQString(text);
+  }
+  // Truncated to whole dollars without converting to an integer type: the amount may be
+  // huge or not a number at all.
+  return u'$' + wholeDigits(std::trunc(amount));
+}
+
+// --- Dates ---------------------------------------------------------------------------------
+
+QString Format::shortDate(const std::optional<QString> &date) {
+  const auto instant = readInstant(date);
+  if (!instant) {
+    return {};
+  }
+  const Environment env = environment();
+  const bool today =
+      instant->toTimeZone(env.timeZone).date() == env.clock().toTimeZone(env.timeZone).date();
+  return formatFields(*instant, today ? timeFields : dayMonthFields, env.locale, env.timeZone);
+}
+
+QString Format::longDate(const std::optional<QString> &date) {
+  const auto instant = readInstant(date);
+  if (!instant) {
+    return {};
+  }
+  // Fixed locales: the long form reads the same whatever the user's locale.
+  const Environment env = environment();
+  const QString datePart =
+      formatFields(*instant, longDateFields, QLocale(QStringLiteral("en_GB")), env.timeZone);
+  QString timePart =
+      formatFields(*instant, timeFields, QLocale(QStringLiteral("en_US")), env.timeZone);
+  timePart.remove(u' ');
+  return datePart + QStringLiteral(" at ") + timePart.toLower();
+}
+
+QString Format::relative(const std::optional<QString> &date, const QDateTime &now) {
+  const auto instant = readInstant(date);
+  if (!instant) {
+    return QStringLiteral("-");
+  }
+  const Environment env = environment();
+  // now comes from the caller and may lie anywhere: a difference too large for 64 bits is
+  // far more than a week either way.
+  const qint64 weekMs = 604'800'000;
+  qint64 ago = 0;
+  const bool overflow = qSubOverflow(now.toMSecsSinceEpoch(), instant->toMSecsSinceEpoch(), &ago);
+  const bool withinWeek = overflow ? now < *instant : ago < weekMs;
+  if (withinWeek) {
+    return relativeWords(*instant, env);
+  }
+  return formatFields(*instant, dayMonthFields, env.locale, env.timeZone);
+}
+
+QString Format::day(const std::optional<QString> &date) {
+  const auto instant = readInstant(date);
+  if (!instant) {
+    return QStringLiteral("-");
+  }
+  const Environment env = environment();
+  return formatFields(*instant, dayMonthFields, env.locale, env.timeZone);
+}
+
+QString Format::when(const QString &date) {
+  const auto instant = readInstant(date);
+  if (!instant) {
+    return date;
+  }
+  const Environment env = environment();
+  return formatFields(*instant, dayMonthTimeFields, env.locale, env.timeZone);
+}
+
+QString Format::dayLabel(const QString &key) {
+  const auto date = readDayKey(key);
+  if (!date) {
+    return key;
+  }
+  const Environment env = environment();
+  return formatFields(dayInstant(*date, env.timeZone), dayMonthFields, env.locale, env.timeZone);
+}
+
+QString Format::longDay(const QString &key) {
+  const auto date = readDayKey(key);
+  if (!date) {
+    return key;
+  }
+  const Environment env = environment();
+  return formatFields(dayInstant(*date, env.timeZone), longDayFields, env.locale, env.timeZone);
+}
+
+QString Format::longDayText(const QString &key) {
+  return longDay(key);
+}
+
+} // namespace vto
