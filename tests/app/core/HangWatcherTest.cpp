@@ -1,0 +1,155 @@
+#include "core/HangWatcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace vto {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The watcher runs on real time: each test blocks the main thread well past a
+// short threshold and then lets the event loop run until the line is written.
+class HangWatcherTest : public ::testing::Test {
+protected:
+  HangWatcher::Options options(QStringList sampler) const {
+    HangWatcher::Options o;
+    o.logFolder = folder.path() + QStringLiteral("/logs");
+    o.beat = 10ms;
+    o.threshold = 100ms;
+    o.sampler = std::move(sampler);
+    return o;
+  }
+
+  QString logPath() const { return folder.path() + QStringLiteral("/logs/stalls.log"); }
+
+  QStringList lines() const {
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+      return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+  QStringList samples() const {
+    return QDir(folder.path() + QStringLiteral("/logs"))
+        .entryList({QStringLiteral("hang-*")}, QDir::Files, QDir::Name);
+  }
+
+  // Blocks the main thread, then waits until `count` lines are logged.
+  bool stallAndWait(qsizetype count) {
+    QThread::msleep(400);
+    return QTest::qWaitFor([&] { return lines().size() >= count; }, 20000);
+  }
+
+  static QRegularExpressionMatch parse(const QString &line) {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"((\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ)  stalled (\d+) ms(?:  (hang-\S+\.txt))?)")));
+    return form.match(line);
+  }
+
+  QTemporaryDir folder;
+};
+
+TEST_F(HangWatcherTest, LogsAStallOnTheMainThreadWithItsSample) {
+  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("sample of {pid}")}));
+  watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+
+  const QStringList logged = lines();
+  ASSERT_EQ(logged.size(), 1);
+  const auto match = parse(logged[0]);
+  ASSERT_TRUE(match.hasMatch()) << logged[0].toStdString();
+  EXPECT_GE(match.captured(2).toInt(), 300);
+  const QString sample = match.captured(3);
+  ASSERT_FALSE(sample.isEmpty());
+  EXPECT_EQ(samples(), QStringList{sample});
+  QFile file(folder.path() + QStringLiteral("/logs/") + sample);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().trimmed(),
+            "sample of " + QByteArray::number(QCoreApplication::applicationPid()));
+}
+
+TEST_F(HangWatcherTest, KeepsTheNewestSamplesAndNothingElseIsDeleted) {
+  QDir logs(folder.path());
+  logs.mkpath(QStringLiteral("logs"));
+  logs.cd(QStringLiteral("logs"));
+  QStringList old;
+  for (int i = 0; i < 25; ++i) {
+    old << QStringLiteral("hang-2020-01-01T00-00-%1Z.txt").arg(i, 2, 10, QLatin1Char('0'));
+    QFile file(logs.filePath(old.back()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile notes(logs.filePath(QStringLiteral("notes.txt")));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.close();
+
+  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("{pid}")}));
+  watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+
+  const QStringList kept = samples();
+  EXPECT_EQ(kept.size(), watcher.options().samplesKept + 1);
+  EXPECT_EQ(kept.mid(0, 19), old.mid(6));
+  EXPECT_TRUE(logs.exists(QStringLiteral("notes.txt")));
+}
+
+TEST_F(HangWatcherTest, AFailedSamplerLeavesNoNameAndNoFile) {
+  HangWatcher watcher(options({QStringLiteral("/bin/false")}));
+  watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+  const auto match = parse(lines().value(0));
+  ASSERT_TRUE(match.hasMatch());
+  EXPECT_TRUE(match.captured(3).isEmpty());
+  EXPECT_TRUE(samples().isEmpty());
+}
+
+TEST_F(HangWatcherTest, ASamplerThatCannotStartLeavesNoName) {
+  HangWatcher watcher(options({QStringLiteral("/nonexistent/sampler")}));
+  watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+  const auto match = parse(lines().value(0));
+  ASSERT_TRUE(match.hasMatch());
+  EXPECT_TRUE(match.captured(3).isEmpty());
+  EXPECT_TRUE(samples().isEmpty());
+}
+
+TEST_F(HangWatcherTest, WithoutASamplerTheSampleSaysSo) {
+  HangWatcher watcher(options({}));
+  watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+  const auto match = parse(lines().value(0));
+  ASSERT_TRUE(match.hasMatch());
+  ASSERT_FALSE(match.captured(3).isEmpty());
+  QFile file(folder.path() + QStringLiteral("/logs/") + match.captured(3));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("No sampler"));
+}
+
+TEST_F(HangWatcherTest, SamplesAreSpacedApart) {
+  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("{pid}")}));
+  watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+  ASSERT_TRUE(stallAndWait(2));
+  const QStringList logged = lines();
+  EXPECT_FALSE(parse(logged[0]).captured(3).isEmpty());
+  EXPECT_TRUE(parse(logged[1]).hasMatch());
+  EXPECT_TRUE(parse(logged[1]).captured(3).isEmpty());
+}
+
+TEST(HangWatcher, TimestampFitsAFileName) {
+  EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                     QStringLiteral(R"(\d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ)")))
+                  .match(HangWatcher::timestamp())
+                  .hasMatch());
+}
+
+} // namespace
+} // namespace vto
