@@ -1,6 +1,7 @@
-#include "Format.h"
+#include "api/Format.h"
 
-#include <QRegularExpression>
+#include "api/PlatformDate.h"
+
 #include <QtNumeric>
 
 #include <unicode/calendar.h>
@@ -121,61 +122,6 @@ QString shortestDecimal(double v) {
     text += QStringLiteral(".0");
   }
   return text;
-}
-
-// --- Reading the service's dates -------------------------------------------------------------
-
-std::optional<QDateTime> readInstantAttempt(const QString &text) {
-  static const QRegularExpression shape(QRegularExpression::anchoredPattern(
-      QStringLiteral(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|[+-]\d{2}:?\d{2}))")));
-  if (!shape.match(text).hasMatch()) {
-    return std::nullopt;
-  }
-  const QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!instant.isValid()) {
-    return std::nullopt;
-  }
-  return instant;
-}
-
-std::optional<QDateTime> readInstant(const std::optional<QString> &text) {
-  if (!text || text->isEmpty()) {
-    return std::nullopt;
-  }
-  if (auto instant = readInstantAttempt(*text)) {
-    return instant;
-  }
-  QString repaired = *text;
-  repaired.replace(u' ', u'T');
-  static const QRegularExpression shortZone(QStringLiteral(R"([+-]\d{2}\z)"));
-  if (shortZone.match(repaired).hasMatch()) {
-    repaired += QStringLiteral(":00");
-  }
-  return readInstantAttempt(repaired);
-}
-
-std::optional<QDate> readDayKey(const QString &key) {
-  QList<int> numbers;
-  for (const QString &piece : key.split(u'-', Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const int number = piece.toInt(&ok);
-    if (ok) {
-      numbers.append(number);
-    }
-  }
-  if (numbers.size() != 3) {
-    return std::nullopt;
-  }
-  const QDate date(numbers[0], numbers[1], numbers[2]);
-  if (!date.isValid()) {
-    return std::nullopt;
-  }
-  return date;
-}
-
-// The instant that stands for a day: its noon in the user's zone.
-QDateTime dayInstant(QDate date, const QTimeZone &zone) {
-  return QDateTime(date, QTime(12, 0), zone);
 }
 
 QString relativeWords(const QDateTime &instant, const Format::Environment &env) {
@@ -319,7 +265,7 @@ QString Format::money(double amount) {
 // --- Dates ---------------------------------------------------------------------------------
 
 QString Format::shortDate(const std::optional<QString> &date) {
-  const auto instant = readInstant(date);
+  const auto instant = PlatformDate::parse(date);
   if (!instant) {
     return {};
   }
@@ -330,7 +276,7 @@ QString Format::shortDate(const std::optional<QString> &date) {
 }
 
 QString Format::longDate(const std::optional<QString> &date) {
-  const auto instant = readInstant(date);
+  const auto instant = PlatformDate::parse(date);
   if (!instant) {
     return {};
   }
@@ -345,7 +291,7 @@ QString Format::longDate(const std::optional<QString> &date) {
 }
 
 QString Format::relative(const std::optional<QString> &date, const QDateTime &now) {
-  const auto instant = readInstant(date);
+  const auto instant = PlatformDate::parse(date);
   if (!instant) {
     return QStringLiteral("-");
   }
@@ -363,7 +309,7 @@ QString Format::relative(const std::optional<QString> &date, const QDateTime &no
 }
 
 QString Format::day(const std::optional<QString> &date) {
-  const auto instant = readInstant(date);
+  const auto instant = PlatformDate::parse(date);
   if (!instant) {
     return QStringLiteral("-");
   }
@@ -372,7 +318,7 @@ QString Format::day(const std::optional<QString> &date) {
 }
 
 QString Format::when(const QString &date) {
-  const auto instant = readInstant(date);
+  const auto instant = PlatformDate::parse(date);
   if (!instant) {
     return date;
   }
@@ -381,21 +327,23 @@ QString Format::when(const QString &date) {
 }
 
 QString Format::dayLabel(const QString &key) {
-  const auto date = readDayKey(key);
-  if (!date) {
+  const Environment env = environment();
+  // Noon of the day in the user's zone, so the day stays the day.
+  const auto noon = PlatformDate::dayDate(key, env.timeZone);
+  if (!noon) {
     return key;
   }
-  const Environment env = environment();
-  return formatFields(dayInstant(*date, env.timeZone), dayMonthFields, env.locale, env.timeZone);
+  return formatFields(*noon, dayMonthFields, env.locale, env.timeZone);
 }
 
 QString Format::longDay(const QString &key) {
-  const auto date = readDayKey(key);
-  if (!date) {
+  const Environment env = environment();
+  // Noon of the day in the user's zone, so the day stays the day.
+  const auto noon = PlatformDate::dayDate(key, env.timeZone);
+  if (!noon) {
     return key;
   }
-  const Environment env = environment();
-  return formatFields(dayInstant(*date, env.timeZone), longDayFields, env.locale, env.timeZone);
+  return formatFields(*noon, longDayFields, env.locale, env.timeZone);
 }
 
 QString Format::longDayText(const QString &key) {
