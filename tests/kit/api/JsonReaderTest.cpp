@@ -189,6 +189,167 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(JsonReader, NamesWhatWasExpectedAndFound) {
+  struct Case {
+    QJsonValue value;
+    QString message;
+  };
+  const Case cases[] = {
+      {1.5, QStringLiteral("expected an integer, found the number 1.5")},
+      {QJsonValue(QJsonValue::Null), QStringLiteral("expected an integer, found null")},
+      {QStringLiteral("7"), QStringLiteral("expected an integer, found a string")},
+      {QJsonArray(), QStringLiteral("expected an integer, found an array")},
+  };
+  for (const Case &c : cases) {
+    JsonReader r(QJsonObject{{"n", c.value}});
+    (void)r.required<qint64>("n");
+    ASSERT_TRUE(r.error().has_value());
+    EXPECT_EQ(r.error()->message, c.message);
+  }
+  JsonReader r(QJsonObject{});
+  (void)r.required<qint64>("n");
+  EXPECT_EQ(r.error(), (DecodeError{QStringLiteral("n"), QStringLiteral("missing")}));
+}
+
+// The path of the failure when `json` is read as a required T under "v".
+template <typename T> QString failurePath(const char *json) {
+  JsonReader r(QJsonDocument::fromJson(QByteArray(R"({"v": )") + json + '}').object());
+  (void)r.required<T>("v");
+  return r.error() ? r.error()->path : QStringLiteral("<decoded>");
+}
+
+TEST(JsonReader, BuildsPathsThroughListsAndMaps) {
+  EXPECT_EQ(failurePath<QList<QList<int>>>(R"([[1, 2], [3, "x"]])"), QStringLiteral("v[1][1]"));
+  using OwnersByName = QMap<QString, QList<Owner>>;
+  EXPECT_EQ(failurePath<OwnersByName>(R"({"ann": [{"id": "a"}], "bob": [{"id": 1}]})"),
+            QStringLiteral("v.bob[0].id"));
+  EXPECT_EQ(failurePath<QList<Owner>>("[null]"), QStringLiteral("v[0]"));
+  EXPECT_EQ(failurePath<QList<std::optional<Owner>>>(R"([null, {}])"), QStringLiteral("v[1].id"));
+}
+
+TEST(JsonReader, ReadsFreeFormFieldMaps) {
+  JsonReader r(QJsonDocument::fromJson(R"({"fields": {"city": "Oslo", "size": 12}})").object());
+  const auto fields = r.optional<QMap<QString, JSONValue>>("fields");
+  const auto absent = r.optional<QMap<QString, JSONValue>>("customFields");
+  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(fields->value(QStringLiteral("city")).text(), QStringLiteral("Oslo"));
+  EXPECT_EQ(fields->value(QStringLiteral("size")).text(), QStringLiteral("12"));
+  EXPECT_FALSE(absent.has_value());
+}
+
+// The service's error body reads some fields leniently: one that does not
+// decode is left absent and the rest of the body still counts.
+struct FieldError {
+  std::optional<QString> field;
+  std::optional<QString> message;
+  static std::expected<FieldError, DecodeError> fromJson(const QJsonValue &value) {
+    JsonReader r(value);
+    FieldError e;
+    e.field = r.optional<QString>("field");
+    e.message = r.optional<QString>("message");
+    if (auto err = r.error())
+      return std::unexpected(*err);
+    return e;
+  }
+};
+
+struct ErrorBody {
+  std::optional<QString> title;
+  std::optional<QList<FieldError>> errors;
+  std::optional<int> retryIn;
+  static std::expected<ErrorBody, DecodeError> fromJson(const QJsonValue &value) {
+    JsonReader r(value);
+    ErrorBody b;
+    b.title = r.optional<QString>("title");
+    b.errors = r.lenient<QList<FieldError>>("errors");
+    b.retryIn = r.lenient<int>("retryIn");
+    if (auto err = r.error())
+      return std::unexpected(*err);
+    return b;
+  }
+};
+
+TEST(JsonReader, LenientFieldsFallBackToAbsent) {
+  const auto busy = JSONCoding::decode<ErrorBody>(R"({"title": "Busy", "retryIn": "10"})");
+  ASSERT_TRUE(busy.has_value());
+  EXPECT_EQ(busy->title, QStringLiteral("Busy"));
+  EXPECT_FALSE(busy->retryIn.has_value());
+
+  const auto oneBad =
+      JSONCoding::decode<ErrorBody>(R"({"errors": [{"field": "a"}, {"field": 3}], "retryIn": 5})");
+  ASSERT_TRUE(oneBad.has_value());
+  EXPECT_FALSE(oneBad->errors.has_value());
+  EXPECT_EQ(oneBad->retryIn, 5);
+
+  const auto good = JSONCoding::decode<ErrorBody>(R"({"errors": [{"field": "a"}, {}]})");
+  ASSERT_TRUE(good.has_value());
+  ASSERT_TRUE(good->errors.has_value());
+  EXPECT_EQ(good->errors->size(), 2);
+
+  // Leniency does not spread: a required field of the body still fails it.
+  EXPECT_FALSE(JSONCoding::decode<ErrorBody>(R"({"title": 1})").has_value());
+}
+
+TEST(JsonReader, RecordCanFailWithItsOwnRule) {
+  JsonReader r(QJsonObject{{"from", 5}, {"to", 2}});
+  const int from = r.required<int>("from");
+  const int to = r.required<int>("to");
+  if (to < from)
+    r.fail("to", QStringLiteral("ends before it starts"));
+  r.fail("from", QStringLiteral("second failure"));
+  EXPECT_EQ(r.error(),
+            (DecodeError{QStringLiteral("to"), QStringLiteral("ends before it starts")}));
+}
+
+struct Roster {
+  QString name;
+  std::optional<QString> note;
+  QList<Owner> owners;
+  QMap<QString, Tier> tiers;
+  QList<std::optional<int>> scores;
+  JSONValue extra;
+
+  static std::expected<Roster, DecodeError> fromJson(const QJsonValue &value) {
+    JsonReader r(value);
+    Roster roster;
+    roster.name = r.required<QString>("name");
+    roster.note = r.optional<QString>("note");
+    roster.owners = r.required<QList<Owner>>("owners");
+    roster.tiers = r.required<QMap<QString, Tier>>("tiers");
+    roster.scores = r.required<QList<std::optional<int>>>("scores");
+    roster.extra = r.required<JSONValue>("extra");
+    if (auto err = r.error())
+      return std::unexpected(*err);
+    return roster;
+  }
+  QJsonObject toJson() const {
+    return JsonWriter()
+        .set("name", name)
+        .set("note", note)
+        .set("owners", owners)
+        .set("tiers", tiers)
+        .set("scores", scores)
+        .set("extra", extra)
+        .object();
+  }
+};
+
+TEST(JsonWriter, RecordRoundTripsToTheSameBytes) {
+  const QByteArray text =
+      R"({"extra":{"a":[1,null]},"name":"R","owners":[{"id":"u1"},{"id":"u2","nickname":"Bo"}],)"
+      R"("scores":[1,null,3],"tiers":{"x":"gold","y":"mythic_plus"}})";
+  const auto roster = JSONCoding::decode<Roster>(text);
+  ASSERT_TRUE(roster.has_value());
+  EXPECT_FALSE(roster->note.has_value());
+  EXPECT_EQ(JSONCoding::encode(*roster).value(), text);
+}
+
+TEST(JsonWriter, LeavesAbsentOptionalsOut) {
+  const Owner owner{QStringLiteral("u1"), std::nullopt};
+  EXPECT_EQ(JSONCoding::encode(owner).value(), QByteArray(R"({"id":"u1"})"));
+}
+
 TEST(JsonReader, KeepsInt64ExtremesExactThroughText) {
   const auto max = JSONCoding::decode<QList<qint64>>("[9223372036854775807,-9223372036854775808]");
   ASSERT_TRUE(max.has_value());

@@ -63,11 +63,20 @@ TEST(PlatformDate, DayDateIsNoonOfThatDay) {
 }
 
 TEST(PlatformDate, DayDateRoundTripsThroughDayInAnyZone) {
-  for (const int hours : {-11, -5, 0, 5, 13}) {
-    const QTimeZone zone(hours * 3600);
-    const auto noon = PlatformDate::dayDate(QStringLiteral("2024-02-29"), zone);
-    ASSERT_TRUE(noon.has_value());
-    EXPECT_EQ(PlatformDate::day(*noon, zone), QStringLiteral("2024-02-29")) << hours;
+  QList<QTimeZone> zones{QTimeZone(-11 * 3600), QTimeZone(0), QTimeZone(13 * 3600)};
+  for (const QByteArray &id : {QByteArray("America/New_York"), QByteArray("Pacific/Apia")}) {
+    if (QTimeZone::isTimeZoneIdAvailable(id))
+      zones.append(QTimeZone(id));
+  }
+  // Leap day, and the days on which New York's clocks change.
+  for (const QTimeZone &zone : zones) {
+    for (const QString &key : {QStringLiteral("2024-02-29"), QStringLiteral("2025-03-09"),
+                               QStringLiteral("2025-11-02")}) {
+      const auto noon = PlatformDate::dayDate(key, zone);
+      ASSERT_TRUE(noon.has_value()) << key.toStdString();
+      EXPECT_EQ(noon->toTimeZone(zone).time(), QTime(12, 0));
+      EXPECT_EQ(PlatformDate::day(*noon, zone), key) << zone.id().toStdString();
+    }
   }
 }
 
