@@ -1,0 +1,25 @@
+#include "session/Created.h"
+
+#include "api/JsonReader.h"
+#include "session/RecordHash.h"
+
+namespace vto {
+
+std::expected<Created, DecodeError> Created::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  Created created;
+  created.id = r.required<QString>("id");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return created;
+}
+
+QJsonObject Created::toJson() const {
+  return JsonWriter().set("id", id).object();
+}
+
+size_t qHash(const Created &created, size_t seed) {
+  return recordHash::fields(seed, created.id);
+}
+
+} // namespace vto

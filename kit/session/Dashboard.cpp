@@ -1,0 +1,103 @@
+#include "session/Dashboard.h"
+
+#include "api/JsonReader.h"
+#include "session/RecordHash.h"
+
+namespace vto {
+
+std::expected<Dashboard::Sends, DecodeError> Dashboard::Sends::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  Sends sends;
+  sends.warmup = r.required<qint64>("warmup");
+  sends.campaigns = r.required<qint64>("campaigns");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return sends;
+}
+
+QJsonObject Dashboard::Sends::toJson() const {
+  return JsonWriter().set("warmup", warmup).set("campaigns", campaigns).object();
+}
+
+size_t qHash(const Dashboard::Sends &sends, size_t seed) {
+  return recordHash::fields(seed, sends.warmup, sends.campaigns);
+}
+
+std::expected<Dashboard::InboxHealth, DecodeError>
+Dashboard::InboxHealth::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  InboxHealth inbox;
+  inbox.total = r.required<qint64>("total");
+  inbox.active = r.required<qint64>("active");
+  inbox.paused = r.required<qint64>("paused");
+  inbox.failed = r.required<qint64>("failed");
+  inbox.verifying = r.required<qint64>("verifying");
+  inbox.ready = r.optional<qint64>("ready");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return inbox;
+}
+
+QJsonObject Dashboard::InboxHealth::toJson() const {
+  return JsonWriter()
+      .set("total", total)
+      .set("active", active)
+      .set("paused", paused)
+      .set("failed", failed)
+      .set("verifying", verifying)
+      .set("ready", ready)
+      .object();
+}
+
+size_t qHash(const Dashboard::InboxHealth &i, size_t seed) {
+  return recordHash::fields(seed, i.total, i.active, i.paused, i.failed, i.verifying, i.ready);
+}
+
+std::expected<Dashboard::Leads, DecodeError> Dashboard::Leads::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  Leads leads;
+  leads.total = r.required<qint64>("total");
+  leads.lists = r.required<qint64>("lists");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return leads;
+}
+
+QJsonObject Dashboard::Leads::toJson() const {
+  return JsonWriter().set("total", total).set("lists", lists).object();
+}
+
+size_t qHash(const Dashboard::Leads &leads, size_t seed) {
+  return recordHash::fields(seed, leads.total, leads.lists);
+}
+
+std::expected<Dashboard, DecodeError> Dashboard::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  Dashboard dashboard;
+  dashboard.day = r.required<QString>("day");
+  dashboard.timeZone = r.required<QString>("timeZone");
+  dashboard.sends = r.optional<Sends>("sends");
+  dashboard.replies = r.optional<qint64>("replies");
+  dashboard.inbox = r.optional<InboxHealth>("inbox");
+  dashboard.leads = r.optional<Leads>("leads");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return dashboard;
+}
+
+QJsonObject Dashboard::toJson() const {
+  return JsonWriter()
+      .set("day", day)
+      .set("timeZone", timeZone)
+      .set("sends", sends)
+      .set("replies", replies)
+      .set("inbox", inbox)
+      .set("leads", leads)
+      .object();
+}
+
+size_t qHash(const Dashboard &d, size_t seed) {
+  return recordHash::fields(seed, d.day, d.timeZone, d.sends, d.replies, d.inbox, d.leads);
+}
+
+} // namespace vto

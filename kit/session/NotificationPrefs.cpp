@@ -1,0 +1,62 @@
+#include "session/NotificationPrefs.h"
+
+#include "api/JsonReader.h"
+#include "session/RecordHash.h"
+
+namespace vto {
+
+NotificationPrefs::NotificationPrefs(QString positiveReplies, QString accountErrors)
+    : positiveReplies(std::move(positiveReplies)), accountErrors(std::move(accountErrors)) {}
+
+NotificationPrefs NotificationPrefs::standard() {
+  return NotificationPrefs(QStringLiteral("instant"), QStringLiteral("instant"));
+}
+
+std::expected<NotificationPrefs, DecodeError> NotificationPrefs::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  NotificationPrefs prefs;
+  prefs.positiveReplies = r.required<QString>("positiveReplies");
+  prefs.accountErrors = r.required<QString>("accountErrors");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return prefs;
+}
+
+QJsonObject NotificationPrefs::toJson() const {
+  return JsonWriter()
+      .set("positiveReplies", positiveReplies)
+      .set("accountErrors", accountErrors)
+      .object();
+}
+
+size_t qHash(const NotificationPrefs &prefs, size_t seed) {
+  return recordHash::fields(seed, prefs.positiveReplies, prefs.accountErrors);
+}
+
+NotificationPrefsPatch::NotificationPrefsPatch(std::optional<QString> positiveReplies,
+                                               std::optional<QString> accountErrors)
+    : positiveReplies(std::move(positiveReplies)), accountErrors(std::move(accountErrors)) {}
+
+std::expected<NotificationPrefsPatch, DecodeError>
+NotificationPrefsPatch::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  NotificationPrefsPatch patch;
+  patch.positiveReplies = r.optional<QString>("positiveReplies");
+  patch.accountErrors = r.optional<QString>("accountErrors");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return patch;
+}
+
+QJsonObject NotificationPrefsPatch::toJson() const {
+  return JsonWriter()
+      .set("positiveReplies", positiveReplies)
+      .set("accountErrors", accountErrors)
+      .object();
+}
+
+size_t qHash(const NotificationPrefsPatch &patch, size_t seed) {
+  return recordHash::fields(seed, patch.positiveReplies, patch.accountErrors);
+}
+
+} // namespace vto
