@@ -35,6 +35,14 @@ EnvironmentStore &environmentStore() {
   return store;
 }
 
+// Counts are formatted for every row of long tables: they read the locale alone, without
+// looking up the system's time zone.
+QLocale userLocale() {
+  EnvironmentStore &store = environmentStore();
+  const std::lock_guard lock(store.mutex);
+  return store.fixed ? store.fixed->locale : QLocale();
+}
+
 // --- ICU bridges ---------------------------------------------------------------------------
 
 QString toQString(const icu::UnicodeString &text) {
@@ -204,7 +212,7 @@ void Format::resetEnvironment() {
 // --- Numbers -------------------------------------------------------------------------------
 
 QString Format::num(qint64 n) {
-  const auto shared = countFormatter(environment().locale);
+  const auto shared = countFormatter(userLocale());
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString text = shared->formatter.formatInt(n, status).toString(status);
   if (U_FAILURE(status) || text.isEmpty()) {
@@ -246,7 +254,7 @@ QString Format::rate(qint64 part, qint64 total) {
 }
 
 QString Format::money(double amount) {
-  const QLocale locale = environment().locale;
+  const QLocale locale = userLocale();
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icuLocale(locale))
                                       .unit(icu::CurrencyUnit(u"USD", status))
