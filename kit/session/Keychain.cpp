@@ -1,12 +1,7 @@
 #include "session/Keychain.h"
 
-#include <QJsonArray>
-#include <QJsonParseError>
-#include <QPointer>
-
 #include <qt6keychain/keychain.h>
 
-#include <cmath>
 #include <coroutine>
 
 namespace vto {
@@ -61,48 +56,7 @@ KeychainError statusOf(const QKeychain::Job &job) {
   return KeychainError::status(static_cast<std::int32_t>(job.error()), job.errorString());
 }
 
-bool holdsOnlyFiniteNumbers(const QJsonValue &value) {
-  if (value.isDouble()) {
-    return std::isfinite(value.toDouble());
-  }
-  if (value.isArray()) {
-    const QJsonArray array = value.toArray();
-    return std::all_of(array.begin(), array.end(),
-                       [](const QJsonValue &item) { return holdsOnlyFiniteNumbers(item); });
-  }
-  if (value.isObject()) {
-    const QJsonObject object = value.toObject();
-    return std::all_of(object.begin(), object.end(),
-                       [](const QJsonValue &item) { return holdsOnlyFiniteNumbers(item); });
-  }
-  return true;
-}
-
 } // namespace
-
-namespace keychain_detail {
-
-std::optional<QByteArray> encode(const QJsonObject &object) {
-  if (!holdsOnlyFiniteNumbers(object)) {
-    return std::nullopt;
-  }
-  return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-std::optional<QJsonValue> decode(const QByteArray &bytes) {
-  // Wrapping the bytes in an array lets a top-level scalar through the document parser,
-  // which only takes arrays and objects.
-  QJsonParseError error;
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArrayLiteral("[") + bytes + QByteArrayLiteral("]"), &error);
-  if (error.error != QJsonParseError::NoError || !document.isArray() ||
-      document.array().size() != 1) {
-    return std::nullopt;
-  }
-  return document.array().first();
-}
-
-} // namespace keychain_detail
 
 Keychain::Keychain(QString service) : m_service(std::move(service)) {}
 

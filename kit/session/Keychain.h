@@ -1,13 +1,12 @@
 #pragma once
 
+#include "api/JSONCoding.h"
+
 #include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
-#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -40,12 +39,6 @@ struct KeychainItem {
   QByteArray data;
 };
 
-template <typename T>
-concept JsonRecord = requires(const T &record, const QJsonValue &json) {
-  { record.toJson() } -> std::convertible_to<QJsonObject>;
-  { T::fromJson(json).has_value() } -> std::convertible_to<bool>;
-};
-
 // Small secrets of the app in the freedesktop Secret Service, one item per service and
 // account. Every item this writes carries the service and account as its attributes. The
 // plain-text fallback of the keychain library is never used: without a Secret Service the
@@ -69,8 +62,8 @@ public:
   QCoro::Task<Result<void>> deleteItem(QString account) const;
 
   // A record stored as compact JSON with sorted keys.
-  template <JsonRecord T> QCoro::Task<Result<std::optional<T>>> readJSON(QString account) const;
-  template <JsonRecord T> QCoro::Task<Result<void>> writeJSON(T record, QString account) const;
+  template <JsonDecodable T> QCoro::Task<Result<std::optional<T>>> readJSON(QString account) const;
+  template <JsonEncodable T> QCoro::Task<Result<void>> writeJSON(T record, QString account) const;
 
   friend bool operator==(const Keychain &, const Keychain &) = default;
 
@@ -78,15 +71,7 @@ private:
   QString m_service;
 };
 
-namespace keychain_detail {
-// Compact JSON of an object; QJsonObject keeps its keys sorted at every level. Nothing when
-// the object holds a number JSON cannot carry (NaN, infinity).
-std::optional<QByteArray> encode(const QJsonObject &object);
-// The top-level value of the bytes, or nothing when they are not JSON.
-std::optional<QJsonValue> decode(const QByteArray &bytes);
-} // namespace keychain_detail
-
-template <JsonRecord T>
+template <JsonDecodable T>
 QCoro::Task<Keychain::Result<std::optional<T>>> Keychain::readJSON(QString account) const {
   const Keychain keychain = *this;
   auto item = co_await keychain.read(std::move(account));
@@ -96,21 +81,17 @@ QCoro::Task<Keychain::Result<std::optional<T>>> Keychain::readJSON(QString accou
   if (!item->has_value()) {
     co_return std::optional<T>();
   }
-  const auto json = keychain_detail::decode((*item)->data);
-  if (!json) {
-    co_return std::unexpected(KeychainError::corrupted());
-  }
-  auto record = T::fromJson(*json);
+  auto record = JSONCoding::decode<T>((*item)->data);
   if (!record) {
     co_return std::unexpected(KeychainError::corrupted());
   }
   co_return std::optional<T>(std::move(*record));
 }
 
-template <JsonRecord T>
+template <JsonEncodable T>
 QCoro::Task<Keychain::Result<void>> Keychain::writeJSON(T record, QString account) const {
   const Keychain keychain = *this;
-  auto bytes = keychain_detail::encode(record.toJson());
+  auto bytes = JSONCoding::encode(record);
   if (!bytes) {
     co_return std::unexpected(KeychainError::corrupted());
   }

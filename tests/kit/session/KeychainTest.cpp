@@ -1,5 +1,6 @@
 #include "session/Keychain.h"
 #include "KeychainTestSupport.h"
+#include "api/JsonReader.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -17,13 +18,14 @@ struct Stamp {
   QString name;
   double at = 0;
 
-  QJsonObject toJson() const { return {{"name", name}, {"at", at}}; }
-  static std::expected<Stamp, QString> fromJson(const QJsonValue &json) {
-    const QJsonObject object = json.toObject();
-    if (!json.isObject() || !object.value("name").isString() || !object.value("at").isDouble()) {
-      return std::unexpected(QStringLiteral("not a stamp"));
+  QJsonObject toJson() const { return JsonWriter().set("name", name).set("at", at).object(); }
+  static std::expected<Stamp, DecodeError> fromJson(const QJsonValue &json) {
+    JsonReader reader(json);
+    Stamp stamp{reader.required<QString>("name"), reader.required<double>("at")};
+    if (auto error = reader.error()) {
+      return std::unexpected(*error);
     }
-    return Stamp{object.value("name").toString(), object.value("at").toDouble()};
+    return stamp;
   }
   friend bool operator==(const Stamp &, const Stamp &) = default;
 };

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
 
 // Keeps this test executable non-empty until its first tests land.
-TEST(SessionPlaceholder, Builds) { SUCCEED(); }
+TEST(SessionPlaceholder, Builds) {
+  SUCCEED();
+}
