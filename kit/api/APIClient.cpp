@@ -1,0 +1,366 @@
+#include "api/APIClient.h"
+
+#include "api/JSONCoding.h"
+#include "api/ReplyAwaiter.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QRegularExpression>
+
+#ifndef VTO_SESSION_TOKEN_PREFIX
+#error "VTO_SESSION_TOKEN_PREFIX must be defined by the build"
+#endif
+#ifndef VTO_API_KEY_PREFIX
+#error "VTO_API_KEY_PREFIX must be defined by the build"
+#endif
+
+namespace vto {
+
+namespace {
+
+constexpr int maxRedirects = 50;
+
+// Answers are never stored: the session token travels only in the headers
+// the client sets itself.
+class NeverStoreJar : public QNetworkCookieJar {
+public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+  bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+  bool insertCookie(const QNetworkCookie &) override { return false; }
+  bool updateCookie(const QNetworkCookie &) override { return false; }
+};
+
+struct DeleteLater {
+  void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+std::optional<QString> headerValue(const QList<QNetworkReply::RawHeaderPair> &headers,
+                                   QByteArrayView name) {
+  for (const auto &[key, value] : headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0)
+      return QString::fromUtf8(value);
+  }
+  return std::nullopt;
+}
+
+QUrl appendPath(QUrl url, const QString &path) {
+  QString joined = url.path(QUrl::FullyEncoded);
+  if (joined.endsWith(u'/'))
+    joined.chop(1);
+  if (!path.startsWith(u'/'))
+    joined += u'/';
+  joined += path;
+  // Tolerant: percent escapes already in the path (from pathSegment) stay;
+  // "?", "#", spaces and non-ASCII are encoded, so they never end the path.
+  url.setPath(joined, QUrl::TolerantMode);
+  return url;
+}
+
+QByteArray encodeItems(const QList<std::pair<QString, std::optional<QString>>> &items) {
+  QByteArray text;
+  for (const auto &[name, value] : items) {
+    if (!text.isEmpty())
+      text += '&';
+    text += encodeQueryComponent(name);
+    if (value) {
+      text += '=';
+      text += encodeQueryComponent(*value);
+    }
+  }
+  return text;
+}
+
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int effectivePort(const QUrl &url) {
+  return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+  return a.scheme() == b.scheme() && a.host() == b.host() && effectivePort(a) == effectivePort(b);
+}
+
+const QByteArray jsonType = QByteArrayLiteral("application/json");
+
+} // namespace
+
+struct APIClient::Exchange {
+  int status = 0;
+  QByteArray body;
+  QList<QNetworkReply::RawHeaderPair> headers;
+  QUrl url;
+};
+
+APIClient::APIClient(APIEnvironment environment, ClientIdentity identity)
+    : APIClient(std::move(environment), std::move(identity), Limits{}) {}
+
+APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits limits)
+    : m_environment(std::move(environment)), m_identity(std::move(identity)), m_limits(limits),
+      m_manager(std::make_unique<QNetworkAccessManager>()) {
+  m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
+  // Redirects are followed by the client itself, so that credentials never
+  // travel to another origin.
+  m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  m_manager->setTransferTimeout(int(m_limits.inactivity.count()));
+}
+
+APIClient::~APIClient() = default;
+
+QString APIClient::sessionTokenPrefix() {
+  return QStringLiteral(VTO_SESSION_TOKEN_PREFIX);
+}
+QString APIClient::apiKeyPrefix() {
+  return QStringLiteral(VTO_API_KEY_PREFIX);
+}
+QString APIClient::sessionCookie() {
+  return QStringLiteral("vto_session");
+}
+
+QNetworkRequest APIClient::prepareRequest(const QUrl &url) const {
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(int(m_limits.inactivity.count()));
+  request.setRawHeader("Accept", "application/json, application/problem+json");
+  request.setRawHeader("Origin", m_environment.origin().toUtf8());
+  request.setRawHeader("X-Requested-With", "vantoro");
+  request.setRawHeader(ClientIdentity::headerName().toLatin1(), m_identity.headerValue().toUtf8());
+  request.setRawHeader("User-Agent", m_identity.userAgent().toUtf8());
+  return request;
+}
+
+void APIClient::authorize(QNetworkRequest &request, const QString &token) {
+  if (token.startsWith(sessionTokenPrefix()) || token.startsWith(apiKeyPrefix())) {
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setRawHeader("Cookie", QByteArray());
+  } else {
+    request.setRawHeader("Cookie", (sessionCookie() + u'=' + token).toUtf8());
+    request.setRawHeader("Authorization", QByteArray());
+  }
+}
+
+QUrl APIClient::workspaceURL(const QUrl &baseURL, const QString &slug,
+                             const RequestParts &request) {
+  QUrl url = appendPath(baseURL, QStringLiteral("/api/v1/w/") + pathSegment(slug));
+  url = appendPath(url, request.path);
+  if (!request.query.isEmpty()) {
+    QList<std::pair<QString, std::optional<QString>>> items;
+    for (const QueryItem &item : request.query)
+      items.append({item.name, item.value});
+    url.setQuery(QString::fromLatin1(encodeItems(items)), QUrl::StrictMode);
+  }
+  return url;
+}
+
+QUrl APIClient::rawURL(const QUrl &baseURL, const QString &path) {
+  const qsizetype mark = path.indexOf(u'?');
+  if (mark < 0)
+    return appendPath(baseURL, path);
+  QUrl url = appendPath(baseURL, path.left(mark));
+  const QString query = path.mid(mark + 1);
+  // Already encoded by the caller; stray characters are encoded, never
+  // fatal.
+  if (!query.isEmpty())
+    url.setQuery(query, QUrl::TolerantMode);
+  return url;
+}
+
+std::optional<double> APIClient::parseRetryAfter(const QString &text) {
+  static const QRegularExpression number(QRegularExpression::anchoredPattern(
+      QStringLiteral("\\+?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?")));
+  if (!number.match(text).hasMatch())
+    return std::nullopt;
+  bool ok = false;
+  const double seconds = text.toDouble(&ok);
+  if (!ok || !std::isfinite(seconds) || seconds < 0)
+    return std::nullopt;
+  return seconds;
+}
+
+APIError APIClient::errorForAnswer(int status, const QByteArray &body,
+                                   const std::optional<QString> &retryAfter,
+                                   const std::optional<QString> &requestId) {
+  if (status == 429)
+    return APIError::rateLimited(retryAfter ? parseRetryAfter(*retryAfter) : std::nullopt);
+  if (status == 401)
+    return APIError::unauthorized();
+  auto problem = JSONCoding::decode<Problem>(body);
+  if (problem && problem->saysSomething())
+    return APIError::problem(std::move(*problem), requestId);
+  return APIError::server(status);
+}
+
+std::expected<QJsonValue, APIError> detail::parseAnswer(const QByteArray &body) {
+  auto json = JSONCoding::parse(body);
+  if (!json)
+    return std::unexpected(APIError::invalidResponse());
+  return std::move(*json);
+}
+
+QCoro::Task<std::expected<SuccessAnswer, APIError>>
+APIClient::exchange(RequestParts request, QString slug, QString token, CancelToken cancel) {
+  // A body that could not be encoded is never replaced by "{}".
+  if (request.bodyUnencodable)
+    co_return std::unexpected(APIError::unreachable());
+
+  QNetworkRequest http = prepareRequest(workspaceURL(m_environment.baseURL(), slug, request));
+  authorize(http, token);
+  if (request.idempotencyKey)
+    http.setRawHeader("Idempotency-Key", request.idempotencyKey->toUtf8());
+  if (request.ifMatch)
+    http.setRawHeader("If-Match", '"' + QByteArray::number(*request.ifMatch) + '"');
+
+  std::optional<QByteArray> body = request.body;
+  if (!body && (request.method == HTTPMethod::post || request.method == HTTPMethod::put ||
+                request.method == HTTPMethod::patch))
+    body = QByteArrayLiteral("{}");
+  if (body)
+    http.setRawHeader("Content-Type", jsonType);
+
+  auto answer =
+      co_await perform(std::move(http), methodWord(request.method), std::move(body), true, cancel);
+  if (!answer)
+    co_return std::unexpected(std::move(answer.error()));
+
+  const std::optional<QString> requestId = headerValue(answer->headers, "x-request-id");
+  if (answer->status < 200 || answer->status > 299)
+    co_return std::unexpected(errorForAnswer(
+        answer->status, answer->body, headerValue(answer->headers, "retry-after"), requestId));
+  co_return SuccessAnswer{answer->status, std::move(answer->body),
+                          headerValue(answer->headers, "content-type")};
+}
+
+QCoro::Task<std::expected<APIClient::Raw, APIError>> APIClient::raw(RawCall call,
+                                                                    CancelToken cancel) {
+  QNetworkRequest http = prepareRequest(rawURL(m_environment.baseURL(), call.path));
+  if (call.token)
+    authorize(http, *call.token);
+  for (const auto &[name, value] : call.headers)
+    http.setRawHeader(name, value);
+
+  std::optional<QByteArray> body;
+  if (call.rawBody) {
+    body = std::move(call.rawBody);
+    if (!http.hasRawHeader("Content-Type"))
+      http.setRawHeader("Content-Type", jsonType);
+  } else if (call.form) {
+    QList<std::pair<QString, std::optional<QString>>> items;
+    for (const auto &[name, value] : *call.form)
+      items.append({name, value});
+    body = encodeItems(items);
+    http.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+  } else if (call.json) {
+    auto encoded = JSONCoding::encode(*call.json);
+    if (!encoded)
+      co_return std::unexpected(APIError::wrap(encoded.error()));
+    body = std::move(*encoded);
+    http.setRawHeader("Content-Type", jsonType);
+  }
+
+  auto answer = co_await perform(std::move(http), methodWord(call.method), std::move(body),
+                                 call.followRedirects, cancel);
+  if (!answer)
+    co_return std::unexpected(std::move(answer.error()));
+
+  Raw result;
+  result.status = answer->status;
+  result.data = std::move(answer->body);
+  for (const auto &[name, value] : answer->headers) {
+    const QString key = QString::fromLatin1(name).toLower();
+    result.headers.insert(key, QString::fromUtf8(value));
+    if (key == QLatin1String("set-cookie") && answer->url.isValid()) {
+      for (QNetworkCookie cookie : QNetworkCookie::parseCookies(value)) {
+        cookie.normalize(answer->url);
+        result.cookies.append(cookie);
+      }
+    }
+  }
+  co_return result;
+}
+
+QCoro::Task<std::expected<APIClient::Exchange, APIError>>
+APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                   bool followRedirects, CancelToken cancel) {
+  // The whole transfer, redirects included, has one deadline; the wait for
+  // further data is the request's transfer timeout.
+  QPointer<QNetworkReply> current;
+  bool deadlinePassed = false;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] {
+    deadlinePassed = true;
+    if (current)
+      current->abort();
+  });
+  deadline.start(m_limits.wholeTransfer);
+
+  for (int redirects = 0;; ++redirects) {
+    if (cancel.isCancelled())
+      co_return std::unexpected(APIError::cancelled());
+
+    QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
+                                : m_manager->sendCustomRequest(request, method);
+    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    current = reply;
+    const bool finished = co_await ReplyAwaiter(reply, cancel);
+    current = nullptr;
+    if (!finished)
+      co_return std::unexpected(APIError::cancelled());
+    if (deadlinePassed)
+      co_return std::unexpected(APIError::timedOut());
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 200 are failures of the transfer itself (connection,
+    // name lookup, TLS, timeout); above, Qt only names the HTTP status.
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
+      // Nobody else aborts a reply: a cancellation here is the transfer
+      // timeout giving up on a silent peer.
+      if (error == QNetworkReply::OperationCanceledError)
+        co_return std::unexpected(APIError::timedOut());
+      co_return std::unexpected(APIError::wrap(error));
+    }
+    if (!status.isValid())
+      co_return std::unexpected(APIError::invalidResponse());
+
+    Exchange answer{status.toInt(), reply->readAll(), reply->rawHeaderPairs(), reply->url()};
+    const auto location = headerValue(answer.headers, "location");
+    if (!followRedirects || !isRedirect(answer.status) || !location)
+      co_return answer;
+
+    if (redirects >= maxRedirects)
+      co_return std::unexpected(APIError::unreachable());
+    const QUrl target = reply->url().resolved(QUrl(*location, QUrl::TolerantMode));
+    const QString scheme = target.scheme();
+    const bool downgrade =
+        reply->url().scheme() == QLatin1String("https") && scheme != QLatin1String("https");
+    if (!target.isValid() || target.host().isEmpty() || downgrade ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+      co_return std::unexpected(APIError::unreachable());
+
+    if (!sameOrigin(request.url(), target)) {
+      // Credentials belong to the service's origin only.
+      request.setRawHeader("Authorization", QByteArray());
+      request.setRawHeader("Cookie", QByteArray());
+    }
+    // As browsers do: 303, and 301/302 after a POST, continue as a GET
+    // without the body.
+    if (answer.status == 303 ||
+        ((answer.status == 301 || answer.status == 302) && method == "POST")) {
+      if (method != "HEAD")
+        method = QByteArrayLiteral("GET");
+      body.reset();
+      request.setRawHeader("Content-Type", QByteArray());
+    }
+    request.setUrl(target);
+  }
+}
+
+} // namespace vto

@@ -1,0 +1,185 @@
+#include "api/APIError.h"
+
+#include "api/JsonReader.h"
+
+namespace vto {
+
+std::expected<Problem::FieldError, DecodeError>
+Problem::FieldError::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  FieldError error;
+  error.path = r.optional<QString>("path");
+  error.message = r.optional<QString>("message");
+  if (auto failure = r.error())
+    return std::unexpected(*failure);
+  return error;
+}
+
+QJsonObject Problem::FieldError::toJson() const {
+  return JsonWriter().set("path", path).set("message", message).object();
+}
+
+std::expected<Problem, DecodeError> Problem::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  Problem problem;
+  problem.type = r.optional<QString>("type");
+  problem.title = r.optional<QString>("title");
+  problem.status = r.optional<int>("status");
+  problem.detail = r.optional<QString>("detail");
+  problem.code = r.optional<QString>("code");
+  problem.requestId = r.optional<QString>("requestId");
+  problem.errors = r.lenient<QList<FieldError>>("errors");
+  problem.retryIn = r.lenient<int>("retryIn");
+  problem.triesLeft = r.lenient<int>("triesLeft");
+  if (auto failure = r.error())
+    return std::unexpected(*failure);
+  return problem;
+}
+
+QJsonObject Problem::toJson() const {
+  return JsonWriter()
+      .set("type", type)
+      .set("title", title)
+      .set("status", status)
+      .set("detail", detail)
+      .set("code", code)
+      .set("requestId", requestId)
+      .set("errors", errors)
+      .set("retryIn", retryIn)
+      .set("triesLeft", triesLeft)
+      .object();
+}
+
+APIError APIError::rateLimited(std::optional<double> retryAfter) {
+  return APIError(Kind::rateLimited, retryAfter);
+}
+
+APIError APIError::problem(Problem body, std::optional<QString> requestId) {
+  return APIError(Kind::problem, ProblemPayload{std::move(body), std::move(requestId)});
+}
+
+APIError APIError::server(int status) {
+  return APIError(Kind::server, status);
+}
+
+APIError APIError::wrap(QNetworkReply::NetworkError error) {
+  switch (error) {
+  // The machine itself has no usable network: the session or the interface
+  // went away, or the system refused the transfer.
+  case QNetworkReply::NetworkSessionFailedError:
+  case QNetworkReply::TemporaryNetworkFailureError:
+  case QNetworkReply::BackgroundRequestNotAllowedError:
+  case QNetworkReply::UnknownNetworkError:
+    return offline();
+  case QNetworkReply::TimeoutError:
+    return timedOut();
+  case QNetworkReply::OperationCanceledError:
+    return cancelled();
+  default:
+    return unreachable();
+  }
+}
+
+std::optional<double> APIError::retryAfter() const {
+  if (const auto *value = std::get_if<std::optional<double>>(&m_payload))
+    return *value;
+  return std::nullopt;
+}
+
+const Problem *APIError::problemBody() const {
+  if (const auto *payload = std::get_if<ProblemPayload>(&m_payload))
+    return &payload->body;
+  return nullptr;
+}
+
+std::optional<QString> APIError::requestId() const {
+  if (const auto *payload = std::get_if<ProblemPayload>(&m_payload))
+    return payload->requestId;
+  return std::nullopt;
+}
+
+int APIError::status() const {
+  if (const auto *status = std::get_if<int>(&m_payload))
+    return *status;
+  return 0;
+}
+
+QString APIError::userMessage() const {
+  switch (m_kind) {
+  case Kind::offline:
+    return QStringLiteral("You’re offline. Connect to the internet and try again.");
+  case Kind::unreachable:
+    return QStringLiteral("Vantoro can’t be reached right now. Try again in a moment.");
+  case Kind::timedOut:
+    return QStringLiteral("That took too long. Check your connection and try again.");
+  case Kind::cancelled:
+    return QStringLiteral("Cancelled.");
+  case Kind::unauthorized:
+    return QStringLiteral("This workspace’s connection ended. Sign in again.");
+  case Kind::rateLimited:
+    return QStringLiteral("Too many requests. Wait a minute and try again.");
+  case Kind::problem: {
+    const Problem &body = *problemBody();
+    if (body.title && body.detail)
+      return *body.title + QStringLiteral(": ") + *body.detail;
+    if (body.detail)
+      return *body.detail;
+    if (body.title)
+      return *body.title;
+    return QStringLiteral("Something went wrong. Please try again.");
+  }
+  case Kind::server:
+  case Kind::invalidResponse:
+    return QStringLiteral("Something went wrong on our side. Please try again.");
+  }
+  Q_UNREACHABLE();
+}
+
+std::optional<QString> APIError::reference() const {
+  const auto *payload = std::get_if<ProblemPayload>(&m_payload);
+  if (!payload)
+    return std::nullopt;
+  return payload->requestId ? payload->requestId : payload->body.requestId;
+}
+
+std::optional<QString> APIError::code() const {
+  if (const Problem *body = problemBody())
+    return body->code;
+  return std::nullopt;
+}
+
+bool operator==(const APIError &a, const APIError &b) {
+  return a.m_kind == b.m_kind && a.m_payload == b.m_payload;
+}
+
+namespace {
+
+template <typename T> size_t hashOptional(const std::optional<T> &value, size_t seed) {
+  return value ? QT_PREPEND_NAMESPACE(qHash)(*value, seed) : seed ^ 0x9e3779b9u;
+}
+
+} // namespace
+
+size_t qHash(const APIError &error, size_t seed) noexcept {
+  seed = qHashMulti(seed, int(error.m_kind));
+  switch (error.m_kind) {
+  case APIError::Kind::rateLimited:
+    return hashOptional(error.retryAfter(), seed);
+  case APIError::Kind::server:
+    return QT_PREPEND_NAMESPACE(qHash)(error.status(), seed);
+  case APIError::Kind::problem: {
+    const Problem &body = *error.problemBody();
+    // Equal problems hash equally; hashing the texts that tell problems
+    // apart is enough.
+    seed = hashOptional(body.title, seed);
+    seed = hashOptional(body.detail, seed);
+    seed = hashOptional(body.code, seed);
+    seed = hashOptional(body.status, seed);
+    return hashOptional(error.requestId(), seed);
+  }
+  default:
+    return seed;
+  }
+}
+
+} // namespace vto

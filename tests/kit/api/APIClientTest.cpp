@@ -1,0 +1,443 @@
+#include "api/APIClient.h"
+#include "support/APITestPrinters.h"
+#include "support/TestServer.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace std::chrono_literals;
+
+namespace vto {
+namespace {
+
+using test::TestServer;
+
+struct Item {
+  QString id;
+  static std::expected<Item, DecodeError> fromJson(const QJsonValue &value) {
+    JsonReader r(value);
+    Item item;
+    item.id = r.required<QString>("id");
+    if (auto error = r.error())
+      return std::unexpected(*error);
+    return item;
+  }
+};
+
+struct Ratio {
+  double value = 0;
+  QJsonObject toJson() const { return {{"value", value}}; }
+};
+
+const ClientIdentity identity{u"2.4.1"_qs, u"318"_qs, u"14.5"_qs};
+const APIClient::Limits quick{5s, 20s};
+
+class APIClientTest : public ::testing::Test {
+protected:
+  TestServer server;
+  APIClient client{APIEnvironment(server.url()), identity, quick};
+
+  template <typename T>
+  std::expected<T, APIError> send(APIRequest<T> request, const QString &token = u"plain"_qs) {
+    return QCoro::waitFor(client.send(std::move(request), u"north"_qs, token));
+  }
+  const test::RecordedRequest &only() {
+    EXPECT_EQ(server.requests().size(), 1);
+    return server.requests().constLast();
+  }
+};
+
+struct AddressCase {
+  const char *name;
+  QString basePath;
+  QString slug;
+  QString path;
+  QueryItems query;
+  QByteArray target;
+};
+
+TEST(APIClientAddress, BuildsTheWorkspaceAddress) {
+  const AddressCase cases[] = {
+      {"plain",
+       "",
+       "north",
+       "/campaigns",
+       {{"archived", "1"}},
+       "/api/v1/w/north/campaigns?archived=1"},
+      {"base ends in slash",
+       "/",
+       "north",
+       "/campaigns",
+       {{"archived", "1"}},
+       "/api/v1/w/north/campaigns?archived=1"},
+      {"base with a path", "/svc/", "north", "/campaigns", {}, "/svc/api/v1/w/north/campaigns"},
+      {"workspace itself", "", "north", "/", {}, "/api/v1/w/north/"},
+      {"no query, no mark", "", "north", "/campaigns", {}, "/api/v1/w/north/campaigns"},
+      {"query in order",
+       "",
+       "north",
+       "/leads",
+       {{"b", "2"}, {"a", "1"}},
+       "/api/v1/w/north/leads?b=2&a=1"},
+      {"plus stays plus",
+       "",
+       "north",
+       "/leads",
+       {{"q", "a+b c&d=é/?"}},
+       "/api/v1/w/north/leads?q=a%2Bb%20c%26d%3D%C3%A9%2F%3F"},
+      {"item without value",
+       "",
+       "north",
+       "/leads",
+       {{"flag", std::nullopt}, {"x", "1"}},
+       "/api/v1/w/north/leads?flag&x=1"},
+      {"question mark in path", "", "north", "/a?b#c d", {}, "/api/v1/w/north/a%3Fb%23c%20d"},
+      {"slug is one segment", "", "no/rth", "/campaigns", {}, "/api/v1/w/no%2Frth/campaigns"},
+      {"id segment",
+       "",
+       "north",
+       "/campaigns/" + pathSegment(u"c/1 x"),
+       {},
+       "/api/v1/w/north/campaigns/c%2F1%20x"},
+  };
+  TestServer server;
+  for (const auto &c : cases) {
+    APIClient client(APIEnvironment(server.url(c.basePath)), identity, quick);
+    auto result = QCoro::waitFor(
+        client.send(APIRequest<Empty>(HTTPMethod::get, c.path, c.query), c.slug, u"t"_qs));
+    EXPECT_EQ(errorOf(result), APIError::server(404)) << c.name;
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(server.lastRequest().target, c.target) << c.name;
+  }
+}
+
+TEST_F(APIClientTest, SendsTheFixedHeaders) {
+  server.on("GET", "/api/v1/w/north/campaigns").reply(204);
+  ASSERT_TRUE(send(APIRequest<Empty>(HTTPMethod::get, "/campaigns")));
+  const auto &request = only();
+  EXPECT_EQ(request.header("Accept"), "application/json, application/problem+json");
+  EXPECT_EQ(request.header("Origin"), server.url().toEncoded());
+  EXPECT_EQ(request.header("X-Requested-With"), "vantoro");
+  EXPECT_EQ(request.header("X-Vantoro-Client"), "macos/2.4.1 (318; macOS 14.5)");
+  EXPECT_EQ(request.header("User-Agent"), "Vantoro-Mac/2.4.1 (macOS 14.5)");
+  EXPECT_FALSE(request.hasHeader("Idempotency-Key"));
+  EXPECT_FALSE(request.hasHeader("If-Match"));
+}
+
+TEST_F(APIClientTest, AuthenticationByTokenPrefix) {
+  const QString session = APIClient::sessionTokenPrefix();
+  const QString apiKey = APIClient::apiKeyPrefix();
+  ASSERT_FALSE(session.isEmpty());
+  ASSERT_FALSE(apiKey.isEmpty());
+  struct Case {
+    QString token;
+    bool bearer;
+  };
+  const Case cases[] = {
+      {session + u"abc"_qs, true},
+      {apiKey + u"abc"_qs, true},
+      {u"abc"_qs, false},
+      {QString(), false},
+      {session.toUpper() + u"abc"_qs, session == session.toUpper()},
+      {u"x"_qs + session + u"abc"_qs, false},
+  };
+  server.on("GET", "/api/v1/w/north/me").reply(204);
+  for (const auto &c : cases) {
+    ASSERT_TRUE(send(APIRequest<Empty>(HTTPMethod::get, "/me"), c.token));
+    const auto &request = server.lastRequest();
+    if (c.bearer) {
+      EXPECT_EQ(request.header("Authorization"), "Bearer " + c.token.toUtf8());
+      EXPECT_FALSE(request.hasHeader("Cookie"));
+    } else {
+      EXPECT_EQ(request.header("Cookie"), "vto_session=" + c.token.toUtf8());
+      EXPECT_FALSE(request.hasHeader("Authorization"));
+    }
+  }
+}
+
+TEST_F(APIClientTest, IdempotencyKeyAndVersionHeaders) {
+  server.on("PATCH", "/api/v1/w/north/campaigns/c1").json(200, QJsonObject{{"id", "c1"}});
+  const APIRequest<Item> request(HTTPMethod::patch, "/campaigns/c1", {}, QJsonObject{{"name", "x"}},
+                                 false, 12);
+  ASSERT_TRUE(send(request));
+  ASSERT_TRUE(send(request));
+  ASSERT_EQ(server.requests().size(), 2);
+  const auto &first = server.requests().at(0);
+  EXPECT_EQ(first.header("Idempotency-Key"), request.idempotencyKey->toUtf8());
+  EXPECT_EQ(first.header("If-Match"), "\"12\"");
+  // The same request value sent again carries the same key.
+  EXPECT_EQ(server.requests().at(1).header("Idempotency-Key"), first.header("Idempotency-Key"));
+}
+
+TEST_F(APIClientTest, BodiesAndContentType) {
+  struct Case {
+    HTTPMethod method;
+    std::optional<QByteArray> body;
+    QByteArray sent;
+    bool contentType;
+  };
+  const Case cases[] = {
+      {HTTPMethod::post, std::nullopt, "{}", true},
+      {HTTPMethod::put, std::nullopt, "{}", true},
+      {HTTPMethod::patch, std::nullopt, "{}", true},
+      {HTTPMethod::get, std::nullopt, "", false},
+      {HTTPMethod::delete_, std::nullopt, "", false},
+      {HTTPMethod::post, QByteArray(R"({"a":1})"), R"({"a":1})", true},
+      {HTTPMethod::delete_, QByteArray(R"(["x"])"), R"(["x"])", true},
+  };
+  for (const auto &c : cases) {
+    const QByteArray word = methodWord(c.method);
+    server.on(word, "/api/v1/w/north/thing").reply(204);
+    ASSERT_TRUE(send(APIRequest<Empty>(c.method, "/thing", {}, c.body))) << word.data();
+    const auto &request = server.lastRequest();
+    EXPECT_EQ(request.method, word);
+    EXPECT_EQ(request.body, c.sent) << word.data();
+    if (c.contentType)
+      EXPECT_EQ(request.header("Content-Type"), "application/json") << word.data();
+    else
+      EXPECT_FALSE(request.hasHeader("Content-Type")) << word.data();
+  }
+}
+
+TEST_F(APIClientTest, UnencodableBodyFailsWithoutSending) {
+  server.on("POST", "/api/v1/w/north/rates").reply(204);
+  auto result = send(APIRequest<Empty>(HTTPMethod::post, "/rates", {},
+                                       Ratio{std::numeric_limits<double>::infinity()}));
+  EXPECT_EQ(errorOf(result), APIError::unreachable());
+  // Give a wrongly sent request every chance to arrive.
+  EXPECT_FALSE(server.waitForRequests(1, 200));
+}
+
+TEST_F(APIClientTest, DecodesSuccessAnswersByAnswerType) {
+  server.on("GET", "/api/v1/w/north/empty-204").reply(204, "ignored");
+  server.on("GET", "/api/v1/w/north/error-200").json(200, QJsonObject{{"error", "nope"}});
+  server.on("GET", "/api/v1/w/north/item").json(200, QJsonObject{{"id", "c1"}, {"extra", 1}});
+  server.on("GET", "/api/v1/w/north/bad-item").json(200, QJsonObject{{"id", 5}});
+  server.on("GET", "/api/v1/w/north/null").json(200, QJsonValue::Null);
+  server.on("GET", "/api/v1/w/north/blank").reply(200).header("Content-Type", "text/csv");
+  server.on("GET", "/api/v1/w/north/csv")
+      .reply(200, "a,b\n1,2\n")
+      .header("Content-Type", "text/csv");
+
+  EXPECT_TRUE(send(APIRequest<Empty>(HTTPMethod::get, "/empty-204")));
+  EXPECT_TRUE(send(APIRequest<Empty>(HTTPMethod::get, "/error-200")));
+  EXPECT_EQ(errorOf(send(APIRequest<Item>(HTTPMethod::get, "/empty-204"))),
+            APIError::invalidResponse());
+  EXPECT_EQ(send(APIRequest<Item>(HTTPMethod::get, "/item")).value().id, u"c1"_qs);
+  EXPECT_EQ(errorOf(send(APIRequest<Item>(HTTPMethod::get, "/bad-item"))),
+            APIError::invalidResponse());
+  EXPECT_EQ(send(APIRequest<std::optional<Item>>(HTTPMethod::get, "/null")).value(), std::nullopt);
+  EXPECT_EQ(errorOf(send(APIRequest<std::optional<Item>>(HTTPMethod::get, "/blank"))),
+            APIError::invalidResponse());
+  EXPECT_EQ(send(APIRequest<RawData>(HTTPMethod::get, "/blank")).value(),
+            (RawData{QByteArray(), u"text/csv"_qs}));
+  EXPECT_EQ(send(APIRequest<RawData>(HTTPMethod::get, "/csv")).value(),
+            (RawData{"a,b\n1,2\n", u"text/csv"_qs}));
+}
+
+struct StatusCase {
+  const char *name;
+  int status;
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+  APIError expected;
+};
+
+Problem problem(std::optional<QString> title, std::optional<QString> detail,
+                std::optional<QString> code, std::optional<int> status = std::nullopt) {
+  Problem p;
+  p.title = std::move(title);
+  p.detail = std::move(detail);
+  p.code = std::move(code);
+  p.status = status;
+  return p;
+}
+
+TEST_F(APIClientTest, MapsErrorStatuses) {
+  const QByteArray codeOnly = R"({"code":"stale","status":409})";
+  const StatusCase cases[] = {
+      {"429 seconds", 429, {{"Retry-After", "30"}}, "", APIError::rateLimited(30)},
+      {"429 fraction", 429, {{"Retry-After", "1.5"}}, "", APIError::rateLimited(1.5)},
+      {"429 date",
+       429,
+       {{"Retry-After", "Wed, 21 Oct 2026 07:28:00 GMT"}},
+       "",
+       APIError::rateLimited(std::nullopt)},
+      {"429 none, problem body", 429, {}, codeOnly, APIError::rateLimited(std::nullopt)},
+      {"429 negative", 429, {{"Retry-After", "-5"}}, "", APIError::rateLimited(std::nullopt)},
+      {"429 overflow", 429, {{"Retry-After", "1e999"}}, "", APIError::rateLimited(std::nullopt)},
+      {"429 nan", 429, {{"Retry-After", "nan"}}, "", APIError::rateLimited(std::nullopt)},
+      {"429 trailing text", 429, {{"Retry-After", "30s"}}, "", APIError::rateLimited(std::nullopt)},
+      {"401 with problem",
+       401,
+       {},
+       R"({"title":"Nope","code":"expired"})",
+       APIError::unauthorized()},
+      {"409 code only",
+       409,
+       {{"X-Request-Id", "req-9"}},
+       codeOnly,
+       APIError::problem(problem({}, {}, u"stale"_qs, 409), u"req-9"_qs)},
+      {"422 title and detail",
+       422,
+       {},
+       R"({"title":"Invalid","detail":"Name is required"})",
+       APIError::problem(problem(u"Invalid"_qs, u"Name is required"_qs, {}), std::nullopt)},
+      {"500 type and status",
+       500,
+       {},
+       R"({"type":"about:blank","status":500})",
+       APIError::server(500)},
+      {"502 html",
+       502,
+       {{"Content-Type", "text/html"}},
+       "<html><body>Bad gateway</body></html>",
+       APIError::server(502)},
+      {"404 id but silent body",
+       404,
+       {{"x-request-id", "req-1"}},
+       R"({"status":404})",
+       APIError::server(404)},
+      {"400 status as text",
+       400,
+       {},
+       R"({"title":"Conflict","status":"409"})",
+       APIError::server(400)},
+      {"503 empty", 503, {}, "", APIError::server(503)},
+      {"302 without location", 302, {}, "", APIError::server(302)},
+  };
+  for (const auto &c : cases) {
+    auto &route = server.on("GET", "/api/v1/w/north/status").reply(c.status, c.body);
+    for (const auto &[name, value] : c.headers)
+      route.header(name, value);
+    EXPECT_EQ(errorOf(send(APIRequest<Empty>(HTTPMethod::get, "/status"))), c.expected) << c.name;
+  }
+}
+
+TEST_F(APIClientTest, ReusesOneConnection) {
+  server.on("GET", "/api/v1/w/north/a").json(200, QJsonObject{{"id", "1"}});
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(send(APIRequest<Item>(HTTPMethod::get, "/a")));
+  EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(APIClientTest, TransportFailures) {
+  server.on("GET", "/api/v1/w/north/reset").reset();
+  EXPECT_EQ(errorOf(send(APIRequest<Empty>(HTTPMethod::get, "/reset"))), APIError::unreachable());
+
+  quint16 closedPort = 0;
+  {
+    TestServer gone;
+    closedPort = gone.port();
+  }
+  QUrl closed = server.url();
+  closed.setPort(closedPort);
+  APIClient refused(APIEnvironment(closed), identity, quick);
+  EXPECT_EQ(errorOf(QCoro::waitFor(
+                refused.send(APIRequest<Empty>(HTTPMethod::get, "/x"), u"n"_qs, u"t"_qs))),
+            APIError::unreachable());
+}
+
+TEST_F(APIClientTest, SilentServerTimesOutAfterTheInactivityLimit) {
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  APIClient impatient(APIEnvironment(server.url()), identity, {200ms, 60s});
+  EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(APIRequest<Empty>(HTTPMethod::get, "/stall"),
+                                                  u"north"_qs, u"t"_qs))),
+            APIError::timedOut());
+}
+
+TEST_F(APIClientTest, WholeTransferLimitTimesOut) {
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  APIClient impatient(APIEnvironment(server.url()), identity, {60s, 200ms});
+  EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(APIRequest<Empty>(HTTPMethod::get, "/stall"),
+                                                  u"north"_qs, u"t"_qs))),
+            APIError::timedOut());
+}
+
+TEST_F(APIClientTest, CancellingTheHandleAbortsTheRequest) {
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  std::optional<std::expected<Empty, APIError>> result;
+  TaskHandle handle = TaskHandle::start([&](CancelToken cancel) -> QCoro::Task<> {
+    result = co_await client.send(APIRequest<Empty>(HTTPMethod::get, "/stall"), u"north"_qs,
+                                  u"t"_qs, cancel);
+  });
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_TRUE(handle.isRunning());
+  handle.cancel();
+  // Nothing resumes inside cancel().
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(test::waitUntil([&] { return !handle.isRunning(); }));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(errorOf(*result), APIError::cancelled());
+}
+
+TEST_F(APIClientTest, ReplacingOrDestroyingTheHandleCancels) {
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  int cancelled = 0;
+  auto start = [&] {
+    return TaskHandle::start([&](CancelToken cancel) -> QCoro::Task<> {
+      auto result = co_await client.send(APIRequest<Empty>(HTTPMethod::get, "/stall"), u"north"_qs,
+                                         u"t"_qs, cancel);
+      if (!result && result.error().isCancelled())
+        ++cancelled;
+    });
+  };
+  auto handle = std::make_unique<TaskHandle>(start());
+  ASSERT_TRUE(server.waitForRequests(1));
+  *handle = start(); // replaces: the first request is cancelled
+  ASSERT_TRUE(server.waitForRequests(2));
+  handle.reset(); // destroyed with its owner: the second too
+  EXPECT_TRUE(test::waitUntil([&] { return cancelled == 2; }));
+}
+
+TEST(APIClientRedirect, KeepsCredentialsOnlyOnTheSameOrigin) {
+  TestServer service;
+  TestServer elsewhere;
+  APIClient client(APIEnvironment(service.url()), identity, quick);
+  service.on("GET", "/api/v1/w/north/moved").redirect(302, service.url(u"/api/v1/w/north/here"_qs));
+  service.on("GET", "/api/v1/w/north/here").json(200, QJsonObject{{"id", "same"}});
+  service.on("GET", "/api/v1/w/north/away").redirect(307, elsewhere.url(u"/landing"_qs));
+  elsewhere.on("GET", "/landing").redirect(302, service.url(u"/api/v1/w/north/here"_qs));
+
+  for (const QString &token : {APIClient::sessionTokenPrefix() + u"s"_qs, u"cookie-token"_qs}) {
+    auto same = QCoro::waitFor(
+        client.send(APIRequest<Item>(HTTPMethod::get, "/moved"), u"north"_qs, token));
+    ASSERT_TRUE(same);
+    const auto &followed = service.lastRequest();
+    EXPECT_EQ(followed.target, "/api/v1/w/north/here");
+    EXPECT_TRUE(followed.hasHeader("Authorization") || followed.hasHeader("Cookie"));
+
+    auto away =
+        QCoro::waitFor(client.send(APIRequest<Item>(HTTPMethod::get, "/away"), u"north"_qs, token));
+    ASSERT_TRUE(away);
+    const auto &landed = elsewhere.lastRequest();
+    EXPECT_FALSE(landed.hasHeader("Authorization"));
+    EXPECT_FALSE(landed.hasHeader("Cookie"));
+    // Once it has left the origin, the token does not come back either.
+    const auto &back = service.lastRequest();
+    EXPECT_EQ(back.target, "/api/v1/w/north/here");
+    EXPECT_FALSE(back.hasHeader("Authorization"));
+    EXPECT_FALSE(back.hasHeader("Cookie"));
+  }
+}
+
+TEST(APIClientRedirect, SeeOtherContinuesAsGetWithoutBody) {
+  TestServer service;
+  APIClient client(APIEnvironment(service.url()), identity, quick);
+  service.on("POST", "/api/v1/w/north/jobs").redirect(303, QByteArray("/api/v1/w/north/jobs/1"));
+  service.on("GET", "/api/v1/w/north/jobs/1").json(200, QJsonObject{{"id", "1"}});
+  auto result = QCoro::waitFor(
+      client.send(APIRequest<Item>(HTTPMethod::post, "/jobs", {}, QJsonObject{{"a", 1}}),
+                  u"north"_qs, u"t"_qs));
+  ASSERT_TRUE(result);
+  const auto &followed = service.lastRequest();
+  EXPECT_EQ(followed.method, "GET");
+  EXPECT_TRUE(followed.body.isEmpty());
+  EXPECT_FALSE(followed.hasHeader("Content-Type"));
+}
+
+} // namespace
+} // namespace vto
