@@ -11,7 +11,7 @@
 
 // Cancellation for coroutines on the main thread.
 //
-// QCoro tasks cannot be cancelled, so every long-lived piece of work (a
+// QCoro tasks cannot be cancelled, so all long-lived work (a
 // load, a poller, a debounce, a toast timer) is started through a TaskHandle
 // kept in a field of its owner. Replacing the handle, calling cancel() or
 // destroying it (with its owner) cancels the work:
@@ -24,7 +24,7 @@
 // The pattern every store follows:
 //
 //   class CampaignsStore : public QObject {
-//     TaskHandle m_load;     // one field per long-lived piece of work
+//     TaskHandle m_load;     // one field per kind of long-lived work
 //     TaskHandle m_search;
 //   };
 //
@@ -100,7 +100,7 @@ private:
   std::shared_ptr<detail::CancelState> m_state;
 };
 
-// Owns one piece of asynchronous work; see the top of this file.
+// Owns one asynchronous job; see the top of this file.
 class TaskHandle {
 public:
   TaskHandle() = default;
