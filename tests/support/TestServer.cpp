@@ -131,6 +131,11 @@ TestServer::Route &TestServer::Route::reset() {
   return *this;
 }
 
+TestServer::Route &TestServer::Route::hold() {
+  m_reply.action = ScriptedReply::Action::hold;
+  return *this;
+}
+
 TestServer::Route &TestServer::Route::once() {
   m_once = true;
   return *this;
@@ -151,6 +156,7 @@ struct TestServer::Connection {
   QTcpSocket *socket = nullptr;
   QByteArray buffer;
   bool stalled = false;
+  bool held = false;
   bool closed = false;
 };
 
@@ -227,7 +233,7 @@ void TestServer::readFrom(Connection *connection) {
   if (connection->closed)
     return;
   connection->buffer += connection->socket->readAll();
-  while (!connection->stalled && !connection->closed) {
+  while (!connection->stalled && !connection->held && !connection->closed) {
     const qsizetype headerEnd = connection->buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
       return;
@@ -302,9 +308,38 @@ void TestServer::answer(Connection *connection, const RecordedRequest &request) 
     connection->closed = true;
     socket->abort();
     return;
+  case ScriptedReply::Action::hold:
+    connection->held = true;
+    m_held.push_back({connection, reply});
+    return;
   case ScriptedReply::Action::answer:
     break;
   }
+  write(connection, reply);
+}
+
+void TestServer::release(qsizetype index) {
+  if (index < 0 || index >= heldCount())
+    qFatal("TestServer: no held answer at %lld", qlonglong(index));
+  const Held held = m_held.at(size_t(index));
+  m_held.erase(m_held.begin() + index);
+  held.connection->held = false;
+  if (held.connection->closed)
+    return;
+  ScriptedReply reply = held.reply;
+  reply.action = ScriptedReply::Action::answer;
+  write(held.connection, reply);
+  // Requests that arrived on this connection meanwhile.
+  readFrom(held.connection);
+}
+
+void TestServer::releaseAll() {
+  while (heldCount() > 0)
+    release(0);
+}
+
+void TestServer::write(Connection *connection, const ScriptedReply &reply) {
+  QTcpSocket *socket = connection->socket;
   // A body after 1xx, 204 or 304 is not part of the answer for a client;
   // close the connection so the stray bytes cannot pose as the next answer.
   const bool bodiless = reply.status < 200 || reply.status == 204 || reply.status == 304;

@@ -33,7 +33,7 @@ struct RecordedRequest {
 
 // What the server does with a request.
 struct ScriptedReply {
-  enum class Action { answer, stall, reset };
+  enum class Action { answer, stall, reset, hold };
 
   Action action = Action::answer;
   int status = 200;
@@ -51,6 +51,7 @@ struct ScriptedReply {
 //   server.on("GET", "/slow").stall();
 //   server.on("GET", "/old").redirect(302, other.url("/new"));
 //   server.on("GET", "/busy").reply(429).header("Retry-After", "30");
+//   server.on("GET", "/list").json(200, page).hold();   // answered on release()
 //   APIClient client(APIEnvironment(server.url()), identity);
 //   ... send ...
 //   ASSERT_TRUE(server.waitForRequests(1));
@@ -80,6 +81,9 @@ public:
     Route &stall();
     // Reads the request and aborts the connection.
     Route &reset();
+    // Keeps the scripted answer back until the test releases it, so a test
+    // can decide in which order answers arrive (a stale answer, say).
+    Route &hold();
     // Answers one matching request only. Single-use routes answer before
     // lasting ones, oldest first, so a sequence is scripted in order:
     //   server.on("GET", "/x").reply(503).once();
@@ -119,6 +123,12 @@ public:
   // Connections accepted so far (keep-alive shows as fewer than requests).
   int connectionCount() const { return m_connectionCount; }
 
+  // Answers held back by hold() routes, oldest first.
+  qsizetype heldCount() const { return qsizetype(m_held.size()); }
+  // Sends the held answer at `index` (0: the oldest) now.
+  void release(qsizetype index = 0);
+  void releaseAll();
+
 signals:
   void requestReceived();
 
@@ -127,12 +137,19 @@ private:
   void accept();
   void readFrom(Connection *connection);
   void answer(Connection *connection, const RecordedRequest &request);
+  void write(Connection *connection, const ScriptedReply &reply);
   ScriptedReply replyFor(const RecordedRequest &request);
+
+  struct Held {
+    Connection *connection;
+    ScriptedReply reply;
+  };
 
   QTcpServer *m_server;
   std::vector<std::unique_ptr<Route>> m_routes;
   QList<RecordedRequest> m_requests;
   std::vector<std::unique_ptr<Connection>> m_connections;
+  std::vector<Held> m_held;
   int m_connectionCount = 0;
 };
 

@@ -393,6 +393,27 @@ TEST_F(APIClientTest, ReplacingOrDestroyingTheHandleCancels) {
   EXPECT_TRUE(test::waitUntil([&] { return cancelled == 2; }));
 }
 
+TEST_F(APIClientTest, HeldAnswersArriveInTheOrderTheTestReleasesThem) {
+  server.on("GET", "/api/v1/w/north/first").json(200, QJsonObject{{"id", "1"}}).hold();
+  server.on("GET", "/api/v1/w/north/second").json(200, QJsonObject{{"id", "2"}}).hold();
+  QList<QString> arrived;
+  auto fetch = [&](QString path) {
+    return TaskHandle::start([&arrived, this, path](CancelToken cancel) -> QCoro::Task<> {
+      auto item = co_await client.send(APIRequest<Item>(HTTPMethod::get, path), u"north"_qs,
+                                       u"t"_qs, cancel);
+      arrived.append(item ? item->id : u"failed"_qs);
+    });
+  };
+  TaskHandle first = fetch(u"/first"_qs);
+  TaskHandle second = fetch(u"/second"_qs);
+  ASSERT_TRUE(test::waitUntil([&] { return server.heldCount() == 2; }));
+  server.release(1);
+  ASSERT_TRUE(test::waitUntil([&] { return arrived.size() == 1; }));
+  server.release(0);
+  ASSERT_TRUE(test::waitUntil([&] { return arrived.size() == 2; }));
+  EXPECT_EQ(arrived, (QList<QString>{u"2"_qs, u"1"_qs}));
+}
+
 TEST(APIClientRedirect, KeepsCredentialsOnlyOnTheSameOrigin) {
   TestServer service;
   TestServer elsewhere;
