@@ -11,7 +11,7 @@ namespace vto::recordHash {
 // no qHash for std::optional): an absent field hashes differently from a
 // present one.
 //
-//   friend size_t qHash(const Member &m, size_t seed = 0) {
+//   size_t qHash(const Member &m, size_t seed) {
 //     return recordHash::fields(seed, m.userId, m.email, m.name, m.role);
 //   }
 template <typename T> size_t field(size_t seed, const T &value) {

@@ -1,0 +1,52 @@
+#include "api/RequestsWorkspace.h"
+
+#include "api/JsonReader.h"
+#include "session/NotificationPrefs.h"
+#include "session/WorkspaceDetail.h"
+
+#include <QJsonObject>
+
+namespace vto::Requests {
+
+QJsonObject ClientWorkspaceBody::toJson() const {
+  return JsonWriter().set("workspace", workspace).set("name", name).set("email", email).object();
+}
+
+std::expected<ClientWorkspace, DecodeError> ClientWorkspace::fromJson(const QJsonValue &value) {
+  JsonReader r(value);
+  ClientWorkspace created;
+  created.slug = r.required<QString>("slug");
+  if (auto err = r.error())
+    return std::unexpected(*err);
+  return created;
+}
+
+APIRequest<WorkspaceDetail> workspace() {
+  return read<WorkspaceDetail>(path("/"));
+}
+
+APIRequest<WorkspaceDetail> updateWorkspace(const WorkspacePatch &patch,
+                                            std::optional<qint64> version) {
+  return write<WorkspaceDetail>(HTTPMethod::patch, path("/"), patch, Key::byDefault, version);
+}
+
+APIRequest<Empty> deleteWorkspace() {
+  const QJsonObject confirm{{QStringLiteral("confirm"), QStringLiteral("DELETE")}};
+  return write<Empty>(HTTPMethod::delete_, path("/"), confirm);
+}
+
+APIRequest<ClientWorkspace> createClientWorkspace(const QString &company, const QString &name,
+                                                  const QString &email) {
+  return write<ClientWorkspace>(HTTPMethod::post, path("/client-workspaces"),
+                                ClientWorkspaceBody{company, name, email});
+}
+
+APIRequest<NotificationPrefs> notificationPrefs() {
+  return read<NotificationPrefs>(path("/notifications/me"));
+}
+
+APIRequest<NotificationPrefs> updateNotificationPrefs(const NotificationPrefsPatch &patch) {
+  return write<NotificationPrefs>(HTTPMethod::patch, path("/notifications/me"), patch);
+}
+
+} // namespace vto::Requests
