@@ -453,10 +453,12 @@ TEST_F(RequestsEndToEnd, WorkspaceUpdateCarriesItsVersionAndDeletionItsConfirmat
   EXPECT_FALSE(deleteSent.hasHeader("If-Match"));
   EXPECT_TRUE(deleteSent.hasHeader("Idempotency-Key"));
 
-  auto client = send(Requests::createClientWorkspace(QStringLiteral("Acme"), QStringLiteral("Bo"),
-                                                     QStringLiteral("bo@acme.test")));
-  ASSERT_TRUE(client);
-  EXPECT_EQ(client->slug, "acme");
+  auto created = send(Requests::createClientWorkspace(QStringLiteral("Acme"), QStringLiteral("Bo"),
+                                                      QStringLiteral("bo@acme.test")));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->slug, "acme");
+  EXPECT_EQ(server.lastRequest().body,
+            R"({"email":"bo@acme.test","name":"Bo","workspace":"Acme"})");
 }
 
 TEST_F(RequestsEndToEnd, NotificationPrefsReadAndChange) {
