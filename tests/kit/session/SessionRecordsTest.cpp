@@ -58,6 +58,10 @@ struct DecodeCase {
   bool ok;
 };
 
+void PrintTo(const DecodeCase &c, std::ostream *out) {
+  *out << c.name;
+}
+
 template <typename T> std::function<bool(const QByteArray &)> decoder() {
   return [](const QByteArray &json) { return JSONCoding::decode<T>(json).has_value(); };
 }
