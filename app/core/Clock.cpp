@@ -7,19 +7,24 @@ namespace vto {
 
 Clock::~Clock() = default;
 
-Clock::Sleep::Sleep(Clock &clock, Duration duration, const QObject *scope)
-    : clock_(clock), duration_(duration), scope_(scope) {}
+Clock::Sleep::Sleep(Clock &clock, Duration duration, CancelToken cancel)
+    : clock_(clock), duration_(duration), cancel_(std::move(cancel)) {}
 
 void Clock::Sleep::await_suspend(std::coroutine_handle<> handle) {
   wait_ = std::make_shared<Wait>();
   wait_->handle = handle;
   std::weak_ptr<Wait> weak = wait_;
-  wait_->scopeGone = QObject::connect(scope_.data(), &QObject::destroyed, [weak] {
+  registration_ = cancel_.onCancel([weak] {
     if (auto wait = weak.lock()) {
       finish(wait, false);
     }
   });
   clock_.arm(wait_, duration_);
+}
+
+bool Clock::Sleep::await_resume() noexcept {
+  registration_.reset();
+  return wait_ && wait_->result && !cancel_.isCancelled();
 }
 
 void Clock::finish(const std::shared_ptr<Wait> &wait, bool result) {
@@ -28,7 +33,6 @@ void Clock::finish(const std::shared_ptr<Wait> &wait, bool result) {
   }
   wait->finished = true;
   wait->result = result;
-  QObject::disconnect(wait->scopeGone);
   // Resume from the event loop: the caller that ended the wait (a destructor,
   // a timer) finishes before the waiting task runs on.
   QMetaObject::invokeMethod(

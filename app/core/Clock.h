@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "api/TaskHandle.h"
+
 #include <chrono>
 #include <coroutine>
 #include <memory>
@@ -29,30 +31,31 @@ public:
     std::coroutine_handle<> handle;
     bool finished = false;
     bool result = false;
-    QMetaObject::Connection scopeGone;
   };
 
-  // `co_await clock.sleep(d, scope)` waits `d` and gives true. It ends at once
-  // with false when `scope` is destroyed during the wait (or is already gone):
-  // a task cancels its waits by destroying the scope object it waits in. The
+  // `co_await clock.sleep(d, cancel)` waits `d` and gives true. It ends at
+  // once with false when `cancel` fires (its TaskHandle is cancelled,
+  // replaced or destroyed), and gives false whenever the work was cancelled
+  // by the time it resumes: what follows a false wait must not run. The
   // waiting coroutine is resumed from the event loop, never from inside the
   // call that ended the wait.
   class Sleep {
   public:
-    Sleep(Clock &clock, Duration duration, const QObject *scope);
-    bool await_ready() const noexcept { return scope_.isNull(); }
+    Sleep(Clock &clock, Duration duration, CancelToken cancel);
+    bool await_ready() const noexcept { return cancel_.isCancelled(); }
     void await_suspend(std::coroutine_handle<> handle);
-    bool await_resume() const noexcept { return wait_ && wait_->result; }
+    bool await_resume() noexcept;
 
   private:
     Clock &clock_;
     Duration duration_;
-    QPointer<const QObject> scope_;
+    CancelToken cancel_;
+    CancelToken::Registration registration_;
     std::shared_ptr<Wait> wait_;
   };
 
-  [[nodiscard]] Sleep sleep(Duration duration, const QObject *scope) {
-    return Sleep(*this, duration, scope);
+  [[nodiscard]] Sleep sleep(Duration duration, CancelToken cancel = {}) {
+    return Sleep(*this, duration, std::move(cancel));
   }
 
   // The real clock of the process.

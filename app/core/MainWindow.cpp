@@ -1,12 +1,163 @@
 #include "core/MainWindow.h"
 
+#include "core/AppModel.h"
+#include "core/Router.h"
+#include "core/WorkspaceSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenuBar>
+
+#ifndef VTO_HELP_CENTER_URL
+#define VTO_HELP_CENTER_URL "https://help.vantoro.com"
+#endif
+
 namespace vto {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget *parent) : MainWindow(nullptr, parent) {}
+
+MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), model_(model) {
   setObjectName(QStringLiteral("main"));
   setWindowTitle(QStringLiteral("Vantoro"));
   setMinimumSize(smallestSize);
   resize(openingSize);
+  if (model_) {
+    setupMenus();
+  }
+}
+
+QAction *MainWindow::command(const QString &title) const {
+  for (QAction *action : findChildren<QAction *>()) {
+    if (action->text() == title) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+void MainWindow::setupMenus() {
+  QMenu *app = menuBar()->addMenu(QStringLiteral("Vantoro"));
+  // Enabled only with an update controller that can check now; this build
+  // has none yet.
+  checkForUpdates_ = app->addAction(QStringLiteral("Check for Updates\u2026"));
+  checkForUpdates_->setEnabled(false);
+  app->addSeparator();
+  QAction *quit = app->addAction(QStringLiteral("Quit Vantoro"));
+  quit->setShortcut(QKeySequence::Quit);
+  connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+
+  QMenu *go = menuBar()->addMenu(QStringLiteral("Go"));
+  for (Page page : allPages) {
+    QAction *action = go->addAction(title(page));
+    action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + keyEquivalent(page)));
+    connect(action, &QAction::triggered, this, [this, page] {
+      if (model_) {
+        model_->router()->go(page);
+      }
+    });
+    pageActions_.insert(page, action);
+  }
+  go->addSeparator();
+  search_ = go->addAction(QStringLiteral("Search\u2026"));
+  search_->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+  connect(search_, &QAction::triggered, this, [this] {
+    if (model_) {
+      model_->router()->setPaletteOpen(!model_->router()->paletteOpen());
+    }
+  });
+  refresh_ = go->addAction(QStringLiteral("Refresh"));
+  refresh_->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+  connect(refresh_, &QAction::triggered, this, [this] {
+    if (model_ && model_->session()) {
+      model_->session()->refreshCurrentPage();
+    }
+  });
+  sidebar_ = go->addAction(QStringLiteral("Collapse Sidebar"));
+  sidebar_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+  connect(sidebar_, &QAction::triggered, this, [this] {
+    if (model_) {
+      model_->router()->toggleSidebar();
+    }
+  });
+
+  workspaceMenu_ = menuBar()->addMenu(QStringLiteral("Workspace"));
+
+  QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+  QAction *whatsNew = help->addAction(QStringLiteral("What\u2019s New in Vantoro"));
+  connect(whatsNew, &QAction::triggered, this, [this] {
+    if (model_) {
+      model_->showWhatsNew(false);
+    }
+  });
+  QAction *helpCenter = help->addAction(QStringLiteral("Help Center"));
+  connect(helpCenter, &QAction::triggered, this, [] {
+    const QUrl url(QStringLiteral(VTO_HELP_CENTER_URL));
+    if (url.isValid() && !url.host().isEmpty()) {
+      QDesktopServices::openUrl(url);
+    }
+  });
+
+  connect(model_, &AppModel::changed, this, &MainWindow::followSession);
+  connect(model_->router(), &Router::changed, this, &MainWindow::updateMenus);
+  followSession();
+}
+
+void MainWindow::followSession() {
+  disconnect(sessionFeatures_);
+  if (model_ && model_->session()) {
+    sessionFeatures_ = connect(model_->session().get(), &WorkspaceSession::featuresOffChanged, this,
+                               &MainWindow::updateMenus);
+  }
+  updateMenus();
+}
+
+void MainWindow::updateMenus() {
+  if (!model_) {
+    return;
+  }
+  const bool signedIn = model_->phase() == AppModel::Phase::signedIn;
+  // No modal overlay can be open before the overlays exist.
+  const bool noModal = true;
+  const auto &session = model_->session();
+  for (auto it = pageActions_.cbegin(); it != pageActions_.cend(); ++it) {
+    it.value()->setEnabled(signedIn && noModal && (!session || session->isPageOn(it.key())));
+  }
+  search_->setEnabled(signedIn && noModal);
+  refresh_->setEnabled(signedIn);
+  sidebar_->setEnabled(signedIn);
+  sidebar_->setText(model_->router()->collapsed() ? QStringLiteral("Expand Sidebar")
+                                                  : QStringLiteral("Collapse Sidebar"));
+  rebuildWorkspaceMenu();
+}
+
+void MainWindow::rebuildWorkspaceMenu() {
+  // The old items go later: one of them may be the one being triggered.
+  for (QAction *old : workspaceMenu_->actions()) {
+    workspaceMenu_->removeAction(old);
+    old->deleteLater();
+  }
+  const auto &stored = model_->stored();
+  const auto &current = model_->current();
+  if (stored && !stored->workspaces.isEmpty()) {
+    for (const WorkspaceSummary &workspace : stored->workspaces) {
+      QAction *action = workspaceMenu_->addAction(workspace.name);
+      action->setEnabled(!current || current->slug != workspace.slug);
+      connect(action, &QAction::triggered, this, [this, workspace] {
+        if (model_) {
+          model_->switchWorkspace(workspace);
+        }
+      });
+    }
+    workspaceMenu_->addSeparator();
+  }
+  QAction *signOut = workspaceMenu_->addAction(QStringLiteral("Sign Out"));
+  signOut->setEnabled(model_->phase() == AppModel::Phase::signedIn);
+  connect(signOut, &QAction::triggered, this, [this] {
+    if (model_) {
+      model_->signOut();
+    }
+  });
 }
 
 } // namespace vto

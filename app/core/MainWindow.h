@@ -1,18 +1,51 @@
 #pragma once
 
+#include "core/Page.h"
+
 #include <QMainWindow>
+#include <QMap>
+#include <QMetaObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
 
 namespace vto {
 
-// The app's one main window, "main".
+class AppModel;
+
+// The app's main window, "main", with its menus: the app menu (updates), Go
+// (pages, search, refresh, the sidebar), Workspace (switching, sign-out) and
+// Help. The menus follow the app model, its router and the shown
+// workspace's feature switches as they change.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
 public:
   explicit MainWindow(QWidget *parent = nullptr);
+  explicit MainWindow(AppModel *model, QWidget *parent = nullptr);
 
   static constexpr QSize openingSize{1320, 860};
   static constexpr QSize smallestSize{980, 640};
+
+  // The menu command of that title, for the shell and for tests.
+  QAction *command(const QString &title) const;
+  QMenu *workspaceMenu() const { return workspaceMenu_; }
+
+private:
+  void setupMenus();
+  void followSession();
+  void updateMenus();
+  void rebuildWorkspaceMenu();
+
+  QPointer<AppModel> model_;
+  QMap<Page, QAction *> pageActions_;
+  QAction *checkForUpdates_ = nullptr;
+  QAction *search_ = nullptr;
+  QAction *refresh_ = nullptr;
+  QAction *sidebar_ = nullptr;
+  QMenu *workspaceMenu_ = nullptr;
+  QMetaObject::Connection sessionFeatures_;
 };
 
 } // namespace vto

@@ -1,7 +1,6 @@
 #include "ManualClock.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -11,47 +10,37 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QCoro::Task<void> sleepInto(Clock &clock, Clock::Duration d, QObject *scope,
-                            std::optional<bool> &out) {
-  out = co_await clock.sleep(d, scope);
+TaskHandle sleepInto(Clock &clock, Clock::Duration d, std::optional<bool> &out) {
+  return TaskHandle::start([&clock, d, &out](CancelToken cancel) -> QCoro::Task<> {
+    out = co_await clock.sleep(d, cancel);
+  });
 }
 
 TEST(Clock, ManualWaitEndsWhenItsTimeComes) {
   test::ManualClock clock;
-  QObject scope;
   std::optional<bool> result;
-  sleepInto(clock, 600ms, &scope, result);
+  auto task = sleepInto(clock, 600ms, result);
   clock.advance(599ms);
   EXPECT_FALSE(result);
   clock.advance(1ms);
   EXPECT_EQ(result, true);
 }
 
-TEST(Clock, DestroyingTheScopeEndsTheWaitAtOnceWithFalse) {
+TEST(Clock, CancellingEndsTheWaitAtOnceWithFalse) {
   test::ManualClock clock;
-  auto scope = std::make_unique<QObject>();
   std::optional<bool> result;
-  sleepInto(clock, 10s, scope.get(), result);
-  scope.reset();
-  // Resumed from the event loop, not inside the destructor.
+  auto task = sleepInto(clock, 10s, result);
+  task.cancel();
+  // Resumed from the event loop, not inside cancel().
   EXPECT_FALSE(result);
   QCoreApplication::processEvents();
   EXPECT_EQ(result, false);
   EXPECT_EQ(clock.pendingWaits(), 0);
 }
 
-TEST(Clock, WaitInAGoneScopeDoesNotSuspend) {
-  test::ManualClock clock;
-  QPointer<QObject> gone;
-  std::optional<bool> result;
-  sleepInto(clock, 1s, gone.data(), result);
-  EXPECT_EQ(result, false);
-}
-
 TEST(Clock, SystemClockWaits) {
-  QObject scope;
   std::optional<bool> result;
-  sleepInto(Clock::system(), 1ms, &scope, result);
+  auto task = sleepInto(Clock::system(), 1ms, result);
   EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
   EXPECT_EQ(result, true);
 }

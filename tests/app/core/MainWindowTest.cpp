@@ -1,8 +1,17 @@
+#include "AppFixture.h"
+
+#include "core/AppDelegate.h"
 #include "core/MainWindow.h"
+#include "core/Router.h"
 
-#include <gtest/gtest.h>
+#include "session/NativeGoogleClient.h"
 
-namespace vto {
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace vto::test {
 namespace {
 
 TEST(MainWindow, OpensAtDefaultSizeWithMinimum) {
@@ -13,5 +22,120 @@ TEST(MainWindow, OpensAtDefaultSizeWithMinimum) {
   EXPECT_EQ(window.minimumSize(), QSize(980, 640));
 }
 
+class MainWindowMenus : public AppFixture {
+protected:
+  void TearDown() override {
+    window.reset();
+    QSettings().remove(QLatin1String(Router::railKey));
+    AppFixture::TearDown();
+  }
+
+  bool enabled(const QString &title) const {
+    QAction *action = window->command(title);
+    EXPECT_TRUE(action) << title.toStdString();
+    return action && action->isEnabled();
+  }
+
+  QStringList workspaceItems(bool onlyEnabled) const {
+    QStringList items;
+    for (QAction *action : window->workspaceMenu()->actions()) {
+      if (!action->isSeparator() && (!onlyEnabled || action->isEnabled())) {
+        items << action->text();
+      }
+    }
+    return items;
+  }
+
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowMenus, SignedOutLeavesOnlyTheAppAndHelpCommands) {
+  AppModel &app = start();
+  window = std::make_unique<MainWindow>(&app);
+  for (Page page : allPages) {
+    EXPECT_FALSE(enabled(title(page))) << rawValue(page).toStdString();
+  }
+  for (const char *title : {"Search\u2026", "Refresh", "Collapse Sidebar", "Sign Out"}) {
+    EXPECT_FALSE(enabled(QString::fromUtf8(title))) << title;
+  }
+  EXPECT_TRUE(enabled(QStringLiteral("What\u2019s New in Vantoro")));
+  EXPECT_TRUE(enabled(QStringLiteral("Help Center")));
+  EXPECT_FALSE(enabled(QStringLiteral("Check for Updates\u2026"))) << "no update controller";
+  EXPECT_EQ(workspaceItems(false), QStringList{"Sign Out"});
+}
+
+TEST_F(MainWindowMenus, FollowTheSignedInWorkspace) {
+  const auto list = QList{workspace("north", "North Co"), workspace("south", "South Co")};
+  seed(session(list, QStringLiteral("north")));
+  server.on("GET", "/api/v1/auth/me").stall();
+  AppModel &app = start();
+  window = std::make_unique<MainWindow>(&app);
+
+  struct Item {
+    QString key;
+    bool enabled;
+  };
+  app.session()->applyFeatureSwitches(QList<Item>{{"warmup", false}});
+  for (Page page : allPages) {
+    const bool off = page == Page::rampup || page == Page::deliverability;
+    EXPECT_EQ(enabled(title(page)), !off) << rawValue(page).toStdString();
+  }
+  EXPECT_EQ(window->command(title(Page::rampup))->shortcut(), QKeySequence("Ctrl+3"));
+  EXPECT_EQ(window->command(title(Page::settings))->shortcut(), QKeySequence("Ctrl+,"));
+  EXPECT_EQ(workspaceItems(false), (QStringList{"North Co", "South Co", "Sign Out"}));
+  EXPECT_EQ(workspaceItems(true), (QStringList{"South Co", "Sign Out"}));
+
+  window->command(QStringLiteral("Collapse Sidebar"))->trigger();
+  EXPECT_TRUE(app.router()->collapsed());
+  EXPECT_TRUE(window->command(QStringLiteral("Expand Sidebar")));
+
+  window->command(title(Page::campaigns))->trigger();
+  EXPECT_EQ(app.router()->page(), Page::campaigns);
+  window->command(QStringLiteral("Search\u2026"))->trigger();
+  EXPECT_TRUE(app.router()->paletteOpen());
+
+  // Switching from the menu (reduce motion: at once) re-enables the old one.
+  window->command(QStringLiteral("South Co"))->trigger();
+  EXPECT_EQ(app.current()->slug, QStringLiteral("south"));
+  EXPECT_EQ(workspaceItems(true), (QStringList{"North Co", "Sign Out"}));
+}
+
+class AppDelegateTest : public AppFixture {};
+
+TEST_F(AppDelegateTest, KeepsEarlyAddressesAndRoutesClicks) {
+  AppDelegate delegate;
+  int made = 0;
+  delegate.setMainWindowFactory([&made]() -> QWidget * {
+    ++made;
+    return nullptr;
+  });
+  QUrl callback = callbackAddress(NativeGoogleClient::macos);
+  callback.setQuery(QStringLiteral("code=abc"));
+  delegate.openUrls({callback});
+  // A click before the model exists only brings the app forward.
+  delegate.route({{"workspace", "north"}, {"page", "accounts"}});
+  EXPECT_EQ(made, 1);
+
+  AppModel &app = start();
+  QSignalSpy redirected(&app, &AppModel::googleRedirect);
+  delegate.setModel(&app);
+  ASSERT_EQ(redirected.count(), 1) << "the early address is handed over, not dropped";
+  EXPECT_EQ(redirected.at(0).at(0).toUrl(), callback);
+
+  delegate.route({{"workspace", "north"}, {"page", "accounts"}});
+  EXPECT_EQ(app.router()->page(), Page::accounts);
+  delegate.route({{"workspace", "north"}, {"thread", "t7"}, {"page", "leads"}});
+  EXPECT_EQ(app.router()->page(), Page::inbox);
+  EXPECT_EQ(app.router()->inboxThread(), QStringLiteral("t7"));
+}
+
+TEST(AppDelegate, ReopenBringsTheMainWindowForward) {
+  AppDelegate delegate;
+  MainWindow window;
+  window.hide();
+  delegate.reopen();
+  EXPECT_TRUE(window.isVisible());
+}
+
 } // namespace
-} // namespace vto
+} // namespace vto::test

@@ -1,0 +1,90 @@
+#include "core/AppDelegate.h"
+
+#include "core/AppModel.h"
+#include "core/HangWatcher.h"
+#include "core/NotificationRoute.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vto {
+
+AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::finishLaunching() {
+  if (!hangWatcher_) {
+    hangWatcher_ = std::make_unique<HangWatcher>();
+    hangWatcher_->start();
+  }
+}
+
+void AppDelegate::setModel(AppModel *model) {
+  if (model_ == model) {
+    return;
+  }
+  if (model_) {
+    disconnect(model_, nullptr, this, nullptr);
+  }
+  model_ = model;
+  if (!model_) {
+    return;
+  }
+  connect(model_, &AppModel::bringToFront, this, &AppDelegate::bringToFront);
+  // A browser may start the app with the redirect before its model exists:
+  // such addresses wait here rather than being dropped.
+  const QList<QUrl> pending = std::exchange(pendingUrls_, {});
+  openUrls(pending);
+}
+
+void AppDelegate::openUrls(const QList<QUrl> &urls) {
+  for (const QUrl &url : urls) {
+    if (model_) {
+      model_->handle(url);
+    } else {
+      pendingUrls_ << url;
+    }
+  }
+}
+
+void AppDelegate::bringToFront() {
+  for (QWidget *window : QApplication::topLevelWidgets()) {
+    if (window->objectName().startsWith(QLatin1String("main"))) {
+      if (window->isMinimized()) {
+        window->showNormal();
+      } else {
+        window->show();
+      }
+      window->raise();
+      window->activateWindow();
+      return;
+    }
+  }
+  if (makeMainWindow_) {
+    if (QWidget *window = makeMainWindow_()) {
+      window->show();
+      window->raise();
+      window->activateWindow();
+    }
+  }
+}
+
+void AppDelegate::reopen() {
+  bringToFront();
+}
+
+void AppDelegate::route(const QVariantMap &userInfo) {
+  bringToFront();
+  const auto route = notificationRoute(userInfo);
+  if (!route || !model_) {
+    return;
+  }
+  if (const auto *thread = std::get_if<OpenThreadRoute>(&*route)) {
+    model_->openThread(thread->workspace, thread->thread);
+  } else if (const auto *page = std::get_if<OpenPageRoute>(&*route)) {
+    model_->open(page->workspace, page->page);
+  }
+}
+
+} // namespace vto

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace vto {
+
+class AppModel;
+class HangWatcher;
+
+// Where outside events enter the app: the end of launch, addresses handed to
+// the app (the Google sign-in redirect, from a second launch too), a reopen
+// (a second launch without an address), and clicks on our notifications.
+// Each is handed to the app model or to the windows.
+class AppDelegate : public QObject {
+  Q_OBJECT
+
+public:
+  explicit AppDelegate(QObject *parent = nullptr);
+  ~AppDelegate() override;
+
+  // Starts the hang watcher.
+  void finishLaunching();
+
+  // Set once the main window shows the model. Addresses that arrived before
+  // are handed over now, in the order they came.
+  void setModel(AppModel *model);
+  AppModel *model() const { return model_; }
+
+  void openUrls(const QList<QUrl> &urls);
+  // Brings the first window whose object name begins with "main" forward;
+  // without one, makes a new main window.
+  void reopen();
+  // A click on one of our notifications.
+  void route(const QVariantMap &userInfo);
+
+  // Makes a new main window for reopen when none is left.
+  void setMainWindowFactory(std::function<QWidget *()> factory) {
+    makeMainWindow_ = std::move(factory);
+  }
+
+  // Brings the app's main window to the front (or makes one).
+  void bringToFront();
+
+private:
+  QPointer<AppModel> model_;
+  QList<QUrl> pendingUrls_;
+  std::function<QWidget *()> makeMainWindow_;
+  std::unique_ptr<HangWatcher> hangWatcher_;
+};
+
+} // namespace vto

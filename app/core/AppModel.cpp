@@ -1,0 +1,679 @@
+#include "core/AppModel.h"
+
+#include "core/Appearance.h"
+#include "core/BootIntro.h"
+#include "core/Clock.h"
+#include "core/MemoryPressure.h"
+#include "core/Router.h"
+#include "core/WorkspaceSession.h"
+
+#include "api/APIClient.h"
+#include "api/AppFlavor.h"
+#include "api/BundleInfo.h"
+#include "api/ClientIdentity.h"
+#include "api/UserDefaults.h"
+#include "design/ThemeEnvironment.h"
+#include "session/AuthRecords.h"
+#include "session/NativeGoogleClient.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+
+namespace vto {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Clock::Duration seconds(double s) {
+  return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
+}
+
+APIEnvironment defaultEnvironment() {
+  QSettings settings;
+  return APIEnvironment::current(BundleInfo::main(),
+                                 UserDefaults(&settings, QCoreApplication::arguments()));
+}
+
+// DELETE of the workspace's root with the confirmation body.
+APIRequest<Empty> deleteWorkspaceRequest() {
+  return APIRequest<Empty>(HTTPMethod::delete_, QStringLiteral("/"), {},
+                           QJsonObject{{QStringLiteral("confirm"), QStringLiteral("DELETE")}},
+                           true);
+}
+
+// The sign-in calls the app model makes: the current user, the remembered
+// workspace and sign-out.
+QCoro::Task<std::expected<MeResponse, APIError>> fetchMe(std::shared_ptr<APIClient> api,
+                                                         QString token, CancelToken cancel) {
+  // Tasks are made before they are awaited: g++ 12 destroys temporaries of
+  // a co_await operand twice.
+  auto call = api->raw({.path = QStringLiteral("/api/v1/auth/me"), .token = std::move(token)},
+                       std::move(cancel));
+  auto answer = co_await call;
+  if (!answer) {
+    co_return std::unexpected(answer.error());
+  }
+  if (answer->status == 401) {
+    co_return std::unexpected(APIError::unauthorized());
+  }
+  if (answer->status < 200 || answer->status > 299) {
+    co_return std::unexpected(APIError::server(answer->status));
+  }
+  auto decoded = decodeJson<MeResponse>(QJsonDocument::fromJson(answer->data).object());
+  if (!decoded) {
+    co_return std::unexpected(APIError::invalidResponse());
+  }
+  co_return std::move(*decoded);
+}
+
+QCoro::Task<> rememberWorkspace(std::shared_ptr<APIClient> api, QString slug, QString token,
+                                CancelToken cancel) {
+  QJsonObject body;
+  body.insert(QStringLiteral("slug"), slug);
+  auto call = api->raw({.path = QStringLiteral("/api/v1/auth/me/workspace"),
+                        .method = HTTPMethod::put,
+                        .token = std::move(token),
+                        .json = QJsonValue(body)},
+                       std::move(cancel));
+  co_await call;
+}
+
+QCoro::Task<> logout(std::shared_ptr<APIClient> api, QString token, CancelToken cancel) {
+  auto call = api->raw({.path = QStringLiteral("/api/v1/auth/logout"),
+                        .method = HTTPMethod::post,
+                        .token = std::move(token),
+                        .json = QJsonValue(QJsonObject())},
+                       std::move(cancel));
+  co_await call;
+}
+
+} // namespace
+
+QString AppModel::sessionEndedNotice() {
+  return QStringLiteral("Your session ended. Sign in again.");
+}
+
+QString AppModel::noWorkspaceNotice() {
+  return QStringLiteral("You\u2019re signed in, but you\u2019re not in a workspace yet. Ask a "
+                        "workspace owner to invite you.");
+}
+
+AppModel::AppModel() : AppModel(Setup()) {}
+
+AppModel::AppModel(Setup setup)
+    : clock_(setup.clock != nullptr ? *setup.clock : Clock::system()),
+      reduceMotion_(std::move(setup.reduceMotion)),
+      environment_(setup.environment ? *setup.environment : defaultEnvironment()),
+      store_(
+          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())) {
+  // In this order: toasts, overlays, router, appearance, updater (toasts,
+  // overlays and the updater are made here once they exist).
+  router_ = new Router(this);
+  appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
+  // The notifier is made here, with no app link and no timer.
+  memoryPressure_ = new MemoryPressure(this);
+  api_ = std::make_shared<APIClient>(environment_, ClientIdentity::current(BundleInfo::main()));
+  // The sign-in model is made here over `api_`; its sign-in callback calls
+  // signedIn().
+  connect(memoryPressure_, &MemoryPressure::warning, this, &AppModel::trimCaches);
+  restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> { co_await restore(); });
+}
+
+AppModel::~AppModel() {
+  introTask_.cancel();
+  for (const auto &session : std::as_const(sessions_)) {
+    session->end();
+  }
+}
+
+// ---- observed properties -------------------------------------------------
+
+void AppModel::setPhase(Phase phase) {
+  if (phase_ == phase) {
+    return;
+  }
+  phase_ = phase;
+  emit changed();
+}
+
+void AppModel::setStored(std::optional<StoredSession> stored) {
+  if (stored_ == stored) {
+    return;
+  }
+  stored_ = std::move(stored);
+  emit changed();
+}
+
+void AppModel::setCurrent(std::optional<WorkspaceSummary> current) {
+  if (current_ == current) {
+    return;
+  }
+  current_ = std::move(current);
+  emit changed();
+}
+
+void AppModel::setSession(std::shared_ptr<WorkspaceSession> session) {
+  session_ = std::move(session);
+  emit changed();
+}
+
+void AppModel::setIntro(std::unique_ptr<BootIntro> intro) {
+  intro_ = std::move(intro);
+  emit changed();
+}
+
+void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
+  if (entryIn_ == entryIn && logoWords_ == logoWords && logoHidden_ == logoHidden) {
+    return;
+  }
+  entryIn_ = entryIn;
+  logoWords_ = logoWords;
+  logoHidden_ = logoHidden;
+  emit changed();
+}
+
+void AppModel::setSignInNotice(std::optional<QString> notice) {
+  if (signInNotice_ == notice) {
+    return;
+  }
+  signInNotice_ = std::move(notice);
+  emit changed();
+}
+
+bool AppModel::reduceMotion() const {
+  return reduceMotion_ ? reduceMotion_() : vto::reduceMotion();
+}
+
+void AppModel::showToast(const QString &message, ToastTone tone) {
+  emit toastRequested(message, tone);
+}
+
+// ---- restore ---------------------------------------------------------------
+
+QCoro::Task<> AppModel::restore() {
+  QPointer self(this);
+  const SessionStore store = store_;
+  auto restoring = store.restore(clock_.now());
+  auto restored = co_await restoring;
+  if (!self) {
+    co_return;
+  }
+  // A keychain that can't be read right now (locked, not running, refused)
+  // keeps its item for the next launch; a missing, undecodable or expired
+  // session has been cleared. Either way the sign-in screen shows, without a
+  // message.
+  std::optional<StoredSession> session = restored ? std::move(*restored) : std::nullopt;
+  if (!session) {
+    setPhase(Phase::signedOut);
+    startLaunchIntro();
+    // The notifier starts here, signed in or not.
+    co_return;
+  }
+
+  setStored(std::move(session));
+  const auto workspace = stored_->current();
+  activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+  setPhase(workspace ? Phase::signedIn : Phase::signedOut);
+  preloadImages();
+  startLaunchIntro();
+  // 2.5 s later, while still signed in, the release-notes check runs here.
+  refreshTask_ =
+      TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> { co_await refresh(cancel); });
+  // The notifier starts here, signed in or not.
+}
+
+// ---- workspaces ------------------------------------------------------------
+
+void AppModel::activate(const std::optional<QString> &slug) {
+  if (!stored_ || !slug || stored_->workspaces.isEmpty()) {
+    setCurrent(std::nullopt);
+    if (session_) {
+      setSession(nullptr);
+    }
+    return;
+  }
+  WorkspaceSummary chosen = stored_->workspaces.constFirst();
+  for (const WorkspaceSummary &workspace : std::as_const(stored_->workspaces)) {
+    if (workspace.slug == *slug) {
+      chosen = workspace;
+      break;
+    }
+  }
+  const QString key = chosen.slug;
+  setCurrent(chosen);
+
+  if (const auto cached = sessions_.value(key)) {
+    setSession(cached);
+  } else {
+    auto created = std::make_shared<WorkspaceSession>(chosen, stored_->token, api_, this, clock_);
+    sessions_.insert(key, created);
+    setSession(created);
+    // 1 s later, while it is still the shown session, its leads page
+    // preloads here (once the leads store exists).
+  }
+
+  sessionOrder_.removeAll(key);
+  sessionOrder_.append(key);
+  while (sessionOrder_.size() > 3) {
+    dropSession(sessionOrder_.takeFirst());
+  }
+
+  StoredSession updated = *stored_;
+  updated.currentSlug = key;
+  setStored(std::move(updated));
+  persist();
+  // The notifier polls here (an ordinary pass).
+}
+
+void AppModel::dropSession(const QString &slug) {
+  sessionOrder_.removeAll(slug);
+  if (const auto session = sessions_.take(slug)) {
+    session->end();
+  }
+}
+
+void AppModel::dropAllSessions() {
+  const auto dropped = std::exchange(sessions_, {});
+  sessionOrder_.clear();
+  for (const auto &session : dropped) {
+    session->end();
+  }
+}
+
+void AppModel::switchWorkspace(const WorkspaceSummary &target, std::function<void()> then) {
+  if (current_ && current_->slug == target.slug) {
+    return;
+  }
+  if (intro_) {
+    return; // an intro is playing: the request is dropped
+  }
+  if (reduceMotion()) {
+    applySwitch(target, then);
+    return;
+  }
+  startIntro(QStringLiteral("Opening ") + target.name + QStringLiteral("\u2026"),
+             [this, target, then] { applySwitch(target, then); });
+}
+
+void AppModel::applySwitch(const WorkspaceSummary &target, const std::function<void()> &then) {
+  router_->clearDetails();
+  activate(target.slug);
+  if (then) {
+    then();
+  }
+  if (stored_) {
+    // So that the service opens this workspace at the next sign-in; a
+    // failure leaves its previous choice.
+    rememberTask_ = TaskHandle::start(
+        [api = api_, slug = target.slug, token = stored_->token](CancelToken cancel) {
+          return rememberWorkspace(api, slug, token, cancel);
+        });
+  }
+}
+
+QStringList AppModel::imageAddresses() const {
+  QStringList addresses;
+  if (!stored_) {
+    return addresses;
+  }
+  if (stored_->user.avatarUrl) {
+    addresses << *stored_->user.avatarUrl;
+  }
+  for (const WorkspaceSummary &workspace : stored_->workspaces) {
+    if (workspace.logoUrl) {
+      addresses << *workspace.logoUrl;
+    }
+  }
+  return addresses;
+}
+
+void AppModel::preloadImages() {
+  // The shared image cache preloads imageAddresses() here once it exists.
+}
+
+void AppModel::trimCaches() {
+  const QStringList order = sessionOrder_;
+  for (const QString &slug : order) {
+    if (!current_ || slug != current_->slug) {
+      dropSession(slug);
+    }
+  }
+  sessionOrder_ = current_ ? QStringList{current_->slug} : QStringList{};
+  if (session_) {
+    session_->trimCaches();
+  }
+}
+
+// ---- signing in and out --------------------------------------------------
+
+void AppModel::signedIn(StoredSession session) {
+  setStored(std::move(session));
+  dropAllSessions();
+  const auto workspace = stored_->current();
+  activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+  persist();
+  preloadImages();
+  // 2.5 s later, while signed in, the release-notes check runs here.
+
+  const StoredSession welcomed = *stored_;
+  if (!workspace) {
+    setPhase(Phase::signedOut);
+    setSignInNotice(noWorkspaceNotice());
+    return;
+  }
+  if (reduceMotion()) {
+    enterSignedIn();
+    welcome(welcomed);
+    return;
+  }
+  startIntro(
+      QStringLiteral("Opening Vantoro\u2026"), [this] { enterSignedIn(); },
+      [this, welcomed] { welcome(welcomed); });
+}
+
+void AppModel::enterSignedIn() {
+  setPhase(Phase::signedIn);
+  router_->go(Page::dashboard);
+}
+
+void AppModel::welcome(const StoredSession &session) {
+  const QStringList words = session.user.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QString first = words.isEmpty() ? session.user.email : words.constFirst();
+  showToast(QStringLiteral("Welcome back, ") + first, ToastTone::success);
+  // Notifications need no permission on the freedesktop notification service.
+}
+
+QCoro::Task<> AppModel::refreshSession() {
+  return refresh({});
+}
+
+QCoro::Task<> AppModel::refresh(CancelToken cancel) {
+  QPointer self(this);
+  if (!stored_) {
+    co_return;
+  }
+  auto call = fetchMe(api_, stored_->token, cancel);
+  auto answer = co_await call;
+  if (!self || !stored_) {
+    co_return;
+  }
+  const bool refused =
+      answer ? !answer->user.has_value() : answer.error().kind() == APIError::Kind::unauthorized;
+  if (refused) {
+    if (phase_ == Phase::signedIn) {
+      sessionRefused();
+    }
+    co_return;
+  }
+  if (!answer) {
+    co_return; // offline, timed out, a server error: the stored data stays
+  }
+
+  StoredSession updated = *stored_;
+  updated.user = *answer->user;
+  updated.workspaces = answer->workspaces;
+  const bool currentListed =
+      updated.currentSlug &&
+      std::any_of(updated.workspaces.cbegin(), updated.workspaces.cend(),
+                  [&](const WorkspaceSummary &w) { return w.slug == *updated.currentSlug; });
+  if (!currentListed) {
+    updated.currentSlug = answer->lastWorkspace;
+  }
+  setStored(std::move(updated));
+  persist();
+
+  const auto listed = [this](const QString &slug) -> std::optional<WorkspaceSummary> {
+    for (const WorkspaceSummary &workspace : stored_->workspaces) {
+      if (workspace.slug == slug) {
+        return workspace;
+      }
+    }
+    return std::nullopt;
+  };
+  if (!session_ || !listed(session_->workspace().slug)) {
+    const auto workspace = stored_->current();
+    activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+  }
+  if (current_) {
+    if (const auto renamed = listed(current_->slug)) {
+      setCurrent(*renamed);
+    }
+  }
+  preloadImages();
+}
+
+QCoro::Task<> AppModel::signOut() {
+  QPointer self(this);
+  if (!stored_) {
+    endSession();
+    co_return;
+  }
+  auto call = logout(api_, stored_->token, {});
+  co_await call;
+  if (self) {
+    endSession();
+  }
+}
+
+void AppModel::endSession() {
+  introTask_.cancel();
+  setIntro(nullptr);
+  setEntry(true, 1.0, false);
+  // The shared image cache is emptied here (memory and disk) once it exists.
+  setStored(std::nullopt);
+  setCurrent(std::nullopt);
+  setSession(nullptr);
+  dropAllSessions();
+  persist();
+  // The notifier stops here, and the sign-in form is reset (its notice stays).
+  setPhase(Phase::signedOut);
+}
+
+void AppModel::sessionRefused() {
+  endSession();
+  setSignInNotice(sessionEndedNotice());
+}
+
+QCoro::Task<QStringList> AppModel::deleteWorkspace(QList<WorkspaceSummary> workspaces) {
+  QPointer self(this);
+  QStringList failed;
+  if (!stored_) {
+    for (const WorkspaceSummary &workspace : workspaces) {
+      failed << workspace.name;
+    }
+    co_return failed;
+  }
+  const QString token = stored_->token;
+  const std::shared_ptr<APIClient> api = api_;
+  QList<WorkspaceSummary> deleted;
+  for (const WorkspaceSummary &workspace : workspaces) {
+    // Straight to the transport: a refusal here counts as a failure and does
+    // not end the session.
+    auto call = api->send(deleteWorkspaceRequest(), workspace.slug, token);
+    auto result = co_await call;
+    if (result) {
+      deleted << workspace;
+    } else {
+      failed << workspace.name;
+    }
+  }
+  if (!self) {
+    co_return failed;
+  }
+  for (const WorkspaceSummary &workspace : deleted) {
+    dropSession(workspace.slug);
+  }
+  co_await refreshSession();
+  co_return failed;
+}
+
+// ---- from outside ----------------------------------------------------------
+
+void AppModel::handle(const QUrl &url) {
+  if (!isGoogleCallback(url)) {
+    return;
+  }
+  emit bringToFront();
+  if (phase_ == Phase::signedOut) {
+    emit googleRedirect(url);
+  }
+}
+
+void AppModel::openIn(const QString &workspace, const std::function<void()> &action) {
+  if (current_ && current_->slug == workspace) {
+    action();
+    return;
+  }
+  if (stored_) {
+    for (const WorkspaceSummary &candidate : stored_->workspaces) {
+      if (candidate.slug == workspace) {
+        switchWorkspace(candidate, action);
+        return;
+      }
+    }
+  }
+  action();
+}
+
+void AppModel::openThread(const QString &workspace, const QString &thread) {
+  openIn(workspace, [this, thread] {
+    router_->go(Page::inbox);
+    router_->setInboxThread(thread);
+  });
+}
+
+void AppModel::open(const QString &workspace, Page page) {
+  openIn(workspace, [this, page] { router_->go(page); });
+}
+
+// ---- boot intro ------------------------------------------------------------
+
+void AppModel::startLaunchIntro() {
+  if (reduceMotion()) {
+    return;
+  }
+  introTask_.cancel();
+  setIntro(
+      std::make_unique<BootIntro>(QStringLiteral("Opening Vantoro\u2026"), true, clock_.uptime()));
+  setEntry(false, 0.0, true);
+  BootIntro *intro = intro_.get();
+  introTask_ = TaskHandle::start([this, intro](CancelToken cancel) -> QCoro::Task<> {
+    auto run = runIntro(intro, {}, cancel);
+    co_await run;
+  });
+}
+
+void AppModel::startIntro(QString caption, std::function<void()> onCover,
+                          std::function<void()> after) {
+  // The running sequence stops before its intro goes.
+  introTask_.cancel();
+  setIntro(std::make_unique<BootIntro>(std::move(caption), false, clock_.uptime()));
+  BootIntro *intro = intro_.get();
+  introTask_ = TaskHandle::start([this, intro, onCover = std::move(onCover),
+                                  after = std::move(after)](CancelToken cancel) -> QCoro::Task<> {
+    QPointer self(this);
+    auto run = runIntro(intro, onCover, cancel);
+    co_await run;
+    // Whether the intro ran to its end or was cut short.
+    if (self && after) {
+      after();
+    }
+  });
+}
+
+QCoro::Task<bool> AppModel::pause(double seconds, CancelToken cancel) {
+  co_return co_await clock_.sleep(vto::seconds(seconds), cancel);
+}
+
+bool AppModel::screenReady() const {
+  if (phase_ != Phase::signedOut) {
+    return !session_ || session_->hasData(router_->page());
+  }
+  // Signed out: ready once the sign-in model has fetched the sign-in methods;
+  // until that model exists there is nothing to wait for.
+  return true;
+}
+
+QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover,
+                                 CancelToken cancel) {
+  // Every wait ends with false once the task is cancelled (a new intro, the
+  // end of the session, the model's end); nothing after it may run then.
+  if (onCover) {
+    if (!co_await pause(0.24, cancel)) {
+      co_return;
+    }
+    setEntry(false, 0.0, true);
+    onCover();
+  } else {
+    while (!intro->appeared()) {
+      if (!co_await clock_.sleep(20ms, cancel)) {
+        co_return;
+      }
+    }
+  }
+
+  const auto deadline = clock_.uptime() + 8s;
+  while (!screenReady() && clock_.uptime() < deadline) {
+    if (!co_await clock_.sleep(50ms, cancel)) {
+      co_return;
+    }
+  }
+
+  if (!co_await pause(intro->settle() + 0.1, cancel)) {
+    co_return;
+  }
+
+  if (logoIconBox_.width() > 0) {
+    intro->flyLogo(logoIconBox_, clock_.uptime());
+  } else {
+    intro->clear(); // fades out over 0.26 s in the view
+  }
+  // The view animates the word mark in after 0.48 s over 0.82 s.
+  setEntry(true, 1.0, logoHidden_);
+  if (!co_await pause(0.84, cancel)) {
+    co_return;
+  }
+
+  intro->setLanded(true);
+  setEntry(entryIn_, logoWords_, false);
+  if (!co_await pause(0.24, cancel)) {
+    co_return;
+  }
+  setIntro(nullptr);
+}
+
+void AppModel::reportLogoIconBox(const QRectF &box, Phase phase) {
+  if (phase != phase_) {
+    return;
+  }
+  logoIconBox_ = box;
+  if (intro_ && intro_->flight()) {
+    intro_->retarget(box);
+  }
+}
+
+// ---- keychain ----------------------------------------------------------------
+
+void AppModel::persist() {
+  keychainDirty_ = true;
+  if (keychainWriter_.isRunning()) {
+    return; // the running writer picks up the latest state
+  }
+  keychainWriter_ = TaskHandle::start([this]() -> QCoro::Task<> {
+    QPointer self(this);
+    while (self && keychainDirty_) {
+      keychainDirty_ = false;
+      const SessionStore store = store_;
+      const std::optional<StoredSession> snapshot = stored_;
+      // Failures are ignored: the model keeps the new value, and the next
+      // write stores the whole session again.
+      auto write = snapshot ? store.save(*snapshot) : store.clear();
+      co_await write;
+    }
+  });
+}
+
+} // namespace vto

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "core/Page.h"
+
+#include "api/APIEnvironment.h"
+#include "api/TaskHandle.h"
+#include "session/SessionStore.h"
+#include "session/StoredSession.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vto {
+
+class APIClient;
+class Appearance;
+class BootIntro;
+class Clock;
+class MemoryPressure;
+class Router;
+class WorkspaceSession;
+
+enum class ToastTone { standard, success, error };
+
+// The root model of the process: the sign-in phase, the stored session, the
+// open workspace with a cache of up to three workspace sessions, the boot
+// intro's state, and the app-wide objects. Exactly one exists; it lives on
+// the main thread until the process ends.
+//
+// App-wide objects that other parts of the app bring (toasts, overlays,
+// appearance, updater, notifier, sign-in model, remote images) plug in where
+// the construction order in AppModel.cpp names them; until then the model
+// offers their seams: `toastRequested` for toasts, `googleRedirect` for the
+// sign-in model, `signInNotice` for the sign-in screen's notice.
+class AppModel : public QObject {
+  Q_OBJECT
+
+public:
+  enum class Phase { booting, signedOut, signedIn };
+
+  // What the process supplies; tests replace parts of it.
+  struct Setup {
+    // Default: from the bundle and the user defaults.
+    std::optional<APIEnvironment> environment;
+    // Default: the app flavour's keychain service.
+    std::optional<QString> keychainService;
+    // Default: the system clock.
+    Clock *clock = nullptr;
+    // The system's reduce-motion setting. Default: the desktop's.
+    std::function<bool()> reduceMotion;
+  };
+
+  // Builds the model and starts restoring the stored session.
+  AppModel();
+  explicit AppModel(Setup setup);
+  ~AppModel() override;
+
+  // Observed through `changed()`.
+  Phase phase() const { return phase_; }
+  const std::optional<StoredSession> &stored() const { return stored_; }
+  const std::optional<WorkspaceSummary> &current() const { return current_; }
+  const std::shared_ptr<WorkspaceSession> &session() const { return session_; }
+  BootIntro *intro() const { return intro_.get(); }
+  bool entryIn() const { return entryIn_; }
+  double logoWords() const { return logoWords_; }
+  bool logoHidden() const { return logoHidden_; }
+  // Stand-in for the sign-in model's notice until that model exists.
+  const std::optional<QString> &signInNotice() const { return signInNotice_; }
+  void setSignInNotice(std::optional<QString> notice);
+
+  // Plain.
+  QRectF logoIconBox() const { return logoIconBox_; }
+  Router *router() const { return router_; }
+  Appearance *appearance() const { return appearance_; }
+  const APIEnvironment &environment() const { return environment_; }
+  APIClient &api() const { return *api_; }
+  const SessionStore &store() const { return store_; }
+  Clock &clock() const { return clock_; }
+  const QMap<QString, std::shared_ptr<WorkspaceSession>> &sessions() const { return sessions_; }
+  // Least recently used first.
+  const QStringList &sessionOrder() const { return sessionOrder_; }
+  // The restore at launch has read the keychain.
+  bool isRestored() const { return phase_ != Phase::booting; }
+  // A keychain write or delete is under way.
+  bool isSavingSession() const { return keychainWriter_.isRunning(); }
+
+  // Workspaces.
+  void activate(const std::optional<QString> &slug);
+  void switchWorkspace(const WorkspaceSummary &target, std::function<void()> then = {});
+  // The user's avatar, then each workspace's logo, that preloadImages() warms.
+  QStringList imageAddresses() const;
+  void preloadImages();
+  // Memory pressure: keeps only the shown workspace's session, trimmed.
+  void trimCaches();
+
+  // Signing in and out.
+  void signedIn(StoredSession session);
+  QCoro::Task<> refreshSession();
+  QCoro::Task<> signOut();
+  void endSession();
+  // The service refused the token while signed in.
+  void sessionRefused();
+  // Names of the workspaces that could not be deleted, in the given order.
+  QCoro::Task<QStringList> deleteWorkspace(QList<WorkspaceSummary> workspaces);
+
+  // From outside: the Google redirect, notification clicks.
+  void handle(const QUrl &url);
+  void openThread(const QString &workspace, const QString &thread);
+  void open(const QString &workspace, Page page);
+
+  // Boot intro.
+  void startLaunchIntro();
+  void reportLogoIconBox(const QRectF &box, Phase phase);
+
+  void showToast(const QString &message, ToastTone tone);
+  // Opens the What's New window (after an update: as "You're on version …").
+  void showWhatsNew(bool afterUpdate) { emit whatsNewRequested(afterUpdate); }
+
+  static QString sessionEndedNotice();
+  static QString noWorkspaceNotice();
+
+signals:
+  // An observed property changed.
+  void changed();
+  void toastRequested(const QString &message, ToastTone tone);
+  // A Google sign-in redirect arrived while signed out.
+  void googleRedirect(const QUrl &url);
+  // Something from outside wants the app in front (a redirect, a click).
+  void bringToFront();
+  // The seam of the release-notes window.
+  void whatsNewRequested(bool afterUpdate);
+
+private:
+  QCoro::Task<> restore();
+  QCoro::Task<> refresh(CancelToken cancel);
+  QCoro::Task<> runIntro(BootIntro *intro, std::function<void()> onCover, CancelToken cancel);
+  QCoro::Task<bool> pause(double seconds, CancelToken cancel);
+  bool screenReady() const;
+  void startIntro(QString caption, std::function<void()> onCover, std::function<void()> after = {});
+  void applySwitch(const WorkspaceSummary &target, const std::function<void()> &then);
+  void enterSignedIn();
+  void welcome(const StoredSession &session);
+  void openIn(const QString &workspace, const std::function<void()> &action);
+  void dropSession(const QString &slug);
+  void dropAllSessions();
+  bool reduceMotion() const;
+  // Writes `stored_` to the keychain (deletes the item when there is none),
+  // one write at a time, the latest state last.
+  void persist();
+
+  void setPhase(Phase phase);
+  void setStored(std::optional<StoredSession> stored);
+  void setCurrent(std::optional<WorkspaceSummary> current);
+  void setSession(std::shared_ptr<WorkspaceSession> session);
+  void setIntro(std::unique_ptr<BootIntro> intro);
+  void setEntry(bool entryIn, double logoWords, bool logoHidden);
+
+  Clock &clock_;
+  std::function<bool()> reduceMotion_;
+
+  // Tracked.
+  Phase phase_ = Phase::booting;
+  std::optional<StoredSession> stored_;
+  std::optional<WorkspaceSummary> current_;
+  std::shared_ptr<WorkspaceSession> session_;
+  std::unique_ptr<BootIntro> intro_;
+  bool entryIn_ = true;
+  double logoWords_ = 1.0;
+  bool logoHidden_ = false;
+  std::optional<QString> signInNotice_;
+
+  // Plain, in construction order.
+  QRectF logoIconBox_;
+  TaskHandle introTask_;
+  Router *router_ = nullptr;
+  Appearance *appearance_ = nullptr;
+  APIEnvironment environment_;
+  SessionStore store_;
+  QMap<QString, std::shared_ptr<WorkspaceSession>> sessions_;
+  QStringList sessionOrder_;
+  MemoryPressure *memoryPressure_ = nullptr;
+  std::shared_ptr<APIClient> api_;
+
+  TaskHandle restoreTask_;
+  TaskHandle refreshTask_;
+  TaskHandle rememberTask_;
+  TaskHandle keychainWriter_;
+  bool keychainDirty_ = false;
+};
+
+} // namespace vto

@@ -1,0 +1,158 @@
+#include "core/WorkspaceSession.h"
+
+#include "core/AppModel.h"
+#include "core/Clock.h"
+#include "core/Router.h"
+
+#include "api/APIEnvironment.h"
+
+namespace vto {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int jobPollLimit = 60;
+
+APIRequest<Job> jobRequest(const QString &id) {
+  return APIRequest<Job>(HTTPMethod::get, QStringLiteral("/jobs/") + pathSegment(id));
+}
+
+// A handle that is never running work of its own, only cancelled.
+TaskHandle cancelSource() {
+  return TaskHandle::start([]() -> QCoro::Task<> { co_return; });
+}
+
+} // namespace
+
+WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
+                                   std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
+    : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
+      clock_(clock), lifetime_(cancelSource()) {
+  // The twelve page stores are made here, in page order, and then pointed
+  // back at this session, as each page's store comes into being.
+}
+
+WorkspaceSession::~WorkspaceSession() {
+  end();
+}
+
+void WorkspaceSession::noteUnauthorized(AppModel *app) {
+  if (app == nullptr || app->phase() != AppModel::Phase::signedIn) {
+    return;
+  }
+  app->sessionRefused();
+}
+
+QCoro::Task<std::optional<Job>> WorkspaceSession::waitForJob(QString id, CancelToken cancel) {
+  // The wait holds its session; the session's end stops it like a cancel.
+  const std::shared_ptr<WorkspaceSession> self = shared_from_this();
+  TaskHandle stopping = cancelSource();
+  const auto callerGone = cancel.onCancel([&stopping] { stopping.cancel(); });
+  const auto sessionGone = self->lifetime().onCancel([&stopping] { stopping.cancel(); });
+  const CancelToken stop = stopping.token();
+
+  for (int poll = 0; poll < jobPollLimit; ++poll) {
+    if (stop.isCancelled()) {
+      co_return std::nullopt;
+    }
+    auto asking = self->send(jobRequest(id), stop);
+    auto job = co_await asking;
+    if (job && job->isFinished()) {
+      co_return std::move(*job);
+    }
+    // A failed poll or an unfinished job counts as a poll and nothing more.
+    const auto pause = poll < 3 ? Clock::Duration(600ms) : Clock::Duration(1200ms);
+    if (!co_await self->clock_.sleep(pause, stop)) {
+      co_return std::nullopt;
+    }
+  }
+  co_return std::nullopt;
+}
+
+std::optional<QString> WorkspaceSession::reportText(const APIError &error,
+                                                    const std::optional<QString> &context) {
+  if (error.isCancelled()) {
+    return std::nullopt;
+  }
+  QStringList parts;
+  if (context) {
+    parts << *context;
+  }
+  parts << error.userMessage();
+  return parts.join(QLatin1Char(' '));
+}
+
+void WorkspaceSession::report(const APIError &error, const std::optional<QString> &context) {
+  const auto text = reportText(error, context);
+  if (!text || app_.isNull()) {
+    return; // without the app model nobody would see the toast
+  }
+  app_->showToast(*text, ToastTone::error);
+}
+
+bool WorkspaceSession::isPageOn(Page page) const {
+  const auto key = featureKey(page);
+  return !key || !featuresOff_.contains(*key);
+}
+
+void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
+  if (off == featuresOff_) {
+    return;
+  }
+  featuresOff_ = std::move(off);
+  emit featuresOffChanged();
+}
+
+bool WorkspaceSession::hasData(Page page) const {
+  // Each page answers from its store's primary holder: true in every state
+  // but loading. Pages without a store yet have nothing to wait for.
+  switch (page) {
+  case Page::settings:
+    return true;
+  default:
+    return true;
+  }
+}
+
+void WorkspaceSession::refreshCurrentPage() {
+  if (app_.isNull()) {
+    return;
+  }
+  const Page page = app_->router()->page();
+  // Each page's store adds its reload here; sub-state (the open campaign,
+  // list, project or thread) is read when the reload runs.
+  switch (page) {
+  default:
+    break;
+  }
+}
+
+void WorkspaceSession::trimCaches() {
+  // The drafts' cached threads, the leads' facet, detail and logo caches and
+  // the inbox-setup runs are dropped here once those stores exist.
+}
+
+QString WorkspaceSession::webBaseURL() const {
+  if (app_.isNull()) {
+    return APIEnvironment::production().origin();
+  }
+  return app_->environment().origin();
+}
+
+std::optional<QString> WorkspaceSession::currentUserId() const {
+  if (app_.isNull() || !app_->stored()) {
+    return std::nullopt;
+  }
+  return app_->stored()->user.id;
+}
+
+void WorkspaceSession::end() {
+  if (ended_) {
+    return;
+  }
+  ended_ = true;
+  lifetime_.cancel();
+}
+
+} // namespace vto

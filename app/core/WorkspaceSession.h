@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/Page.h"
+
+#include "api/APIError.h"
+#include "api/APIRequest.h"
+#include "api/APITransport.h"
+#include "api/TaskHandle.h"
+#include "session/Job.h"
+#include "session/User.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+namespace vto {
+
+class AppModel;
+class Clock;
+
+// Everything the app holds for one open workspace: its summary, the session
+// token and the transport, the page stores, and the feature keys switched off
+// for it. Every store reaches the service through `send`, waits for service
+// jobs through `waitForJob` and shows failures through `report`.
+//
+// The app model creates sessions and keeps at most three; views and running
+// work may keep one alive after the app model dropped it (shared ownership).
+// Each store holds a weak link back (QPointer) and is owned here.
+//
+// Page stores: each page's store becomes a member made in the constructor
+// (in page order) and pointed back at the session, and fills in its rows of
+// hasData(), refreshCurrentPage() and trimCaches(). Until a page has its
+// store, it counts as holding data and has nothing to refresh or trim.
+class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
+  Q_OBJECT
+
+public:
+  WorkspaceSession(WorkspaceSummary workspace, QString token, std::shared_ptr<APITransport> api,
+                   AppModel *app, Clock &clock);
+  ~WorkspaceSession() override;
+
+  const WorkspaceSummary &workspace() const { return workspace_; }
+  const QString &token() const { return token_; }
+  APITransport &api() const { return *api_; }
+  AppModel *app() const { return app_; }
+  Clock &clock() const { return clock_; }
+
+  // The one request path of the workspace's stores. An unauthorized answer
+  // while the user is signed in ends the sign-in session (whichever cached
+  // session asked); every failure still reaches the caller.
+  template <typename Answer>
+  QCoro::Task<std::expected<Answer, APIError>> send(APIRequest<Answer> request,
+                                                    CancelToken cancel = {});
+
+  // Polls a service job until it has finished: 0.6 s between the first
+  // polls, then 1.2 s, at most 60 polls. Gives nothing when it gives up, when
+  // `cancel` fires, or when this session ends (signed out or evicted): a
+  // waiter never polls with a token that is no longer good.
+  QCoro::Task<std::optional<Job>> waitForJob(QString id, CancelToken cancel = {});
+
+  // Shows an error toast: the context sentence and the error's message,
+  // joined by one space. Cancellations are never shown.
+  void report(const APIError &error, const std::optional<QString> &context = std::nullopt);
+  void reportAPIError(const APIError &error) { report(error); }
+  // The text of that toast, or nothing for a cancellation.
+  static std::optional<QString> reportText(const APIError &error,
+                                           const std::optional<QString> &context);
+
+  // False when the workspace switched off the page's feature.
+  bool isPageOn(Page page) const;
+  const QSet<QString> &featuresOff() const { return featuresOff_; }
+  // Keeps the keys of the switches that are off; keys not mentioned are on.
+  // `Items` is a list of records with `key` and `enabled`.
+  template <typename Items> void applyFeatureSwitches(const Items &items);
+  void setFeaturesOff(QSet<QString> off);
+
+  // The page's first load has ended (in whatever state).
+  bool hasData(Page page) const;
+  // Reloads the page the router shows, in the background.
+  void refreshCurrentPage();
+  // Drops what can be loaded again; the pages' held data stays.
+  void trimCaches();
+
+  // The web origin of the service, for links into the web app.
+  QString webBaseURL() const;
+  std::optional<QString> currentUserId() const;
+
+  // Ends the session for good: the app model dropped it, or the user signed
+  // out. Running job waits stop at once.
+  void end();
+  bool hasEnded() const { return ended_; }
+  // Fires when the session ends; work tied to the session cancels with it.
+  CancelToken lifetime() const { return lifetime_.token(); }
+
+signals:
+  void featuresOffChanged();
+
+private:
+  static void noteUnauthorized(AppModel *app);
+
+  WorkspaceSummary workspace_;
+  QString token_;
+  std::shared_ptr<APITransport> api_;
+  QPointer<AppModel> app_;
+  Clock &clock_;
+  QSet<QString> featuresOff_;
+  bool ended_ = false;
+  TaskHandle lifetime_;
+};
+
+template <typename Answer>
+QCoro::Task<std::expected<Answer, APIError>> WorkspaceSession::send(APIRequest<Answer> request,
+                                                                    CancelToken cancel) {
+  // Read before the wait: the session may be dropped while the request runs,
+  // and the transport is shared so that it outlives such a session.
+  const std::shared_ptr<APITransport> api = api_;
+  const QPointer<AppModel> app = app_;
+  // Made before it is awaited: g++ 12 destroys temporaries of a co_await
+  // operand twice.
+  auto sending = api->send(std::move(request), workspace_.slug, token_, std::move(cancel));
+  auto result = co_await sending;
+  if (!result && result.error().kind() == APIError::Kind::unauthorized) {
+    noteUnauthorized(app);
+  }
+  co_return result;
+}
+
+template <typename Items> void WorkspaceSession::applyFeatureSwitches(const Items &items) {
+  QSet<QString> off;
+  for (const auto &item : items) {
+    if (!item.enabled) {
+      off.insert(item.key);
+    }
+  }
+  setFeaturesOff(std::move(off));
+}
+
+} // namespace vto

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ManualClock.h"
+#include "support/TestServer.h"
+
+#include "core/AppModel.h"
+#include "core/WorkspaceSession.h"
+
+#include "session/SessionStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace vto::test {
+
+inline WorkspaceSummary workspace(const QString &slug, const QString &name = {}) {
+  WorkspaceSummary w;
+  w.id = slug + QStringLiteral("-id");
+  w.slug = slug;
+  w.name = name.isEmpty() ? slug.toUpper() : name;
+  w.role = Role::owner;
+  return w;
+}
+
+inline QJsonObject userJson(const QString &name = QStringLiteral("Ada Lovelace")) {
+  return {{"id", "u1"}, {"email", "ada@example.com"}, {"name", name}};
+}
+
+inline QJsonObject meJson(const QList<WorkspaceSummary> &workspaces,
+                          const std::optional<QString> &last = std::nullopt) {
+  QJsonArray list;
+  for (const auto &w : workspaces) {
+    list.append(w.toJson());
+  }
+  QJsonObject me{{"user", userJson()}, {"workspaces", list}};
+  if (last) {
+    me.insert("lastWorkspace", *last);
+  }
+  return me;
+}
+
+// An app model over a real test server, a real keychain item under a service
+// of its own, and a manual clock. Reduce motion is on unless a test turns it
+// off, so that no intro stands between an action and its result.
+class AppFixture : public ::testing::Test {
+protected:
+  void TearDown() override {
+    model.reset();
+    // Work the model cancelled resumes from the event loop.
+    for (int i = 0; i < 10; ++i) {
+      QCoreApplication::processEvents();
+    }
+    if (keychainUsed) {
+      QCoro::waitFor(store().clear());
+    }
+    QCoreApplication::processEvents();
+  }
+
+  SessionStore store() const { return SessionStore(Keychain(keychainService)); }
+
+  StoredSession session(QList<WorkspaceSummary> workspaces,
+                        std::optional<QString> currentSlug = std::nullopt) {
+    StoredSession s;
+    s.token = QStringLiteral("vto_sess_token");
+    s.issuedAt = clock.now().addDays(-1);
+    s.expiresAt = clock.now().addDays(30);
+    s.user.id = QStringLiteral("u1");
+    s.user.email = QStringLiteral("ada@example.com");
+    s.user.name = QStringLiteral("Ada Lovelace");
+    s.workspaces = std::move(workspaces);
+    s.currentSlug = std::move(currentSlug);
+    return s;
+  }
+
+  void seed(const StoredSession &s) {
+    keychainUsed = true;
+    ASSERT_TRUE(QCoro::waitFor(store().save(s)).has_value());
+  }
+
+  std::optional<StoredSession> keychainSession() {
+    auto loaded = QCoro::waitFor(store().load());
+    return loaded ? *loaded : std::nullopt;
+  }
+
+  AppModel &start() {
+    keychainUsed = true;
+    AppModel::Setup setup;
+    setup.environment = APIEnvironment(server.url());
+    setup.keychainService = keychainService;
+    setup.clock = &clock;
+    setup.reduceMotion = [this] { return reduceMotion; };
+    model = std::make_unique<AppModel>(setup);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return model->isRestored(); }, 10000));
+    return *model;
+  }
+
+  // Runs the event loop until the keychain holds what the model wrote.
+  bool settled() {
+    return QTest::qWaitFor([this] { return !model->isSavingSession(); }, 10000);
+  }
+
+  // Requests of `method` to `path` so far.
+  qsizetype count(const QByteArray &method, const QByteArray &path) const {
+    qsizetype n = 0;
+    for (const auto &request : server.requests()) {
+      n += request.method == method && request.path() == path;
+    }
+    return n;
+  }
+
+  TestServer server;
+  ManualClock clock;
+  QString keychainService =
+      QStringLiteral("com.vantoro.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  bool keychainUsed = false;
+  bool reduceMotion = true;
+  std::unique_ptr<AppModel> model;
+};
+
+} // namespace vto::test

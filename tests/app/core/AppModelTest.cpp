@@ -1,0 +1,403 @@
+#include "AppFixture.h"
+
+#include "core/BootIntro.h"
+#include "core/Router.h"
+
+#include "session/NativeGoogleClient.h"
+
+#include <QSignalSpy>
+
+namespace vto::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray mePath = "/api/v1/auth/me";
+
+class AppModelTest : public AppFixture {};
+
+TEST_F(AppModelTest, RestoreOpensTheLastWorkspace) {
+  const auto list = QList{workspace("north"), workspace("south")};
+  seed(session(list, QStringLiteral("south")));
+  server.on("GET", mePath).json(200, meJson(list));
+
+  AppModel &app = start();
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
+  ASSERT_TRUE(app.current());
+  EXPECT_EQ(app.current()->slug, QStringLiteral("south"));
+  ASSERT_TRUE(app.session());
+  EXPECT_EQ(app.session()->workspace().slug, QStringLiteral("south"));
+  EXPECT_EQ(app.sessionOrder(), QStringList{"south"});
+  // The session is refreshed from the service in the background.
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(server.lastRequest().path(), mePath);
+}
+
+TEST_F(AppModelTest, RestoreWithAVanishedWorkspaceOpensTheFirstAndRemembersIt) {
+  const auto list = QList{workspace("north"), workspace("south")};
+  seed(session(list, QStringLiteral("gone")));
+  server.on("GET", mePath).stall();
+
+  AppModel &app = start();
+  EXPECT_EQ(app.current()->slug, QStringLiteral("north"));
+  EXPECT_EQ(app.stored()->currentSlug, QStringLiteral("north"));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(keychainSession()->currentSlug, QStringLiteral("north"));
+}
+
+TEST_F(AppModelTest, UnusableStoredSessionsSignOutAndAreCleared) {
+  struct Row {
+    const char *name;
+    std::function<void()> seedIt;
+  };
+  const Row rows[] = {
+      {"expires this instant",
+       [this] {
+         auto s = session({workspace("north")});
+         s.expiresAt = clock.now();
+         seed(s);
+       }},
+      {"does not decode",
+       [this] {
+         keychainUsed = true;
+         ASSERT_TRUE(
+             QCoro::waitFor(Keychain(keychainService).write("{\"token\":1}", SessionStore::account))
+                 .has_value());
+       }},
+      {"missing", [] {}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    model.reset();
+    row.seedIt();
+    AppModel &app = start();
+    EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+    EXPECT_FALSE(app.stored());
+    EXPECT_FALSE(app.signInNotice()) << "no message";
+    EXPECT_FALSE(keychainSession());
+  }
+  EXPECT_EQ(server.requests().size(), 0);
+}
+
+TEST_F(AppModelTest, AUserWithoutWorkspacesIsShownTheSignInWithTheSessionKept) {
+  seed(session({}));
+  server.on("GET", mePath).json(200, meJson({}));
+  AppModel &app = start();
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  EXPECT_TRUE(app.stored());
+  EXPECT_FALSE(app.current());
+  EXPECT_FALSE(app.session());
+  EXPECT_TRUE(server.waitForRequests(1)) << "the refresh still runs";
+}
+
+TEST_F(AppModelTest, KeepsThreeSessionsAndEvictsTheLeastRecentlyUsed) {
+  const auto list = QList{workspace("a"), workspace("b"), workspace("c"), workspace("d")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+
+  app.activate(QStringLiteral("b"));
+  const auto b = app.session();
+  app.activate(QStringLiteral("c"));
+  const auto c = app.session();
+  app.activate(QStringLiteral("a"));
+  app.activate(QStringLiteral("d"));
+
+  EXPECT_EQ(app.sessionOrder(), (QStringList{"c", "a", "d"}));
+  EXPECT_EQ(app.sessions().keys(), (QList<QString>{"a", "c", "d"}));
+  EXPECT_TRUE(b->hasEnded()) << "the evicted session ends, and its work with it";
+  EXPECT_FALSE(c->hasEnded());
+
+  app.activate(QStringLiteral("c"));
+  EXPECT_EQ(app.session(), c) << "a cached session is reused";
+  EXPECT_EQ(app.sessionOrder(), (QStringList{"a", "d", "c"}));
+}
+
+TEST_F(AppModelTest, ActivatingWithoutASlugShowsNothingAndWritesNothing) {
+  const auto list = QList{workspace("a")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  ASSERT_TRUE(settled());
+  const auto before = keychainSession();
+  app.activate(std::nullopt);
+  EXPECT_FALSE(app.current());
+  EXPECT_FALSE(app.session());
+  EXPECT_FALSE(app.isSavingSession());
+  EXPECT_EQ(keychainSession(), before);
+}
+
+TEST_F(AppModelTest, MemoryWarningKeepsOnlyTheShownSession) {
+  const auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  app.activate(QStringLiteral("b"));
+  app.activate(QStringLiteral("c"));
+  app.trimCaches();
+  EXPECT_EQ(app.sessionOrder(), QStringList{"c"});
+  EXPECT_EQ(app.sessions().keys(), QList<QString>{"c"});
+}
+
+TEST_F(AppModelTest, SignOutEndsTheSessionEverywhere) {
+  const auto list = QList{workspace("a"), workspace("b")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  server.on("POST", "/api/v1/auth/logout").reply(500);
+  AppModel &app = start();
+  app.activate(QStringLiteral("b"));
+  const auto a = app.sessions().value(QStringLiteral("a"));
+
+  QCoro::waitFor(app.signOut());
+  EXPECT_EQ(count("POST", "/api/v1/auth/logout"), 1) << "a failed sign-out still ends locally";
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  EXPECT_FALSE(app.stored());
+  EXPECT_FALSE(app.current());
+  EXPECT_FALSE(app.session());
+  EXPECT_TRUE(app.sessions().isEmpty());
+  EXPECT_TRUE(app.sessionOrder().isEmpty());
+  EXPECT_TRUE(a->hasEnded());
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(keychainSession());
+}
+
+TEST_F(AppModelTest, SignOutWithoutASessionSendsNothing) {
+  AppModel &app = start();
+  QCoro::waitFor(app.signOut());
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  EXPECT_EQ(server.requests().size(), 0);
+}
+
+TEST_F(AppModelTest, RefreshTakesTheServicesWorkspaces) {
+  const auto list = QList{workspace("a"), workspace("b")};
+  seed(session(list, QStringLiteral("b")));
+  // "b" is gone and "a" was renamed.
+  server.on("GET", mePath).json(200, meJson({workspace("a", "Acme"), workspace("c")}, "c"));
+  AppModel &app = start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.current()->slug == "c"; }, 10000));
+  EXPECT_EQ(app.stored()->currentSlug, QStringLiteral("c"));
+  EXPECT_EQ(app.stored()->workspaces.size(), 2);
+
+  app.activate(QStringLiteral("a"));
+  const auto sessionA = app.session();
+  QCoro::waitFor(app.refreshSession());
+  EXPECT_EQ(app.current()->name, QStringLiteral("Acme"));
+  EXPECT_EQ(app.session(), sessionA) << "a rename needs no new session";
+}
+
+TEST_F(AppModelTest, RefreshFailuresOtherThanRefusalChangeNothing) {
+  const auto list = QList{workspace("a")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).reply(503);
+  AppModel &app = start();
+  ASSERT_TRUE(server.waitForRequests(1));
+  QCoro::waitFor(app.refreshSession());
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
+  EXPECT_EQ(app.stored()->workspaces, list);
+}
+
+TEST_F(AppModelTest, RefreshWithoutAUserOrRefusedEndsTheSession) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "401" : "no user");
+    model.reset();
+    const auto list = QList{workspace("a")};
+    seed(session(list, QStringLiteral("a")));
+    if (refused) {
+      server.on("GET", mePath).reply(401);
+    } else {
+      server.on("GET", mePath).json(200, QJsonObject{{"workspaces", QJsonArray{}}});
+    }
+    AppModel &app = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.phase() == AppModel::Phase::signedOut; }, 10000));
+    EXPECT_EQ(app.signInNotice(), AppModel::sessionEndedNotice());
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(keychainSession());
+  }
+}
+
+TEST_F(AppModelTest, SigningInWithoutAWorkspaceKeepsTheSignInScreen) {
+  AppModel &app = start();
+  app.signedIn(session({}));
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  EXPECT_EQ(app.signInNotice(), AppModel::noWorkspaceNotice());
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(keychainSession()) << "the session is stored all the same";
+}
+
+TEST_F(AppModelTest, SigningInDropsAnEarlierAccountsSessionsAndWelcomes) {
+  const auto list = QList{workspace("a"), workspace("b")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  app.activate(QStringLiteral("b"));
+  const auto old = app.sessions();
+
+  QSignalSpy toasts(&app, &AppModel::toastRequested);
+  auto other = session({workspace("z")});
+  other.user.name = QStringLiteral("  Grace   Hopper ");
+  app.signedIn(other);
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
+  EXPECT_EQ(app.sessionOrder(), QStringList{"z"});
+  for (const auto &session : old) {
+    EXPECT_TRUE(session->hasEnded());
+  }
+  EXPECT_EQ(app.router()->page(), Page::dashboard);
+  ASSERT_EQ(toasts.count(), 1);
+  EXPECT_EQ(toasts.at(0).at(0).toString(), QStringLiteral("Welcome back, Grace"));
+
+  auto blank = session({workspace("y")});
+  blank.user.name = QStringLiteral("   ");
+  app.signedIn(blank);
+  EXPECT_EQ(toasts.at(1).at(0).toString(), QStringLiteral("Welcome back, ada@example.com"));
+}
+
+TEST_F(AppModelTest, DeletingWorkspacesReportsTheOnesThatFailed) {
+  const auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall().once();
+  server.on("DELETE", "/api/v1/w/b/").reply(204);
+  server.on("DELETE", "/api/v1/w/c/").reply(401);
+  AppModel &app = start();
+  app.activate(QStringLiteral("b"));
+  app.activate(QStringLiteral("c"));
+  app.activate(QStringLiteral("a"));
+  server.on("GET", mePath).json(200, meJson({workspace("a"), workspace("c")}));
+
+  const QStringList failed = QCoro::waitFor(app.deleteWorkspace({workspace("b"), workspace("c")}));
+  EXPECT_EQ(failed, QStringList{"C"});
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedIn) << "a refusal here does not sign out";
+  EXPECT_FALSE(app.sessions().contains("b"));
+  EXPECT_TRUE(app.sessions().contains("c"));
+}
+
+TEST_F(AppModelTest, TheGoogleRedirectIsTakenOnlyWithItsSchemeAndHost) {
+  AppModel &app = start();
+  QSignalSpy redirected(&app, &AppModel::googleRedirect);
+  QSignalSpy front(&app, &AppModel::bringToFront);
+  const QString scheme = callbackScheme(NativeGoogleClient::macos);
+  app.handle(QUrl(QStringLiteral("https://auth/callback?code=1")));
+  app.handle(QUrl(scheme + QStringLiteral("://other/callback?code=1")));
+  EXPECT_EQ(front.count(), 0);
+  app.handle(QUrl(scheme + QStringLiteral("://auth/callback?code=1")));
+  EXPECT_EQ(front.count(), 1);
+  ASSERT_EQ(redirected.count(), 1);
+
+  app.signedIn(session({workspace("a")}));
+  app.handle(QUrl(callbackScheme(NativeGoogleClient::ios) + QStringLiteral("://auth/x?code=2")));
+  EXPECT_EQ(front.count(), 2);
+  EXPECT_EQ(redirected.count(), 1) << "signed in: only brought to the front";
+}
+
+TEST_F(AppModelTest, NotificationForTheShownWorkspaceOpensAtOnce) {
+  const auto list = QList{workspace("a"), workspace("b")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  reduceMotion = false;
+  AppModel &app = start();
+  app.intro()->setAppeared(true);
+  clock.advance(20s); // the launch intro runs out
+  ASSERT_FALSE(app.intro());
+
+  app.openThread(QStringLiteral("a"), QStringLiteral("t1"));
+  EXPECT_EQ(app.router()->page(), Page::inbox);
+  EXPECT_EQ(app.router()->inboxThread(), QStringLiteral("t1"));
+  EXPECT_FALSE(app.intro());
+
+  // Another workspace: after the switch intro covers the window.
+  app.open(QStringLiteral("b"), Page::accounts);
+  ASSERT_TRUE(app.intro());
+  EXPECT_EQ(app.intro()->caption(), QStringLiteral("Opening B\u2026"));
+  EXPECT_EQ(app.router()->page(), Page::inbox);
+  clock.advance(240ms);
+  EXPECT_EQ(app.current()->slug, QStringLiteral("b"));
+  EXPECT_EQ(app.router()->page(), Page::accounts);
+  EXPECT_EQ(app.router()->inboxThread(), std::nullopt) << "a switch closes every detail";
+}
+
+TEST_F(AppModelTest, SwitchIsIgnoredWhileAnIntroPlaysAndRemembersTheWorkspace) {
+  const auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  server.on("PUT", "/api/v1/auth/me/workspace").reply(204);
+  reduceMotion = false;
+  AppModel &app = start();
+  app.intro()->setAppeared(true);
+  clock.advance(20s);
+
+  app.switchWorkspace(workspace("b"));
+  app.switchWorkspace(workspace("c"));
+  clock.advance(20s);
+  EXPECT_EQ(app.current()->slug, QStringLiteral("b"));
+  EXPECT_FALSE(app.intro());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return count("PUT", "/api/v1/auth/me/workspace") == 1; }, 10000));
+  EXPECT_EQ(server.lastRequest().body, QByteArray(R"({"slug":"b"})"));
+
+  QSignalSpy changed(&app, &AppModel::changed);
+  app.switchWorkspace(workspace("b"));
+  EXPECT_EQ(changed.count(), 0) << "the workspace shown: nothing happens";
+}
+
+TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
+  reduceMotion = false;
+  AppModel &app = start();
+  BootIntro *intro = app.intro();
+  ASSERT_TRUE(intro);
+  EXPECT_TRUE(intro->covering());
+  EXPECT_FALSE(app.entryIn());
+  EXPECT_TRUE(app.logoHidden());
+  EXPECT_EQ(app.logoWords(), 0.0);
+
+  clock.advance(5s);
+  EXPECT_EQ(app.intro(), intro) << "waits until its view appeared";
+  intro->setAppeared(true);
+  app.reportLogoIconBox(QRectF(10, 10, 32, 32), AppModel::Phase::signedIn);
+  app.reportLogoIconBox(QRectF(20, 20, 32, 32), AppModel::Phase::signedOut);
+  clock.advance(20ms + 100ms); // appeared, ready (signed out), settled
+  ASSERT_TRUE(intro->flight());
+  EXPECT_EQ(intro->flight()->target, QRectF(20, 20, 32, 32));
+  EXPECT_TRUE(app.entryIn());
+  EXPECT_TRUE(app.logoHidden());
+  app.reportLogoIconBox(QRectF(30, 30, 32, 32), AppModel::Phase::signedOut);
+  EXPECT_EQ(intro->flight()->target, QRectF(30, 30, 32, 32)) << "a report moves the flight";
+  clock.advance(840ms);
+  EXPECT_TRUE(intro->landed());
+  EXPECT_FALSE(app.logoHidden());
+  clock.advance(240ms);
+  EXPECT_FALSE(app.intro());
+}
+
+TEST_F(AppModelTest, SigningOutDuringAnIntroStopsItAtRest) {
+  reduceMotion = false;
+  AppModel &app = start();
+  ASSERT_TRUE(app.intro());
+  app.endSession();
+  EXPECT_FALSE(app.intro());
+  EXPECT_TRUE(app.entryIn());
+  EXPECT_EQ(app.logoWords(), 1.0);
+  EXPECT_FALSE(app.logoHidden());
+  clock.advance(20s);
+  EXPECT_FALSE(app.intro());
+}
+
+TEST_F(AppModelTest, WithReduceMotionNoIntroPlays) {
+  AppModel &app = start();
+  EXPECT_FALSE(app.intro());
+  EXPECT_TRUE(app.entryIn());
+}
+
+TEST_F(AppModelTest, ImagesToPreloadAreTheAvatarThenTheLogos) {
+  auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  list[0].logoUrl = QStringLiteral("https://img/a.png");
+  list[2].logoUrl = QStringLiteral("https://img/c.png");
+  auto s = session(list, QStringLiteral("a"));
+  s.user.avatarUrl = QStringLiteral("https://img/me.png");
+  seed(s);
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  EXPECT_EQ(app.imageAddresses(),
+            (QStringList{"https://img/me.png", "https://img/a.png", "https://img/c.png"}));
+}
+
+} // namespace
+} // namespace vto::test
