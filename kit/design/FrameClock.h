@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace vto {
+
+// The one clock behind every animation of the kit. Widgets that move subscribe; while at least
+// one subscriber is visible the clock ticks at the display rate and repaints the visible
+// subscribers, otherwise it sleeps. Repeating animations (shimmer, pulse, loading ring) take
+// their phase from `now()` modulo their period, so every instance on screen runs in step
+// whenever it started.
+class FrameClock final : public QObject {
+  Q_OBJECT
+
+public:
+  // Keeps one widget subscribed for as long as it lives; moving it transfers the subscription.
+  class Subscription {
+  public:
+    Subscription() = default;
+    Subscription(Subscription &&other) noexcept;
+    Subscription &operator=(Subscription &&other) noexcept;
+    Subscription(const Subscription &) = delete;
+    Subscription &operator=(const Subscription &) = delete;
+    ~Subscription();
+
+    bool isActive() const { return id_ != 0; }
+    void reset();
+
+  private:
+    friend class FrameClock;
+    explicit Subscription(quint64 id) : id_(id) {}
+    quint64 id_ = 0;
+  };
+
+  static FrameClock &shared();
+
+  // Seconds on the clock's monotonic time line.
+  double now() const;
+
+  // Repaints `widget` on every frame while it is visible, until the subscription ends.
+  [[nodiscard]] Subscription subscribe(QWidget *widget);
+
+  bool isRunning() const { return timer_.isActive(); }
+  int subscriberCount() const { return int(entries_.size()); }
+
+  // Tests drive the clock by hand: a fixed time line and single frames.
+  void setTimeSource(std::function<double()> source);
+  void tick();
+
+signals:
+  void frame();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  FrameClock();
+  void unsubscribe(quint64 id);
+  void reconsider();
+  bool anyVisible() const;
+
+  struct Entry {
+    quint64 id = 0;
+    QPointer<QWidget> widget;
+  };
+  std::vector<Entry> entries_;
+  quint64 nextId_ = 1;
+  QTimer timer_;
+  std::function<double()> timeSource_;
+};
+
+} // namespace vto

@@ -1,0 +1,111 @@
+#include "design/VtoIconButton.h"
+
+#include "design/ControlPaint.h"
+#include "design/Motion.h"
+#include "design/ThemeEnvironment.h"
+#include "design/Underlay.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+constexpr double iconSide = Tokens::Size::iconSm;
+constexpr double iconStroke = 2;
+} // namespace
+
+VtoIconButton::VtoIconButton(const QString &label, const QString &icon, ButtonVariant variant,
+                             ButtonSize size, bool active, TooltipPlacement tooltip,
+                             QWidget *parent)
+    : VtoControl(parent), label_(label), icon_(icon), style_{variant, size, false, true, active},
+      placement_(tooltip) {
+  hover_.setOwner(this);
+  press_.setOwner(this);
+  setAccessibleName(label_);
+  applyTooltip(this, label_, placement_);
+  restyle();
+}
+
+void VtoIconButton::setLabel(const QString &label) {
+  if (label_ != label) {
+    label_ = label;
+    setAccessibleName(label_);
+    applyTooltip(this, label_, placement_);
+  }
+}
+
+void VtoIconButton::setIconKey(const QString &icon) {
+  if (icon_ != icon) {
+    icon_ = icon;
+    update();
+  }
+}
+
+void VtoIconButton::setVariant(ButtonVariant variant) {
+  if (style_.variant != variant) {
+    style_.variant = variant;
+    restyle();
+  }
+}
+
+void VtoIconButton::setButtonSize(ButtonSize size) {
+  if (style_.size != size) {
+    style_.size = size;
+    restyle();
+  }
+}
+
+void VtoIconButton::setActive(bool active) {
+  if (style_.active != active) {
+    style_.active = active;
+    update();
+  }
+}
+
+void VtoIconButton::setTooltipPlacement(TooltipPlacement placement) {
+  if (placement_ != placement) {
+    placement_ = placement;
+    applyTooltip(this, label_, placement_);
+  }
+}
+
+VtoButtonStyle::Look VtoIconButton::look() const {
+  return {hover_.value(), press_.value(), 0};
+}
+
+void VtoIconButton::restyle() {
+  const int side = int(style_.height());
+  setFixedSize(side, side);
+  if (style_.castsShadow() && !shadow_) {
+    shadow_ = ControlPaint::castShadow(this, Tokens::Shadow::buttonPrimary,
+                                       [](const QSizeF &) { return Tokens::Radius::rmd; });
+  } else if (!style_.castsShadow()) {
+    delete shadow_;
+  }
+  update();
+}
+
+void VtoIconButton::controlStateChanged() {
+  hover_.animateTo(isHovered() ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
+  press_.animateTo(isPressedLook() ? 1 : 0, Motion::resolved(Motion::press, reduceMotion()));
+}
+
+QSize VtoIconButton::sizeHint() const {
+  const int side = int(style_.height());
+  return QSize(side, side);
+}
+
+void VtoIconButton::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setOpacity(contentOpacity());
+  const auto label = [&](QPainter &p, const QRectF &area, const QColor &fg) {
+    QRectF iconRect(0, 0, iconSide, iconSide);
+    iconRect.moveCenter(area.center());
+    ControlPaint::icon(p, iconRect, icon_, fg, iconStroke);
+  };
+  style_.paint(painter, rect(), look(), schemeFor(this), label, true, 0);
+}
+
+} // namespace vto

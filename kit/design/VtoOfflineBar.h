@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vto {
+
+// The strip shown above cached data while the service cannot be reached: a "wifi-off" icon and
+// "You’re offline. Showing saved data." centred on the warning tint, at least 36 high.
+class VtoOfflineBar final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit VtoOfflineBar(QWidget *parent = nullptr);
+
+  static QString message();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace vto

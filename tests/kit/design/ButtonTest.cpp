@@ -1,0 +1,234 @@
+#include "ControlTestSupport.h"
+
+#include "design/Palette.h"
+#include "design/VtoButton.h"
+#include "design/VtoIconButton.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vto;
+
+namespace {
+
+class ButtonTest : public test::ControlTest {
+protected:
+  // The fill at the button's centre-left, where only the shape shows.
+  static QColor fillOf(QWidget *button) {
+    const QImage image = test::render(button);
+    return image.pixelColor(image.width() / 2, 4);
+  }
+
+  static void hover(QWidget *widget, bool in) {
+    if (in) {
+      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+      QCoreApplication::sendEvent(widget, &enter);
+    } else {
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(widget, &leave);
+    }
+  }
+};
+
+TEST_F(ButtonTest, SizesFollowTheSizeAndVariant) {
+  struct Case {
+    ButtonSize size;
+    int height;
+    int padding;
+  };
+  for (const Case c :
+       {Case{ButtonSize::sm, 32, 12}, Case{ButtonSize::md, 36, 18}, Case{ButtonSize::lg, 44, 22}}) {
+    VtoButton button(QStringLiteral("Save"), std::nullopt, ButtonVariant::primary, c.size);
+    VtoButton link(QStringLiteral("Save"), std::nullopt, ButtonVariant::link, c.size);
+    VtoIconButton square(QStringLiteral("More"), QStringLiteral("ellipsis"), ButtonVariant::ghost,
+                         c.size);
+    EXPECT_EQ(button.sizeHint().height(), c.height);
+    EXPECT_EQ(button.sizeHint().width() - link.sizeHint().width(), 2 * c.padding);
+    EXPECT_LT(link.sizeHint().height(), c.height); // the link hugs its text
+    EXPECT_EQ(square.size(), QSize(c.height, c.height));
+  }
+  VtoButton withIcon(QStringLiteral("Save"), QStringLiteral("check"));
+  VtoButton without(QStringLiteral("Save"));
+  EXPECT_EQ(withIcon.sizeHint().width() - without.sizeHint().width(), 24); // 16 icon + 8 gap
+}
+
+TEST_F(ButtonTest, ClicksWithMouseSpaceAndEnter) {
+  VtoButton button(QStringLiteral("Send"), std::nullopt, ButtonVariant::primary);
+  button.resize(button.sizeHint());
+  QSignalSpy clicked(&button, &QAbstractButton::clicked);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QTest::keyClick(&button, Qt::Key_Space);
+  QTest::keyClick(&button, Qt::Key_Return);
+  QTest::keyClick(&button, Qt::Key_Enter);
+  EXPECT_EQ(clicked.count(), 4);
+  EXPECT_EQ(button.focusPolicy(), Qt::StrongFocus);
+}
+
+TEST_F(ButtonTest, LoadingButtonIgnoresInputKeepsItsSizeAndShowsHalfOpacity) {
+  VtoButton button(QStringLiteral("Send"), std::nullopt, ButtonVariant::primary);
+  const QSize before = button.sizeHint();
+  button.resize(before);
+  QSignalSpy clicked(&button, &QAbstractButton::clicked);
+
+  button.setLoading(true);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QTest::keyClick(&button, Qt::Key_Space);
+  QTest::keyClick(&button, Qt::Key_Return);
+  EXPECT_EQ(clicked.count(), 0);
+  EXPECT_FALSE(button.acceptsInput());
+  EXPECT_EQ(button.sizeHint(), before);
+  EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
+
+  // The label fades out along the menu curve over 0.22 s.
+  advance(0.11);
+  const double midway = button.look().loading;
+  EXPECT_GT(midway, 0.5); // the curve is fast at first
+  EXPECT_LT(midway, 1.0);
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(button.look().loading, 1.0);
+
+  // Half opacity: the primary fill shows at half strength over the backdrop.
+  const QImage image = test::render(&button);
+  const QColor backdrop = image.pixelColor(0, 0);
+  const QColor action = Palette::action.resolved(false);
+  EXPECT_COLOR_NEAR(image.pixelColor(image.width() / 2, 4), test::mix(action, backdrop, 0.5));
+
+  button.setLoading(false);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(ButtonTest, ButtonInADisabledContainerLooksAndActsDisabled) {
+  QWidget container;
+  auto *button = new VtoButton(QStringLiteral("Send"), std::nullopt, ButtonVariant::primary,
+                               ButtonSize::md, false, false, &container);
+  button->resize(button->sizeHint());
+  container.setEnabled(false);
+  QSignalSpy clicked(button, &QAbstractButton::clicked);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicked.count(), 0);
+  EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ButtonTest, FillFollowsHoverAndPressPerVariant) {
+  ThemeEnvironment::shared().setReduceMotion(true); // states apply at once
+  struct Case {
+    ButtonVariant variant;
+    ThemedColor rest;
+    ThemedColor hovered;
+    ThemedColor pressed;
+  };
+  for (const Case &c :
+       {Case{ButtonVariant::primary, Palette::action, Palette::actionHover, Palette::actionPressed},
+        Case{ButtonVariant::secondary, Palette::surfaceCard, Palette::surfaceAlt,
+             Palette::surfaceAlt},
+        Case{ButtonVariant::danger, Palette::dangerAction, Palette::dangerActionHover,
+             Palette::dangerActionHover}}) {
+    QWidget window;
+    auto *button = new VtoButton(QStringLiteral("Go"), std::nullopt, c.variant, ButtonSize::lg,
+                                 false, false, &window);
+    button->resize(120, 44);
+    window.resize(140, 60);
+    window.show();
+    QCoreApplication::processEvents();
+    hover(button, false); // wherever the pointer was left
+    EXPECT_COLOR_NEAR(fillOf(button), c.rest.resolved(false));
+    hover(button, true);
+    EXPECT_COLOR_NEAR(fillOf(button), c.hovered.resolved(false));
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_COLOR_NEAR(fillOf(button).rgb(), c.pressed.resolved(false).rgb());
+    QTest::mouseRelease(button, Qt::LeftButton);
+  }
+}
+
+TEST_F(ButtonTest, PressingADangerOutlineButtonLeavesItsFill) {
+  ThemeEnvironment::shared().setReduceMotion(true);
+  VtoButton button(QStringLiteral("Delete"), std::nullopt, ButtonVariant::dangerOutline);
+  button.resize(120, 36);
+  button.setDown(true);
+  const VtoButtonStyle style = button.style();
+  EXPECT_EQ(style.fill(false, true, ColorScheme::light).alpha(), 0);
+  EXPECT_EQ(style.fill(true, false, ColorScheme::light), Palette::dangerSoft.resolved(false));
+}
+
+TEST_F(ButtonTest, ActiveGhostAndSecondaryLookHovered) {
+  for (const ButtonVariant variant : {ButtonVariant::ghost, ButtonVariant::secondary}) {
+    VtoIconButton active(QStringLiteral("Bold"), QStringLiteral("bold"), variant, ButtonSize::md,
+                         true);
+    const QImage image = test::render(&active);
+    EXPECT_COLOR_NEAR(image.pixelColor(18, 3), Palette::surfaceAlt.resolved(false));
+  }
+  VtoButtonStyle ghost{ButtonVariant::ghost, ButtonSize::md, false, true, true};
+  EXPECT_EQ(ghost.foreground(false, ColorScheme::light), Palette::textPrimary.resolved(false));
+}
+
+TEST_F(ButtonTest, LinkHasNoChromeAndDoesNotSink) {
+  const VtoButtonStyle link{ButtonVariant::link, ButtonSize::md};
+  EXPECT_EQ(link.horizontalPadding(), 0);
+  EXPECT_EQ(link.fill(true, true, ColorScheme::light).alpha(), 0);
+  EXPECT_EQ(link.border(true, true, ColorScheme::light).alpha(), 0);
+  EXPECT_EQ(link.foreground(false, ColorScheme::light), Palette::textSecondary.resolved(false));
+  EXPECT_EQ(link.foreground(true, ColorScheme::light), Palette::textPrimary.resolved(false));
+}
+
+TEST_F(ButtonTest, HoverFadesOverTheStandardDuration) {
+  VtoButton button(QStringLiteral("Go"));
+  hover(&button, true);
+  advance(0.08);
+  EXPECT_NEAR(button.look().hover, 0.5, 0.01); // ease-in-out is halfway at half time
+  advance(0.1);
+  EXPECT_DOUBLE_EQ(button.look().hover, 1);
+}
+
+TEST_F(ButtonTest, BlockButtonFillsItsContainer) {
+  QWidget container;
+  auto *layout = new QHBoxLayout(&container);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *button = new VtoButton(QStringLiteral("Continue"), std::nullopt, ButtonVariant::primary,
+                               ButtonSize::lg, false, true);
+  layout->addWidget(button);
+  container.resize(400, 60);
+  container.show();
+  EXPECT_EQ(button->width(), 400);
+  EXPECT_EQ(button->height(), 44);
+}
+
+TEST_F(ButtonTest, IconButtonAttachesItsLabelAsTooltip) {
+  QString text;
+  TooltipPlacement placement = TooltipPlacement::top;
+  ControlHooks::tooltip = [&](QWidget *, const QString &t, TooltipPlacement p) {
+    text = t;
+    placement = p;
+  };
+  VtoIconButton button(QStringLiteral("Archive"), QStringLiteral("archive"), ButtonVariant::ghost,
+                       ButtonSize::sm, false, TooltipPlacement::bottom);
+  EXPECT_EQ(text, QStringLiteral("Archive"));
+  EXPECT_EQ(placement, TooltipPlacement::bottom);
+  EXPECT_EQ(button.accessibleName(), QStringLiteral("Archive"));
+}
+
+TEST_F(ButtonTest, PrimaryButtonCastsItsShadowBeneathItself) {
+  QWidget window;
+  auto *primary = new VtoButton(QStringLiteral("Go"), std::nullopt, ButtonVariant::primary,
+                                ButtonSize::md, false, false, &window);
+  auto *ghost = new VtoButton(QStringLiteral("Go"), std::nullopt, ButtonVariant::ghost,
+                              ButtonSize::md, false, false, &window);
+  window.show();
+  int underlays = 0;
+  for (QWidget *child : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (child != primary && child != ghost) {
+      ++underlays;
+      EXPECT_TRUE(child->testAttribute(Qt::WA_TransparentForMouseEvents));
+      EXPECT_TRUE(child->geometry().contains(primary->geometry()));
+    }
+  }
+  EXPECT_EQ(underlays, 1);
+  primary->setVariant(ButtonVariant::secondary);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2);
+}
+
+} // namespace

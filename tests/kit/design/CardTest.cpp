@@ -1,0 +1,141 @@
+#include "ControlTestSupport.h"
+
+#include "design/CardSurface.h"
+#include "design/EdgeLight.h"
+#include "design/Palette.h"
+#include "design/VtoCard.h"
+#include "design/VtoOverline.h"
+#include "design/VtoTaskTag.h"
+
+#include <QLayout>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace vto;
+
+namespace {
+
+class CardTest : public test::ControlTest {
+protected:
+  static QWidget *content() {
+    auto *w = new QWidget;
+    w->setMinimumHeight(50);
+    return w;
+  }
+};
+
+TEST_F(CardTest, CardWithoutHeaderShowsItsContentAloneInsideThePadding) {
+  QWidget *inner = content();
+  VtoCard card(std::nullopt, std::nullopt, false, 20, inner);
+  card.resize(300, 200);
+  card.show();
+  EXPECT_EQ(inner->geometry().topLeft(), QPoint(20, 20));
+  EXPECT_EQ(inner->width(), 260);
+}
+
+TEST_F(CardTest, FlushCardRunsContentToItsEdgesWhileTheHeaderKeepsItsInset) {
+  QWidget *inner = content();
+  VtoCard card(QStringLiteral("Senders"), QStringLiteral("Mailboxes that send this campaign."),
+               true, 20, inner);
+  card.resize(400, 300);
+  card.show();
+  EXPECT_EQ(inner->x(), 0);
+  EXPECT_EQ(inner->width(), 400);
+  const QWidget *header = card.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).first();
+  ASSERT_NE(header, inner);
+  EXPECT_EQ(header->geometry().bottom() + 1 + 20, inner->y()); // the 20 gap stays
+  EXPECT_EQ(header->y(), 0);
+  EXPECT_EQ(header->layout()->contentsMargins(), QMargins(20, 20, 20, 0));
+}
+
+TEST_F(CardTest, CardPaintsItsSurfaceInEachScheme) {
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    VtoCard card(QStringLiteral("Title"), std::nullopt, false, 20, content());
+    card.resize(300, 200);
+    const QImage image = test::render(&card);
+    EXPECT_COLOR_NEAR(image.pixelColor(150, 190), Palette::surfaceCard.resolved(scheme));
+    EXPECT_COLOR_NEAR(
+        image.pixelColor(150, 199),
+        test::over(Palette::borderSubtle.resolved(scheme), Palette::surfaceCard.resolved(scheme)));
+  }
+}
+
+TEST_F(CardTest, CardSurfaceWithoutShadowDrawsFillAndBorderOnly) {
+  QWidget window;
+  auto *panel = new QWidget(&window);
+  panel->setGeometry(10, 10, 100, 60);
+  vtoCardSurface(panel, CardSurface{8, Palette::surfaceAlt, Palette::borderStrong, false});
+  window.resize(120, 80);
+  window.show();
+  EXPECT_EQ(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1); // no shadow
+  const QImage image = test::render(panel);
+  EXPECT_COLOR_NEAR(image.pixelColor(50, 30), Palette::surfaceAlt.resolved(false));
+  EXPECT_COLOR_NEAR(image.pixelColor(50, 0), Palette::borderStrong.resolved(false));
+
+  auto *shadowed = new QWidget(&window);
+  vtoCardSurface(shadowed, CardSurface{8, Palette::surfaceAlt, Palette::borderStrong, true});
+  EXPECT_EQ(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+TEST_F(CardTest, EdgeLightFollowsThePointerFadesAndTakesNoClicks) {
+  QWidget surface;
+  surface.resize(200, 100);
+  EdgeLight *light = vtoEdgeLight(&surface, 16);
+  surface.show();
+  EXPECT_TRUE(light->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_FALSE(light->at().has_value());
+
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), QPointF(30, 40), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&surface, &move);
+  ASSERT_TRUE(light->at().has_value());
+  EXPECT_EQ(*light->at(), QPointF(30, 40));
+  advance(0.08);
+  EXPECT_NEAR(light->opacity(), 0.5, 0.01);
+
+  QMouseEvent next(QEvent::MouseMove, QPointF(150, 60), QPointF(150, 60), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&surface, &next);
+  EXPECT_EQ(*light->at(), QPointF(150, 60)); // no lag
+
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&surface, &leave);
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(light->opacity(), 0);
+  EXPECT_FALSE(light->at().has_value());
+}
+
+TEST_F(CardTest, EdgeLightOnAnEmptySurfaceDrawsWithoutFailing) {
+  QWidget surface;
+  surface.resize(0, 0);
+  EdgeLight *light = vtoEdgeLight(&surface, 16);
+  QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), QPointF(0, 0), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&surface, &move);
+  EXPECT_TRUE(light->at().has_value());
+  test::render(&surface);
+}
+
+TEST_F(CardTest, TaskTagUpperCasesItsLabelAndSwapsItsMarker) {
+  VtoTaskTag tag(QStringLiteral("Buying domains"), VtoTaskTag::State::live);
+  tag.resize(tag.sizeHint());
+  tag.show();
+  EXPECT_EQ(tag.sizeHint().height(), std::max(14, tag.sizeHint().height()));
+  const QImage live = test::render(&tag);
+  tag.setState(VtoTaskTag::State::done);
+  const QImage done = test::render(&tag);
+  // The done disc fills the marker's centre with the primary text colour at 85 %.
+  const QColor centre = done.pixelColor(7, tag.height() / 2);
+  EXPECT_COLOR_NEAR(centre, test::over(Palette::textPrimary.withOpacity(0.85).resolved(false),
+                                       done.pixelColor(tag.width() - 1, 0)));
+  EXPECT_NE(live.pixelColor(7, tag.height() / 2), centre);
+}
+
+TEST_F(CardTest, OverlineUsesTheOverlineStyle) {
+  VtoOverline overline(QStringLiteral("Sending"));
+  VtoOverline upper(QStringLiteral("SENDING"));
+  EXPECT_EQ(overline.sizeHint(), upper.sizeHint()); // shown in upper case
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+#include "ControlTestSupport.h"
+
+#include "design/Palette.h"
+#include "design/TextBlock.h"
+#include "design/VtoField.h"
+#include "design/VtoTextArea.h"
+#include "design/VtoTextField.h"
+
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vto;
+
+namespace {
+
+class FieldTest : public test::ControlTest {
+protected:
+  static void hover(QWidget *widget, bool in) {
+    if (in) {
+      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+      QCoreApplication::sendEvent(widget, &enter);
+    } else {
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(widget, &leave);
+    }
+  }
+};
+
+TEST_F(FieldTest, ClearButtonShowsWithTextAndEmptiesItWithoutMovingFocus) {
+  QWidget window;
+  auto *field = new VtoTextField(QStringLiteral("Search"), QString(), QStringLiteral("search"), 36,
+                                 false, true, &window);
+  field->resize(240, 36);
+  window.show();
+  QSignalSpy changed(field, &VtoTextField::textChanged);
+  ASSERT_NE(field->clearButton(), nullptr);
+  EXPECT_FALSE(field->clearButton()->isVisible());
+
+  field->editor()->setFocus();
+  QTest::keyClicks(field->editor(), QStringLiteral("a"));
+  EXPECT_TRUE(field->clearButton()->isVisible());
+  EXPECT_EQ(changed.count(), 1);
+
+  QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+  EXPECT_EQ(field->text(), QString());
+  EXPECT_FALSE(field->clearButton()->isVisible());
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.last().first().toString(), QString());
+  EXPECT_EQ(field->clearButton()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(FieldTest, ModelTextIsNotReportedBackAndReturnOnlySubmits) {
+  VtoTextField field(QStringLiteral("Name"));
+  QSignalSpy changed(&field, &VtoTextField::textChanged);
+  QSignalSpy submitted(&field, &VtoTextField::submitted);
+  field.setText(QStringLiteral("Acme"));
+  EXPECT_EQ(changed.count(), 0);
+  QTest::keyClick(field.editor(), Qt::Key_Return);
+  EXPECT_EQ(submitted.count(), 1);
+  EXPECT_EQ(field.text(), QStringLiteral("Acme"));
+}
+
+TEST_F(FieldTest, BorderStrengthensOnHoverAndMoreOnFocus) {
+  QWidget window;
+  auto *field =
+      new VtoTextField(QStringLiteral("Name"), QString(), std::nullopt, 36, false, false, &window);
+  auto *other = new QLineEdit(&window);
+  other->move(0, 50);
+  window.show();
+  window.activateWindow();
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.09);
+
+  hover(field, true);
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.14);
+
+  field->editor()->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(field->isFocused());
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.22);
+  hover(field, false);
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.22); // focus wins over hover
+
+  other->setFocus();
+  QCoreApplication::processEvents();
+  advance(0.08);
+  EXPECT_GT(field->borderOpacity(), 0.09); // fading back over 0.16 s
+  advance(0.1);
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.09);
+}
+
+TEST_F(FieldTest, HeightIsTheGivenOneWithTheSameSidePadding) {
+  for (const double height : {36.0, 32.0}) {
+    VtoTextField field(QStringLiteral("Filter"), QString(), QStringLiteral("search"), height);
+    field.resize(200, int(height));
+    field.show();
+    EXPECT_EQ(field.height(), int(height));
+    EXPECT_EQ(field.editor()->x(), 12 + 16 + 8);
+    const QRect editor = field.editor()->geometry();
+    EXPECT_NEAR(editor.center().y(), field.rect().center().y(), 1);
+  }
+}
+
+TEST_F(FieldTest, AutofocusTakesFocusFiftyMillisecondsAfterAppearing) {
+  std::vector<std::pair<int, std::function<void()>>> deferred;
+  ControlHooks::defer = [&](QObject *, int ms, std::function<void()> work) {
+    deferred.emplace_back(ms, std::move(work));
+  };
+  QWidget window;
+  auto *field =
+      new VtoTextField(QStringLiteral("Name"), QString(), std::nullopt, 36, true, false, &window);
+  auto *plain =
+      new VtoTextField(QStringLiteral("Other"), QString(), std::nullopt, 36, false, false, &window);
+  plain->move(0, 50);
+  window.show();
+  window.activateWindow();
+  ASSERT_EQ(deferred.size(), 1u); // only the autofocus field asks
+  EXPECT_EQ(deferred[0].first, 50);
+  deferred[0].second();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(field->editor()->hasFocus());
+}
+
+TEST_F(FieldTest, FocusBorderAppliesAtOnceUnderReduceMotion) {
+  ThemeEnvironment::shared().setReduceMotion(true);
+  QWidget window;
+  auto *field = new VtoTextField(QStringLiteral("Search"), QString(), QStringLiteral("search"), 36,
+                                 false, false, &window);
+  field->resize(200, 36);
+  window.show();
+  window.activateWindow();
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.09);
+  field->editor()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.22); // reduce motion: at once
+}
+
+TEST_F(FieldTest, TextAreaShowsThePlaceholderOnlyForAnEmptyText) {
+  VtoTextArea area(QStringLiteral("Signature"), QString(), 96);
+  EXPECT_TRUE(area.showsPlaceholder());
+  area.setText(QStringLiteral("   "));
+  EXPECT_FALSE(area.showsPlaceholder()); // blank is not empty
+  area.setText(QString());
+  EXPECT_TRUE(area.showsPlaceholder());
+}
+
+TEST_F(FieldTest, TextAreaIsNeverShorterThanItsMinimumAndReportsUserEditsOnly) {
+  VtoTextArea area(QStringLiteral("Signature"), QString(), 96);
+  EXPECT_EQ(area.minimumSizeHint().height(), 96);
+  EXPECT_EQ(area.minimumHeight(), 96);
+  QSignalSpy changed(&area, &VtoTextArea::textChanged);
+  area.setText(QStringLiteral("Best"));
+  EXPECT_EQ(changed.count(), 0);
+  area.editor()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(area.editor(), QStringLiteral(","));
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.first().first().toString(), QStringLiteral("Best,"));
+}
+
+TEST_F(FieldTest, LabelledFieldShowsTheErrorOverTheHelper) {
+  VtoField both(QStringLiteral("Domain"), QStringLiteral("Your sending domain"),
+                QStringLiteral("Enter a domain"), new VtoTextField(QStringLiteral("acme.com")));
+  ASSERT_NE(both.messageLine(), nullptr);
+  EXPECT_EQ(both.messageLine()->text(), QStringLiteral("Enter a domain"));
+  EXPECT_EQ(both.messageLine()->style().color, std::optional<ThemedColor>(Palette::danger));
+
+  VtoField neither(QStringLiteral("Domain"), std::nullopt, std::nullopt,
+                   new VtoTextField(QStringLiteral("acme.com")));
+  EXPECT_EQ(neither.messageLine(), nullptr);
+
+  neither.setHelper(QStringLiteral("Your sending domain"));
+  ASSERT_NE(neither.messageLine(), nullptr);
+  EXPECT_EQ(neither.messageLine()->style().color, std::optional<ThemedColor>(Palette::textMuted));
+}
+
+TEST_F(FieldTest, LabelledFieldMessageWrapsAndGrows) {
+  VtoField field(QStringLiteral("Domain"), QStringLiteral("word ").repeated(60), std::nullopt,
+                 new VtoTextField(QStringLiteral("acme.com")));
+  field.resize(200, field.heightForWidth(200));
+  field.show();
+  EXPECT_GT(field.messageLine()->height(), 3 * 18);
+}
+
+} // namespace
