@@ -1,5 +1,6 @@
 #include "design/ControlPaint.h"
 
+#include "design/Icon.h"
 #include "design/Motion.h"
 #include "design/Shadow.h"
 #include "design/ThemeEnvironment.h"
@@ -150,7 +151,10 @@ void shimmer(QPainter &painter, const QPainterPath &shape, const QRectF &bounds,
   painter.restore();
 }
 
-void icon(QPainter &, const QRectF &, const QString &, const QColor &, double) {}
+void icon(QPainter &painter, const QRectF &frame, const QString &key, const QColor &color,
+          double stroke) {
+  Icon(key, std::min(frame.width(), frame.height()), stroke).paint(painter, frame, color);
+}
 
 Underlay *castShadow(QWidget *target, const ShadowSpec &spec,
                      std::function<double(const QSizeF &)> radius) {

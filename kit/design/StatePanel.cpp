@@ -104,7 +104,9 @@ QSize StatePanel::sizeHint() const {
 }
 
 QSize StatePanel::minimumSizeHint() const {
-  return QSize(int(2 * padding), heightForWidth(int(2 * padding)));
+  // The height for a narrow width would count a wrap at every word; layouts that narrow the
+  // panel ask for its height at that width.
+  return QSize(int(2 * padding), sizeHint().height());
 }
 
 void StatePanel::resizeEvent(QResizeEvent *event) {

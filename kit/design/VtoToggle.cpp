@@ -71,8 +71,12 @@ int VtoToggle::heightForWidth(int width) const {
 }
 
 QSize VtoToggle::sizeHint() const {
-  const double label = labelStyle().measure(label_).width();
-  const int width = int(std::ceil(label + rowGap + VtoSwitch::switchSize().width()));
+  // Ideally each text takes one line.
+  double text = labelStyle().measure(label_).width();
+  if (description_) {
+    text = std::max(text, descriptionStyle().measure(*description_).width());
+  }
+  const int width = int(std::ceil(text + rowGap + VtoSwitch::switchSize().width()));
   return QSize(width, heightForWidth(width));
 }
 

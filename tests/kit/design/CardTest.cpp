@@ -126,10 +126,11 @@ TEST_F(CardTest, TaskTagUpperCasesItsLabelAndSwapsItsMarker) {
   tag.setState(VtoTaskTag::State::done);
   const QImage done = test::render(&tag);
   // The done disc fills the marker's centre with the primary text colour at 85 %.
-  const QColor centre = done.pixelColor(7, tag.height() / 2);
+  const int nearTop = (tag.height() - 14) / 2 + 2; // inside the disc, clear of the check
+  const QColor centre = done.pixelColor(7, nearTop);
   EXPECT_COLOR_NEAR(centre, test::over(Palette::textPrimary.withOpacity(0.85).resolved(false),
                                        done.pixelColor(tag.width() - 1, 0)));
-  EXPECT_NE(live.pixelColor(7, tag.height() / 2), centre);
+  EXPECT_NE(live.pixelColor(7, nearTop), centre);
 }
 
 TEST_F(CardTest, OverlineUsesTheOverlineStyle) {

@@ -11,6 +11,7 @@
 #include "design/VtoCard.h"
 #include "design/VtoCheckbox.h"
 #include "design/VtoEmptyState.h"
+#include "design/VtoErrorState.h"
 #include "design/VtoField.h"
 #include "design/VtoIconButton.h"
 #include "design/VtoOfflineBar.h"
@@ -185,6 +186,11 @@ void addSurfaces(QVBoxLayout *page) {
                                                    "soon as they arrive."),
                                     new VtoButton(QStringLiteral("New campaign"),
                                                   QStringLiteral("plus"), ButtonVariant::primary)));
+  Problem problem;
+  problem.title = QStringLiteral("The campaign list is unavailable.");
+  line->addWidget(new VtoErrorState(QStringLiteral("Couldn’t load campaigns"),
+                                    APIError::problem(problem, QStringLiteral("req_7f3a9c")),
+                                    false));
   auto *notices = new QVBoxLayout;
   notices->addWidget(new VtoOfflineBar);
   notices->addWidget(
@@ -194,7 +200,8 @@ void addSurfaces(QVBoxLayout *page) {
                                                   "will pause sending for today.")));
   notices->addWidget(
       new VtoBanner(VtoBanner::Tone::danger, QStringLiteral("The domain failed its check.")));
-  line->addLayout(notices);
+  notices->addStretch();
+  line->addLayout(notices, 1);
 }
 
 TEST(ControlGallery, RendersEveryControlInBothSchemes) {

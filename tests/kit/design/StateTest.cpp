@@ -5,9 +5,13 @@
 #include "design/VtoBanner.h"
 #include "design/VtoButton.h"
 #include "design/VtoEmptyState.h"
+#include "design/VtoErrorState.h"
 #include "design/VtoOfflineBar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace vto;
 
@@ -36,6 +40,49 @@ TEST_F(StateTest, LongEmptyTextWrapsAndTheStateGrows) {
   EXPECT_GT(longOne.heightForWidth(400), shortOne.heightForWidth(400) + 3 * 18);
   // 72 disc + 12 + title + 12 + text, padded 24 above and below.
   EXPECT_GE(shortOne.heightForWidth(400), 24 + 72 + 12 + 14 + 12 + 14 + 24);
+}
+
+TEST_F(StateTest, ErrorStateQuotesOnlyAProblemsReference) {
+  Problem body;
+  body.title = QStringLiteral("Campaign not found");
+  body.requestId = QStringLiteral("req-body");
+  struct Case {
+    APIError error;
+    std::optional<QString> reference;
+  };
+  Problem anonymous;
+  anonymous.title = QStringLiteral("Campaign not found");
+  for (const Case &c :
+       {Case{APIError::offline(), std::nullopt}, Case{APIError::timedOut(), std::nullopt},
+        Case{APIError::server(502), std::nullopt},
+        Case{APIError::problem(body, QStringLiteral("req-header")),
+             QStringLiteral("Reference req-header")},
+        Case{APIError::problem(body, std::nullopt), QStringLiteral("Reference req-body")},
+        Case{APIError::problem(anonymous, std::nullopt), std::nullopt}}) {
+    VtoErrorState state(QStringLiteral("Couldn’t load campaigns"), c.error);
+    if (c.reference) {
+      ASSERT_NE(state.referenceLine(), nullptr);
+      EXPECT_EQ(state.referenceLine()->text(), *c.reference);
+      EXPECT_TRUE(state.referenceLine()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    } else {
+      EXPECT_EQ(state.referenceLine(), nullptr);
+    }
+  }
+}
+
+TEST_F(StateTest, ErrorStateRetryShowsItsLoadingStateWhileRetrying) {
+  VtoErrorState state(QStringLiteral("Couldn’t load campaigns"), APIError::unreachable());
+  QSignalSpy retried(&state, &VtoErrorState::retry);
+  VtoButton *retry = state.retryButton();
+  EXPECT_EQ(retry->title(), QStringLiteral("Retry"));
+  EXPECT_EQ(retry->variant(), ButtonVariant::primary);
+  retry->resize(retry->sizeHint());
+  QTest::mouseClick(retry, Qt::LeftButton);
+  EXPECT_EQ(retried.count(), 1);
+  state.setRetrying(true);
+  EXPECT_TRUE(retry->isLoading());
+  QTest::mouseClick(retry, Qt::LeftButton);
+  EXPECT_EQ(retried.count(), 1);
 }
 
 TEST_F(StateTest, OfflineBarIsAtLeast36HighOnTheWarningTint) {
