@@ -29,6 +29,13 @@ const VtoTextStyle &descriptionStyle() {
   return style;
 }
 
+QString onWord() {
+  return QStringLiteral("On");
+}
+QString offWord() {
+  return QStringLiteral("Off");
+}
+
 } // namespace
 
 VtoToggle::VtoToggle(const QString &label, std::optional<QString> description, bool isOn,
@@ -42,7 +49,10 @@ VtoToggle::VtoToggle(const QString &label, std::optional<QString> description, b
   QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  // Read out as a switch: checkable, with its value in words.
+  setAccessibleDescription(isOn ? onWord() : offWord());
   connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+    setAccessibleDescription(on ? onWord() : offWord());
     knob_.animateTo(on ? 1 : 0,
                     Motion::resolved(Motion::glide(Motion::glideDuration), reduceMotion()));
     update();

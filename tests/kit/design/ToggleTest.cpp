@@ -42,6 +42,8 @@ TEST_F(ToggleTest, ClickingTheRowFlipsTheValueAndReportsIt) {
 
   toggle.setOn(true); // from the model
   EXPECT_EQ(clicked.count(), 2);
+  EXPECT_TRUE(toggle.isCheckable());
+  EXPECT_EQ(toggle.accessibleDescription(), QStringLiteral("On"));
 }
 
 TEST_F(ToggleTest, DisabledRowsKeepTheirValueAndTheArrow) {
