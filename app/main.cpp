@@ -1,13 +1,81 @@
+#include "core/AppDelegate.h"
+#include "core/AppModel.h"
 #include "core/MainWindow.h"
 
+#include "design/VtoType.h"
+#include "session/SingleInstance.h"
+
 #include <QApplication>
+#include <QCoro/QCoroTask>
+
+namespace {
+
+// The addresses the app was started with (the desktop entry passes the
+// Google sign-in callback as an argument). Options are skipped, and so is the
+// value that follows an option written without "=".
+QList<QUrl> launchAddresses(const QStringList &arguments) {
+  QList<QUrl> addresses;
+  bool optionValue = false;
+  for (const QString &argument : arguments.mid(1)) {
+    if (argument.startsWith(QLatin1Char('-'))) {
+      optionValue = !argument.contains(QLatin1Char('='));
+      continue;
+    }
+    if (std::exchange(optionValue, false)) {
+      continue;
+    }
+    const QUrl url(argument, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty()) {
+      addresses << url;
+    }
+  }
+  return addresses;
+}
+
+// A later launch hands its addresses, or a plain reopen, to the running one.
+bool handOverToRunningInstance(const QString &serverName, const QList<QUrl> &addresses) {
+  if (addresses.isEmpty()) {
+    return QCoro::waitFor(vto::SingleInstance::handOver(serverName, QUrl()));
+  }
+  for (const QUrl &url : addresses) {
+    if (!QCoro::waitFor(vto::SingleInstance::handOver(serverName, url))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantoro"));
   QApplication::setOrganizationName(QStringLiteral("Vantoro"));
 
-  vto::MainWindow window;
-  window.show();
+  const QList<QUrl> addresses = launchAddresses(QApplication::arguments());
+  vto::SingleInstance instance(vto::SingleInstance::defaultServerName());
+  if (!instance.listen() && handOverToRunningInstance(instance.serverName(), addresses)) {
+    return 0;
+  }
+
+  vto::AppDelegate delegate;
+  delegate.openUrls(addresses); // kept until the model exists
+  QObject::connect(&instance, &vto::SingleInstance::urlReceived, &delegate,
+                   [&delegate](const QUrl &url) { delegate.openUrls({url}); });
+  QObject::connect(&instance, &vto::SingleInstance::reopenRequested, &delegate,
+                   &vto::AppDelegate::reopen);
+  delegate.finishLaunching();
+
+  vto::VtoFont::ensureRegistered();
+  vto::AppModel model;
+  delegate.setMainWindowFactory([&model]() -> QWidget * {
+    auto *window = new vto::MainWindow(&model);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+  });
+  auto *window = new vto::MainWindow(&model);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  delegate.setModel(&model);
   return QApplication::exec();
 }

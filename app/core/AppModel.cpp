@@ -11,13 +11,13 @@
 #include "api/AppFlavor.h"
 #include "api/BundleInfo.h"
 #include "api/ClientIdentity.h"
+#include "api/RequestsWorkspace.h"
 #include "api/UserDefaults.h"
 #include "design/ThemeEnvironment.h"
-#include "session/AuthRecords.h"
+#include "session/AuthAPI.h"
 #include "session/NativeGoogleClient.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 
@@ -37,56 +37,27 @@ APIEnvironment defaultEnvironment() {
                                  UserDefaults(&settings, QCoreApplication::arguments()));
 }
 
-// DELETE of the workspace's root with the confirmation body.
-APIRequest<Empty> deleteWorkspaceRequest() {
-  return APIRequest<Empty>(HTTPMethod::delete_, QStringLiteral("/"), {},
-                           QJsonObject{{QStringLiteral("confirm"), QStringLiteral("DELETE")}},
-                           true);
-}
-
 // The sign-in calls the app model makes: the current user, the remembered
-// workspace and sign-out.
+// workspace and sign-out. Each frame keeps the client alive for its call.
+// Tasks are made before they are awaited: g++ 12 destroys temporaries of a
+// co_await operand twice.
 QCoro::Task<std::expected<MeResponse, APIError>> fetchMe(std::shared_ptr<APIClient> api,
                                                          QString token, CancelToken cancel) {
-  // Tasks are made before they are awaited: g++ 12 destroys temporaries of
-  // a co_await operand twice.
-  auto call = api->raw({.path = QStringLiteral("/api/v1/auth/me"), .token = std::move(token)},
-                       std::move(cancel));
-  auto answer = co_await call;
-  if (!answer) {
-    co_return std::unexpected(answer.error());
-  }
-  if (answer->status == 401) {
-    co_return std::unexpected(APIError::unauthorized());
-  }
-  if (answer->status < 200 || answer->status > 299) {
-    co_return std::unexpected(APIError::server(answer->status));
-  }
-  auto decoded = decodeJson<MeResponse>(QJsonDocument::fromJson(answer->data).object());
-  if (!decoded) {
-    co_return std::unexpected(APIError::invalidResponse());
-  }
-  co_return std::move(*decoded);
+  const AuthAPI auth(*api);
+  auto call = auth.me(std::move(token), std::move(cancel));
+  co_return co_await call;
 }
 
 QCoro::Task<> rememberWorkspace(std::shared_ptr<APIClient> api, QString slug, QString token,
                                 CancelToken cancel) {
-  QJsonObject body;
-  body.insert(QStringLiteral("slug"), slug);
-  auto call = api->raw({.path = QStringLiteral("/api/v1/auth/me/workspace"),
-                        .method = HTTPMethod::put,
-                        .token = std::move(token),
-                        .json = QJsonValue(body)},
-                       std::move(cancel));
+  const AuthAPI auth(*api);
+  auto call = auth.rememberWorkspace(std::move(slug), std::move(token), std::move(cancel));
   co_await call;
 }
 
 QCoro::Task<> logout(std::shared_ptr<APIClient> api, QString token, CancelToken cancel) {
-  auto call = api->raw({.path = QStringLiteral("/api/v1/auth/logout"),
-                        .method = HTTPMethod::post,
-                        .token = std::move(token),
-                        .json = QJsonValue(QJsonObject())},
-                       std::move(cancel));
+  const AuthAPI auth(*api);
+  auto call = auth.logout(std::move(token), std::move(cancel));
   co_await call;
 }
 
@@ -492,7 +463,7 @@ QCoro::Task<QStringList> AppModel::deleteWorkspace(QList<WorkspaceSummary> works
   for (const WorkspaceSummary &workspace : workspaces) {
     // Straight to the transport: a refusal here counts as a failure and does
     // not end the session.
-    auto call = api->send(deleteWorkspaceRequest(), workspace.slug, token);
+    auto call = api->send(Requests::deleteWorkspace(), workspace.slug, token);
     auto result = co_await call;
     if (result) {
       deleted << workspace;

@@ -5,6 +5,7 @@
 #include "core/Router.h"
 
 #include "api/APIEnvironment.h"
+#include "api/RequestsJobs.h"
 
 namespace vto {
 
@@ -13,10 +14,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int jobPollLimit = 60;
-
-APIRequest<Job> jobRequest(const QString &id) {
-  return APIRequest<Job>(HTTPMethod::get, QStringLiteral("/jobs/") + pathSegment(id));
-}
 
 // A handle that is never running work of its own, only cancelled.
 TaskHandle cancelSource() {
@@ -56,7 +53,7 @@ QCoro::Task<std::optional<Job>> WorkspaceSession::waitForJob(QString id, CancelT
     if (stop.isCancelled()) {
       co_return std::nullopt;
     }
-    auto asking = self->send(jobRequest(id), stop);
+    auto asking = self->send(Requests::job(id), stop);
     auto job = co_await asking;
     if (job && job->isFinished()) {
       co_return std::move(*job);
