@@ -1,13 +1,11 @@
 #include "AppFixture.h"
+#include "PortalStandIn.h"
 
 #include "core/BootIntro.h"
-#include "core/MemoryPressure.h"
 #include "core/Router.h"
 
 #include "session/NativeGoogleClient.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QSignalSpy>
 
 namespace vto::test {
@@ -143,28 +141,18 @@ TEST_F(AppModelTest, MemoryWarningKeepsOnlyTheShownSession) {
 }
 
 TEST_F(AppModelTest, ThePortalsMemoryWarningTrimsTheCache) {
-  QDBusConnection portal =
-      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
-  if (!portal.isConnected()) {
+  PortalStandIn portal;
+  if (!portal.claim()) {
     GTEST_SKIP() << "no session bus";
   }
-  ASSERT_TRUE(portal.registerService(QLatin1String(MemoryPressure::portalService)));
   const auto list = QList{workspace("a"), workspace("b")};
   seed(session(list, QStringLiteral("a")));
   server.on("GET", mePath).stall();
   AppModel &app = start();
   app.activate(QStringLiteral("b"));
 
-  QDBusMessage warning = QDBusMessage::createSignal(QLatin1String(MemoryPressure::portalPath),
-                                                    QLatin1String(MemoryPressure::monitorInterface),
-                                                    QStringLiteral("LowMemoryWarning"));
-  warning << QVariant::fromValue(uchar(50));
-  ASSERT_TRUE(portal.send(warning));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return app.sessions().size() == 1; }, 5000));
+  EXPECT_TRUE(portal.warnUntil([&] { return app.sessions().size() == 1; }));
   EXPECT_EQ(app.sessionOrder(), QStringList{"b"});
-
-  portal.unregisterService(QLatin1String(MemoryPressure::portalService));
-  QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
 }
 
 TEST_F(AppModelTest, SignOutEndsTheSessionEverywhere) {
