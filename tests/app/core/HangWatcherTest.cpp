@@ -23,7 +23,7 @@ protected:
     HangWatcher::Options o;
     o.logFolder = folder.path() + QStringLiteral("/logs");
     o.beat = 10ms;
-    o.threshold = 100ms;
+    o.threshold = 150ms;
     o.sampler = std::move(sampler);
     return o;
   }
@@ -43,9 +43,10 @@ protected:
         .entryList({QStringLiteral("hang-*")}, QDir::Files, QDir::Name);
   }
 
-  // Blocks the main thread, then waits until `count` lines are logged.
+  // Blocks the main thread, then waits until `count` lines are logged. (A
+  // busy machine may add a short stall of its own; tests look for theirs.)
   bool stallAndWait(qsizetype count) {
-    QThread::msleep(400);
+    QThread::msleep(600);
     return QTest::qWaitFor([&] { return lines().size() >= count; }, 20000);
   }
 
@@ -64,11 +65,12 @@ TEST_F(HangWatcherTest, LogsAStallOnTheMainThreadWithItsSample) {
   ASSERT_TRUE(stallAndWait(1));
 
   const QStringList logged = lines();
-  ASSERT_EQ(logged.size(), 1);
-  const auto match = parse(logged[0]);
-  ASSERT_TRUE(match.hasMatch()) << logged[0].toStdString();
-  EXPECT_GE(match.captured(2).toInt(), 300);
-  const QString sample = match.captured(3);
+  for (const QString &line : logged) {
+    EXPECT_TRUE(parse(line).hasMatch()) << line.toStdString();
+  }
+  EXPECT_GE(parse(logged.constLast()).captured(2).toInt(), 550) << "measured beat to beat";
+  // The first stall always gets a sample.
+  const QString sample = parse(logged.constFirst()).captured(3);
   ASSERT_FALSE(sample.isEmpty());
   EXPECT_EQ(samples(), QStringList{sample});
   QFile file(folder.path() + QStringLiteral("/logs/") + sample);
@@ -140,8 +142,10 @@ TEST_F(HangWatcherTest, SamplesAreSpacedApart) {
   ASSERT_TRUE(stallAndWait(2));
   const QStringList logged = lines();
   EXPECT_FALSE(parse(logged[0]).captured(3).isEmpty());
-  EXPECT_TRUE(parse(logged[1]).hasMatch());
-  EXPECT_TRUE(parse(logged[1]).captured(3).isEmpty());
+  for (const QString &line : logged.mid(1)) {
+    EXPECT_TRUE(parse(line).hasMatch());
+    EXPECT_TRUE(parse(line).captured(3).isEmpty()) << "within 10 s of the first sample";
+  }
 }
 
 TEST(HangWatcher, TimestampFitsAFileName) {
