@@ -6,6 +6,7 @@
 
 #include "session/NativeGoogleClient.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
 namespace vto::test {
@@ -78,6 +79,44 @@ TEST_F(AppModelTest, UnusableStoredSessionsSignOutAndAreCleared) {
     EXPECT_FALSE(keychainSession());
   }
   EXPECT_EQ(server.requests().size(), 0);
+}
+
+// Runs in a child of the test below, whose D-Bus session leads nowhere.
+TEST_F(AppModelTest, ChildRestoresWithoutASecretService) {
+  const QString service = qEnvironmentVariable("VTO_TEST_UNREADABLE_KEYCHAIN");
+  if (service.isEmpty()) {
+    GTEST_SKIP() << "runs only as the child of KeychainThatCannotBeReadKeepsTheStoredSession";
+  }
+  keychainService = service;
+  AppModel &app = start();
+  keychainUsed = false;
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  EXPECT_FALSE(app.stored());
+  EXPECT_TRUE(settled());
+}
+
+TEST_F(AppModelTest, KeychainThatCannotBeReadKeepsTheStoredSession) {
+  if (qEnvironmentVariableIsSet("VTO_TEST_UNREADABLE_KEYCHAIN")) {
+    GTEST_SKIP();
+  }
+  const auto stored = session({workspace("north")}, QStringLiteral("north"));
+  seed(stored);
+
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VTO_TEST_UNREADABLE_KEYCHAIN"), keychainService);
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent/vantoro-test-bus"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=AppModelTest.ChildRestoresWithoutASecretService")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QByteArray output = child.readAll();
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+  EXPECT_EQ(keychainSession(), stored) << "an unreadable keychain is not an empty one";
 }
 
 TEST_F(AppModelTest, AUserWithoutWorkspacesIsShownTheSignInWithTheSessionKept) {
