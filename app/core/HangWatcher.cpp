@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -207,6 +208,9 @@ std::optional<HangWatcher::Sample> HangWatcher::captureSample() {
     QFile::remove(path);
     return std::nullopt;
   }
+  // Where the kernel lets only ancestors attach (Yama), allow this one
+  // sampler, not every process; the sampler needs a moment to start first.
+  prctl(PR_SET_PTRACER, static_cast<unsigned long>(sample.pid), 0, 0, 0);
   return sample;
 }
 
@@ -231,6 +235,7 @@ std::optional<QString> HangWatcher::settleSample(std::optional<Sample> sample) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
   const QString path = QDir(options_.logFolder).filePath(sample->name);
   const bool ok = done == sample->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                   QFile(path).size() > 0;
