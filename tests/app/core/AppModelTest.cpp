@@ -422,6 +422,27 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   EXPECT_FALSE(app.intro());
 }
 
+TEST_F(AppModelTest, SigningInDuringTheLaunchIntroReplacesIt) {
+  reduceMotion = false;
+  AppModel &app = start();
+  BootIntro *launch = app.intro();
+  ASSERT_TRUE(launch && launch->covering());
+  QSignalSpy toasts(&app, &AppModel::toastRequested);
+
+  app.signedIn(session({workspace("north")}));
+  ASSERT_TRUE(app.intro());
+  EXPECT_FALSE(app.intro()->covering());
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut) << "signed in once the intro covers";
+  clock.advance(240ms);
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
+  EXPECT_EQ(app.router()->page(), Page::dashboard);
+  EXPECT_EQ(toasts.count(), 0) << "the welcome follows the intro";
+  clock.advance(20s);
+  EXPECT_FALSE(app.intro());
+  ASSERT_EQ(toasts.count(), 1);
+  EXPECT_EQ(toasts.at(0).at(0).toString(), QStringLiteral("Welcome back, Ada"));
+}
+
 TEST_F(AppModelTest, SigningOutDuringAnIntroStopsItAtRest) {
   reduceMotion = false;
   AppModel &app = start();
