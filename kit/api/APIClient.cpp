@@ -85,6 +85,12 @@ bool sameOrigin(const QUrl &a, const QUrl &b) {
 
 const QByteArray jsonType = QByteArrayLiteral("application/json");
 
+// A header value goes on the wire as it is: a line break in it would start a
+// header of its own, so a token holding one is never sent.
+bool fitsInAHeader(QStringView text) {
+  return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(u'\0'));
+}
+
 } // namespace
 
 struct APIClient::Exchange {
@@ -206,9 +212,13 @@ std::expected<QJsonValue, APIError> detail::parseAnswer(const QByteArray &body) 
 
 QCoro::Task<std::expected<SuccessAnswer, APIError>>
 APIClient::exchange(RequestParts request, QString slug, QString token, CancelToken cancel) {
-  // A body that could not be encoded is never replaced by "{}".
-  if (request.bodyUnencodable)
+  // A body that could not be encoded is never replaced by "{}", and a
+  // refused path argument never reaches another endpoint.
+  if (request.unsendable)
     co_return std::unexpected(APIError::unreachable());
+  // No service accepts such a token; it is refused as the service would.
+  if (!fitsInAHeader(token))
+    co_return std::unexpected(APIError::unauthorized());
 
   QNetworkRequest http = prepareRequest(workspaceURL(m_environment.baseURL(), slug, request));
   authorize(http, token);
@@ -239,6 +249,8 @@ APIClient::exchange(RequestParts request, QString slug, QString token, CancelTok
 
 QCoro::Task<std::expected<APIClient::Raw, APIError>> APIClient::raw(RawCall call,
                                                                     CancelToken cancel) {
+  if (call.token && !fitsInAHeader(*call.token))
+    co_return std::unexpected(APIError::unauthorized());
   QNetworkRequest http = prepareRequest(rawURL(m_environment.baseURL(), call.path));
   if (call.token)
     authorize(http, *call.token);

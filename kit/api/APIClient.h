@@ -27,11 +27,15 @@ namespace vto {
 //   auto campaign = co_await client.send(pauseCampaign(id), slug, token, cancel);
 //   if (!campaign) { report(campaign.error()); co_return; }
 //
-// Sign-in calls go through raw(), which returns any HTTP status as a result:
+// Sign-in calls go through raw(), which returns any HTTP status as a result.
+// Make the call (and its task) before awaiting it: g++ 12 destroys a
+// braced temporary inside a co_await expression twice.
 //
-//   auto answer = co_await client.raw({.path = "/api/v1/auth/password",
-//                                      .method = HTTPMethod::post,
-//                                      .json = body.toJson()});
+//   APIClient::RawCall call{.path = "/api/v1/auth/password",
+//                           .method = HTTPMethod::post,
+//                           .json = body.toJson()};
+//   auto calling = client.raw(std::move(call));
+//   auto answer = co_await calling;
 //   if (answer && answer->status == 200) { ... answer->cookies ... }
 class APIClient final : public APITransport {
 public:
@@ -83,8 +87,8 @@ public:
   const Limits &limits() const { return m_limits; }
 
   // One HTTP exchange with any path of the service. Fails only when the
-  // exchange itself fails (or the JSON body cannot be encoded: unreachable,
-  // nothing sent).
+  // exchange itself fails (or, with nothing sent, when the JSON body cannot
+  // be encoded: unreachable; or the token holds a line break: unauthorized).
   QCoro::Task<std::expected<Raw, APIError>> raw(RawCall call, CancelToken cancel = {});
 
   // The service's credential kinds. A token beginning with either prefix is

@@ -83,7 +83,7 @@ RequestParts::RequestParts(HTTPMethod method, QString path, QueryItems query,
   if (encoded)
     body = std::move(*encoded);
   else
-    bodyUnencodable = true;
+    unsendable = true;
   if (needsKey(method, body.has_value(), idempotent))
     idempotencyKey = newIdempotencyKey();
 }

@@ -77,9 +77,10 @@ struct RequestParts {
   std::optional<QString> idempotencyKey;
   // The version of the record the request changes, sent as If-Match.
   std::optional<qint64> ifMatch;
-  // The JSON body could not be encoded (a NaN, say): the request fails
-  // without being sent.
-  bool bodyUnencodable = false;
+  // The request cannot be sent as built: its JSON body could not be encoded
+  // (a NaN, say) or a path argument was refused (see Requests::Path). The
+  // client fails it as unreachable without sending anything.
+  bool unsendable = false;
 
   friend bool operator==(const RequestParts &, const RequestParts &) = default;
 
@@ -88,7 +89,7 @@ protected:
   RequestParts(HTTPMethod method, QString path, QueryItems query, std::optional<QByteArray> body,
                bool idempotent, std::optional<qint64> ifMatch);
   // Encodes `json` with sorted keys; on failure the body stays absent and
-  // bodyUnencodable is set.
+  // the request is unsendable.
   RequestParts(HTTPMethod method, QString path, QueryItems query, const QJsonValue &json,
                bool idempotent, std::optional<qint64> ifMatch);
 };

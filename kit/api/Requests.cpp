@@ -19,8 +19,7 @@ Path &Path::segment(const QString &argument) {
 }
 
 void detail::refuse(RequestParts &request) {
-  // The client's mark for a request it must fail without sending anything.
-  request.bodyUnencodable = true;
+  request.unsendable = true;
   request.body.reset();
 }
 

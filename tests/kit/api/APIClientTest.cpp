@@ -3,6 +3,7 @@
 #include "support/TestServer.h"
 
 #include <QCoroTask>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,26 @@ TEST_F(APIClientTest, AuthenticationByTokenPrefix) {
       EXPECT_FALSE(request.hasHeader("Authorization"));
     }
   }
+}
+
+// A token is outside input (an answer's cookie, the keychain): a line break in
+// it must never start a header of its own. Such a token cannot be a
+// credential, so the call fails as the service would answer it.
+TEST_F(APIClientTest, TokenWithALineBreakIsNeverSent) {
+  server.on("GET", "/api/v1/w/north/me").reply(204);
+  const QString tokens[] = {
+      u"abc\r\nX-Injected: 1"_qs,
+      APIClient::sessionTokenPrefix() + u"abc\nX-Injected: 1"_qs,
+      u"abc\rX-Injected: 1"_qs,
+      u"abc\0X-Injected: 1"_qs,
+  };
+  for (const QString &token : tokens)
+    EXPECT_EQ(errorOf(send(APIRequest<Empty>(HTTPMethod::get, "/me"), token)),
+              APIError::unauthorized());
+  // Give a wrongly sent request every chance to arrive.
+  EXPECT_FALSE(server.waitForRequests(1, 200));
+  for (const auto &request : server.requests())
+    EXPECT_FALSE(request.hasHeader("X-Injected"));
 }
 
 TEST_F(APIClientTest, IdempotencyKeyAndVersionHeaders) {
@@ -328,33 +349,31 @@ TEST_F(APIClientTest, TransportFailures) {
   server.on("GET", "/api/v1/w/north/reset").reset();
   EXPECT_EQ(errorOf(send(APIRequest<Empty>(HTTPMethod::get, "/reset"))), APIError::unreachable());
 
-  quint16 closedPort = 0;
-  {
-    TestServer gone;
-    closedPort = gone.port();
-  }
+  // A port that is bound but never listens refuses every connection, and no
+  // other test running at the same time can take it over.
+  QTcpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
   QUrl closed = server.url();
-  closed.setPort(closedPort);
+  closed.setPort(holder.localPort());
   APIClient refused(APIEnvironment(closed), identity, quick);
   EXPECT_EQ(errorOf(QCoro::waitFor(
                 refused.send(APIRequest<Empty>(HTTPMethod::get, "/x"), u"n"_qs, u"t"_qs))),
             APIError::unreachable());
 }
 
-TEST_F(APIClientTest, SilentServerTimesOutAfterTheInactivityLimit) {
+TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
   server.on("GET", "/api/v1/w/north/stall").stall();
-  APIClient impatient(APIEnvironment(server.url()), identity, {200ms, 60s});
-  EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(APIRequest<Empty>(HTTPMethod::get, "/stall"),
-                                                  u"north"_qs, u"t"_qs))),
-            APIError::timedOut());
-}
-
-TEST_F(APIClientTest, WholeTransferLimitTimesOut) {
-  server.on("GET", "/api/v1/w/north/stall").stall();
-  APIClient impatient(APIEnvironment(server.url()), identity, {60s, 200ms});
-  EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(APIRequest<Empty>(HTTPMethod::get, "/stall"),
-                                                  u"north"_qs, u"t"_qs))),
-            APIError::timedOut());
+  const std::pair<const char *, APIClient::Limits> cases[] = {
+      {"inactivity", {200ms, 60s}},
+      {"whole transfer", {60s, 200ms}},
+  };
+  for (const auto &[name, limits] : cases) {
+    APIClient impatient(APIEnvironment(server.url()), identity, limits);
+    EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(APIRequest<Empty>(HTTPMethod::get, "/stall"),
+                                                    u"north"_qs, u"t"_qs))),
+              APIError::timedOut())
+        << name;
+  }
 }
 
 TEST_F(APIClientTest, CancellingTheHandleAbortsTheRequest) {

@@ -64,7 +64,7 @@ TEST(APIRequest, JsonBodyIsCompactWithSortedKeys) {
   const APIRequest<Empty> request(HTTPMethod::post, "/x", {}, Body{u"n"_qs, true}, false, 7);
   EXPECT_EQ(request.body, QByteArray(R"({"active":true,"name":"n"})"));
   EXPECT_EQ(request.ifMatch, 7);
-  EXPECT_FALSE(request.bodyUnencodable);
+  EXPECT_FALSE(request.unsendable);
   EXPECT_EQ(APIRequest<Empty>(HTTPMethod::post, "/x", {}, Empty{}).body, QByteArray("{}"));
   EXPECT_EQ(APIRequest<Empty>(HTTPMethod::post, "/x", {}, QJsonArray{1, 2}).body,
             QByteArray("[1,2]"));
@@ -73,7 +73,7 @@ TEST(APIRequest, JsonBodyIsCompactWithSortedKeys) {
 TEST(APIRequest, UnencodableBodyIsMarkedNotDropped) {
   const APIRequest<Empty> request(HTTPMethod::post, "/x", {},
                                   Ratio{std::numeric_limits<double>::quiet_NaN()});
-  EXPECT_TRUE(request.bodyUnencodable);
+  EXPECT_TRUE(request.unsendable);
   EXPECT_EQ(request.body, std::nullopt);
   EXPECT_EQ(request.idempotencyKey, std::nullopt);
 }

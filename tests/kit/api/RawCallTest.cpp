@@ -49,6 +49,13 @@ TEST_F(RawCallTest, CredentialsOnlyWithAToken) {
   EXPECT_EQ(server.lastRequest().header("Authorization"), "Bearer " + bearer.toUtf8());
 }
 
+TEST_F(RawCallTest, TokenWithALineBreakIsNeverSent) {
+  EXPECT_EQ(errorOf(raw({.path = "/api/v1/auth/me", .token = u"abc\r\nX-Injected: 1"_qs})),
+            APIError::unauthorized());
+  // Give a wrongly sent request every chance to arrive.
+  EXPECT_FALSE(server.waitForRequests(1, 200));
+}
+
 TEST_F(RawCallTest, BodiesAndTheirContentType) {
   server.on("POST", "/b").reply(204);
   const QList<std::pair<QByteArray, QByteArray>> plain{{"content-type", "text/plain"}};

@@ -386,7 +386,7 @@ TEST_P(RequestRow, BuildsTheRequestOfItsRow) {
   EXPECT_EQ(request.query, row.query);
   EXPECT_EQ(request.body, row.body);
   EXPECT_EQ(request.ifMatch, row.ifMatch);
-  EXPECT_EQ(request.bodyUnencodable, row.refused);
+  EXPECT_EQ(request.unsendable, row.refused);
   if (row.key) {
     ASSERT_TRUE(request.idempotencyKey);
     static const QRegularExpression uuid(QRegularExpression::anchoredPattern(

@@ -8,7 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -130,11 +130,11 @@ TEST_F(AuthAPITest, LogoutSendsAnEmptyObjectAndNeverFails) {
   EXPECT_EQ(request(0).body, "{}");
   EXPECT_TRUE(request(0).header("Cookie") == "vto_session=" + cookieToken.toUtf8());
 
-  // A service that can't be reached: a port that was just closed.
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-  closed.close();
+  // A service that can't be reached: a port that is bound but never listens refuses every
+  // connection, and no other test running at the same time can take it over.
+  QTcpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+  const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(holder.localPort()));
   APIClient unreachable(APIEnvironment(nowhere), ClientIdentity{"2.4.1", "318", "12.0"});
   QCoro::waitFor(AuthAPI(unreachable).logout(cookieToken));
   SUCCEED();
