@@ -1,6 +1,7 @@
 #include "api/APIError.h"
 
 #include "api/JsonReader.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -10,9 +11,7 @@ Problem::FieldError::fromJson(const QJsonValue &value) {
   FieldError error;
   error.path = r.optional<QString>("path");
   error.message = r.optional<QString>("message");
-  if (auto failure = r.error())
-    return std::unexpected(*failure);
-  return error;
+  return r.finish(std::move(error));
 }
 
 QJsonObject Problem::FieldError::toJson() const {
@@ -31,9 +30,7 @@ std::expected<Problem, DecodeError> Problem::fromJson(const QJsonValue &value) {
   problem.errors = r.lenient<QList<FieldError>>("errors");
   problem.retryIn = r.lenient<int>("retryIn");
   problem.triesLeft = r.lenient<int>("triesLeft");
-  if (auto failure = r.error())
-    return std::unexpected(*failure);
-  return problem;
+  return r.finish(std::move(problem));
 }
 
 QJsonObject Problem::toJson() const {
@@ -152,30 +149,19 @@ bool operator==(const APIError &a, const APIError &b) {
   return a.m_kind == b.m_kind && a.m_payload == b.m_payload;
 }
 
-namespace {
-
-template <typename T> size_t hashOptional(const std::optional<T> &value, size_t seed) {
-  return value ? QT_PREPEND_NAMESPACE(qHash)(*value, seed) : seed ^ 0x9e3779b9u;
-}
-
-} // namespace
-
 size_t qHash(const APIError &error, size_t seed) noexcept {
-  seed = qHashMulti(seed, int(error.m_kind));
+  seed = recordHash::field(seed, int(error.m_kind));
   switch (error.m_kind) {
   case APIError::Kind::rateLimited:
-    return hashOptional(error.retryAfter(), seed);
+    return recordHash::field(seed, error.retryAfter());
   case APIError::Kind::server:
-    return QT_PREPEND_NAMESPACE(qHash)(error.status(), seed);
+    return recordHash::field(seed, error.status());
   case APIError::Kind::problem: {
     const Problem &body = *error.problemBody();
     // Equal problems hash equally; hashing the texts that tell problems
     // apart is enough.
-    seed = hashOptional(body.title, seed);
-    seed = hashOptional(body.detail, seed);
-    seed = hashOptional(body.code, seed);
-    seed = hashOptional(body.status, seed);
-    return hashOptional(error.requestId(), seed);
+    return recordHash::fields(seed, body.title, body.detail, body.code, body.status,
+                              error.requestId());
   }
   default:
     return seed;

@@ -178,6 +178,17 @@ QString relativeWords(const QDateTime &instant, const Format::Environment &env) 
   return toQString(text);
 }
 
+// A day key ("2026-03-04") in the fields of `skeleton`; the key itself when it names no day.
+QString dayText(const QString &key, const char16_t *skeleton) {
+  const Format::Environment env = Format::environment();
+  // Noon of the day in the user's zone, so the day stays the day.
+  const auto noon = PlatformDate::dayDate(key, env.timeZone);
+  if (!noon) {
+    return key;
+  }
+  return formatFields(*noon, skeleton, env.locale, env.timeZone);
+}
+
 } // namespace
 
 // --- Environment -----------------------------------------------------------------------------
@@ -335,23 +346,11 @@ QString Format::when(const QString &date) {
 }
 
 QString Format::dayLabel(const QString &key) {
-  const Environment env = environment();
-  // Noon of the day in the user's zone, so the day stays the day.
-  const auto noon = PlatformDate::dayDate(key, env.timeZone);
-  if (!noon) {
-    return key;
-  }
-  return formatFields(*noon, dayMonthFields, env.locale, env.timeZone);
+  return dayText(key, dayMonthFields);
 }
 
 QString Format::longDay(const QString &key) {
-  const Environment env = environment();
-  // Noon of the day in the user's zone, so the day stays the day.
-  const auto noon = PlatformDate::dayDate(key, env.timeZone);
-  if (!noon) {
-    return key;
-  }
-  return formatFields(*noon, longDayFields, env.locale, env.timeZone);
+  return dayText(key, longDayFields);
 }
 
 QString Format::longDayText(const QString &key) {

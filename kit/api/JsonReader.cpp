@@ -36,13 +36,20 @@ DecodeError typeMismatch(const char *expected, const QJsonValue &found) {
       QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), describeJson(found))};
 }
 
-void prefixPath(DecodeError &error, QLatin1String key) {
+namespace {
+// A record key and a map key join the path alike: "key", "key[0]", "key.inner".
+template <typename Key> void prefixName(DecodeError &error, const Key &key) {
   if (error.path.isEmpty())
     error.path = key;
   else if (error.path.startsWith(u'['))
     error.path.prepend(key);
   else
     error.path = key + u'.' + error.path;
+}
+} // namespace
+
+void prefixPath(DecodeError &error, QLatin1String key) {
+  prefixName(error, key);
 }
 
 void prefixIndex(DecodeError &error, qsizetype index) {
@@ -54,12 +61,7 @@ void prefixIndex(DecodeError &error, qsizetype index) {
 }
 
 void prefixMapKey(DecodeError &error, const QString &key) {
-  if (error.path.isEmpty())
-    error.path = key;
-  else if (error.path.startsWith(u'['))
-    error.path.prepend(key);
-  else
-    error.path = key + u'.' + error.path;
+  prefixName(error, key);
 }
 
 bool decodeValue(const QJsonValue &value, QString &out, DecodeError &error) {

@@ -37,9 +37,7 @@
 //     user.workspace = r.required<WorkspaceSummary>("workspace"); // anything with fromJson
 //     user.deletedAt = r.nullable<QString>("deletedAt");    // must be present, may be null
 //     user.retryIn = r.lenient<int>("retryIn");             // anything unreadable: nullopt
-//     if (auto err = r.error())
-//       return std::unexpected(*err);
-//     return user;
+//     return r.finish(std::move(user));                     // or the first failure
 //   }
 //
 //   QJsonObject UserPatch::toJson() const {
@@ -252,10 +250,7 @@ public:
     const QJsonValue value = m_object.value(key.latin1());
     if (value.isUndefined() || value.isNull())
       return std::nullopt;
-    T out{};
-    if (!read(key, value, out))
-      return std::nullopt;
-    return out;
+    return readPresent<T>(key, value);
   }
 
   // Must be present; null gives nullopt.
@@ -269,10 +264,7 @@ public:
     }
     if (value.isNull())
       return std::nullopt;
-    T out{};
-    if (!read(key, value, out))
-      return std::nullopt;
-    return out;
+    return readPresent<T>(key, value);
   }
 
   // Anything that does not decode (missing, null, wrong type) gives nullopt and
@@ -299,10 +291,10 @@ public:
       return {};
     if (value.isNull())
       return nullptr;
-    T out{};
-    if (!read(key, value, out))
+    auto present = readPresent<T>(key, value);
+    if (!present)
       return {};
-    return Patchable<T>(std::move(out));
+    return Patchable<T>(std::move(*present));
   }
 
   // Fails the record at `key` with a rule of the record's own. The first
@@ -313,10 +305,26 @@ public:
   const std::optional<DecodeError> &error() const { return m_error; }
   bool ok() const { return !m_error.has_value(); }
 
+  // The end of a record's fromJson: the record, or the first failure.
+  //   return r.finish(std::move(user));
+  template <typename T> std::expected<T, DecodeError> finish(T record) const {
+    if (m_error)
+      return std::unexpected(*m_error);
+    return record;
+  }
+
   // The object being read (empty when the value was not an object).
   const QJsonObject &object() const { return m_object; }
 
 private:
+  // A value that is there and not null: of the right type, or a failure.
+  template <typename T> std::optional<T> readPresent(JsonKey key, const QJsonValue &value) {
+    T out{};
+    if (!read(key, value, out))
+      return std::nullopt;
+    return out;
+  }
+
   template <typename T> bool read(JsonKey key, const QJsonValue &value, T &out) {
     DecodeError error;
     if (detail::decodeValue(value, out, error))

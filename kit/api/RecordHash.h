@@ -7,8 +7,8 @@
 
 namespace vto::recordHash {
 
-// Hashing over every field of a wire record, optional fields included (Qt has
-// no qHash for std::optional): an absent field hashes differently from a
+// Hashing over every field of a value record, optional fields included (Qt
+// has no qHash for std::optional): an absent field hashes differently from a
 // present one.
 //
 //   size_t qHash(const Member &m, size_t seed) {

@@ -16,9 +16,7 @@ std::expected<ClientWorkspace, DecodeError> ClientWorkspace::fromJson(const QJso
   JsonReader r(value);
   ClientWorkspace created;
   created.slug = r.required<QString>("slug");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return created;
+  return r.finish(std::move(created));
 }
 
 APIRequest<WorkspaceDetail> workspace() {

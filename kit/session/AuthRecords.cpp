@@ -1,17 +1,9 @@
 #include "session/AuthRecords.h"
 
 #include "api/JsonReader.h"
+#include "api/RecordHash.h"
 
 namespace vto {
-
-namespace {
-template <typename T> std::expected<T, DecodeError> finish(const JsonReader &reader, T record) {
-  if (auto error = reader.error()) {
-    return std::unexpected(*error);
-  }
-  return record;
-}
-} // namespace
 
 std::expected<AuthMethods, DecodeError> AuthMethods::fromJson(const QJsonValue &value) {
   JsonReader reader(value);
@@ -20,7 +12,7 @@ std::expected<AuthMethods, DecodeError> AuthMethods::fromJson(const QJsonValue &
   methods.email = reader.optional<bool>("email");
   methods.dev = reader.required<bool>("dev");
   methods.password = reader.optional<bool>("password");
-  return finish(reader, std::move(methods));
+  return reader.finish(std::move(methods));
 }
 
 QJsonObject AuthMethods::toJson() const {
@@ -38,7 +30,7 @@ std::expected<EmailCheck, DecodeError> EmailCheck::fromJson(const QJsonValue &va
   check.account = reader.required<bool>("account");
   check.password = reader.required<bool>("password");
   check.signUp = reader.required<bool>("signUp");
-  return finish(reader, std::move(check));
+  return reader.finish(std::move(check));
 }
 
 QJsonObject EmailCheck::toJson() const {
@@ -54,7 +46,7 @@ std::expected<EmailStarted, DecodeError> EmailStarted::fromJson(const QJsonValue
   EmailStarted started;
   started.purpose = reader.optional<QString>("purpose");
   started.retryIn = reader.optional<int>("retryIn");
-  return finish(reader, std::move(started));
+  return reader.finish(std::move(started));
 }
 
 QJsonObject EmailStarted::toJson() const {
@@ -69,7 +61,7 @@ std::expected<NativeSession, DecodeError> NativeSession::fromJson(const QJsonVal
   session.user = reader.required<User>("user");
   session.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
   session.lastWorkspace = reader.optional<QString>("lastWorkspace");
-  return finish(reader, std::move(session));
+  return reader.finish(std::move(session));
 }
 
 QJsonObject NativeSession::toJson() const {
@@ -88,7 +80,7 @@ std::expected<MeResponse, DecodeError> MeResponse::fromJson(const QJsonValue &va
   me.user = reader.optional<User>("user");
   me.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
   me.lastWorkspace = reader.optional<QString>("lastWorkspace");
-  return finish(reader, std::move(me));
+  return reader.finish(std::move(me));
 }
 
 QJsonObject MeResponse::toJson() const {
@@ -108,7 +100,7 @@ UnreadCounts::Workspace::fromJson(const QJsonValue &value) {
   workspace.unread = reader.required<qint64>("unread");
   workspace.others = reader.required<qint64>("others");
   workspace.latestAt = reader.optional<QString>("latestAt");
-  return finish(reader, std::move(workspace));
+  return reader.finish(std::move(workspace));
 }
 
 QJsonObject UnreadCounts::Workspace::toJson() const {
@@ -126,7 +118,7 @@ std::expected<UnreadCounts, DecodeError> UnreadCounts::fromJson(const QJsonValue
   UnreadCounts counts;
   counts.total = reader.required<qint64>("total");
   counts.workspaces = reader.required<QList<Workspace>>("workspaces");
-  return finish(reader, std::move(counts));
+  return reader.finish(std::move(counts));
 }
 
 QJsonObject UnreadCounts::toJson() const {
@@ -134,8 +126,8 @@ QJsonObject UnreadCounts::toJson() const {
 }
 
 size_t qHash(const UnreadCounts::Workspace &workspace, size_t seed) {
-  seed = qHashMulti(seed, workspace.slug, workspace.name, workspace.unread, workspace.others);
-  return workspace.latestAt ? qHash(*workspace.latestAt, seed) : ::qHash(-1, seed);
+  return recordHash::fields(seed, workspace.slug, workspace.name, workspace.unread,
+                            workspace.others, workspace.latestAt);
 }
 
 } // namespace vto

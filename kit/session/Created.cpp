@@ -1,7 +1,7 @@
 #include "session/Created.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -9,9 +9,7 @@ std::expected<Created, DecodeError> Created::fromJson(const QJsonValue &value) {
   JsonReader r(value);
   Created created;
   created.id = r.required<QString>("id");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return created;
+  return r.finish(std::move(created));
 }
 
 QJsonObject Created::toJson() const {

@@ -1,7 +1,7 @@
 #include "session/Dashboard.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -10,9 +10,7 @@ std::expected<Dashboard::Sends, DecodeError> Dashboard::Sends::fromJson(const QJ
   Sends sends;
   sends.warmup = r.required<qint64>("warmup");
   sends.campaigns = r.required<qint64>("campaigns");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return sends;
+  return r.finish(std::move(sends));
 }
 
 QJsonObject Dashboard::Sends::toJson() const {
@@ -33,9 +31,7 @@ Dashboard::InboxHealth::fromJson(const QJsonValue &value) {
   inbox.failed = r.required<qint64>("failed");
   inbox.verifying = r.required<qint64>("verifying");
   inbox.ready = r.optional<qint64>("ready");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return inbox;
+  return r.finish(std::move(inbox));
 }
 
 QJsonObject Dashboard::InboxHealth::toJson() const {
@@ -58,9 +54,7 @@ std::expected<Dashboard::Leads, DecodeError> Dashboard::Leads::fromJson(const QJ
   Leads leads;
   leads.total = r.required<qint64>("total");
   leads.lists = r.required<qint64>("lists");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return leads;
+  return r.finish(std::move(leads));
 }
 
 QJsonObject Dashboard::Leads::toJson() const {
@@ -80,9 +74,7 @@ std::expected<Dashboard, DecodeError> Dashboard::fromJson(const QJsonValue &valu
   dashboard.replies = r.optional<qint64>("replies");
   dashboard.inbox = r.optional<InboxHealth>("inbox");
   dashboard.leads = r.optional<Leads>("leads");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return dashboard;
+  return r.finish(std::move(dashboard));
 }
 
 QJsonObject Dashboard::toJson() const {

@@ -1,7 +1,7 @@
 #include "session/Invite.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -14,9 +14,7 @@ std::expected<Invite, DecodeError> Invite::fromJson(const QJsonValue &value) {
   invite.invitedBy = r.optional<QString>("invitedBy");
   invite.expiresAt = r.required<QString>("expiresAt");
   invite.createdAt = r.optional<QString>("createdAt");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return invite;
+  return r.finish(std::move(invite));
 }
 
 QJsonObject Invite::toJson() const {
@@ -38,9 +36,7 @@ std::expected<InvitePage, DecodeError> InvitePage::fromJson(const QJsonValue &va
   JsonReader r(value);
   InvitePage page;
   page.items = r.required<QList<Invite>>("items");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return page;
+  return r.finish(std::move(page));
 }
 
 QJsonObject InvitePage::toJson() const {

@@ -1,7 +1,7 @@
 #include "session/Job.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -9,9 +9,7 @@ std::expected<JobAccepted, DecodeError> JobAccepted::fromJson(const QJsonValue &
   JsonReader r(value);
   JobAccepted accepted;
   accepted.jobId = r.required<QString>("jobId");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return accepted;
+  return r.finish(std::move(accepted));
 }
 
 QJsonObject JobAccepted::toJson() const {
@@ -40,9 +38,7 @@ std::expected<Job, DecodeError> Job::fromJson(const QJsonValue &value) {
   job.lastError = r.optional<QString>("lastError");
   job.createdAt = r.required<QString>("createdAt");
   job.finishedAt = r.optional<QString>("finishedAt");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return job;
+  return r.finish(std::move(job));
 }
 
 QJsonObject Job::toJson() const {

@@ -1,7 +1,7 @@
 #include "session/Member.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -15,9 +15,7 @@ std::expected<Member, DecodeError> Member::fromJson(const QJsonValue &value) {
   member.role = r.required<Role>("role");
   member.joinedAt = r.optional<QString>("joinedAt");
   member.lastSignInAt = r.optional<QString>("lastSignInAt");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return member;
+  return r.finish(std::move(member));
 }
 
 QJsonObject Member::toJson() const {
@@ -42,9 +40,7 @@ std::expected<MemberPage, DecodeError> MemberPage::fromJson(const QJsonValue &va
   MemberPage page;
   page.items = r.required<QList<Member>>("items");
   page.nextCursor = r.optional<QString>("nextCursor");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return page;
+  return r.finish(std::move(page));
 }
 
 QJsonObject MemberPage::toJson() const {

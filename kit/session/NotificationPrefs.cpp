@@ -1,7 +1,7 @@
 #include "session/NotificationPrefs.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -17,9 +17,7 @@ std::expected<NotificationPrefs, DecodeError> NotificationPrefs::fromJson(const 
   NotificationPrefs prefs;
   prefs.positiveReplies = r.required<QString>("positiveReplies");
   prefs.accountErrors = r.required<QString>("accountErrors");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return prefs;
+  return r.finish(std::move(prefs));
 }
 
 QJsonObject NotificationPrefs::toJson() const {
@@ -43,9 +41,7 @@ NotificationPrefsPatch::fromJson(const QJsonValue &value) {
   NotificationPrefsPatch patch;
   patch.positiveReplies = r.optional<QString>("positiveReplies");
   patch.accountErrors = r.optional<QString>("accountErrors");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return patch;
+  return r.finish(std::move(patch));
 }
 
 QJsonObject NotificationPrefsPatch::toJson() const {

@@ -1,7 +1,7 @@
 #include "session/ReplyLabel.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -13,9 +13,7 @@ std::expected<ReplyLabel, DecodeError> ReplyLabel::fromJson(const QJsonValue &va
   label.sentiment = r.required<QString>("sentiment");
   label.description = r.optional<QString>("description");
   label.builtIn = r.optional<bool>("builtIn");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return label;
+  return r.finish(std::move(label));
 }
 
 QJsonObject ReplyLabel::toJson() const {
@@ -36,9 +34,7 @@ std::expected<ReplyLabelList, DecodeError> ReplyLabelList::fromJson(const QJsonV
   JsonReader r(value);
   ReplyLabelList list;
   list.items = r.required<QList<ReplyLabel>>("items");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return list;
+  return r.finish(std::move(list));
 }
 
 QJsonObject ReplyLabelList::toJson() const {

@@ -1,6 +1,7 @@
 #include "session/StoredSession.h"
 
 #include "api/JsonReader.h"
+#include "api/RecordHash.h"
 
 #include <QDebug>
 #include <QTimeZone>
@@ -74,10 +75,7 @@ std::expected<StoredSession, DecodeError> StoredSession::fromJson(const QJsonVal
   session.user = reader.required<User>("user");
   session.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
   session.currentSlug = reader.optional<QString>("currentSlug");
-  if (auto error = reader.error()) {
-    return std::unexpected(*error);
-  }
-  return session;
+  return reader.finish(std::move(session));
 }
 
 QJsonObject StoredSession::toJson() const {
@@ -92,11 +90,8 @@ QJsonObject StoredSession::toJson() const {
 }
 
 size_t qHash(const StoredSession &session, size_t seed) {
-  seed = qHashMulti(seed, session.token, session.issuedAt, session.expiresAt, session.user);
-  for (const WorkspaceSummary &workspace : session.workspaces) {
-    seed = qHash(workspace, seed);
-  }
-  return session.currentSlug ? qHash(*session.currentSlug, seed) : ::qHash(-1, seed);
+  return recordHash::fields(seed, session.token, session.issuedAt, session.expiresAt, session.user,
+                            session.workspaces, session.currentSlug);
 }
 
 QDebug operator<<(QDebug debug, const StoredSession &session) {

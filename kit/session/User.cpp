@@ -2,15 +2,9 @@
 
 #include "api/JsonReader.h"
 
-#include <QHashFunctions>
+#include "api/RecordHash.h"
 
 namespace vto {
-
-namespace {
-size_t hashOptional(const std::optional<QString> &value, size_t seed) {
-  return value ? qHash(*value, seed) : ::qHash(-1, seed);
-}
-} // namespace
 
 QString User::displayName() const {
   return name.isEmpty() ? email : name;
@@ -24,10 +18,7 @@ std::expected<User, DecodeError> User::fromJson(const QJsonValue &value) {
   user.name = reader.required<QString>("name");
   user.avatarUrl = reader.optional<QString>("avatarUrl");
   user.isPlatformAdmin = reader.optional<bool>("isPlatformAdmin");
-  if (auto error = reader.error()) {
-    return std::unexpected(*error);
-  }
-  return user;
+  return reader.finish(std::move(user));
 }
 
 QJsonObject User::toJson() const {
@@ -49,10 +40,7 @@ std::expected<WorkspaceSummary, DecodeError> WorkspaceSummary::fromJson(const QJ
   workspace.role = reader.required<Role>("role");
   workspace.logoUrl = reader.optional<QString>("logoUrl");
   workspace.plan = reader.optional<QString>("plan");
-  if (auto error = reader.error()) {
-    return std::unexpected(*error);
-  }
-  return workspace;
+  return reader.finish(std::move(workspace));
 }
 
 QJsonObject WorkspaceSummary::toJson() const {
@@ -67,15 +55,13 @@ QJsonObject WorkspaceSummary::toJson() const {
 }
 
 size_t qHash(const User &user, size_t seed) {
-  seed = qHashMulti(seed, user.id, user.email, user.name);
-  seed = hashOptional(user.avatarUrl, seed);
-  return ::qHash(user.isPlatformAdmin ? int(*user.isPlatformAdmin) : -1, seed);
+  return recordHash::fields(seed, user.id, user.email, user.name, user.avatarUrl,
+                            user.isPlatformAdmin);
 }
 
 size_t qHash(const WorkspaceSummary &workspace, size_t seed) {
-  seed = qHashMulti(seed, workspace.id, workspace.slug, workspace.name, workspace.role);
-  seed = hashOptional(workspace.logoUrl, seed);
-  return hashOptional(workspace.plan, seed);
+  return recordHash::fields(seed, workspace.id, workspace.slug, workspace.name, workspace.role,
+                            workspace.logoUrl, workspace.plan);
 }
 
 } // namespace vto

@@ -1,7 +1,7 @@
 #include "session/WorkspaceDetail.h"
 
 #include "api/JsonReader.h"
-#include "session/RecordHash.h"
+#include "api/RecordHash.h"
 
 namespace vto {
 
@@ -29,9 +29,7 @@ std::expected<WorkspaceDetail, DecodeError> WorkspaceDetail::fromJson(const QJso
   detail.version = r.optional<qint64>("version");
   detail.canDelete = r.optional<bool>("canDelete");
   detail.unsubscribesToBlocklist = r.optional<bool>("unsubscribesToBlocklist");
-  if (auto err = r.error())
-    return std::unexpected(*err);
-  return detail;
+  return r.finish(std::move(detail));
 }
 
 QJsonObject WorkspaceDetail::toJson() const {
