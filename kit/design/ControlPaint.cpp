@@ -156,16 +156,16 @@ void icon(QPainter &painter, const QRectF &frame, const QString &key, const QCol
   Icon(key, std::min(frame.width(), frame.height()), stroke).paint(painter, frame, color);
 }
 
-Underlay *castShadow(QWidget *target, const ShadowSpec &spec,
+Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
                      std::function<double(const QSizeF &)> radius) {
-  const QMarginsF m = shadowMargins(spec);
+  const QMarginsF m = shadowMargins(shadow);
   const QMargins outset(int(std::ceil(m.left())), int(std::ceil(m.top())),
                         int(std::ceil(m.right())), int(std::ceil(m.bottom())));
   QPointer<QWidget> source(target);
   return new Underlay(target, outset,
-                      [source, spec, radius = std::move(radius)](QPainter &p, const QRectF &r) {
+                      [source, shadow, radius = std::move(radius)](QPainter &p, const QRectF &r) {
                         if (source) {
-                          vtoShadow(p, r, radius(r.size()), spec, schemeFor(source));
+                          vtoShadow(p, r, radius(r.size()), shadow, schemeFor(source));
                         }
                       });
 }

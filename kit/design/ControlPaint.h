@@ -60,7 +60,7 @@ void icon(QPainter &painter, const QRectF &frame, const QString &key, const QCol
 
 // Gives `target` a drop shadow drawn beneath it by a sibling `Underlay`, so the shadow may
 // reach past the target's rectangle. `radius` gives the shape's corner radius for its size.
-Underlay *castShadow(QWidget *target, const ShadowSpec &spec,
+Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
                      std::function<double(const QSizeF &)> radius);
 
 } // namespace ControlPaint

@@ -121,22 +121,22 @@ const QImage &cached(const CacheKey &key) {
 
 } // namespace
 
-QMarginsF shadowMargins(const ShadowSpec &spec) {
-  const double extent = blurExtent(spec.radius);
-  return {std::max(0.0, extent - spec.x), std::max(0.0, extent - spec.y),
-          std::max(0.0, extent + spec.x), std::max(0.0, extent + spec.y)};
+QMarginsF shadowMargins(const ShadowSpec &shadow) {
+  const double extent = blurExtent(shadow.radius);
+  return {std::max(0.0, extent - shadow.x), std::max(0.0, extent - shadow.y),
+          std::max(0.0, extent + shadow.x), std::max(0.0, extent + shadow.y)};
 }
 
-void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius, const ShadowSpec &spec,
-               ColorScheme scheme) {
-  const QColor color = spec.color.resolved(scheme);
+void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
+               const ShadowSpec &shadow, ColorScheme scheme) {
+  const QColor color = shadow.color.resolved(scheme);
   if (color.alpha() == 0 || shape.isEmpty()) {
     return;
   }
   const double dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   const double corner = std::clamp(cornerRadius, 0.0, std::min(shape.width(), shape.height()) / 2);
-  const int extent = blurExtent(spec.radius);
-  const QRectF moved = shape.translated(spec.x, spec.y);
+  const int extent = blurExtent(shadow.radius);
+  const QRectF moved = shape.translated(shadow.x, shadow.y);
   const QRectF outer = moved.marginsAdded(QMarginsF(extent, extent, extent, extent));
 
   // The slice reaches past the corner and the blur on each side; the one-pixel middle is
@@ -145,11 +145,11 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius, cons
   const double core = 2 * (std::ceil(corner) + extent) + 1;
   if (moved.width() < core || moved.height() < core) {
     const QImage &whole =
-        cached({moved.width(), moved.height(), corner, spec.radius, color.rgba(), dpr});
+        cached({moved.width(), moved.height(), corner, shadow.radius, color.rgba(), dpr});
     painter.drawImage(outer.topLeft(), whole);
     return;
   }
-  const QImage &nine = cached({core, core, corner, spec.radius, color.rgba(), dpr});
+  const QImage &nine = cached({core, core, corner, shadow.radius, color.rgba(), dpr});
   const double middle = 1;
   // Source and target cuts along one axis: start, tile end, middle end, end.
   const double sourceCuts[4] = {0, tile * dpr, (tile + middle) * dpr, (2 * tile + middle) * dpr};

@@ -20,16 +20,16 @@ QString registeredFamily;
 // The line height the system gives the UI font, in multiples of its size.
 constexpr double naturalLineHeight = 1.21;
 
-QFont makeFont(const TypeSpec &spec) {
+QFont makeFont(const TypeSpec &type) {
   VtoFont::ensureRegistered();
   QFont font;
-  if (spec.mono) {
+  if (type.mono) {
     font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   } else {
     font = QFont(VtoFont::family());
   }
-  font.setPixelSize(std::max(1, int(std::lround(spec.size))));
-  font.setWeight(spec.weight);
+  font.setPixelSize(std::max(1, int(std::lround(type.size))));
+  font.setWeight(type.weight);
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
 }
@@ -102,8 +102,8 @@ QFont VtoType::inter(double size, QFont::Weight weight) {
   return makeFont(TypeSpec{size, size * naturalLineHeight, weight, 0, false, false});
 }
 
-QFont VtoType::font(const TypeSpec &spec) {
-  return makeFont(spec);
+QFont VtoType::font(const TypeSpec &type) {
+  return makeFont(type);
 }
 
 QFont VtoTextStyle::font() const {

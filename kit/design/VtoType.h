@@ -41,8 +41,8 @@ const QFont &mono();
 
 // The UI font at any size and weight.
 QFont inter(double size, QFont::Weight weight);
-// The font of a spec: the UI font, or the system's monospaced face when `spec.mono`.
-QFont font(const TypeSpec &spec);
+// The font of a type style: the UI font, or the system's monospaced face when `mono` is set.
+QFont font(const TypeSpec &type);
 } // namespace VtoType
 
 // A whole text style: font, tracking, line height, upper case and an optional colour (none
@@ -51,13 +51,13 @@ struct VtoTextStyle {
   TypeSpec spec;
   std::optional<ThemedColor> color;
 
-  // The spec's font with its tracking and upper case applied.
+  // The style's font with its tracking and upper case applied.
   QFont font() const;
   // Extra space between lines: max(0, lineHeight - 1.21 * size).
   double lineSpacing() const;
   // The height of n lines.
   double height(int lines = 1) const;
-  // The text as shown (upper-cased when the spec says so).
+  // The text as shown (upper-cased when the style asks for it).
   QString shown(const QString &text) const;
   // The size the text takes; wrapped at `width` when given, else one line.
   QSizeF measure(const QString &text, std::optional<double> width = std::nullopt) const;
@@ -69,8 +69,8 @@ struct VtoTextStyle {
   friend bool operator==(const VtoTextStyle &, const VtoTextStyle &) = default;
 };
 
-inline VtoTextStyle vtoText(const TypeSpec &spec, std::optional<ThemedColor> color = std::nullopt) {
-  return {spec, color};
+inline VtoTextStyle vtoText(const TypeSpec &type, std::optional<ThemedColor> color = std::nullopt) {
+  return {type, color};
 }
 
 // Figures with equal digit widths, so that numbers in columns line up: every digit takes the

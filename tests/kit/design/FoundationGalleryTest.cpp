@@ -19,7 +19,7 @@ namespace {
 
 struct Style {
   const char *name;
-  TypeSpec spec;
+  TypeSpec type;
 };
 
 const Style styles[] = {
@@ -49,11 +49,11 @@ QImage gallery(ColorScheme scheme) {
 
   double y = 24;
   for (const Style &style : styles) {
-    const VtoTextStyle text = vtoText(style.spec, Palette::textPrimary);
+    const VtoTextStyle text = vtoText(style.type, Palette::textPrimary);
     const QString words =
         QString::fromUtf8(style.name) + QStringLiteral(" · Campaigns, 1,204 leads");
-    text.draw(painter, QRectF(24, y, 480, style.spec.lineHeight), words, scheme);
-    y += style.spec.lineHeight + 8;
+    text.draw(painter, QRectF(24, y, 480, style.type.lineHeight), words, scheme);
+    y += style.type.lineHeight + 8;
   }
   vtoText(Tokens::Typography::small, Palette::textMuted)
       .draw(painter, QRectF(24, y, 300, 60),

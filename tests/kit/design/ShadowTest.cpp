@@ -9,12 +9,12 @@ using namespace vto;
 
 namespace {
 
-QImage drawn(const QRectF &shape, const ShadowSpec &spec, ColorScheme scheme, double dpr = 1) {
+QImage drawn(const QRectF &shape, const ShadowSpec &shadow, ColorScheme scheme, double dpr = 1) {
   QImage image(QSize(120, 120) * dpr, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  vtoShadow(painter, shape, 8, spec, scheme);
+  vtoShadow(painter, shape, 8, shadow, scheme);
   return image;
 }
 
