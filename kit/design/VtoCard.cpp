@@ -73,8 +73,15 @@ VtoCard::VtoCard(std::optional<QString> title, std::optional<QString> descriptio
   headerLayout->addWidget(descriptionText_);
   layout_->setSpacing(int(headerGap));
   layout_->addWidget(header_);
+  // A card made taller than its column (a row of taller neighbours) gives the extra height to
+  // content that grows, else leaves it below; the header and the gaps keep their sizes.
+  const bool contentGrows =
+      content_ != nullptr && (content_->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag);
   if (content_ != nullptr) {
-    layout_->addWidget(content_);
+    layout_->addWidget(content_, contentGrows ? 1 : 0);
+  }
+  if (!contentGrows) {
+    layout_->addStretch(1);
   }
   new CardBorder(this);
   shadow_ = ControlPaint::castShadow(this, Tokens::Shadow::sm,

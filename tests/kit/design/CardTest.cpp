@@ -3,13 +3,17 @@
 #include "design/CardSurface.h"
 #include "design/EdgeLight.h"
 #include "design/Palette.h"
+#include "design/Skeleton.h"
+#include "design/TextBlock.h"
 #include "design/VtoCard.h"
 #include "design/VtoOverline.h"
 #include "design/VtoTaskTag.h"
 
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace vto;
 
@@ -46,6 +50,38 @@ TEST_F(CardTest, FlushCardRunsContentToItsEdgesWhileTheHeaderKeepsItsInset) {
   EXPECT_EQ(header->geometry().bottom() + 1 + 20, inner->y()); // the 20 gap stays
   EXPECT_EQ(header->y(), 0);
   EXPECT_EQ(header->layout()->contentsMargins(), QMargins(20, 20, 20, 0));
+}
+
+TEST_F(CardTest, TallerCardKeepsItsGapsAndHeaderAtTheTop) {
+  // A row of taller neighbours stretches the card: the extra height must not open up the gaps
+  // around content that cannot grow.
+  auto *inner = new QWidget;
+  auto *lines = new QVBoxLayout(inner);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->addWidget(new SkeletonLine(0.8, 14));
+  lines->addWidget(new SkeletonLine(0.5, 14));
+  QWidget row;
+  auto *layout = new QHBoxLayout(&row);
+  auto *card = new VtoCard(QStringLiteral("Sending"),
+                           QStringLiteral("How many messages go out a day."), false, 20, inner);
+  layout->addWidget(card);
+  auto *neighbour = new QWidget;
+  neighbour->setFixedSize(100, 400);
+  layout->addWidget(neighbour);
+  row.resize(440, 440);
+  row.show();
+  const QList<TextBlock *> texts = card->findChildren<TextBlock *>();
+  ASSERT_EQ(texts.size(), 2);
+  const QWidget *title = texts[0];
+  const QWidget *description = texts[1];
+  const QWidget *header = title->parentWidget();
+  ASSERT_GT(card->height(), card->heightForWidth(card->width()) + 100);
+  EXPECT_EQ(header->y(), 20);
+  EXPECT_EQ(title->height(), title->heightForWidth(title->width()));
+  EXPECT_EQ(title->geometry().bottom() + 1 + 4, description->y());
+  EXPECT_EQ(description->height(), description->heightForWidth(description->width()));
+  EXPECT_EQ(header->geometry().bottom() + 1 + 20, inner->y());
+  EXPECT_EQ(inner->height(), inner->sizeHint().height());
 }
 
 TEST_F(CardTest, CardPaintsItsSurfaceInEachScheme) {
