@@ -2,7 +2,9 @@
 
 #include "design/ControlHooks.h"
 #include "design/Motion.h"
+#include "design/Palette.h"
 #include "design/ThemeEnvironment.h"
+#include "design/VtoType.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +27,19 @@ ChoiceControl::ChoiceControl(const QList<SegmentItem> &items, const QVariant &se
   markerMove_.setOwner(this);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+}
+
+const QFont &ChoiceControl::itemFont() {
+  static const QFont font = [] {
+    QFont f = VtoType::small();
+    f.setWeight(QFont::DemiBold);
+    return f;
+  }();
+  return font;
+}
+
+QColor ChoiceControl::itemInk(bool picked, ColorScheme scheme) {
+  return (picked ? Palette::textSidebarActive : Palette::textMuted).resolved(scheme);
 }
 
 void ChoiceControl::setItems(const QList<SegmentItem> &items) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/AnimatedValue.h"
+#include "design/Tokens.h"
 
 #include <QList>
 #include <QVariant>
@@ -60,6 +61,11 @@ signals:
 protected:
   explicit ChoiceControl(const QList<SegmentItem> &items, const QVariant &selection,
                          QWidget *parent);
+
+  // The items' labels: the small style at semibold weight.
+  static const QFont &itemFont();
+  // The label colour of an item, picked or not.
+  static QColor itemInk(bool picked, ColorScheme scheme);
 
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;

@@ -26,15 +26,6 @@ constexpr double iconStroke = 2;
 constexpr double markerRadius = Tokens::Radius::rlg;
 constexpr double markerOpacity = 0.08;
 
-const QFont &pillFont() {
-  static const QFont font = [] {
-    QFont f = VtoType::small();
-    f.setWeight(QFont::DemiBold);
-    return f;
-  }();
-  return font;
-}
-
 } // namespace
 
 VtoPills::VtoPills(const QList<Item> &items, const QVariant &selection, bool hugs, QWidget *parent)
@@ -51,17 +42,17 @@ std::optional<QString> VtoPills::countText(const Item &item) {
 }
 
 double VtoPills::pillHeight() const {
-  return hugs_ ? huggingHeight : QFontMetricsF(pillFont()).height() + 2 * sharingPadY;
+  return hugs_ ? huggingHeight : QFontMetricsF(itemFont()).height() + 2 * sharingPadY;
 }
 
 double VtoPills::contentWidth(const Item &item) const {
   const double spacing = hugs_ ? huggingSpacing : sharingSpacing;
-  double width = QFontMetricsF(pillFont()).horizontalAdvance(item.label);
+  double width = QFontMetricsF(itemFont()).horizontalAdvance(item.label);
   if (item.icon) {
     width += iconSide + spacing;
   }
   if (const auto count = countText(item)) {
-    width += spacing + TabularText::width(pillFont(), *count);
+    width += spacing + TabularText::width(itemFont(), *count);
   }
   return width;
 }
@@ -129,13 +120,12 @@ void VtoPills::paintEvent(QPaintEvent *) {
   const QList<Item> all = items();
   const QList<QRectF> rects = itemRects();
   const int picked = selectedIndex();
-  const QFontMetricsF fm(pillFont());
+  const QFontMetricsF fm(itemFont());
   const double spacing = hugs_ ? huggingSpacing : sharingSpacing;
-  painter.setFont(pillFont());
+  painter.setFont(itemFont());
   for (int i = 0; i < all.size(); ++i) {
     const Item &item = all[i];
-    const QColor ink =
-        (i == picked ? Palette::textSidebarActive : Palette::textMuted).resolved(scheme);
+    const QColor ink = itemInk(i == picked, scheme);
     const QRectF area = rects[i];
     double x = area.center().x() - std::min(contentWidth(item), area.width()) / 2;
     if (item.icon) {
@@ -144,7 +134,7 @@ void VtoPills::paintEvent(QPaintEvent *) {
       x += iconSide + spacing;
     }
     const std::optional<QString> count = countText(item);
-    const double countWidth = count ? spacing + TabularText::width(pillFont(), *count) : 0;
+    const double countWidth = count ? spacing + TabularText::width(itemFont(), *count) : 0;
     const double labelRoom = std::max(0.0, area.right() - x - countWidth);
     const double labelWidth = std::min(fm.horizontalAdvance(item.label), labelRoom);
     painter.setPen(ink);
@@ -155,7 +145,7 @@ void VtoPills::paintEvent(QPaintEvent *) {
       x += labelWidth + spacing;
       painter.setPen(Palette::textHint.resolved(scheme));
       TabularText::draw(painter, QPointF(x, area.center().y() + (fm.ascent() - fm.descent()) / 2),
-                        pillFont(), *count);
+                        itemFont(), *count);
     }
   }
 }

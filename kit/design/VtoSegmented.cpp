@@ -24,15 +24,6 @@ constexpr double countGap = Tokens::Space::s1;
 constexpr double trackRadius = Tokens::Radius::rxl;
 constexpr double markerRadius = Tokens::Radius::rlg;
 
-const QFont &segmentFont() {
-  static const QFont font = [] {
-    QFont f = VtoType::small();
-    f.setWeight(QFont::DemiBold);
-    return f;
-  }();
-  return font;
-}
-
 } // namespace
 
 VtoSegmented::VtoSegmented(const QList<Item> &items, const QVariant &selection, bool block,
@@ -53,9 +44,9 @@ std::optional<QString> VtoSegmented::countText(const Item &item) {
 }
 
 double VtoSegmented::naturalWidth(const Item &item) const {
-  double width = QFontMetricsF(segmentFont()).horizontalAdvance(item.label);
+  double width = QFontMetricsF(itemFont()).horizontalAdvance(item.label);
   if (const auto count = countText(item)) {
-    width += countGap + TabularText::width(segmentFont(), *count);
+    width += countGap + TabularText::width(itemFont(), *count);
   }
   return std::ceil(width + 2 * segmentPadX);
 }
@@ -120,26 +111,26 @@ void VtoSegmented::paintEvent(QPaintEvent *) {
   const QList<Item> all = items();
   const QList<QRectF> rects = itemRects();
   const int picked = selectedIndex();
-  const QFontMetricsF fm(segmentFont());
-  painter.setFont(segmentFont());
+  const QFontMetricsF fm(itemFont());
+  painter.setFont(itemFont());
   for (int i = 0; i < all.size(); ++i) {
     const Item &item = all[i];
     const bool on = i == picked;
     const std::optional<QString> count = countText(item);
     const double labelWidth = fm.horizontalAdvance(item.label);
-    const double countWidth = count ? countGap + TabularText::width(segmentFont(), *count) : 0;
+    const double countWidth = count ? countGap + TabularText::width(itemFont(), *count) : 0;
     const QRectF area = rects[i].adjusted(segmentPadX, 0, -segmentPadX, 0);
     const double used = std::min(labelWidth + countWidth, area.width());
     double x = area.center().x() - used / 2;
     const double baseline = area.center().y() + (fm.ascent() - fm.descent()) / 2;
-    painter.setPen((on ? Palette::textSidebarActive : Palette::textMuted).resolved(scheme));
+    painter.setPen(itemInk(on, scheme));
     painter.drawText(QRectF(x, area.top(), std::max(0.0, used - countWidth), area.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fm.elidedText(item.label, Qt::ElideRight, std::max(0.0, used - countWidth)));
     if (count) {
       x += used - countWidth + countGap;
       painter.setPen((on ? Palette::textMuted : Palette::textHint).resolved(scheme));
-      TabularText::draw(painter, QPointF(x, baseline), segmentFont(), *count);
+      TabularText::draw(painter, QPointF(x, baseline), itemFont(), *count);
     }
   }
 }

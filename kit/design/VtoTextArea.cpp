@@ -1,8 +1,8 @@
 #include "design/VtoTextArea.h"
 
-#include "design/ControlPaint.h"
 #include "design/Motion.h"
 #include "design/Palette.h"
+#include "design/TextInputLook.h"
 #include "design/ThemeEnvironment.h"
 #include "design/VtoType.h"
 
@@ -17,22 +17,18 @@ namespace vto {
 
 namespace {
 
-constexpr double radius = Tokens::Radius::rmd;
 // The editor's insets, and the placeholder's (a little deeper, to sit on the editor's text).
 constexpr double editorPadX = Tokens::Space::s3;
 constexpr double editorPadY = Tokens::Space::s2;
 constexpr double placeholderPadX = 17;
 constexpr double placeholderPadY = Tokens::Space::s2_5;
-constexpr double fillOpacity = 0.025;
-constexpr double borderRest = 0.09;
-constexpr double borderFocus = 0.22;
 
 } // namespace
 
 VtoTextArea::VtoTextArea(const QString &placeholder, const QString &text, double minHeight,
                          QWidget *parent)
     : QWidget(parent), placeholder_(placeholder), minHeight_(minHeight),
-      editor_(new QPlainTextEdit(this)), border_(borderRest) {
+      editor_(new QPlainTextEdit(this)), border_(TextInputLook::borderRest) {
   border_.setOwner(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   setMinimumHeight(int(std::ceil(minHeight_)));
@@ -76,7 +72,7 @@ bool VtoTextArea::eventFilter(QObject *watched, QEvent *event) {
   if (watched == editor_ &&
       (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     focused_ = event->type() == QEvent::FocusIn;
-    border_.animateTo(focused_ ? borderFocus : borderRest,
+    border_.animateTo(focused_ ? TextInputLook::borderFocus : TextInputLook::borderRest,
                       Motion::resolved(Motion::standard, reduceMotion()));
     update();
   }
@@ -96,13 +92,7 @@ void VtoTextArea::applyScheme() {
     return;
   }
   appliedScheme_ = int(scheme);
-  QPalette palette = editor_->palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Window, Qt::transparent);
-  palette.setColor(QPalette::Text, Palette::textPrimary.resolved(scheme));
-  palette.setColor(QPalette::Highlight, Palette::brandSoft.resolved(scheme));
-  palette.setColor(QPalette::HighlightedText, Palette::textPrimary.resolved(scheme));
-  editor_->setPalette(palette);
+  TextInputLook::applyEditorColors(editor_, scheme);
 }
 
 QSize VtoTextArea::sizeHint() const {
@@ -116,12 +106,9 @@ QSize VtoTextArea::minimumSizeHint() const {
 void VtoTextArea::paintEvent(QPaintEvent *) {
   applyScheme();
   const ColorScheme scheme = schemeFor(this);
-  const QColor ink = Palette::textPrimary.resolved(scheme);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::fill(painter, rect(), radius, ControlPaint::withAlpha(ink, fillOpacity));
-  ControlPaint::strokeInside(painter, rect(), radius,
-                             ControlPaint::withAlpha(ink, border_.value()));
+  TextInputLook::paintBox(painter, rect(), scheme, border_.value());
   if (showsPlaceholder()) {
     const QRectF area = QRectF(rect()).adjusted(placeholderPadX, placeholderPadY, -placeholderPadX,
                                                 -placeholderPadY);

@@ -4,6 +4,7 @@
 #include "design/ControlPaint.h"
 #include "design/Motion.h"
 #include "design/Palette.h"
+#include "design/TextInputLook.h"
 #include "design/ThemeEnvironment.h"
 #include "design/VtoControl.h"
 #include "design/VtoType.h"
@@ -21,16 +22,10 @@ namespace {
 
 constexpr double padX = Tokens::Space::s3;
 constexpr double gap = Tokens::Space::s2;
-constexpr double radius = Tokens::Radius::rmd;
 constexpr double iconSide = Tokens::Size::iconSm;
 constexpr double iconStroke = 2;
 constexpr double clearSize = Tokens::Space::s3_5;
 constexpr double clearStroke = 2;
-// The fill and the border are the primary text colour at these opacities.
-constexpr double fillOpacity = 0.025;
-constexpr double borderRest = 0.09;
-constexpr double borderHover = 0.14;
-constexpr double borderFocus = 0.22;
 // The autofocus request waits for the field to settle on screen.
 constexpr int autofocusDelayMs = 50;
 
@@ -59,7 +54,7 @@ VtoTextField::VtoTextField(const QString &placeholder, const QString &text,
                            std::optional<QString> icon, double height, bool autofocus,
                            bool clearable, QWidget *parent)
     : QWidget(parent), icon_(std::move(icon)), height_(height), autofocus_(autofocus),
-      editor_(new QLineEdit(text, this)), border_(borderRest), focus_(0) {
+      editor_(new QLineEdit(text, this)), border_(TextInputLook::borderRest), focus_(0) {
   border_.setOwner(this);
   focus_.setOwner(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -111,7 +106,9 @@ double VtoTextField::borderOpacity() const {
 }
 
 void VtoTextField::stateChanged() {
-  const double target = focused_ ? borderFocus : hovered_ ? borderHover : borderRest;
+  const double target = focused_   ? TextInputLook::borderFocus
+                        : hovered_ ? TextInputLook::borderHover
+                                   : TextInputLook::borderRest;
   border_.animateTo(target, Motion::resolved(Motion::standard, reduceMotion()));
   focus_.animateTo(focused_ ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
   update();
@@ -182,13 +179,7 @@ void VtoTextField::applyScheme() {
     return;
   }
   appliedScheme_ = int(scheme);
-  QPalette palette = editor_->palette();
-  palette.setColor(QPalette::Base, Qt::transparent);
-  palette.setColor(QPalette::Text, Palette::textPrimary.resolved(scheme));
-  palette.setColor(QPalette::PlaceholderText, Palette::textHint.resolved(scheme));
-  palette.setColor(QPalette::Highlight, Palette::brandSoft.resolved(scheme));
-  palette.setColor(QPalette::HighlightedText, Palette::textPrimary.resolved(scheme));
-  editor_->setPalette(palette);
+  TextInputLook::applyEditorColors(editor_, scheme);
 }
 
 QSize VtoTextField::sizeHint() const {
@@ -204,12 +195,9 @@ QSize VtoTextField::minimumSizeHint() const {
 void VtoTextField::paintEvent(QPaintEvent *) {
   applyScheme();
   const ColorScheme scheme = schemeFor(this);
-  const QColor ink = Palette::textPrimary.resolved(scheme);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::fill(painter, rect(), radius, ControlPaint::withAlpha(ink, fillOpacity));
-  ControlPaint::strokeInside(painter, rect(), radius,
-                             ControlPaint::withAlpha(ink, border_.value()));
+  TextInputLook::paintBox(painter, rect(), scheme, border_.value());
   if (icon_) {
     const QColor iconColor =
         ControlPaint::mix(Palette::textHint.resolved(scheme),

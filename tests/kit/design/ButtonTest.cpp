@@ -4,7 +4,6 @@
 #include "design/VtoButton.h"
 #include "design/VtoIconButton.h"
 
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,16 +18,6 @@ protected:
   static QColor fillOf(QWidget *button) {
     const QImage image = test::render(button);
     return image.pixelColor(image.width() / 2, 4);
-  }
-
-  static void hover(QWidget *widget, bool in) {
-    if (in) {
-      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-      QCoreApplication::sendEvent(widget, &enter);
-    } else {
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(widget, &leave);
-    }
   }
 };
 
@@ -134,9 +123,9 @@ TEST_F(ButtonTest, FillFollowsHoverAndPressPerVariant) {
     window.resize(140, 60);
     window.show();
     QCoreApplication::processEvents();
-    hover(button, false); // wherever the pointer was left
+    test::hover(button, false); // wherever the pointer was left
     EXPECT_COLOR_NEAR(fillOf(button), c.rest.resolved(false));
-    hover(button, true);
+    test::hover(button, true);
     EXPECT_COLOR_NEAR(fillOf(button), c.hovered.resolved(false));
     QTest::mousePress(button, Qt::LeftButton);
     EXPECT_COLOR_NEAR(fillOf(button).rgb(), c.pressed.resolved(false).rgb());
@@ -176,7 +165,7 @@ TEST_F(ButtonTest, LinkHasNoChromeAndDoesNotSink) {
 
 TEST_F(ButtonTest, HoverFadesOverTheStandardDuration) {
   VtoButton button(QStringLiteral("Go"));
-  hover(&button, true);
+  test::hover(&button, true);
   advance(0.08);
   EXPECT_NEAR(button.look().hover, 0.5, 0.01); // ease-in-out is halfway at half time
   advance(0.1);

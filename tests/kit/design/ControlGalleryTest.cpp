@@ -27,7 +27,6 @@
 #include "design/VtoToggle.h"
 
 #include <QDir>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -45,11 +44,6 @@ protected:
     painter.fillRect(rect(), resolved(Palette::surfacePage, this));
   }
 };
-
-void hover(QWidget *widget) {
-  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-  QCoreApplication::sendEvent(widget, &enter);
-}
 
 QHBoxLayout *row(QVBoxLayout *page, VtoOverline *title) {
   page->addWidget(title);
@@ -83,7 +77,7 @@ void addButtons(QVBoxLayout *page) {
       line->addWidget(w);
     }
     line->addStretch();
-    hover(hovered);
+    test::hover(hovered);
     pressed->setDown(true);
   }
 }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QWidget>
 
@@ -23,31 +24,44 @@ protected:
     FrameClock::shared().setTimeSource([this] { return now; });
     ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
     ThemeEnvironment::shared().setReduceMotion(false);
-    ControlHooks::pointer = nullptr;
-    ControlHooks::tooltip = nullptr;
-    ControlHooks::showMenu = nullptr;
-    ControlHooks::defer = nullptr;
+    clearHooks();
   }
 
   void TearDown() override {
     FrameClock::shared().setTimeSource(nullptr);
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
     ThemeEnvironment::shared().setReduceMotion(false);
-    ControlHooks::pointer = nullptr;
-    ControlHooks::tooltip = nullptr;
-    ControlHooks::showMenu = nullptr;
-    ControlHooks::defer = nullptr;
+    clearHooks();
   }
 
   void advance(double seconds) { now += seconds; }
 
   double now = 1000;
+
+private:
+  static void clearHooks() {
+    ControlHooks::pointer = nullptr;
+    ControlHooks::tooltip = nullptr;
+    ControlHooks::showMenu = nullptr;
+    ControlHooks::defer = nullptr;
+  }
 };
 
 // The widget as it draws now.
 inline QImage render(QWidget *widget) {
   QCoreApplication::processEvents();
   return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The pointer entering (`in`) or leaving `widget`.
+inline void hover(QWidget *widget, bool in = true) {
+  if (in) {
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(widget, &enter);
+  } else {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+  }
 }
 
 // Whether two colours agree within `tolerance` on each 8-bit channel.

@@ -6,7 +6,6 @@
 #include "design/VtoTextArea.h"
 #include "design/VtoTextField.h"
 
-#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -16,18 +15,7 @@ using namespace vto;
 
 namespace {
 
-class FieldTest : public test::ControlTest {
-protected:
-  static void hover(QWidget *widget, bool in) {
-    if (in) {
-      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-      QCoreApplication::sendEvent(widget, &enter);
-    } else {
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(widget, &leave);
-    }
-  }
-};
+using FieldTest = test::ControlTest;
 
 TEST_F(FieldTest, ClearButtonShowsWithTextAndEmptiesItWithoutMovingFocus) {
   QWidget window;
@@ -73,7 +61,7 @@ TEST_F(FieldTest, BorderStrengthensOnHoverAndMoreOnFocus) {
   window.activateWindow();
   EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.09);
 
-  hover(field, true);
+  test::hover(field, true);
   advance(0.2);
   EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.14);
 
@@ -82,7 +70,7 @@ TEST_F(FieldTest, BorderStrengthensOnHoverAndMoreOnFocus) {
   ASSERT_TRUE(field->isFocused());
   advance(0.2);
   EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.22);
-  hover(field, false);
+  test::hover(field, false);
   advance(0.2);
   EXPECT_DOUBLE_EQ(field->borderOpacity(), 0.22); // focus wins over hover
 
