@@ -4,7 +4,6 @@
 #include "design/Motion.h"
 #include "design/RepeatingAnimation.h"
 #include "design/ThemeEnvironment.h"
-#include "design/Underlay.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,9 +24,7 @@ VtoButton::VtoButton(const QString &title, std::optional<QString> icon, ButtonVa
                      ButtonSize size, bool loading, bool block, QWidget *parent)
     : VtoControl(parent), title_(title),
       icon_(std::move(icon)), style_{variant, size, loading, false, false}, block_(block),
-      hover_(0), press_(0), loading_(loading ? 1 : 0), ring_(new RepeatingAnimation(this)) {
-  hover_.setOwner(this);
-  press_.setOwner(this);
+      feedback_(this), loading_(loading ? 1 : 0), ring_(new RepeatingAnimation(this)) {
   loading_.setOwner(this);
   setAccessibleName(title_);
   restyle();
@@ -87,26 +84,19 @@ bool VtoButton::acceptsInput() const {
 }
 
 VtoButtonStyle::Look VtoButton::look() const {
-  return {hover_.value(), press_.value(), loading_.value()};
+  return {feedback_.hover(), feedback_.press(), loading_.value()};
 }
 
 void VtoButton::restyle() {
   setSizePolicy(block_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-  if (style_.castsShadow() && !shadow_) {
-    shadow_ = ControlPaint::castShadow(
-        this, Tokens::Shadow::buttonPrimary,
-        [style = &style_](const QSizeF &) { return style->cornerRadius(); });
-  } else if (!style_.castsShadow()) {
-    delete shadow_;
-  }
+  feedback_.restyle(&style_);
   updateGeometry();
   update();
 }
 
 void VtoButton::controlStateChanged() {
   ring_->setWanted(style_.loading);
-  hover_.animateTo(isHovered() ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
-  press_.animateTo(isPressedLook() ? 1 : 0, Motion::resolved(Motion::press, reduceMotion()));
+  feedback_.follow();
 }
 
 QSize VtoButton::sizeHint() const {

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "design/AnimatedValue.h"
+#include "design/ButtonFeedback.h"
 #include "design/VtoButtonStyle.h"
 #include "design/VtoControl.h"
-
-#include <QPointer>
 
 #include <optional>
 
 namespace vto {
 
 class RepeatingAnimation;
-class Underlay;
 
 // A text button with an optional leading icon, in one of six variants and three sizes. While
 // loading it ignores clicks and keys, is drawn at half opacity and shows the loading ring
@@ -58,11 +56,9 @@ private:
   std::optional<QString> icon_;
   VtoButtonStyle style_;
   bool block_;
-  AnimatedValue hover_;
-  AnimatedValue press_;
+  ButtonFeedback feedback_;
   AnimatedValue loading_;
   RepeatingAnimation *ring_;
-  QPointer<Underlay> shadow_;
 };
 
 } // namespace vto

@@ -1,9 +1,7 @@
 #include "design/VtoIconButton.h"
 
 #include "design/ControlPaint.h"
-#include "design/Motion.h"
 #include "design/ThemeEnvironment.h"
-#include "design/Underlay.h"
 
 #include <QPainter>
 
@@ -20,9 +18,7 @@ VtoIconButton::VtoIconButton(const QString &label, const QString &icon, ButtonVa
                              ButtonSize size, bool active, TooltipPlacement tooltip,
                              QWidget *parent)
     : VtoControl(parent), label_(label), icon_(icon), style_{variant, size, false, true, active},
-      placement_(tooltip) {
-  hover_.setOwner(this);
-  press_.setOwner(this);
+      placement_(tooltip), feedback_(this) {
   setAccessibleName(label_);
   applyTooltip(this, label_, placement_);
   restyle();
@@ -72,24 +68,18 @@ void VtoIconButton::setTooltipPlacement(TooltipPlacement placement) {
 }
 
 VtoButtonStyle::Look VtoIconButton::look() const {
-  return {hover_.value(), press_.value(), 0};
+  return {feedback_.hover(), feedback_.press(), 0};
 }
 
 void VtoIconButton::restyle() {
   const int side = int(style_.height());
   setFixedSize(side, side);
-  if (style_.castsShadow() && !shadow_) {
-    shadow_ = ControlPaint::castShadow(this, Tokens::Shadow::buttonPrimary,
-                                       [](const QSizeF &) { return Tokens::Radius::rmd; });
-  } else if (!style_.castsShadow()) {
-    delete shadow_;
-  }
+  feedback_.restyle(&style_);
   update();
 }
 
 void VtoIconButton::controlStateChanged() {
-  hover_.animateTo(isHovered() ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
-  press_.animateTo(isPressedLook() ? 1 : 0, Motion::resolved(Motion::press, reduceMotion()));
+  feedback_.follow();
 }
 
 QSize VtoIconButton::sizeHint() const {

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "design/AnimatedValue.h"
+#include "design/ButtonFeedback.h"
 #include "design/ControlHooks.h"
 #include "design/VtoButtonStyle.h"
 #include "design/VtoControl.h"
 
-#include <QPointer>
-
 namespace vto {
-
-class Underlay;
 
 // A square button holding only a 16-pixel icon, whatever its size. Its label is its hover
 // tooltip and accessible name; `active` gives it the hovered look (a toggled-on tool).
@@ -53,9 +49,7 @@ private:
   QString icon_;
   VtoButtonStyle style_;
   TooltipPlacement placement_;
-  AnimatedValue hover_;
-  AnimatedValue press_;
-  QPointer<Underlay> shadow_;
+  ButtonFeedback feedback_;
 };
 
 } // namespace vto
