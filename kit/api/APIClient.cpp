@@ -357,11 +357,6 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
       co_return std::unexpected(APIError::unreachable());
 
-    if (!sameOrigin(request.url(), target)) {
-      // Credentials belong to the service's origin only.
-      request.setRawHeader("Authorization", QByteArray());
-      request.setRawHeader("Cookie", QByteArray());
-    }
     // As browsers do: 303, and 301/302 after a POST, continue as a GET
     // without the body.
     if (answer.status == 303 ||
@@ -370,6 +365,15 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
         method = QByteArrayLiteral("GET");
       body.reset();
       request.setRawHeader("Content-Type", QByteArray());
+    }
+    if (!sameOrigin(request.url(), target)) {
+      // A body can hold a password or a sign-in proof key, so it never
+      // leaves the service's origin: the redirect itself is the answer.
+      if (body)
+        co_return answer;
+      // Credentials belong to the service's origin only.
+      request.setRawHeader("Authorization", QByteArray());
+      request.setRawHeader("Cookie", QByteArray());
     }
     request.setUrl(target);
   }

@@ -46,7 +46,9 @@ QString APIEnvironment::origin() const {
   const QString host = m_baseURL.host(QUrl::FullyEncoded);
   if (scheme.isEmpty() || host.isEmpty())
     return m_baseURL.toString(QUrl::FullyEncoded);
-  QString text = scheme + QStringLiteral("://") + host;
+  // An IPv6 literal keeps its brackets, or its colons would read as a port.
+  const bool ipv6 = host.contains(u':');
+  QString text = scheme + QStringLiteral("://") + (ipv6 ? u'[' + host + u']' : host);
   if (m_baseURL.port() != -1)
     text += u':' + QString::number(m_baseURL.port());
   return text;

@@ -464,6 +464,28 @@ TEST(APIClientRedirect, KeepsCredentialsOnlyOnTheSameOrigin) {
   }
 }
 
+TEST(APIClientRedirect, BodyNeverFollowsARedirectToAnotherOrigin) {
+  TestServer service;
+  TestServer elsewhere;
+  APIClient client(APIEnvironment(service.url()), identity, quick);
+  elsewhere.on("POST", "/landing").json(200, QJsonObject{{"id", "elsewhere"}});
+  service.on("POST", "/api/v1/auth/password").redirect(307, elsewhere.url(u"/landing"_qs));
+  service.on("PUT", "/api/v1/w/north/item").redirect(308, elsewhere.url(u"/landing"_qs));
+
+  auto password = QCoro::waitFor(client.raw({.path = "/api/v1/auth/password",
+                                             .method = HTTPMethod::post,
+                                             .json = QJsonObject{{"password", "hunter2"}}}));
+  ASSERT_TRUE(password);
+  EXPECT_EQ(password->status, 307);
+
+  auto put = QCoro::waitFor(
+      client.send(APIRequest<Item>(HTTPMethod::put, "/item", {}, QJsonObject{{"name", "x"}}),
+                  u"north"_qs, u"t"_qs));
+  ASSERT_FALSE(put);
+  EXPECT_EQ(put.error(), APIError::server(308));
+  EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
 TEST(APIClientRedirect, SeeOtherContinuesAsGetWithoutBody) {
   TestServer service;
   APIClient client(APIEnvironment(service.url()), identity, quick);

@@ -77,6 +77,7 @@ TEST(APIEnvironment, OriginIsSchemeHostAndPort) {
   EXPECT_EQ(APIEnvironment(QUrl(u"https://bücher.example/"_qs)).origin(),
             u"https://xn--bcher-kva.example"_qs);
   EXPECT_EQ(APIEnvironment(QUrl(u"mailto:x"_qs)).origin(), u"mailto:x"_qs);
+  EXPECT_EQ(APIEnvironment(QUrl(u"http://[::1]:8080/api"_qs)).origin(), u"http://[::1]:8080"_qs);
 }
 
 TEST(APIEnvironment, ProductionIsTheBuildsHttpsOrigin) {
