@@ -32,7 +32,9 @@ const QFont &barFont() {
 } // namespace
 
 VtoOfflineBar::VtoOfflineBar(QWidget *parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   setAccessibleName(message());
 }
 
@@ -40,15 +42,27 @@ QString VtoOfflineBar::message() {
   return QStringLiteral("You’re offline. Showing saved data.");
 }
 
+QSizeF VtoOfflineBar::textSize(double width) const {
+  const double room = std::max(1.0, width - 2 * padX - iconSide - gap);
+  return QFontMetricsF(barFont())
+      .boundingRect(QRectF(0, 0, room, 1e6), Qt::AlignLeft | Qt::TextWordWrap, message())
+      .size();
+}
+
+int VtoOfflineBar::heightForWidth(int width) const {
+  const double text = textSize(width).height();
+  return int(std::ceil(std::max(minHeight, std::max(iconSide, text))));
+}
+
 QSize VtoOfflineBar::sizeHint() const {
   const QFontMetricsF fm(barFont());
   const double width = 2 * padX + iconSide + gap + fm.horizontalAdvance(message());
-  const double height = std::max(minHeight, std::max(iconSide, fm.height()));
-  return QSize(int(std::ceil(width)), int(std::ceil(height)));
+  const int w = int(std::ceil(width));
+  return QSize(w, heightForWidth(w));
 }
 
 QSize VtoOfflineBar::minimumSizeHint() const {
-  return QSize(int(2 * padX + iconSide), sizeHint().height());
+  return QSize(int(2 * padX + iconSide), int(minHeight));
 }
 
 void VtoOfflineBar::paintEvent(QPaintEvent *) {
@@ -58,18 +72,15 @@ void VtoOfflineBar::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), Palette::warningSoft.resolved(scheme));
 
-  const QFontMetricsF fm(barFont());
   const QRectF area = QRectF(rect()).adjusted(padX, 0, -padX, 0);
-  const double textRoom = std::max(0.0, area.width() - iconSide - gap);
-  const double textWidth = std::min(fm.horizontalAdvance(message()), textRoom);
-  const double left = area.center().x() - (iconSide + gap + textWidth) / 2;
+  const QSizeF text = textSize(width());
+  const double left = area.center().x() - (iconSide + gap + text.width()) / 2;
   ControlPaint::icon(painter, QRectF(left, area.center().y() - iconSide / 2, iconSide, iconSide),
                      QStringLiteral("wifi-off"), ink, iconStroke);
   painter.setFont(barFont());
   painter.setPen(ink);
-  painter.drawText(QRectF(left + iconSide + gap, area.top(), textWidth + 1, area.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   fm.elidedText(message(), Qt::ElideRight, textRoom));
+  painter.drawText(QRectF(left + iconSide + gap, area.top(), text.width() + 1, area.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, message());
 }
 
 } // namespace vto

@@ -14,11 +14,18 @@ public:
 
   static QString message();
 
+  // Too narrow for one line, the message wraps and the bar grows; it is never cut.
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+
+private:
+  // The message's size when wrapped within `width` of the bar.
+  QSizeF textSize(double width) const;
 };
 
 } // namespace vto

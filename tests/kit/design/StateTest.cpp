@@ -95,6 +95,14 @@ TEST_F(StateTest, OfflineBarIsAtLeast36HighOnTheWarningTint) {
                     test::over(Palette::warningSoft.resolved(false), image.pixelColor(3, 3)));
 }
 
+TEST_F(StateTest, OfflineBarWrapsItsMessageWhenNarrowInsteadOfCuttingIt) {
+  VtoOfflineBar bar;
+  EXPECT_TRUE(bar.hasHeightForWidth());
+  EXPECT_EQ(bar.heightForWidth(600), 36);
+  // Too narrow for one line: the message takes two lines and the bar grows with it.
+  EXPECT_GT(bar.heightForWidth(180), 36);
+}
+
 TEST_F(StateTest, BannerWrapsLongTextAndUsesTheToneTint) {
   VtoBanner shortOne(VtoBanner::Tone::danger, QStringLiteral("Failed."));
   VtoBanner longOne(VtoBanner::Tone::danger,
