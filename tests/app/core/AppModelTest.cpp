@@ -190,7 +190,7 @@ TEST_F(AppModelTest, ThePortalsMemoryWarningTrimsTheCache) {
   AppModel &app = start();
   app.activate(QStringLiteral("b"));
 
-  EXPECT_TRUE(portal.warnUntil([&] { return app.sessions().size() == 1; }));
+  EXPECT_TRUE(portal.warn([&] { return app.sessions().size() == 1; }));
   EXPECT_EQ(app.sessionOrder(), QStringList{"b"});
 }
 

@@ -14,7 +14,7 @@ TEST(MemoryPressure, PortalWarningFires) {
   }
   MemoryPressure pressure;
   QSignalSpy warned(&pressure, &MemoryPressure::warning);
-  EXPECT_TRUE(portal.warnUntil([&] { return warned.count() > 0; }));
+  EXPECT_TRUE(portal.warn([&] { return warned.count() > 0; }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/MemoryPressure.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QTest>
 #include <QUuid>
@@ -28,21 +29,21 @@ public:
     return bus_.isConnected() && bus_.registerService(QLatin1String(MemoryPressure::portalService));
   }
 
-  // Sends the warning until `heard` holds: a listener learns of a new owner
-  // of the portal's name a little after it changed, and drops signals from
-  // an owner it does not know yet.
-  bool warnUntil(const std::function<bool()> &heard) {
-    for (int attempt = 0; attempt < 50 && !heard(); ++attempt) {
-      QDBusMessage warning = QDBusMessage::createSignal(
-          QLatin1String(MemoryPressure::portalPath),
-          QLatin1String(MemoryPressure::monitorInterface), QStringLiteral("LowMemoryWarning"));
-      warning << QVariant::fromValue(uchar(50));
-      bus_.send(warning);
-      if (QTest::qWaitFor(heard, 100)) {
-        break;
-      }
+  // Sends the warning once and waits until `heard` holds. A listener's match
+  // rule travels to the bus on its own connection, and the bus may route our
+  // signal before it has read that rule; so the listener's connection first
+  // asks the bus a question, which the bus answers only after every rule that
+  // connection sent before.
+  bool warn(const std::function<bool()> &heard,
+            QDBusConnection listener = QDBusConnection::sessionBus()) {
+    if (!listener.interface()->isServiceRegistered(QLatin1String(MemoryPressure::portalService))) {
+      return false;
     }
-    return heard();
+    QDBusMessage warning = QDBusMessage::createSignal(
+        QLatin1String(MemoryPressure::portalPath), QLatin1String(MemoryPressure::monitorInterface),
+        QStringLiteral("LowMemoryWarning"));
+    warning << QVariant::fromValue(uchar(50));
+    return bus_.send(warning) && QTest::qWaitFor(heard, 10000);
   }
 
 private:
