@@ -34,8 +34,13 @@ WorkspaceSession::~WorkspaceSession() {
   end();
 }
 
-void WorkspaceSession::noteUnauthorized(AppModel *app) {
+void WorkspaceSession::noteUnauthorized(AppModel *app, const QString &token) {
   if (app == nullptr || app->phase() != AppModel::Phase::signedIn) {
+    return;
+  }
+  // A session of an earlier sign-in speaks for a token that is gone; its
+  // refusal says nothing about the user signed in now.
+  if (!app->stored() || app->stored()->token != token) {
     return;
   }
   app->sessionRefused();

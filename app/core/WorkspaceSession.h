@@ -54,7 +54,8 @@ public:
 
   // The one request path of the workspace's stores. An unauthorized answer
   // while the user is signed in ends the sign-in session (whichever cached
-  // session asked); every failure still reaches the caller.
+  // session asked, as long as its token is still the signed-in one); every
+  // failure still reaches the caller.
   template <typename Answer>
   QCoro::Task<std::expected<Answer, APIError>> send(APIRequest<Answer> request,
                                                     CancelToken cancel = {});
@@ -103,7 +104,7 @@ signals:
   void featuresOffChanged();
 
 private:
-  static void noteUnauthorized(AppModel *app);
+  static void noteUnauthorized(AppModel *app, const QString &token);
 
   WorkspaceSummary workspace_;
   QString token_;
@@ -122,12 +123,13 @@ QCoro::Task<std::expected<Answer, APIError>> WorkspaceSession::send(APIRequest<A
   // and the transport is shared so that it outlives such a session.
   const std::shared_ptr<APITransport> api = api_;
   const QPointer<AppModel> app = app_;
+  const QString token = token_;
   // Made before it is awaited: g++ 12 destroys temporaries of a co_await
   // operand twice.
-  auto sending = api->send(std::move(request), workspace_.slug, token_, std::move(cancel));
+  auto sending = api->send(std::move(request), workspace_.slug, token, std::move(cancel));
   auto result = co_await sending;
   if (!result && result.error().kind() == APIError::Kind::unauthorized) {
-    noteUnauthorized(app);
+    noteUnauthorized(app, token);
   }
   co_return result;
 }

@@ -89,6 +89,26 @@ TEST_F(WorkspaceSessionTest, UnauthorizedFromAnySessionEndsTheSignInOnce) {
   EXPECT_FALSE(app.signInNotice()) << "the second refusal only fails";
 }
 
+TEST_F(WorkspaceSessionTest, ARefusalOfAnEarlierSignInsTokenOnlyFails) {
+  AppModel &app = signedIn();
+  const auto earlier = app.session();
+  server.on("GET", "/api/v1/w/north/campaigns").reply(401).hold();
+  auto sending = earlier->send(APIRequest<Empty>(HTTPMethod::get, QStringLiteral("/campaigns")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
+
+  // Signed out and in again while the request was on its way.
+  app.endSession();
+  auto other = session({workspace("north")});
+  other.token = QStringLiteral("vto_sess_other");
+  app.signedIn(other);
+  server.release();
+  const auto result = QCoro::waitFor(sending);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind(), APIError::Kind::unauthorized);
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedIn) << "the new sign-in stays";
+  EXPECT_FALSE(app.signInNotice());
+}
+
 TEST_F(WorkspaceSessionTest, OtherFailuresReachTheCallerUntouched) {
   AppModel &app = signedIn();
   server.on("GET", "/api/v1/w/north/campaigns").reply(503);
