@@ -90,7 +90,10 @@ AppModel::AppModel(Setup setup)
   // The sign-in model is made here over `api_`; its sign-in callback calls
   // signedIn().
   connect(memoryPressure_, &MemoryPressure::warning, this, &AppModel::trimCaches);
-  restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> { co_await restore(); });
+  restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
+    auto restoring = restore();
+    co_await restoring;
+  });
 }
 
 AppModel::~AppModel() {
@@ -181,6 +184,7 @@ QCoro::Task<> AppModel::restore() {
     setPhase(Phase::signedOut);
     startLaunchIntro();
     // The notifier starts here, signed in or not.
+    handleHeldUrls();
     co_return;
   }
 
@@ -191,9 +195,18 @@ QCoro::Task<> AppModel::restore() {
   preloadImages();
   startLaunchIntro();
   // 2.5 s later, while still signed in, the release-notes check runs here.
-  refreshTask_ =
-      TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> { co_await refresh(cancel); });
+  refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+    auto refreshing = refresh(cancel);
+    co_await refreshing;
+  });
   // The notifier starts here, signed in or not.
+  handleHeldUrls();
+}
+
+void AppModel::handleHeldUrls() {
+  for (const QUrl &url : std::exchange(heldUrls_, {})) {
+    handle(url);
+  }
 }
 
 // ---- workspaces ------------------------------------------------------------
@@ -366,9 +379,12 @@ QCoro::Task<> AppModel::refresh(CancelToken cancel) {
   if (!stored_) {
     co_return;
   }
-  auto call = fetchMe(api_, stored_->token, cancel);
+  const QString token = stored_->token;
+  auto call = fetchMe(api_, token, cancel);
   auto answer = co_await call;
-  if (!self || !stored_) {
+  // An answer about an earlier sign-in (signed out, or signed in anew while
+  // it was under way) must not touch the present one.
+  if (!self || !stored_ || stored_->token != token) {
     co_return;
   }
   const bool refused =
@@ -477,7 +493,8 @@ QCoro::Task<QStringList> AppModel::deleteWorkspace(QList<WorkspaceSummary> works
   for (const WorkspaceSummary &workspace : deleted) {
     dropSession(workspace.slug);
   }
-  co_await refreshSession();
+  auto refreshing = refreshSession();
+  co_await refreshing;
   co_return failed;
 }
 
@@ -485,6 +502,12 @@ QCoro::Task<QStringList> AppModel::deleteWorkspace(QList<WorkspaceSummary> works
 
 void AppModel::handle(const QUrl &url) {
   if (!isGoogleCallback(url)) {
+    return;
+  }
+  if (phase_ == Phase::booting) {
+    // The restore is still reading the keychain: which screen the redirect
+    // belongs to is not known yet (a browser may start the app with it).
+    heldUrls_ << url;
     return;
   }
   emit bringToFront();

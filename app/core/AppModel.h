@@ -142,6 +142,8 @@ signals:
 
 private:
   QCoro::Task<> restore();
+  // Redirects that came while the restore ran, in the order they came.
+  void handleHeldUrls();
   QCoro::Task<> refresh(CancelToken cancel);
   QCoro::Task<> runIntro(BootIntro *intro, std::function<void()> onCover, CancelToken cancel);
   QCoro::Task<bool> pause(double seconds, CancelToken cancel);
@@ -196,6 +198,7 @@ private:
   TaskHandle rememberTask_;
   TaskHandle keychainWriter_;
   bool keychainDirty_ = false;
+  QList<QUrl> heldUrls_;
 };
 
 } // namespace vto

@@ -84,7 +84,7 @@ void MainWindow::setupMenus() {
   workspaceMenu_ = menuBar()->addMenu(QStringLiteral("Workspace"));
 
   QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
-  QAction *whatsNew = help->addAction(QStringLiteral("What\u2019s New in Vantoro"));
+  QAction *whatsNew = help->addAction(QStringLiteral("What's New in Vantoro"));
   connect(whatsNew, &QAction::triggered, this, [this] {
     if (model_) {
       model_->showWhatsNew(false);

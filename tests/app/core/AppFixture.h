@@ -87,7 +87,8 @@ protected:
     return loaded ? *loaded : std::nullopt;
   }
 
-  AppModel &start() {
+  // Makes the model; by default runs the event loop until its restore ended.
+  AppModel &start(bool untilRestored = true) {
     keychainUsed = true;
     AppModel::Setup setup;
     setup.environment = APIEnvironment(server.url());
@@ -95,7 +96,9 @@ protected:
     setup.clock = &clock;
     setup.reduceMotion = [this] { return reduceMotion; };
     model = std::make_unique<AppModel>(setup);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return model->isRestored(); }, 10000));
+    if (untilRestored) {
+      EXPECT_TRUE(QTest::qWaitFor([this] { return model->isRestored(); }, 10000));
+    }
     return *model;
   }
 

@@ -270,6 +270,37 @@ TEST_F(AppModelTest, RefreshWithoutAUserOrRefusedEndsTheSession) {
   }
 }
 
+TEST_F(AppModelTest, ALateRefreshOfAnEarlierSignInChangesNothing) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "401" : "another account's workspaces");
+    model.reset();
+    seed(session({workspace("a")}, QStringLiteral("a")));
+    server.on("GET", mePath).stall().once(); // the launch's refresh
+    if (refused) {
+      server.on("GET", mePath).reply(401).hold();
+    } else {
+      server.on("GET", mePath).json(200, meJson({workspace("old")})).hold();
+    }
+    AppModel &app = start();
+    auto refreshing = app.refreshSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
+
+    // Signed out and in again as someone else while the answer was on its way.
+    app.endSession();
+    auto other = session({workspace("z")});
+    other.token = QStringLiteral("vto_sess_other");
+    app.signedIn(other);
+    server.release();
+    QCoro::waitFor(refreshing);
+
+    EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
+    EXPECT_FALSE(app.signInNotice());
+    ASSERT_TRUE(app.stored());
+    EXPECT_EQ(app.stored()->workspaces, QList{workspace("z")});
+    EXPECT_EQ(app.current()->slug, QStringLiteral("z"));
+  }
+}
+
 TEST_F(AppModelTest, SigningInWithoutAWorkspaceKeepsTheSignInScreen) {
   AppModel &app = start();
   app.signedIn(session({}));

@@ -58,7 +58,7 @@ TEST_F(MainWindowMenus, SignedOutLeavesOnlyTheAppAndHelpCommands) {
   for (const char *title : {"Search\u2026", "Refresh", "Collapse Sidebar", "Sign Out"}) {
     EXPECT_FALSE(enabled(QString::fromUtf8(title))) << title;
   }
-  EXPECT_TRUE(enabled(QStringLiteral("What\u2019s New in Vantoro")));
+  EXPECT_TRUE(enabled(QStringLiteral("What's New in Vantoro")));
   EXPECT_TRUE(enabled(QStringLiteral("Help Center")));
   EXPECT_FALSE(enabled(QStringLiteral("Check for Updates\u2026"))) << "no update controller";
   EXPECT_EQ(workspaceItems(false), QStringList{"Sign Out"});
@@ -127,6 +127,22 @@ TEST_F(AppDelegateTest, KeepsEarlyAddressesAndRoutesClicks) {
   delegate.route({{"workspace", "north"}, {"thread", "t7"}, {"page", "leads"}});
   EXPECT_EQ(app.router()->page(), Page::inbox);
   EXPECT_EQ(app.router()->inboxThread(), QStringLiteral("t7"));
+}
+
+TEST_F(AppDelegateTest, AnAddressFromTheLaunchWaitsForTheRestore) {
+  // As at launch: the model is handed over while it still reads the keychain.
+  AppDelegate delegate;
+  QUrl callback = callbackAddress(NativeGoogleClient::macos);
+  callback.setQuery(QStringLiteral("code=abc"));
+  delegate.openUrls({callback});
+  AppModel &app = start(false);
+  QSignalSpy redirected(&app, &AppModel::googleRedirect);
+  ASSERT_FALSE(app.isRestored());
+  delegate.setModel(&app);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.isRestored(); }, 10000));
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  ASSERT_EQ(redirected.count(), 1) << "the redirect reaches the sign-in once it shows";
+  EXPECT_EQ(redirected.at(0).at(0).toUrl(), callback);
 }
 
 TEST(AppDelegate, ReopenBringsTheMainWindowForward) {
