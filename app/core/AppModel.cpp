@@ -105,28 +105,24 @@ AppModel::~AppModel() {
 
 // ---- observed properties -------------------------------------------------
 
-void AppModel::setPhase(Phase phase) {
-  if (phase_ == phase) {
+template <typename T> void AppModel::track(T &field, T value) {
+  if (field == value) {
     return;
   }
-  phase_ = phase;
+  field = std::move(value);
   emit changed();
+}
+
+void AppModel::setPhase(Phase phase) {
+  track(phase_, phase);
 }
 
 void AppModel::setStored(std::optional<StoredSession> stored) {
-  if (stored_ == stored) {
-    return;
-  }
-  stored_ = std::move(stored);
-  emit changed();
+  track(stored_, std::move(stored));
 }
 
 void AppModel::setCurrent(std::optional<WorkspaceSummary> current) {
-  if (current_ == current) {
-    return;
-  }
-  current_ = std::move(current);
-  emit changed();
+  track(current_, std::move(current));
 }
 
 void AppModel::setSession(std::shared_ptr<WorkspaceSession> session) {
@@ -150,11 +146,7 @@ void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
 }
 
 void AppModel::setSignInNotice(std::optional<QString> notice) {
-  if (signInNotice_ == notice) {
-    return;
-  }
-  signInNotice_ = std::move(notice);
-  emit changed();
+  track(signInNotice_, std::move(notice));
 }
 
 bool AppModel::reduceMotion() const {

@@ -160,6 +160,8 @@ private:
   // one write at a time, the latest state last.
   void persist();
 
+  // Stores `value`; observers hear of it only when it differs.
+  template <typename T> void track(T &field, T value);
   void setPhase(Phase phase);
   void setStored(std::optional<StoredSession> stored);
   void setCurrent(std::optional<WorkspaceSummary> current);

@@ -58,6 +58,17 @@ const TabInfo &info(SettingsTab tab) {
   return tabTable[static_cast<int>(tab)];
 }
 
+// The row whose raw value is exactly `raw` (case-sensitive), or none.
+template <typename Row, std::size_t N>
+const Row *rowWithRawValue(const Row (&table)[N], const QString &raw) {
+  for (const Row &row : table) {
+    if (raw == QLatin1String(row.raw)) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
 } // namespace
 
 QString rawValue(Page page) {
@@ -65,12 +76,8 @@ QString rawValue(Page page) {
 }
 
 std::optional<Page> pageFromRawValue(const QString &raw) {
-  for (const PageInfo &row : pageTable) {
-    if (raw == QLatin1String(row.raw)) {
-      return row.page;
-    }
-  }
-  return std::nullopt;
+  const PageInfo *row = rowWithRawValue(pageTable, raw);
+  return row ? std::optional(row->page) : std::nullopt;
 }
 
 QString title(Page page) {
@@ -102,12 +109,8 @@ QString rawValue(SettingsTab tab) {
 }
 
 std::optional<SettingsTab> settingsTabFromRawValue(const QString &raw) {
-  for (const TabInfo &row : tabTable) {
-    if (raw == QLatin1String(row.raw)) {
-      return row.tab;
-    }
-  }
-  return std::nullopt;
+  const TabInfo *row = rowWithRawValue(tabTable, raw);
+  return row ? std::optional(row->tab) : std::nullopt;
 }
 
 QString title(SettingsTab tab) {

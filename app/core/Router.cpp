@@ -84,12 +84,16 @@ void Router::toggleSidebar() {
   emit changed();
 }
 
-void Router::openCampaign(const QString &id) {
-  bool any = assign(page_, Page::campaigns);
-  any |= assign(campaign_, std::optional<QString>(id));
+void Router::openDetail(Page page, std::optional<QString> &selection, const QString &id) {
+  bool any = assign(page_, page);
+  any |= assign(selection, std::optional<QString>(id));
   if (any) {
     emit changed();
   }
+}
+
+void Router::openCampaign(const QString &id) {
+  openDetail(Page::campaigns, campaign_, id);
 }
 
 void Router::closeCampaign() {
@@ -97,11 +101,7 @@ void Router::closeCampaign() {
 }
 
 void Router::openLeadList(const QString &id) {
-  bool any = assign(page_, Page::leads);
-  any |= assign(leadList_, std::optional<QString>(id));
-  if (any) {
-    emit changed();
-  }
+  openDetail(Page::leads, leadList_, id);
 }
 
 void Router::closeLeadList() {
@@ -109,11 +109,7 @@ void Router::closeLeadList() {
 }
 
 void Router::openRampupTemplate(const QString &id) {
-  bool any = assign(page_, Page::rampup);
-  any |= assign(rampupTemplate_, std::optional<QString>(id));
-  if (any) {
-    emit changed();
-  }
+  openDetail(Page::rampup, rampupTemplate_, id);
 }
 
 void Router::closeRampupTemplate() {
@@ -121,11 +117,7 @@ void Router::closeRampupTemplate() {
 }
 
 void Router::openInboxSetupProject(const QString &id) {
-  bool any = assign(page_, Page::inboxSetup);
-  any |= assign(inboxSetupProject_, std::optional<QString>(id));
-  if (any) {
-    emit changed();
-  }
+  openDetail(Page::inboxSetup, inboxSetupProject_, id);
 }
 
 void Router::closeInboxSetupProject() {

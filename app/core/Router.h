@@ -77,6 +77,9 @@ private:
   template <typename T> bool assign(T &field, T value);
   bool clearPageSelections();
   bool moveTo(Page target);
+  // Shows `page` with `selection` set to `id`; leaves the other pages'
+  // selections and the direction alone.
+  void openDetail(Page page, std::optional<QString> &selection, const QString &id);
 
   Page page_ = Page::dashboard;
   int direction_ = 1;

@@ -102,6 +102,15 @@ protected:
     return *model;
   }
 
+  // Signs out and in again with a new token, as a user may while an answer
+  // to the earlier sign-in is still on its way.
+  void signInAnew(QList<WorkspaceSummary> workspaces) {
+    model->endSession();
+    StoredSession other = session(std::move(workspaces));
+    other.token = QStringLiteral("vto_sess_other");
+    model->signedIn(other);
+  }
+
   // Runs the event loop until the keychain holds what the model wrote.
   bool settled() {
     return QTest::qWaitFor([this] { return !model->isSavingSession(); }, 10000);

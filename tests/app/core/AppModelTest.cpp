@@ -285,11 +285,7 @@ TEST_F(AppModelTest, ALateRefreshOfAnEarlierSignInChangesNothing) {
     auto refreshing = app.refreshSession();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
 
-    // Signed out and in again as someone else while the answer was on its way.
-    app.endSession();
-    auto other = session({workspace("z")});
-    other.token = QStringLiteral("vto_sess_other");
-    app.signedIn(other);
+    signInAnew({workspace("z")});
     server.release();
     QCoro::waitFor(refreshing);
 

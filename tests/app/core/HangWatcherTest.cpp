@@ -103,24 +103,20 @@ TEST_F(HangWatcherTest, KeepsTheNewestSamplesAndNothingElseIsDeleted) {
   EXPECT_TRUE(logs.exists(QStringLiteral("notes.txt")));
 }
 
-TEST_F(HangWatcherTest, AFailedSamplerLeavesNoNameAndNoFile) {
-  HangWatcher watcher(options({QStringLiteral("/bin/false")}));
-  watcher.start();
-  ASSERT_TRUE(stallAndWait(1));
-  const auto match = parse(lines().value(0));
-  ASSERT_TRUE(match.hasMatch());
-  EXPECT_TRUE(match.captured(3).isEmpty());
-  EXPECT_TRUE(samples().isEmpty());
-}
-
-TEST_F(HangWatcherTest, ASamplerThatCannotStartLeavesNoName) {
-  HangWatcher watcher(options({QStringLiteral("/nonexistent/sampler")}));
-  watcher.start();
-  ASSERT_TRUE(stallAndWait(1));
-  const auto match = parse(lines().value(0));
-  ASSERT_TRUE(match.hasMatch());
-  EXPECT_TRUE(match.captured(3).isEmpty());
-  EXPECT_TRUE(samples().isEmpty());
+TEST_F(HangWatcherTest, ASamplerThatFailsOrCannotStartLeavesNoNameAndNoFile) {
+  const QStringList samplers[] = {{QStringLiteral("/bin/false")},
+                                  {QStringLiteral("/nonexistent/sampler")}};
+  for (const QStringList &sampler : samplers) {
+    SCOPED_TRACE(sampler.join(QLatin1Char(' ')).toStdString());
+    QDir(folder.path() + QStringLiteral("/logs")).removeRecursively();
+    HangWatcher watcher(options(sampler));
+    watcher.start();
+    ASSERT_TRUE(stallAndWait(1));
+    const auto match = parse(lines().value(0));
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_TRUE(match.captured(3).isEmpty());
+    EXPECT_TRUE(samples().isEmpty());
+  }
 }
 
 TEST_F(HangWatcherTest, WithoutASamplerTheSampleSaysSo) {

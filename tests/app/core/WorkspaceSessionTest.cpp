@@ -96,11 +96,7 @@ TEST_F(WorkspaceSessionTest, ARefusalOfAnEarlierSignInsTokenOnlyFails) {
   auto sending = earlier->send(APIRequest<Empty>(HTTPMethod::get, QStringLiteral("/campaigns")));
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
 
-  // Signed out and in again while the request was on its way.
-  app.endSession();
-  auto other = session({workspace("north")});
-  other.token = QStringLiteral("vto_sess_other");
-  app.signedIn(other);
+  signInAnew({workspace("north")});
   server.release();
   const auto result = QCoro::waitFor(sending);
   ASSERT_FALSE(result);
