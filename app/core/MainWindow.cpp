@@ -141,7 +141,9 @@ void MainWindow::rebuildWorkspaceMenu() {
   const auto &current = model_->current();
   if (stored && !stored->workspaces.isEmpty()) {
     for (const WorkspaceSummary &workspace : stored->workspaces) {
-      QAction *action = workspaceMenu_->addAction(workspace.name);
+      // Verbatim: an "&" in a name is a character, not a shortcut marker.
+      QAction *action =
+          workspaceMenu_->addAction(QString(workspace.name).replace(QLatin1Char('&'), "&&"));
       action->setEnabled(!current || current->slug != workspace.slug);
       connect(action, &QAction::triggered, this, [this, workspace] {
         if (model_) {

@@ -40,7 +40,7 @@ protected:
     QStringList items;
     for (QAction *action : window->workspaceMenu()->actions()) {
       if (!action->isSeparator() && (!onlyEnabled || action->isEnabled())) {
-        items << action->text();
+        items << action->iconText(); // as shown
       }
     }
     return items;
@@ -65,7 +65,7 @@ TEST_F(MainWindowMenus, SignedOutLeavesOnlyTheAppAndHelpCommands) {
 }
 
 TEST_F(MainWindowMenus, FollowTheSignedInWorkspace) {
-  const auto list = QList{workspace("north", "North Co"), workspace("south", "South Co")};
+  const auto list = QList{workspace("north", "North Co"), workspace("south", "R&D")};
   seed(session(list, QStringLiteral("north")));
   server.on("GET", "/api/v1/auth/me").stall();
   AppModel &app = start();
@@ -82,8 +82,8 @@ TEST_F(MainWindowMenus, FollowTheSignedInWorkspace) {
   }
   EXPECT_EQ(window->command(title(Page::rampup))->shortcut(), QKeySequence("Ctrl+3"));
   EXPECT_EQ(window->command(title(Page::settings))->shortcut(), QKeySequence("Ctrl+,"));
-  EXPECT_EQ(workspaceItems(false), (QStringList{"North Co", "South Co", "Sign Out"}));
-  EXPECT_EQ(workspaceItems(true), (QStringList{"South Co", "Sign Out"}));
+  EXPECT_EQ(workspaceItems(false), (QStringList{"North Co", "R&D", "Sign Out"}));
+  EXPECT_EQ(workspaceItems(true), (QStringList{"R&D", "Sign Out"}));
 
   window->command(QStringLiteral("Collapse Sidebar"))->trigger();
   EXPECT_TRUE(app.router()->collapsed());
@@ -95,7 +95,11 @@ TEST_F(MainWindowMenus, FollowTheSignedInWorkspace) {
   EXPECT_TRUE(app.router()->paletteOpen());
 
   // Switching from the menu (reduce motion: at once) re-enables the old one.
-  window->command(QStringLiteral("South Co"))->trigger();
+  for (QAction *action : window->workspaceMenu()->actions()) {
+    if (action->iconText() == QStringLiteral("R&D")) {
+      action->trigger();
+    }
+  }
   EXPECT_EQ(app.current()->slug, QStringLiteral("south"));
   EXPECT_EQ(workspaceItems(true), (QStringList{"North Co", "Sign Out"}));
 }
