@@ -113,7 +113,8 @@ public:
   // Names of the workspaces that could not be deleted, in the given order.
   QCoro::Task<QStringList> deleteWorkspace(QList<WorkspaceSummary> workspaces);
 
-  // From outside: the Google redirect, notification clicks.
+  // From outside: the Google redirect, notification clicks. A redirect that
+  // comes while the restore still reads the keychain waits for its end.
   void handle(const QUrl &url);
   void openThread(const QString &workspace, const QString &thread);
   void open(const QString &workspace, Page page);
