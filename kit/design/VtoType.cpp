@@ -107,18 +107,18 @@ QFont VtoType::font(const TypeSpec &type) {
 }
 
 QFont VtoTextStyle::font() const {
-  QFont font = makeFont(spec);
-  if (spec.tracking != 0) {
-    font.setLetterSpacing(QFont::AbsoluteSpacing, spec.tracking);
+  QFont font = makeFont(type);
+  if (type.tracking != 0) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, type.tracking);
   }
-  if (spec.uppercase) {
+  if (type.uppercase) {
     font.setCapitalization(QFont::AllUppercase);
   }
   return font;
 }
 
 double VtoTextStyle::lineSpacing() const {
-  return std::max(0.0, spec.lineHeight - naturalLineHeight * spec.size);
+  return std::max(0.0, type.lineHeight - naturalLineHeight * type.size);
 }
 
 double VtoTextStyle::height(int lines) const {
@@ -130,7 +130,7 @@ double VtoTextStyle::height(int lines) const {
 }
 
 QString VtoTextStyle::shown(const QString &text) const {
-  return spec.uppercase ? text.toUpper() : text;
+  return type.uppercase ? text.toUpper() : text;
 }
 
 namespace {

@@ -48,7 +48,7 @@ QFont font(const TypeSpec &type);
 // A whole text style: font, tracking, line height, upper case and an optional colour (none
 // keeps the painter's pen).
 struct VtoTextStyle {
-  TypeSpec spec;
+  TypeSpec type;
   std::optional<ThemedColor> color;
 
   // The style's font with its tracking and upper case applied.
