@@ -1,4 +1,0 @@
-#include <gtest/gtest.h>
-
-// Keeps this test executable non-empty until its first tests land.
-TEST(DesignPlaceholder, Builds) { SUCCEED(); }

@@ -1,6 +1,0 @@
-#include <gtest/gtest.h>
-
-// Keeps this test executable non-empty until its first tests land.
-TEST(SessionPlaceholder, Builds) {
-  SUCCEED();
-}
