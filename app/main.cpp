@@ -2,7 +2,7 @@
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
 
-#include "design/VtoType.h"
+#include "design/foundation/VtoType.h"
 #include "session/SingleInstance.h"
 
 #include <QApplication>

@@ -49,7 +49,7 @@ LoopbackServer *server = nullptr;
 struct Item {
   QString id;
   static std::expected<Item, vto::DecodeError> fromJson(const QJsonValue &value) {
-    vto::JsonReader r(value);
+    vto::JSONReader r(value);
     Item item{r.required<QString>("id")};
     if (auto error = r.error())
       return std::unexpected(*error);

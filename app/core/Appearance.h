@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/Tokens.h"
+#include "design/foundation/Tokens.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "core/WorkspaceSession.h"
 
+#include "api/Clock.h"
 #include "core/AppModel.h"
-#include "core/Clock.h"
 #include "core/Router.h"
 
 #include "api/APIEnvironment.h"
-#include "api/RequestsJobs.h"
+#include "models/jobs/RequestsJobs.h"
 
 namespace vto {
 

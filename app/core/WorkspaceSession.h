@@ -6,7 +6,7 @@
 #include "api/APIRequest.h"
 #include "api/APITransport.h"
 #include "api/TaskHandle.h"
-#include "session/Job.h"
+#include "models/jobs/Job.h"
 #include "session/User.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "api/APIEnvironment.h"
 
 #include "BuildConfig.h"
-#include "api/BundleInfo.h"
-#include "api/UserDefaults.h"
+#include "platform/BundleInfo.h"
+#include "platform/UserDefaults.h"
 
 namespace vto {
 

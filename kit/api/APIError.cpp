@@ -1,13 +1,13 @@
 #include "api/APIError.h"
 
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 #include "api/RecordHash.h"
 
 namespace vto {
 
 std::expected<Problem::FieldError, DecodeError>
 Problem::FieldError::fromJson(const QJsonValue &value) {
-  JsonReader r(value);
+  JSONReader r(value);
   FieldError error;
   error.path = r.optional<QString>("path");
   error.message = r.optional<QString>("message");
@@ -15,11 +15,11 @@ Problem::FieldError::fromJson(const QJsonValue &value) {
 }
 
 QJsonObject Problem::FieldError::toJson() const {
-  return JsonWriter().set("path", path).set("message", message).object();
+  return JSONWriter().set("path", path).set("message", message).object();
 }
 
 std::expected<Problem, DecodeError> Problem::fromJson(const QJsonValue &value) {
-  JsonReader r(value);
+  JSONReader r(value);
   Problem problem;
   problem.type = r.optional<QString>("type");
   problem.title = r.optional<QString>("title");
@@ -34,7 +34,7 @@ std::expected<Problem, DecodeError> Problem::fromJson(const QJsonValue &value) {
 }
 
 QJsonObject Problem::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("type", type)
       .set("title", title)
       .set("status", status)

@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 #include "api/TaskHandle.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "api/ClientIdentity.h"
 
-#include "api/BundleInfo.h"
+#include "platform/BundleInfo.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/DecodeError.h"
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -19,7 +19,7 @@ public:
   // anywhere in the value: such a body is never sent.
   static std::expected<QByteArray, EncodeError> encode(const QJsonValue &value);
 
-  template <JsonEncodable T> static std::expected<QByteArray, EncodeError> encode(const T &body) {
+  template <JSONEncodable T> static std::expected<QByteArray, EncodeError> encode(const T &body) {
     return encode(QJsonValue(body.toJson()));
   }
 

@@ -1,6 +1,6 @@
 #include "api/StringEnum.h"
 
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 
 namespace vto {
 

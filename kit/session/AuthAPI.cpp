@@ -32,7 +32,7 @@ APIClient::RawCall rawCall(const char *path, HTTPMethod method,
 }
 
 // A status outside 200-299 is a failure; a success body must decode as T.
-template <JsonDecodable T>
+template <JSONDecodable T>
 QCoro::Task<std::expected<T, APIError>> authCall(APIClient *client, APIClient::RawCall call,
                                                  CancelToken cancel) {
   auto answer = co_await client->raw(std::move(call), std::move(cancel));
@@ -70,7 +70,7 @@ QCoro::Task<AuthAPI::Result<AuthMethods>> AuthAPI::authMethods(CancelToken cance
 
 QCoro::Task<AuthAPI::Result<EmailCheck>> AuthAPI::checkEmail(QString email,
                                                              CancelToken cancel) const {
-  const QJsonObject body = JsonWriter().set("email", email).object();
+  const QJsonObject body = JSONWriter().set("email", email).object();
   co_return co_await authCall<EmailCheck>(
       m_client, rawCall("/api/v1/auth/email/check", HTTPMethod::post, body), std::move(cancel));
 }
@@ -78,7 +78,7 @@ QCoro::Task<AuthAPI::Result<EmailCheck>> AuthAPI::checkEmail(QString email,
 QCoro::Task<AuthAPI::Result<EmailStarted>> AuthAPI::startEmailCode(QString email,
                                                                    CancelToken cancel) const {
   const QJsonObject body =
-      JsonWriter().set("purpose", QStringLiteral("sign_in")).set("email", email).object();
+      JSONWriter().set("purpose", QStringLiteral("sign_in")).set("email", email).object();
   co_return co_await authCall<EmailStarted>(
       m_client, rawCall("/api/v1/auth/email/start", HTTPMethod::post, body), std::move(cancel));
 }
@@ -142,20 +142,20 @@ cookieSignIn(APIClient *client, const char *path, QJsonObject body, CancelToken 
 
 QCoro::Task<AuthAPI::Result<StoredSession>> AuthAPI::passwordSignIn(QString email, QString password,
                                                                     CancelToken cancel) const {
-  const QJsonObject body = JsonWriter().set("email", email).set("password", password).object();
+  const QJsonObject body = JSONWriter().set("email", email).set("password", password).object();
   co_return co_await cookieSignIn(m_client, "/api/v1/auth/password/sign-in", body,
                                   std::move(cancel));
 }
 
 QCoro::Task<AuthAPI::Result<StoredSession>> AuthAPI::verifyEmailCode(QString email, QString code,
                                                                      CancelToken cancel) const {
-  const QJsonObject body = JsonWriter().set("email", email).set("code", code).object();
+  const QJsonObject body = JSONWriter().set("email", email).set("code", code).object();
   co_return co_await cookieSignIn(m_client, "/api/v1/auth/email/verify", body, std::move(cancel));
 }
 
 QCoro::Task<AuthAPI::Result<StoredSession>> AuthAPI::exchangeCode(QString code, QString verifier,
                                                                   CancelToken cancel) const {
-  const QJsonObject body = JsonWriter()
+  const QJsonObject body = JSONWriter()
                                .set("code", code)
                                .set("code_verifier", verifier)
                                .set("device", Device::current())
@@ -188,7 +188,7 @@ QCoro::Task<AuthAPI::Result<StoredSession>> AuthAPI::exchangeCode(QString code, 
 
 QCoro::Task<AuthAPI::Result<void>> AuthAPI::rememberWorkspace(QString slug, QString token,
                                                               CancelToken cancel) const {
-  const QJsonObject body = JsonWriter().set("slug", slug).object();
+  const QJsonObject body = JSONWriter().set("slug", slug).object();
   auto answer = co_await m_client->raw(
       rawCall("/api/v1/auth/me/workspace", HTTPMethod::put, body, std::move(token)),
       std::move(cancel));

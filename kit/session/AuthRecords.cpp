@@ -1,12 +1,12 @@
 #include "session/AuthRecords.h"
 
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 #include "api/RecordHash.h"
 
 namespace vto {
 
 std::expected<AuthMethods, DecodeError> AuthMethods::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   AuthMethods methods;
   methods.google = reader.required<bool>("google");
   methods.email = reader.optional<bool>("email");
@@ -16,7 +16,7 @@ std::expected<AuthMethods, DecodeError> AuthMethods::fromJson(const QJsonValue &
 }
 
 QJsonObject AuthMethods::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("google", google)
       .set("email", email)
       .set("dev", dev)
@@ -25,7 +25,7 @@ QJsonObject AuthMethods::toJson() const {
 }
 
 std::expected<EmailCheck, DecodeError> EmailCheck::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   EmailCheck check;
   check.account = reader.required<bool>("account");
   check.password = reader.required<bool>("password");
@@ -34,7 +34,7 @@ std::expected<EmailCheck, DecodeError> EmailCheck::fromJson(const QJsonValue &va
 }
 
 QJsonObject EmailCheck::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("account", account)
       .set("password", password)
       .set("signUp", signUp)
@@ -42,7 +42,7 @@ QJsonObject EmailCheck::toJson() const {
 }
 
 std::expected<EmailStarted, DecodeError> EmailStarted::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   EmailStarted started;
   started.purpose = reader.optional<QString>("purpose");
   started.retryIn = reader.optional<int>("retryIn");
@@ -50,11 +50,11 @@ std::expected<EmailStarted, DecodeError> EmailStarted::fromJson(const QJsonValue
 }
 
 QJsonObject EmailStarted::toJson() const {
-  return JsonWriter().set("purpose", purpose).set("retryIn", retryIn).object();
+  return JSONWriter().set("purpose", purpose).set("retryIn", retryIn).object();
 }
 
 std::expected<NativeSession, DecodeError> NativeSession::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   NativeSession session;
   session.token = reader.required<QString>("token");
   session.expiresAt = reader.required<QString>("expiresAt");
@@ -65,7 +65,7 @@ std::expected<NativeSession, DecodeError> NativeSession::fromJson(const QJsonVal
 }
 
 QJsonObject NativeSession::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("token", token)
       .set("expiresAt", expiresAt)
       .set("user", user)
@@ -75,7 +75,7 @@ QJsonObject NativeSession::toJson() const {
 }
 
 std::expected<MeResponse, DecodeError> MeResponse::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   MeResponse me;
   me.user = reader.optional<User>("user");
   me.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
@@ -84,7 +84,7 @@ std::expected<MeResponse, DecodeError> MeResponse::fromJson(const QJsonValue &va
 }
 
 QJsonObject MeResponse::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("user", user)
       .set("workspaces", workspaces)
       .set("lastWorkspace", lastWorkspace)
@@ -93,7 +93,7 @@ QJsonObject MeResponse::toJson() const {
 
 std::expected<UnreadCounts::Workspace, DecodeError>
 UnreadCounts::Workspace::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   Workspace workspace;
   workspace.slug = reader.required<QString>("slug");
   workspace.name = reader.required<QString>("name");
@@ -104,7 +104,7 @@ UnreadCounts::Workspace::fromJson(const QJsonValue &value) {
 }
 
 QJsonObject UnreadCounts::Workspace::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("slug", slug)
       .set("name", name)
       .set("unread", unread)
@@ -114,7 +114,7 @@ QJsonObject UnreadCounts::Workspace::toJson() const {
 }
 
 std::expected<UnreadCounts, DecodeError> UnreadCounts::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   UnreadCounts counts;
   counts.total = reader.required<qint64>("total");
   counts.workspaces = reader.required<QList<Workspace>>("workspaces");
@@ -122,7 +122,7 @@ std::expected<UnreadCounts, DecodeError> UnreadCounts::fromJson(const QJsonValue
 }
 
 QJsonObject UnreadCounts::toJson() const {
-  return JsonWriter().set("total", total).set("workspaces", workspaces).object();
+  return JSONWriter().set("total", total).set("workspaces", workspaces).object();
 }
 
 size_t qHash(const UnreadCounts::Workspace &workspace, size_t seed) {

@@ -1,7 +1,7 @@
 #include "session/Device.h"
 
-#include "api/BundleInfo.h"
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
+#include "platform/BundleInfo.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -55,7 +55,7 @@ QString Device::versionTriple(const QString &productVersion) {
 }
 
 QJsonObject Device::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("name", name)
       .set("model", model)
       .set("os", os)

@@ -62,8 +62,8 @@ public:
   QCoro::Task<Result<void>> deleteItem(QString account) const;
 
   // A record stored as compact JSON with sorted keys.
-  template <JsonDecodable T> QCoro::Task<Result<std::optional<T>>> readJSON(QString account) const;
-  template <JsonEncodable T> QCoro::Task<Result<void>> writeJSON(T record, QString account) const;
+  template <JSONDecodable T> QCoro::Task<Result<std::optional<T>>> readJSON(QString account) const;
+  template <JSONEncodable T> QCoro::Task<Result<void>> writeJSON(T record, QString account) const;
 
   friend bool operator==(const Keychain &, const Keychain &) = default;
 
@@ -71,7 +71,7 @@ private:
   QString m_service;
 };
 
-template <JsonDecodable T>
+template <JSONDecodable T>
 QCoro::Task<Keychain::Result<std::optional<T>>> Keychain::readJSON(QString account) const {
   const Keychain keychain = *this;
   auto item = co_await keychain.read(std::move(account));
@@ -88,7 +88,7 @@ QCoro::Task<Keychain::Result<std::optional<T>>> Keychain::readJSON(QString accou
   co_return std::optional<T>(std::move(*record));
 }
 
-template <JsonEncodable T>
+template <JSONEncodable T>
 QCoro::Task<Keychain::Result<void>> Keychain::writeJSON(T record, QString account) const {
   const Keychain keychain = *this;
   auto bytes = JSONCoding::encode(record);

@@ -1,6 +1,6 @@
 #include "session/StoredSession.h"
 
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 #include "api/RecordHash.h"
 
 #include <QDebug>
@@ -67,7 +67,7 @@ QString StoredSession::description() const {
 }
 
 std::expected<StoredSession, DecodeError> StoredSession::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   StoredSession session;
   session.token = reader.required<QString>("token");
   session.issuedAt = reader.required<StoredInstant>("issuedAt").value;
@@ -79,7 +79,7 @@ std::expected<StoredSession, DecodeError> StoredSession::fromJson(const QJsonVal
 }
 
 QJsonObject StoredSession::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("token", token)
       .set("issuedAt", secondsSinceReference(issuedAt))
       .set("expiresAt", secondsSinceReference(expiresAt))

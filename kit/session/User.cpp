@@ -1,6 +1,6 @@
 #include "session/User.h"
 
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 
 #include "api/RecordHash.h"
 
@@ -11,7 +11,7 @@ QString User::displayName() const {
 }
 
 std::expected<User, DecodeError> User::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   User user;
   user.id = reader.required<QString>("id");
   user.email = reader.required<QString>("email");
@@ -22,7 +22,7 @@ std::expected<User, DecodeError> User::fromJson(const QJsonValue &value) {
 }
 
 QJsonObject User::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("id", id)
       .set("email", email)
       .set("name", name)
@@ -32,7 +32,7 @@ QJsonObject User::toJson() const {
 }
 
 std::expected<WorkspaceSummary, DecodeError> WorkspaceSummary::fromJson(const QJsonValue &value) {
-  JsonReader reader(value);
+  JSONReader reader(value);
   WorkspaceSummary workspace;
   workspace.id = reader.required<QString>("id");
   workspace.slug = reader.required<QString>("slug");
@@ -44,7 +44,7 @@ std::expected<WorkspaceSummary, DecodeError> WorkspaceSummary::fromJson(const QJ
 }
 
 QJsonObject WorkspaceSummary::toJson() const {
-  return JsonWriter()
+  return JSONWriter()
       .set("id", id)
       .set("slug", slug)
       .set("name", name)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/DecodeError.h"
-#include "session/Role.h"
+#include "models/workspace/Role.h"
 
 #include <QJsonObject>
 #include <QString>

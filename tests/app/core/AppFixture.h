@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 #include "support/TestServer.h"
 
 #include "core/AppModel.h"

@@ -1,6 +1,6 @@
 #include "core/Appearance.h"
 
-#include "design/ThemeEnvironment.h"
+#include "design/foundation/ThemeEnvironment.h"
 
 #include <gtest/gtest.h>
 

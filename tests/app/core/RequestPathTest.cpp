@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "api/RequestsJobs.h"
-#include "design/Resource.h"
+#include "design/foundation/Resource.h"
+#include "models/jobs/RequestsJobs.h"
 
 #include <QSignalSpy>
 

@@ -19,7 +19,7 @@ using test::TestServer;
 struct Item {
   QString id;
   static std::expected<Item, DecodeError> fromJson(const QJsonValue &value) {
-    JsonReader r(value);
+    JSONReader r(value);
     Item item;
     item.id = r.required<QString>("id");
     if (auto error = r.error())

@@ -1,10 +1,10 @@
 #include "BuildConfig.h"
 #include "api/APIEnvironment.h"
-#include "api/AppFlavor.h"
-#include "api/BundleInfo.h"
 #include "api/ClientIdentity.h"
-#include "api/ResourceBundle.h"
-#include "api/UserDefaults.h"
+#include "platform/AppFlavor.h"
+#include "platform/BundleInfo.h"
+#include "platform/ResourceBundle.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,11 +1,11 @@
 #include "ControlTestSupport.h"
 
-#include "design/LoadingRing.h"
-#include "design/Palette.h"
-#include "design/StatusDot.h"
-#include "design/VtoBadge.h"
-#include "design/VtoPill.h"
-#include "design/VtoType.h"
+#include "design/controls/LoadingRing.h"
+#include "design/controls/StatusDot.h"
+#include "design/controls/VtoBadge.h"
+#include "design/controls/VtoPill.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/VtoType.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ControlTestSupport.h"
 
-#include "design/Palette.h"
-#include "design/VtoButton.h"
-#include "design/VtoIconButton.h"
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoIconButton.h"
+#include "design/foundation/Palette.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>

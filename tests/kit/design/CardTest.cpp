@@ -1,13 +1,13 @@
 #include "ControlTestSupport.h"
 
-#include "design/CardSurface.h"
-#include "design/EdgeLight.h"
-#include "design/Palette.h"
-#include "design/Skeleton.h"
-#include "design/TextBlock.h"
-#include "design/VtoCard.h"
-#include "design/VtoOverline.h"
-#include "design/VtoTaskTag.h"
+#include "design/controls/CardSurface.h"
+#include "design/controls/EdgeLight.h"
+#include "design/controls/Skeleton.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoCard.h"
+#include "design/controls/VtoOverline.h"
+#include "design/controls/VtoTaskTag.h"
+#include "design/foundation/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLayout>

@@ -1,10 +1,10 @@
 #include "ControlTestSupport.h"
 
 #include "api/Format.h"
-#include "design/FrameBox.h"
-#include "design/VtoPills.h"
-#include "design/VtoSegmented.h"
-#include "design/VtoSelect.h"
+#include "design/controls/FrameBox.h"
+#include "design/controls/VtoPills.h"
+#include "design/controls/VtoSegmented.h"
+#include "design/controls/VtoSelect.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "design/ControlHooks.h"
-#include "design/FrameClock.h"
-#include "design/ThemeEnvironment.h"
+#include "design/controls/ControlHooks.h"
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
 
 #include <gtest/gtest.h>
 

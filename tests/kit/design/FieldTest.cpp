@@ -1,10 +1,10 @@
 #include "ControlTestSupport.h"
 
-#include "design/Palette.h"
-#include "design/TextBlock.h"
-#include "design/VtoField.h"
-#include "design/VtoTextArea.h"
-#include "design/VtoTextField.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoField.h"
+#include "design/controls/VtoTextArea.h"
+#include "design/controls/VtoTextField.h"
+#include "design/foundation/Palette.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

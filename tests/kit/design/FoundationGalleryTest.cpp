@@ -1,9 +1,9 @@
-#include "design/Icon.h"
-#include "design/Icons.h"
-#include "design/Motion.h"
-#include "design/Palette.h"
-#include "design/Shadow.h"
-#include "design/VtoType.h"
+#include "design/foundation/Icon.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/Shadow.h"
+#include "design/foundation/VtoType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "design/Icon.h"
-#include "design/IconLibrary.h"
-#include "design/Icons.h"
+#include "design/foundation/Icon.h"
+#include "design/foundation/IconLibrary.h"
+#include "design/foundation/Icons.h"
 
 #include <gtest/gtest.h>
 

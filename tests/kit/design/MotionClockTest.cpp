@@ -1,9 +1,9 @@
 #include "ControlTestSupport.h"
 
-#include "design/AnimatedValue.h"
-#include "design/LoadingRing.h"
-#include "design/Palette.h"
-#include "design/RepeatingAnimation.h"
+#include "design/controls/LoadingRing.h"
+#include "design/foundation/AnimatedValue.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/RepeatingAnimation.h"
 
 #include <QSignalSpy>
 

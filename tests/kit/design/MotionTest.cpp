@@ -1,4 +1,4 @@
-#include "design/Motion.h"
+#include "design/foundation/Motion.h"
 
 #include <gtest/gtest.h>
 

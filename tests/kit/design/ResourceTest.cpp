@@ -1,4 +1,4 @@
-#include "design/Resource.h"
+#include "design/foundation/Resource.h"
 
 #include <gtest/gtest.h>
 

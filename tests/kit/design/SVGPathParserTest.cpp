@@ -1,5 +1,5 @@
-#include "design/SVGPathParser.h"
-#include "design/SVGReader.h"
+#include "design/foundation/SVGPathParser.h"
+#include "design/foundation/SVGReader.h"
 
 #include <gtest/gtest.h>
 

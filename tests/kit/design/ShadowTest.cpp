@@ -1,4 +1,4 @@
-#include "design/Shadow.h"
+#include "design/foundation/Shadow.h"
 
 #include <gtest/gtest.h>
 

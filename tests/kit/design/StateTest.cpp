@@ -1,12 +1,12 @@
 #include "ControlTestSupport.h"
 
-#include "design/Palette.h"
-#include "design/Skeleton.h"
-#include "design/VtoBanner.h"
-#include "design/VtoButton.h"
-#include "design/VtoEmptyState.h"
-#include "design/VtoErrorState.h"
-#include "design/VtoOfflineBar.h"
+#include "design/controls/Skeleton.h"
+#include "design/controls/VtoBanner.h"
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoEmptyState.h"
+#include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoOfflineBar.h"
+#include "design/foundation/Palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "design/ThemeEnvironment.h"
-#include "design/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "ControlTestSupport.h"
 
-#include "design/Palette.h"
-#include "design/VtoCheckbox.h"
-#include "design/VtoSwitch.h"
-#include "design/VtoToggle.h"
+#include "design/controls/VtoCheckbox.h"
+#include "design/controls/VtoSwitch.h"
+#include "design/controls/VtoToggle.h"
+#include "design/foundation/Palette.h"
 
 #include <QSignalSpy>
 #include <QTest>

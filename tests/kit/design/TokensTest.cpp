@@ -1,5 +1,5 @@
-#include "design/Tokens.h"
-#include "design/Palette.h"
+#include "design/foundation/Tokens.h"
+#include "design/foundation/Palette.h"
 
 #include <gtest/gtest.h>
 

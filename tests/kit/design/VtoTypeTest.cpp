@@ -1,4 +1,4 @@
-#include "design/VtoType.h"
+#include "design/foundation/VtoType.h"
 
 #include <gtest/gtest.h>
 

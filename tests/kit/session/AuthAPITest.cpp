@@ -1,6 +1,6 @@
 #include "session/AuthAPI.h"
 #include "api/APIClient.h"
-#include "api/BundleInfo.h"
+#include "platform/BundleInfo.h"
 #include "session/Device.h"
 #include "support/APITestPrinters.h"
 #include "support/TestServer.h"

@@ -1,6 +1,6 @@
 #include "session/Keychain.h"
 #include "KeychainTestSupport.h"
-#include "api/JsonReader.h"
+#include "api/JSONReader.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -18,9 +18,9 @@ struct Stamp {
   QString name;
   double at = 0;
 
-  QJsonObject toJson() const { return JsonWriter().set("name", name).set("at", at).object(); }
+  QJsonObject toJson() const { return JSONWriter().set("name", name).set("at", at).object(); }
   static std::expected<Stamp, DecodeError> fromJson(const QJsonValue &json) {
-    JsonReader reader(json);
+    JSONReader reader(json);
     Stamp stamp{reader.required<QString>("name"), reader.required<double>("at")};
     if (auto error = reader.error()) {
       return std::unexpected(*error);

@@ -1,0 +1,173 @@
+#include "design/controls/ControlPaint.h"
+
+#include "design/controls/Underlay.h"
+#include "design/foundation/Icon.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Shadow.h"
+#include "design/foundation/ThemeEnvironment.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vto::ControlPaint {
+
+namespace {
+
+// The loading ring's motion: one clockwise turn, and the arc's growing and shrinking.
+constexpr double ringTurn = 1.1;
+constexpr double ringStretch = 1.7;
+constexpr double ringArcMin = 0.12;
+constexpr double ringArcMax = 0.5;
+constexpr double ringArcStill = 0.31;
+constexpr double ringLine = 2;
+constexpr double ringTrackOpacity = 0.18;
+
+// The pulse ring grows to this many times its dot while it fades out.
+constexpr double pulseScale = 2.4;
+constexpr double pulseOpacity = 0.35;
+
+// The shimmer band starts and ends this many widths beyond the shape.
+constexpr double shimmerTravel = 1.2;
+
+double phase(double time, double period) {
+  const double p = std::fmod(time, period) / period;
+  return p < 0 ? p + 1 : p;
+}
+
+} // namespace
+
+QPainterPath roundedRect(const QRectF &rect, double radius) {
+  const double r = std::clamp(radius, 0.0, std::min(rect.width(), rect.height()) / 2);
+  QPainterPath path;
+  path.addRoundedRect(rect, r, r);
+  return path;
+}
+
+void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &color) {
+  if (color.alpha() == 0) {
+    return;
+  }
+  painter.fillPath(roundedRect(rect, radius), color);
+}
+
+void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QColor &color,
+                  double width) {
+  if (color.alpha() == 0 || width <= 0) {
+    return;
+  }
+  const double half = width / 2;
+  QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  pen.setMiterLimit(10);
+  painter.save();
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(roundedRect(rect.adjusted(half, half, -half, -half), radius - half));
+  painter.restore();
+}
+
+QColor mix(const QColor &a, const QColor &b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                          float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                          float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QColor withAlpha(const QColor &color, double opacity) {
+  QColor c = color;
+  c.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
+  return c;
+}
+
+void loadingRing(QPainter &painter, const QRectF &frame, const QColor &color, bool still,
+                 double time) {
+  const double radius = std::min(frame.width(), frame.height()) / 2;
+  if (radius <= 0) {
+    return;
+  }
+  const QRectF circle(frame.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+  double turn = 0;
+  double arc = ringArcStill;
+  if (!still) {
+    turn = phase(time, ringTurn);
+    // The stretch runs forth and back along the ease-in-out curve.
+    const double swing = phase(time, 2 * ringStretch) * 2;
+    const double forth = swing <= 1 ? swing : 2 - swing;
+    arc = ringArcMin + (ringArcMax - ringArcMin) * Motion::easeInOut.valueAt(forth);
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(withAlpha(color, ringTrackOpacity), ringLine, Qt::SolidLine, Qt::RoundCap));
+  painter.drawEllipse(circle);
+  painter.setPen(QPen(color, ringLine, Qt::SolidLine, Qt::RoundCap));
+  // Qt counts angles anticlockwise from three o'clock in sixteenths of a degree: the arc starts
+  // at the top, turned clockwise, and runs clockwise.
+  const int start = int(std::lround((90.0 - 360.0 * turn) * 16));
+  const int span = -int(std::lround(360.0 * arc * 16));
+  painter.drawArc(circle, start, span);
+  painter.restore();
+}
+
+double pulseReach(double diameter) {
+  return std::ceil(diameter * (pulseScale - 1) / 2);
+}
+
+void pulseRing(QPainter &painter, const QPointF &centre, double diameter, const QColor &color,
+               double now) {
+  const double eased = Motion::easeOut.valueAt(phase(now, Tokens::Motion::pulse));
+  const double d = diameter * (1 + (pulseScale - 1) * eased);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(withAlpha(color, pulseOpacity * (1 - eased)));
+  painter.drawEllipse(centre, d / 2, d / 2);
+  painter.restore();
+}
+
+void shimmer(QPainter &painter, const QPainterPath &shape, const QRectF &bounds,
+             const QColor &shine, double now) {
+  const double w = bounds.width();
+  if (w <= 0 || bounds.height() <= 0) {
+    return;
+  }
+  const double dx =
+      -shimmerTravel * w + 2 * shimmerTravel * w * phase(now, Tokens::Motion::shimmer);
+  const QRectF band = bounds.translated(dx, 0);
+  QLinearGradient gradient(QPointF(band.left(), band.top() + 0.4 * band.height()),
+                           QPointF(band.right(), band.top() + 0.6 * band.height()));
+  gradient.setColorAt(0, withAlpha(shine, 0));
+  gradient.setColorAt(0.5, shine);
+  gradient.setColorAt(1, withAlpha(shine, 0));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(shape, Qt::IntersectClip);
+  painter.fillRect(band, gradient);
+  painter.restore();
+}
+
+void icon(QPainter &painter, const QRectF &frame, const QString &key, const QColor &color,
+          double stroke) {
+  Icon(key, std::min(frame.width(), frame.height()), stroke).paint(painter, frame, color);
+}
+
+Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
+                     std::function<double(const QSizeF &)> radius) {
+  const QMarginsF m = shadowMargins(shadow);
+  const QMargins outset(int(std::ceil(m.left())), int(std::ceil(m.top())),
+                        int(std::ceil(m.right())), int(std::ceil(m.bottom())));
+  QPointer<QWidget> source(target);
+  return new Underlay(target, outset,
+                      [source, shadow, radius = std::move(radius)](QPainter &p, const QRectF &r) {
+                        if (source) {
+                          vtoShadow(p, r, radius(r.size()), shadow, schemeFor(source));
+                        }
+                      });
+}
+
+} // namespace vto::ControlPaint

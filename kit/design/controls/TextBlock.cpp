@@ -1,0 +1,69 @@
+#include "design/controls/TextBlock.h"
+
+#include "design/foundation/ThemeEnvironment.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+TextBlock::TextBlock(const QString &text, const VtoTextStyle &style, bool wraps,
+                     Qt::Alignment alignment, QWidget *parent)
+    : QWidget(parent), text_(text), style_(style), wraps_(wraps), alignment_(alignment) {
+  QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+  policy.setHeightForWidth(wraps);
+  setSizePolicy(policy);
+  setAccessibleName(text_);
+}
+
+void TextBlock::setText(const QString &text) {
+  if (text_ != text) {
+    text_ = text;
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+  }
+}
+
+void TextBlock::setStyle(const VtoTextStyle &style) {
+  if (!(style_ == style)) {
+    style_ = style;
+    updateGeometry();
+    update();
+  }
+}
+
+int TextBlock::heightForWidth(int width) const {
+  if (!wraps_) {
+    return int(std::ceil(style_.height()));
+  }
+  return int(
+      std::ceil(std::max(style_.height(), style_.measure(style_.shown(text_), width).height())));
+}
+
+QSize TextBlock::sizeHint() const {
+  const QSizeF one = style_.measure(style_.shown(text_));
+  return QSize(int(std::ceil(one.width())), int(std::ceil(style_.height())));
+}
+
+QSize TextBlock::minimumSizeHint() const {
+  if (wraps_) {
+    return QSize(0, int(std::ceil(style_.height())));
+  }
+  return QSize(0, sizeHint().height());
+}
+
+void TextBlock::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  int flags = int(alignment_);
+  if (wraps_) {
+    flags |= Qt::TextWordWrap;
+  } else {
+    flags |= Qt::TextSingleLine;
+  }
+  style_.draw(painter, rect(), style_.shown(text_), schemeFor(this), flags);
+}
+
+} // namespace vto

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "design/foundation/VtoType.h"
+
+#include <QWidget>
+
+namespace vto {
+
+// A text in one text style and themed colour, for the kit's composite views: either one line
+// cut with an ellipsis, or wrapped onto as many lines as it needs (its height follows its
+// width, never cut short).
+class TextBlock final : public QWidget {
+  Q_OBJECT
+
+public:
+  TextBlock(const QString &text, const VtoTextStyle &style, bool wraps, Qt::Alignment alignment,
+            QWidget *parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString &text);
+  VtoTextStyle style() const { return style_; }
+  void setStyle(const VtoTextStyle &style);
+
+  bool hasHeightForWidth() const override { return wraps_; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QString text_;
+  VtoTextStyle style_;
+  bool wraps_;
+  Qt::Alignment alignment_;
+};
+
+} // namespace vto

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "api/BadgeTone.h"
+
+#include <QWidget>
+
+namespace vto {
+
+class RepeatingAnimation;
+
+// A short status word on a tinted, slightly rounded tag in the colours of a tone, optionally
+// led by a status dot in the text's colour that can pulse (the pulse needs the dot).
+class VtoBadge final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit VtoBadge(const QString &text, BadgeTone tone = BadgeTone::neutral, bool dot = false,
+                    bool pulse = false, QWidget *parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString &text);
+  BadgeTone tone() const { return tone_; }
+  void setTone(BadgeTone tone);
+  bool dot() const { return dot_; }
+  void setDot(bool dot);
+  bool pulse() const { return pulse_; }
+  void setPulse(bool pulse);
+
+  // Whether a pulse ring is drawn now: dot and pulse on, motion not reduced.
+  bool isPulsing() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  void changed();
+
+  QString text_;
+  BadgeTone tone_;
+  bool dot_;
+  bool pulse_;
+  RepeatingAnimation *pulseAnimation_;
+};
+
+} // namespace vto

@@ -1,0 +1,106 @@
+#include "design/controls/VtoCheckbox.h"
+
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+constexpr double box = Tokens::Size::iconSm;
+constexpr double boxRadius = Tokens::Radius::rxs;
+constexpr double gap = Tokens::Space::s2;
+constexpr double checkSize = Tokens::Size::iconXs;
+constexpr double checkStroke = 2.5;
+constexpr double offFillOpacity = 0.025;
+
+} // namespace
+
+VtoCheckbox::VtoCheckbox(const QString &label, std::optional<QString> hint, bool isOn,
+                         bool disabled, QWidget *parent)
+    : VtoControl(parent), label_(label), hint_(std::move(hint)), check_(isOn ? 1 : 0) {
+  check_.setOwner(this);
+  setCheckable(true);
+  setChecked(isOn);
+  setEnabled(!disabled);
+  setAccessibleName(label_);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+    check_.animateTo(on ? 1 : 0, Motion::standard);
+    update();
+  });
+}
+
+void VtoCheckbox::setOn(bool on) {
+  setChecked(on);
+}
+
+QRectF VtoCheckbox::boxRect() const {
+  return QRectF(0, (height() - box) / 2, box, box);
+}
+
+QSize VtoCheckbox::sizeHint() const {
+  double width = box + gap + QFontMetricsF(VtoType::body()).horizontalAdvance(label_);
+  if (hint_) {
+    width += gap + QFontMetricsF(VtoType::small()).horizontalAdvance(*hint_);
+  }
+  const double height = std::max(box, QFontMetricsF(VtoType::body()).height());
+  return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+QSize VtoCheckbox::minimumSizeHint() const {
+  return QSize(int(box), sizeHint().height());
+}
+
+void VtoCheckbox::paintEvent(QPaintEvent *) {
+  const ColorScheme scheme = schemeFor(this);
+  const double on = check_.value();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(contentOpacity());
+
+  const QRectF square = boxRect();
+  const QColor offFill = Palette::textPrimary.withOpacity(offFillOpacity).resolved(scheme);
+  ControlPaint::fill(painter, square, boxRadius,
+                     ControlPaint::mix(offFill, Palette::action.resolved(scheme), on));
+  ControlPaint::strokeInside(
+      painter, square, boxRadius,
+      ControlPaint::withAlpha(Palette::borderStrong.resolved(scheme), 1 - on));
+  if (on > 0) {
+    QRectF check(0, 0, checkSize, checkSize);
+    check.moveCenter(square.center());
+    painter.save();
+    painter.setOpacity(painter.opacity() * on);
+    ControlPaint::icon(painter, check, QStringLiteral("check"),
+                       Palette::textOnBrand.resolved(scheme), checkStroke);
+    painter.restore();
+  }
+
+  double x = box + gap;
+  const QFontMetricsF bodyMetrics(VtoType::body());
+  const double labelWidth = std::min(bodyMetrics.horizontalAdvance(label_), width() - x);
+  painter.setFont(VtoType::body());
+  painter.setPen(Palette::textPrimary.resolved(scheme));
+  painter.drawText(QRectF(x, 0, std::max(0.0, labelWidth) + 1, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   bodyMetrics.elidedText(label_, Qt::ElideRight, std::max(0.0, labelWidth)));
+  if (hint_) {
+    x += labelWidth + gap;
+    const double room = std::max(0.0, width() - x);
+    painter.setFont(VtoType::small());
+    painter.setPen(Palette::textMuted.resolved(scheme));
+    painter.drawText(QRectF(x, 0, room, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(VtoType::small()).elidedText(*hint_, Qt::ElideRight, room));
+  }
+}
+
+} // namespace vto

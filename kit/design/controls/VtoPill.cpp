@@ -1,0 +1,74 @@
+#include "design/controls/VtoPill.h"
+
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+// The pill's own text size and insets, between those of the type scale.
+constexpr double textSize = 11.5;
+constexpr double padX = 8.8;
+constexpr double padY = 3.5;
+
+const QFont &pillFont() {
+  static const QFont font = VtoType::inter(textSize, QFont::DemiBold);
+  return font;
+}
+
+} // namespace
+
+VtoPill::VtoPill(const QString &text, BadgeTone tone, QWidget *parent)
+    : QWidget(parent), text_(text), tone_(tone) {
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAccessibleName(text_);
+}
+
+void VtoPill::setText(const QString &text) {
+  if (text_ != text) {
+    text_ = text;
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+  }
+}
+
+void VtoPill::setTone(BadgeTone tone) {
+  if (tone_ != tone) {
+    tone_ = tone;
+    update();
+  }
+}
+
+QSize VtoPill::sizeHint() const {
+  const QFontMetricsF fm(pillFont());
+  return QSize(int(std::ceil(2 * padX + fm.horizontalAdvance(text_))),
+               int(std::ceil(fm.height() + 2 * padY)));
+}
+
+QSize VtoPill::minimumSizeHint() const {
+  return QSize(int(std::ceil(2 * padX)), sizeHint().height());
+}
+
+void VtoPill::paintEvent(QPaintEvent *) {
+  const BadgeColors colors = Palette::badge(tone_);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  ControlPaint::fill(painter, rect(), Tokens::Radius::rpill, resolved(colors.background, this));
+  const QRectF textRect = QRectF(rect()).adjusted(padX, 0, -padX, 0);
+  painter.setFont(pillFont());
+  painter.setPen(resolved(colors.foreground, this));
+  painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                   QFontMetricsF(pillFont()).elidedText(text_, Qt::ElideRight, textRect.width()));
+}
+
+} // namespace vto

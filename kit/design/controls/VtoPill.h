@@ -1,0 +1,33 @@
+#pragma once
+
+#include "api/BadgeTone.h"
+
+#include <QWidget>
+
+namespace vto {
+
+// A status word on a fully rounded tag in the colours of a tone; a little larger than a badge.
+class VtoPill final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit VtoPill(const QString &text, BadgeTone tone = BadgeTone::neutral,
+                   QWidget *parent = nullptr);
+
+  QString text() const { return text_; }
+  void setText(const QString &text);
+  BadgeTone tone() const { return tone_; }
+  void setTone(BadgeTone tone);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QString text_;
+  BadgeTone tone_;
+};
+
+} // namespace vto

@@ -1,0 +1,131 @@
+#include "design/controls/VtoSelect.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+constexpr double padX = Tokens::Space::s3_5;
+constexpr double gap = Tokens::Space::s2;
+constexpr double boxHeight = Tokens::Size::controlMd;
+constexpr double radius = Tokens::Radius::rlg;
+constexpr double chevronSize = Tokens::Size::iconSm;
+constexpr double chevronStroke = 2;
+
+} // namespace
+
+VtoSelect::VtoSelect(const QString &label, const QString &value, const QVariant &items, bool block,
+                     QWidget *parent)
+    : VtoControl(parent), value_(value), items_(items), block_(block),
+      box_(std::make_shared<FrameBox>()) {
+  hoverLook_.setOwner(this);
+  openLook_.setOwner(this);
+  setAccessibleName(label);
+  setAccessibleDescription(value_);
+  setSizePolicy(block_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFixedHeight(int(boxHeight));
+  reportFrame(this, box_);
+  connect(this, &QAbstractButton::clicked, this, &VtoSelect::openMenu);
+}
+
+void VtoSelect::setValue(const QString &value) {
+  if (value_ != value) {
+    value_ = value;
+    setAccessibleDescription(value_);
+    updateGeometry();
+    update();
+  }
+}
+
+void VtoSelect::setItems(const QVariant &items) {
+  items_ = items;
+}
+
+void VtoSelect::openMenu() {
+  if (!ControlHooks::showMenu) {
+    // Nothing can show the menu yet, so nothing would ever close it either.
+    return;
+  }
+  setOpen(true);
+  QPointer<VtoSelect> self(this);
+  MenuRequest request;
+  request.source = this;
+  request.items = items_;
+  request.anchor = box_->frame;
+  request.minWidth = box_->frame.width();
+  request.onClose = [self] {
+    if (self) {
+      self->setOpen(false);
+    }
+  };
+  ControlHooks::showMenu(request);
+}
+
+void VtoSelect::setOpen(bool open) {
+  if (open_ == open) {
+    return;
+  }
+  open_ = open;
+  openLook_.animateTo(open ? 1 : 0, Motion::resolved(Motion::menu(Motion::medium), reduceMotion()));
+  update();
+}
+
+void VtoSelect::controlStateChanged() {
+  hoverLook_.animateTo(isHovered() ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
+}
+
+QSize VtoSelect::sizeHint() const {
+  const double text = QFontMetricsF(VtoType::bodyStrong()).horizontalAdvance(value_);
+  return QSize(int(std::ceil(2 * padX + text + gap + chevronSize)), int(boxHeight));
+}
+
+QSize VtoSelect::minimumSizeHint() const {
+  return QSize(int(std::ceil(2 * padX + gap + chevronSize)), int(boxHeight));
+}
+
+void VtoSelect::paintEvent(QPaintEvent *) {
+  const ColorScheme scheme = schemeFor(this);
+  const double lit = std::max(hoverLook_.value(), openLook_.value());
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(contentOpacity());
+  const QRectF box = rect();
+  ControlPaint::fill(painter, box, radius,
+                     ControlPaint::mix(Palette::surfaceCard.resolved(scheme),
+                                       Palette::surfaceAlt.resolved(scheme), lit));
+  ControlPaint::strokeInside(painter, box, radius,
+                             ControlPaint::mix(Palette::borderDefault.resolved(scheme),
+                                               Palette::borderStrong.resolved(scheme), lit));
+
+  const QRectF chevron(box.right() - padX - chevronSize, box.center().y() - chevronSize / 2,
+                       chevronSize, chevronSize);
+  const QRectF text(box.left() + padX, box.top(), chevron.left() - gap - box.left() - padX,
+                    box.height());
+  painter.setFont(VtoType::bodyStrong());
+  painter.setPen(Palette::textPrimary.resolved(scheme));
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetricsF(VtoType::bodyStrong())
+                       .elidedText(value_, Qt::ElideRight, std::max(0.0, text.width())));
+
+  painter.save();
+  painter.translate(chevron.center());
+  painter.rotate(180 * openLook_.value());
+  ControlPaint::icon(painter, QRectF(-chevronSize / 2, -chevronSize / 2, chevronSize, chevronSize),
+                     QStringLiteral("chevron-down"), Palette::textHint.resolved(scheme),
+                     chevronStroke);
+  painter.restore();
+}
+
+} // namespace vto

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "design/foundation/Tokens.h"
+
+#include <QMarginsF>
+
+class QPainter;
+class QRectF;
+
+namespace vto {
+
+// How far a shadow reaches beyond its shape on each side (offset included); a widget that
+// draws its own shadow keeps this much room around the shape.
+QMarginsF shadowMargins(const ShadowSpec &shadow);
+
+// Draws the drop shadow of a rounded rectangle `shape` (corner radius `cornerRadius`): the
+// shape moved by the shadow's offset, blurred by its radius, in its colour for the scheme. The
+// blurred corners and edges come from a cache, so drawing allocates nothing after the first
+// time; no graphics effect is involved.
+void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
+               const ShadowSpec &shadow, ColorScheme scheme);
+
+} // namespace vto

@@ -1,0 +1,256 @@
+#include "design/foundation/VtoType.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+const auto fontResource = QStringLiteral(":/vto/design/InterVariable.ttf");
+
+bool registrationAttempted = false;
+QString registeredFamily;
+
+// The line height the system gives the UI font, in multiples of its size.
+constexpr double naturalLineHeight = 1.21;
+
+QFont makeFont(const TypeSpec &type) {
+  VtoFont::ensureRegistered();
+  QFont font;
+  if (type.mono) {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  } else {
+    font = QFont(VtoFont::family());
+  }
+  font.setPixelSize(std::max(1, int(std::lround(type.size))));
+  font.setWeight(type.weight);
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+} // namespace
+
+QString VtoFont::family() {
+  ensureRegistered();
+  return registeredFamily.isEmpty() ? QString::fromLatin1(Tokens::Typography::family)
+                                    : registeredFamily;
+}
+
+void VtoFont::ensureRegistered() {
+  if (registrationAttempted) {
+    return;
+  }
+  registrationAttempted = true; // set first: a failed attempt is never repeated
+  const int id = QFontDatabase::addApplicationFont(fontResource);
+  if (id < 0) {
+    return;
+  }
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (!families.isEmpty()) {
+    registeredFamily = families.first();
+  }
+}
+
+const QFont &VtoType::display() {
+  static const QFont font = makeFont(Tokens::Typography::display);
+  return font;
+}
+const QFont &VtoType::title() {
+  static const QFont font = makeFont(Tokens::Typography::title);
+  return font;
+}
+const QFont &VtoType::heading() {
+  static const QFont font = makeFont(Tokens::Typography::heading);
+  return font;
+}
+const QFont &VtoType::body() {
+  static const QFont font = makeFont(Tokens::Typography::body);
+  return font;
+}
+const QFont &VtoType::bodyStrong() {
+  static const QFont font = makeFont(Tokens::Typography::bodyStrong);
+  return font;
+}
+const QFont &VtoType::small() {
+  static const QFont font = makeFont(Tokens::Typography::small);
+  return font;
+}
+const QFont &VtoType::caption() {
+  static const QFont font = makeFont(Tokens::Typography::caption);
+  return font;
+}
+const QFont &VtoType::label() {
+  static const QFont font = makeFont(Tokens::Typography::label);
+  return font;
+}
+const QFont &VtoType::overline() {
+  static const QFont font = makeFont(Tokens::Typography::overline);
+  return font;
+}
+const QFont &VtoType::mono() {
+  static const QFont font = makeFont(Tokens::Typography::mono);
+  return font;
+}
+
+QFont VtoType::inter(double size, QFont::Weight weight) {
+  return makeFont(TypeSpec{size, size * naturalLineHeight, weight, 0, false, false});
+}
+
+QFont VtoType::font(const TypeSpec &type) {
+  return makeFont(type);
+}
+
+QFont VtoTextStyle::font() const {
+  QFont font = makeFont(type);
+  if (type.tracking != 0) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, type.tracking);
+  }
+  if (type.uppercase) {
+    font.setCapitalization(QFont::AllUppercase);
+  }
+  return font;
+}
+
+double VtoTextStyle::lineSpacing() const {
+  return std::max(0.0, type.lineHeight - naturalLineHeight * type.size);
+}
+
+double VtoTextStyle::height(int lines) const {
+  if (lines <= 0) {
+    return 0;
+  }
+  const double natural = QFontMetricsF(font()).height();
+  return lines * natural + (lines - 1) * lineSpacing();
+}
+
+QString VtoTextStyle::shown(const QString &text) const {
+  return type.uppercase ? text.toUpper() : text;
+}
+
+namespace {
+
+// Lays the text out in lines of at most `width`, with the style's spacing between lines.
+struct Lines {
+  QTextLayout layout;
+  double height = 0;
+  double width = 0;
+};
+
+void layOut(Lines &lines, const QString &text, const QFont &font, double width, double spacing) {
+  lines.layout.setText(text);
+  lines.layout.setFont(font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  lines.layout.setTextOption(option);
+  lines.layout.beginLayout();
+  double y = 0;
+  for (QTextLine line = lines.layout.createLine(); line.isValid();
+       line = lines.layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height() + spacing;
+    lines.width = std::max(lines.width, line.naturalTextWidth());
+  }
+  lines.layout.endLayout();
+  lines.height = std::max(0.0, y - spacing);
+}
+
+} // namespace
+
+QSizeF VtoTextStyle::measure(const QString &text, std::optional<double> width) const {
+  const QFont styled = font();
+  if (!width) {
+    const QFontMetricsF metrics(styled);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+  }
+  Lines lines;
+  layOut(lines, text, styled, *width, lineSpacing());
+  return {lines.width, lines.height};
+}
+
+void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &text,
+                        ColorScheme scheme, int flags) const {
+  const QFont styled = font();
+  painter.save();
+  painter.setFont(styled);
+  if (color) {
+    painter.setPen(color->resolved(scheme));
+  }
+  if ((flags & Qt::TextWordWrap) == 0) {
+    const QFontMetricsF metrics(styled);
+    // Elide on the shown text: capitalisation widens letters.
+    const QString elided = metrics.elidedText(shown(text), Qt::ElideRight, rect.width());
+    painter.drawText(rect, flags & ~Qt::TextWordWrap, elided);
+    painter.restore();
+    return;
+  }
+  Lines lines;
+  layOut(lines, text, styled, rect.width(), lineSpacing());
+  double top = rect.top();
+  if (flags & Qt::AlignVCenter) {
+    top += (rect.height() - lines.height) / 2;
+  } else if (flags & Qt::AlignBottom) {
+    top += rect.height() - lines.height;
+  }
+  for (int i = 0; i < lines.layout.lineCount(); ++i) {
+    const QTextLine line = lines.layout.lineAt(i);
+    double left = rect.left();
+    if (flags & Qt::AlignHCenter) {
+      left += (rect.width() - line.naturalTextWidth()) / 2;
+    } else if (flags & Qt::AlignRight) {
+      left += rect.width() - line.naturalTextWidth();
+    }
+    line.draw(&painter, QPointF(left, top));
+  }
+  painter.restore();
+}
+
+namespace {
+
+double digitCell(const QFontMetricsF &metrics) {
+  double widest = 0;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+  }
+  return widest;
+}
+
+} // namespace
+
+double TabularText::width(const QFont &font, const QString &text) {
+  const QFontMetricsF metrics(font);
+  const double cell = digitCell(metrics);
+  double total = 0;
+  for (const QChar ch : text) {
+    total += ch.isDigit() ? cell : metrics.horizontalAdvance(ch);
+  }
+  return total;
+}
+
+void TabularText::draw(QPainter &painter, const QPointF &baseline, const QFont &font,
+                       const QString &text) {
+  const QFontMetricsF metrics(font);
+  const double cell = digitCell(metrics);
+  painter.save();
+  painter.setFont(font);
+  double x = baseline.x();
+  for (const QChar ch : text) {
+    const double advance = metrics.horizontalAdvance(ch);
+    if (ch.isDigit()) {
+      painter.drawText(QPointF(x + (cell - advance) / 2, baseline.y()), QString(ch));
+      x += cell;
+    } else {
+      painter.drawText(QPointF(x, baseline.y()), QString(ch));
+      x += advance;
+    }
+  }
+  painter.restore();
+}
+
+} // namespace vto
