@@ -203,13 +203,6 @@ APIError APIClient::errorForAnswer(int status, const QByteArray &body,
   return APIError::server(status);
 }
 
-std::expected<QJsonValue, APIError> detail::parseAnswer(const QByteArray &body) {
-  auto json = JSONCoding::parse(body);
-  if (!json)
-    return std::unexpected(APIError::invalidResponse());
-  return std::move(*json);
-}
-
 QCoro::Task<std::expected<SuccessAnswer, APIError>>
 APIClient::exchange(RequestParts request, QString slug, QString token, CancelToken cancel) {
   // A body that could not be encoded is never replaced by "{}", and a

@@ -58,7 +58,7 @@ bool needsKey(HTTPMethod method, bool hasBody, bool idempotent) {
 
 } // namespace
 
-std::expected<Empty, DecodeError> Empty::fromJson(const QJsonValue &) {
+std::expected<Empty, DecodeError> Empty::fromJson(const JSONNode &) {
   return Empty{};
 }
 
@@ -66,7 +66,7 @@ QJsonObject Empty::toJson() const {
   return {};
 }
 
-std::expected<RawData, DecodeError> RawData::fromJson(const QJsonValue &value) {
+std::expected<RawData, DecodeError> RawData::fromJson(const JSONNode &value) {
   if (!value.isString())
     return std::unexpected(detail::typeMismatch("a base64 string", value));
   auto bytes = QByteArray::fromBase64Encoding(value.toString().toLatin1(),

@@ -12,6 +12,8 @@
 
 namespace vto {
 
+class JSONNode;
+
 struct DecodeError;
 
 enum class HTTPMethod { get, post, put, patch, delete_ };
@@ -47,7 +49,7 @@ QByteArray encodeQueryComponent(QStringView text);
 
 // The answer whose body is never read, and the empty JSON object as a body.
 struct Empty {
-  static std::expected<Empty, DecodeError> fromJson(const QJsonValue &value);
+  static std::expected<Empty, DecodeError> fromJson(const JSONNode &value);
   QJsonObject toJson() const;
 
   friend bool operator==(const Empty &, const Empty &) = default;
@@ -60,7 +62,7 @@ struct RawData {
 
   // Reads one base64 string; the client never uses this, it builds RawData
   // from the answer itself.
-  static std::expected<RawData, DecodeError> fromJson(const QJsonValue &value);
+  static std::expected<RawData, DecodeError> fromJson(const JSONNode &value);
 
   friend bool operator==(const RawData &, const RawData &) = default;
 };

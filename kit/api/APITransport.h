@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
-#include "api/JSONReader.h"
+#include "api/JSONCoding.h"
 #include "api/TaskHandle.h"
 
 #include <QCoroTask>
@@ -19,11 +19,6 @@ struct SuccessAnswer {
   QByteArray body;
   std::optional<QString> contentType;
 };
-
-namespace detail {
-// The parts of answer decoding that do not depend on the answer type.
-std::expected<QJsonValue, APIError> parseAnswer(const QByteArray &body);
-} // namespace detail
 
 // How workspace sessions send requests. APIClient is the implementation.
 class APITransport {
@@ -56,10 +51,7 @@ public:
     } else if constexpr (std::is_same_v<Answer, RawData>) {
       return RawData{answer.body, answer.contentType};
     } else {
-      auto json = detail::parseAnswer(answer.body);
-      if (!json)
-        return std::unexpected(json.error());
-      auto decoded = decodeJson<Answer>(*json);
+      auto decoded = JSONCoding::decode<Answer>(answer.body);
       if (!decoded)
         return std::unexpected(APIError::invalidResponse());
       return std::move(*decoded);

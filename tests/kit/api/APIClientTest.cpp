@@ -18,7 +18,7 @@ using test::TestServer;
 
 struct Item {
   QString id;
-  static std::expected<Item, DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<Item, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     Item item;
     item.id = r.required<QString>("id");

@@ -19,7 +19,7 @@ struct Stamp {
   double at = 0;
 
   QJsonObject toJson() const { return JSONWriter().set("name", name).set("at", at).object(); }
-  static std::expected<Stamp, DecodeError> fromJson(const QJsonValue &json) {
+  static std::expected<Stamp, DecodeError> fromJson(const JSONNode &json) {
     JSONReader reader(json);
     Stamp stamp{reader.required<QString>("name"), reader.required<double>("at")};
     if (auto error = reader.error()) {

@@ -7,6 +7,7 @@
 #include "models/workspace/NotificationPrefs.h"
 #include "models/workspace/ReplyLabel.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "support/RecordChecks.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -241,6 +242,21 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkspaceRecordDecoding, ::testing::ValuesIn(dec
 
 QByteArray encoded(const auto &body) {
   return *JSONCoding::encode(body);
+}
+
+TEST(WorkspaceRecords, EveryFullAnswerRoundTrips) {
+  EXPECT_TRUE(test::roundTrips<Member>(fullMember));
+  EXPECT_TRUE(
+      test::roundTrips<MemberPage>("{\"items\":[" + fullMember + "],\"nextCursor\":\"c\"}"));
+  EXPECT_TRUE(test::roundTrips<WorkspaceDetail>(fullWorkspace));
+  EXPECT_TRUE(test::roundTrips<Dashboard>(fullDashboard));
+  EXPECT_TRUE(test::roundTrips<Job>(fullJob));
+  EXPECT_TRUE(test::roundTrips<Invite>(
+      R"({"createdAt":"c","email":"e","expiresAt":"x","id":"i","invitedBy":"u","role":"member"})"));
+  EXPECT_TRUE(test::roundTrips<ReplyLabelList>(
+      R"({"items":[{"builtIn":false,"description":"d","key":"k","name":"n","sentiment":"positive"}]})"));
+  EXPECT_TRUE(
+      test::roundTrips<NotificationPrefs>(R"({"accountErrors":"off","positiveReplies":"daily"})"));
 }
 
 TEST(WorkspacePatch, WritesOnlyTheFieldsThatAreSet) {
