@@ -4,7 +4,8 @@
 // list, so a field can never be forgotten in one of them.
 //
 //   VTO_RECORD_FIELDS(Member,
-//       field("userId", &Member::userId),            // plain: required, always written
+//       field("userId", &Self::userId),              // plain: required, always written
+//                                                    //   (Self names the record)
 //       field("name", &Member::name),                // std::optional: may be missing or null,
 //                                                    //   left out when absent
 //       field("deletedAt", &Member::deletedAt).nullable(),  // must be there, may be null
@@ -217,9 +218,11 @@ template <typename R> size_t hash(const R &in, size_t seed) {
 
 } // namespace vto::record
 
-// The field list of Type. Names inside it (field, codec, flatten) need no qualification.
+// The field list of Type. Names inside it (field, codec, flatten) need no qualification, and
+// `Self` names Type: field("id", &Self::id).
 #define VTO_FIELDS(Type, ...)                                                                      \
   template <> struct record::Fields<Type> {                                                        \
+    using Self = Type;                                                                             \
     static constexpr auto list = std::make_tuple(__VA_ARGS__);                                     \
   }
 
