@@ -80,15 +80,10 @@ AppModel::AppModel(Setup setup)
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
       store_(
           Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())) {
-  // In this order: toasts, overlays, router, appearance, updater (toasts,
-  // overlays and the updater are made here once they exist).
   router_ = new Router(this);
   appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
-  // The notifier is made here, with no app link and no timer.
   memoryPressure_ = new MemoryPressure(this);
   api_ = std::make_shared<APIClient>(environment_, ClientIdentity::current(BundleInfo::main()));
-  // The sign-in model is made here over `api_`; its sign-in callback calls
-  // signedIn().
   connect(memoryPressure_, &MemoryPressure::warning, this, &AppModel::trimCaches);
   restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
     auto restoring = restore();
@@ -169,13 +164,12 @@ QCoro::Task<> AppModel::restore() {
   }
   // A keychain that can't be read right now (locked, not running, refused)
   // keeps its item for the next launch; a missing, undecodable or expired
-  // session has been cleared. Either way the sign-in screen shows, without a
-  // message.
+  // session has been cleared. Either way the user is signed out, without a
+  // notice.
   std::optional<StoredSession> session = restored ? std::move(*restored) : std::nullopt;
   if (!session) {
     setPhase(Phase::signedOut);
     startLaunchIntro();
-    // The notifier starts here, signed in or not.
     handleHeldUrls();
     co_return;
   }
@@ -186,12 +180,10 @@ QCoro::Task<> AppModel::restore() {
   setPhase(workspace ? Phase::signedIn : Phase::signedOut);
   preloadImages();
   startLaunchIntro();
-  // 2.5 s later, while still signed in, the release-notes check runs here.
   refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
     auto refreshing = refresh(cancel);
     co_await refreshing;
   });
-  // The notifier starts here, signed in or not.
   handleHeldUrls();
 }
 
@@ -227,8 +219,6 @@ void AppModel::activate(const std::optional<QString> &slug) {
     auto created = std::make_shared<WorkspaceSession>(chosen, stored_->token, api_, this, clock_);
     sessions_.insert(key, created);
     setSession(created);
-    // 1 s later, while it is still the shown session, its leads page
-    // preloads here (once the leads store exists).
   }
 
   sessionOrder_.removeAll(key);
@@ -241,7 +231,6 @@ void AppModel::activate(const std::optional<QString> &slug) {
   updated.currentSlug = key;
   setStored(std::move(updated));
   persist();
-  // The notifier polls here (an ordinary pass).
 }
 
 void AppModel::dropSession(const QString &slug) {
@@ -306,9 +295,7 @@ QStringList AppModel::imageAddresses() const {
   return addresses;
 }
 
-void AppModel::preloadImages() {
-  // The shared image cache preloads imageAddresses() here once it exists.
-}
+void AppModel::preloadImages() {}
 
 void AppModel::trimCaches() {
   const QStringList order = sessionOrder_;
@@ -332,7 +319,6 @@ void AppModel::signedIn(StoredSession session) {
   activate(workspace ? std::optional(workspace->slug) : std::nullopt);
   persist();
   preloadImages();
-  // 2.5 s later, while signed in, the release-notes check runs here.
 
   const StoredSession welcomed = *stored_;
   if (!workspace) {
@@ -441,13 +427,12 @@ void AppModel::endSession() {
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
-  // The shared image cache is emptied here (memory and disk) once it exists.
   setStored(std::nullopt);
   setCurrent(std::nullopt);
   setSession(nullptr);
   dropAllSessions();
   persist();
-  // The notifier stops here, and the sign-in form is reset (its notice stays).
+  // The sign-in notice stays: sessionRefused() sets its own after this.
   setPhase(Phase::signedOut);
 }
 
@@ -578,8 +563,7 @@ bool AppModel::screenReady() const {
   if (phase_ != Phase::signedOut) {
     return !session_ || session_->hasData(router_->page());
   }
-  // Signed out: ready once the sign-in model has fetched the sign-in methods;
-  // until that model exists there is nothing to wait for.
+  // Signed out: nothing loads behind the intro.
   return true;
 }
 

@@ -34,14 +34,13 @@ enum class ToastTone { standard, success, error };
 
 // The root model of the process: the sign-in phase, the stored session, the
 // open workspace with a cache of up to three workspace sessions, the boot
-// intro's state, and the app-wide objects. Exactly one exists; it lives on
-// the main thread until the process ends.
+// intro's state, and the app-wide objects (router, appearance, memory
+// warnings, the API client). Exactly one exists; it lives on the main thread
+// until the process ends.
 //
-// App-wide objects that other parts of the app bring (toasts, overlays,
-// appearance, updater, notifier, sign-in model, remote images) plug in where
-// the construction order in AppModel.cpp names them; until then the model
-// offers their seams: `toastRequested` for toasts, `googleRedirect` for the
-// sign-in model, `signInNotice` for the sign-in screen's notice.
+// What it asks of the windows goes out as signals (`toastRequested`,
+// `googleRedirect`, `bringToFront`, `whatsNewRequested`); `signInNotice` is
+// the notice the signed-out window shows.
 class AppModel : public QObject {
   Q_OBJECT
 
@@ -74,7 +73,8 @@ public:
   bool entryIn() const { return entryIn_; }
   double logoWords() const { return logoWords_; }
   bool logoHidden() const { return logoHidden_; }
-  // Stand-in for the sign-in model's notice until that model exists.
+  // Why the user is signed out: the session ended, or the account has no
+  // workspace. Nothing when there is nothing to say.
   const std::optional<QString> &signInNotice() const { return signInNotice_; }
   void setSignInNotice(std::optional<QString> notice);
 
@@ -97,8 +97,10 @@ public:
   // Workspaces.
   void activate(const std::optional<QString> &slug);
   void switchWorkspace(const WorkspaceSummary &target, std::function<void()> then = {});
-  // The user's avatar, then each workspace's logo, that preloadImages() warms.
+  // The user's avatar, then each workspace's logo.
   QStringList imageAddresses() const;
+  // Called whenever imageAddresses() may have changed. The app keeps no image
+  // cache to warm, so it does nothing.
   void preloadImages();
   // Memory pressure: keeps only the shown workspace's session, trimmed.
   void trimCaches();
@@ -124,7 +126,7 @@ public:
   void reportLogoIconBox(const QRectF &box, Phase phase);
 
   void showToast(const QString &message, ToastTone tone);
-  // Opens the What's New window (after an update: as "You're on version …").
+  // Asks for the What's New window (after an update: as "You're on version …").
   void showWhatsNew(bool afterUpdate) { emit whatsNewRequested(afterUpdate); }
 
   static QString sessionEndedNotice();
@@ -138,7 +140,7 @@ signals:
   void googleRedirect(const QUrl &url);
   // Something from outside wants the app in front (a redirect, a click).
   void bringToFront();
-  // The seam of the release-notes window.
+  // The What's New window was asked for.
   void whatsNewRequested(bool afterUpdate);
 
 private:

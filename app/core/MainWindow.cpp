@@ -38,8 +38,7 @@ QAction *MainWindow::command(const QString &title) const {
 
 void MainWindow::setupMenus() {
   QMenu *app = menuBar()->addMenu(QStringLiteral("Vantoro"));
-  // Enabled only with an update controller that can check now; this build
-  // has none yet.
+  // Disabled: this build has no update controller to check with.
   checkForUpdates_ = app->addAction(QStringLiteral("Check for Updates\u2026"));
   checkForUpdates_->setEnabled(false);
   app->addSeparator();
@@ -117,7 +116,7 @@ void MainWindow::updateMenus() {
     return;
   }
   const bool signedIn = model_->phase() == AppModel::Phase::signedIn;
-  // No modal overlay can be open before the overlays exist.
+  // The window has no modal overlays, so none can be open.
   const bool noModal = true;
   const auto &session = model_->session();
   for (auto it = pageActions_.cbegin(); it != pageActions_.cend(); ++it) {

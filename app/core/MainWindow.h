@@ -28,7 +28,7 @@ public:
   static constexpr QSize openingSize{1320, 860};
   static constexpr QSize smallestSize{980, 640};
 
-  // The menu command of that title, for the shell and for tests.
+  // The menu command of that title.
   QAction *command(const QString &title) const;
   QMenu *workspaceMenu() const { return workspaceMenu_; }
 

@@ -25,10 +25,7 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), lifetime_(cancelSource()) {
-  // The twelve page stores are made here, in page order, and then pointed
-  // back at this session, as each page's store comes into being.
-}
+      clock_(clock), lifetime_(cancelSource()) {}
 
 WorkspaceSession::~WorkspaceSession() {
   end();
@@ -107,8 +104,7 @@ void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
 }
 
 bool WorkspaceSession::hasData(Page page) const {
-  // Each page answers from its store's primary holder: true in every state
-  // but loading. Pages without a store yet have nothing to wait for.
+  // No page has a store whose first load could still be running.
   switch (page) {
   case Page::settings:
     return true;
@@ -122,8 +118,7 @@ void WorkspaceSession::refreshCurrentPage() {
     return;
   }
   const Page page = app_->router()->page();
-  // Each page's store adds its reload here; sub-state (the open campaign,
-  // list, project or thread) is read when the reload runs.
+  // No page has a store to reload.
   switch (page) {
   default:
     break;
@@ -131,8 +126,7 @@ void WorkspaceSession::refreshCurrentPage() {
 }
 
 void WorkspaceSession::trimCaches() {
-  // The drafts' cached threads, the leads' facet, detail and logo caches and
-  // the inbox-setup runs are dropped here once those stores exist.
+  // The session caches nothing that could be loaded again.
 }
 
 QString WorkspaceSession::webBaseURL() const {

@@ -53,7 +53,7 @@ struct Problem {
 // hash. Build it with the named constructors, ask it with kind().
 //
 //   if (!result && result.error().isCancelled()) co_return;   // never shown
-//   toasts->error(context + u' ' + result.error().userMessage());
+//   session->report(result.error(), context);   // a toast: context, then userMessage()
 class APIError {
 public:
   enum class Kind {
