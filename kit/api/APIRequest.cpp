@@ -2,8 +2,11 @@
 
 #include "api/JSONCoding.h"
 
+#include <QDebug>
 #include <QUrl>
 #include <QUuid>
+
+#include <ostream>
 
 namespace vto {
 
@@ -74,6 +77,24 @@ std::expected<RawData, DecodeError> RawData::fromJson(const JSONNode &value) {
   if (!bytes)
     return std::unexpected(DecodeError{{}, QStringLiteral("not valid base64")});
   return RawData{*bytes, std::nullopt};
+}
+
+namespace {
+QString describe(const RawData &raw) {
+  return QStringLiteral("RawData(%1 bytes, %2)")
+      .arg(raw.data.size())
+      .arg(raw.contentType.value_or(QStringLiteral("no type")));
+}
+} // namespace
+
+QDebug operator<<(QDebug debug, const RawData &raw) {
+  QDebugStateSaver saver(debug);
+  debug.noquote().nospace() << describe(raw);
+  return debug;
+}
+
+std::ostream &operator<<(std::ostream &stream, const RawData &raw) {
+  return stream << describe(raw).toStdString();
 }
 
 RequestParts::RequestParts(HTTPMethod method, QString path, QueryItems query,

@@ -8,7 +8,10 @@
 #include <QString>
 
 #include <expected>
+#include <iosfwd>
 #include <optional>
+
+class QDebug;
 
 namespace vto {
 
@@ -66,6 +69,12 @@ struct RawData {
 
   friend bool operator==(const RawData &, const RawData &) = default;
 };
+
+// "RawData(42 bytes, text/csv)": a raw answer can hold secrets (the passwords of made inboxes),
+// so its text forms never show the bytes.
+QDebug operator<<(QDebug debug, const RawData &raw);
+// Also what GoogleTest prints.
+std::ostream &operator<<(std::ostream &stream, const RawData &raw);
 
 // Everything of a request except its answer type; the client sends this.
 struct RequestParts {
