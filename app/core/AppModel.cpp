@@ -11,6 +11,7 @@
 #include "api/ClientIdentity.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/RequestsWorkspace.h"
+#include "overlays/RemoteImages.h"
 #include "platform/AppFlavor.h"
 #include "platform/BundleInfo.h"
 #include "platform/UserDefaults.h"
@@ -79,7 +80,8 @@ AppModel::AppModel(Setup setup)
       reduceMotion_(std::move(setup.reduceMotion)),
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
       store_(
-          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())) {
+          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())),
+      images_(setup.images != nullptr ? setup.images : &RemoteImages::shared()) {
   // In this order: toasts, overlays, router, appearance, updater (toasts,
   // overlays and the updater are made here once they exist).
   router_ = new Router(this);
@@ -89,7 +91,11 @@ AppModel::AppModel(Setup setup)
   api_ = std::make_shared<APIClient>(environment_, ClientIdentity::current(BundleInfo::main()));
   // The sign-in model is made here over `api_`; its sign-in callback calls
   // signedIn().
-  connect(memoryPressure_, &MemoryPressure::warning, this, &AppModel::trimCaches);
+  connect(memoryPressure_, &MemoryPressure::warning, this, [this] {
+    trimCaches();
+    // Decoded pictures go too; the files stay on disk.
+    images_->trimMemory();
+  });
   restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
     auto restoring = restore();
     co_await restoring;
@@ -307,7 +313,7 @@ QStringList AppModel::imageAddresses() const {
 }
 
 void AppModel::preloadImages() {
-  // The shared image cache preloads imageAddresses() here once it exists.
+  images_->preload(imageAddresses());
 }
 
 void AppModel::trimCaches() {
@@ -441,7 +447,8 @@ void AppModel::endSession() {
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
-  // The shared image cache is emptied here (memory and disk) once it exists.
+  // No picture of this user outlives the session, in memory or on disk.
+  images_->clear();
   setStored(std::nullopt);
   setCurrent(std::nullopt);
   setSession(nullptr);

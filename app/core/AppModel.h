@@ -27,6 +27,7 @@ class Appearance;
 class BootIntro;
 class Clock;
 class MemoryPressure;
+class RemoteImages;
 class Router;
 class WorkspaceSession;
 
@@ -38,7 +39,7 @@ enum class ToastTone { standard, success, error };
 // the main thread until the process ends.
 //
 // App-wide objects that other parts of the app bring (toasts, overlays,
-// appearance, updater, notifier, sign-in model, remote images) plug in where
+// appearance, updater, notifier, sign-in model) plug in where
 // the construction order in AppModel.cpp names them; until then the model
 // offers their seams: `toastRequested` for toasts, `googleRedirect` for the
 // sign-in model, `signInNotice` for the sign-in screen's notice.
@@ -58,6 +59,9 @@ public:
     Clock *clock = nullptr;
     // The system's reduce-motion setting. Default: the desktop's.
     std::function<bool()> reduceMotion;
+    // The image cache sign-in warms and sign-out empties; it outlives the
+    // model. Default: the app-wide one.
+    RemoteImages *images = nullptr;
   };
 
   // Builds the model and starts restoring the stored session.
@@ -102,6 +106,7 @@ public:
   void preloadImages();
   // Memory pressure: keeps only the shown workspace's session, trimmed.
   void trimCaches();
+  RemoteImages *images() const { return images_; }
 
   // Signing in and out.
   void signedIn(StoredSession session);
@@ -194,6 +199,7 @@ private:
   QMap<QString, std::shared_ptr<WorkspaceSession>> sessions_;
   QStringList sessionOrder_;
   MemoryPressure *memoryPressure_ = nullptr;
+  RemoteImages *images_;
   std::shared_ptr<APIClient> api_;
 
   TaskHandle restoreTask_;
