@@ -11,6 +11,7 @@
 #include "api/ClientIdentity.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/RequestsWorkspace.h"
+#include "overlays/RemoteImages.h"
 #include "platform/AppFlavor.h"
 #include "platform/BundleInfo.h"
 #include "platform/UserDefaults.h"
@@ -79,12 +80,17 @@ AppModel::AppModel(Setup setup)
       reduceMotion_(std::move(setup.reduceMotion)),
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
       store_(
-          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())) {
+          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())),
+      images_(setup.images != nullptr ? setup.images : &RemoteImages::shared()) {
   router_ = new Router(this);
   appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
   memoryPressure_ = new MemoryPressure(this);
   api_ = std::make_shared<APIClient>(environment_, ClientIdentity::current(BundleInfo::main()));
-  connect(memoryPressure_, &MemoryPressure::warning, this, &AppModel::trimCaches);
+  connect(memoryPressure_, &MemoryPressure::warning, this, [this] {
+    trimCaches();
+    // Decoded pictures go too; the files stay on disk.
+    images_->trimMemory();
+  });
   restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
     auto restoring = restore();
     co_await restoring;
@@ -295,7 +301,9 @@ QStringList AppModel::imageAddresses() const {
   return addresses;
 }
 
-void AppModel::preloadImages() {}
+void AppModel::preloadImages() {
+  images_->preload(imageAddresses());
+}
 
 void AppModel::trimCaches() {
   const QStringList order = sessionOrder_;
@@ -427,6 +435,8 @@ void AppModel::endSession() {
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
+  // No picture of this user outlives the session, in memory or on disk.
+  images_->clear();
   setStored(std::nullopt);
   setCurrent(std::nullopt);
   setSession(nullptr);

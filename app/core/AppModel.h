@@ -27,6 +27,7 @@ class Appearance;
 class BootIntro;
 class Clock;
 class MemoryPressure;
+class RemoteImages;
 class Router;
 class WorkspaceSession;
 
@@ -57,6 +58,9 @@ public:
     Clock *clock = nullptr;
     // The system's reduce-motion setting. Default: the desktop's.
     std::function<bool()> reduceMotion;
+    // The image cache sign-in warms and sign-out empties; it outlives the
+    // model. Default: the app-wide one.
+    RemoteImages *images = nullptr;
   };
 
   // Builds the model and starts restoring the stored session.
@@ -99,11 +103,11 @@ public:
   void switchWorkspace(const WorkspaceSummary &target, std::function<void()> then = {});
   // The user's avatar, then each workspace's logo.
   QStringList imageAddresses() const;
-  // Called whenever imageAddresses() may have changed. The app keeps no image
-  // cache to warm, so it does nothing.
+  // Called whenever imageAddresses() may have changed: fetches what the cache lacks.
   void preloadImages();
   // Memory pressure: keeps only the shown workspace's session, trimmed.
   void trimCaches();
+  RemoteImages *images() const { return images_; }
 
   // Signing in and out.
   void signedIn(StoredSession session);
@@ -196,6 +200,7 @@ private:
   QMap<QString, std::shared_ptr<WorkspaceSession>> sessions_;
   QStringList sessionOrder_;
   MemoryPressure *memoryPressure_ = nullptr;
+  RemoteImages *images_;
   std::shared_ptr<APIClient> api_;
 
   TaskHandle restoreTask_;

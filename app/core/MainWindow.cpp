@@ -4,9 +4,10 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
+#include "overlays/ExternalLink.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenuBar>
 
 #ifndef VTO_HELP_CENTER_URL
@@ -90,12 +91,8 @@ void MainWindow::setupMenus() {
     }
   });
   QAction *helpCenter = help->addAction(QStringLiteral("Help Center"));
-  connect(helpCenter, &QAction::triggered, this, [] {
-    const QUrl url(QStringLiteral(VTO_HELP_CENTER_URL));
-    if (url.isValid() && !url.host().isEmpty()) {
-      QDesktopServices::openUrl(url);
-    }
-  });
+  connect(helpCenter, &QAction::triggered, this,
+          [] { openExternalLink(QUrl(QStringLiteral(VTO_HELP_CENTER_URL))); });
 
   connect(model_, &AppModel::changed, this, &MainWindow::followSession);
   connect(model_->router(), &Router::changed, this, &MainWindow::updateMenus);

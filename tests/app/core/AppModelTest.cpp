@@ -6,6 +6,8 @@
 
 #include "session/NativeGoogleClient.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -16,7 +18,11 @@ using namespace std::chrono_literals;
 
 const QByteArray mePath = "/api/v1/auth/me";
 
-class AppModelTest : public AppFixture {};
+class AppModelTest : public AppFixture {
+protected:
+  // An image address on the test server.
+  QString image(const char *path) const { return server.url(QLatin1String(path)).toString(); }
+};
 
 TEST_F(AppModelTest, RestoreOpensTheLastWorkspace) {
   const auto list = QList{workspace("north"), workspace("south")};
@@ -491,15 +497,71 @@ TEST_F(AppModelTest, WithReduceMotionNoIntroPlays) {
 
 TEST_F(AppModelTest, ImagesToPreloadAreTheAvatarThenTheLogos) {
   auto list = QList{workspace("a"), workspace("b"), workspace("c")};
-  list[0].logoUrl = QStringLiteral("https://img/a.png");
-  list[2].logoUrl = QStringLiteral("https://img/c.png");
+  list[0].logoUrl = image("/img/a.png");
+  list[2].logoUrl = image("/img/c.png");
   auto s = session(list, QStringLiteral("a"));
-  s.user.avatarUrl = QStringLiteral("https://img/me.png");
+  s.user.avatarUrl = image("/img/me.png");
   seed(s);
   server.on("GET", mePath).stall();
   AppModel &app = start();
   EXPECT_EQ(app.imageAddresses(),
-            (QStringList{"https://img/me.png", "https://img/a.png", "https://img/c.png"}));
+            (QStringList{image("/img/me.png"), image("/img/a.png"), image("/img/c.png")}));
+}
+
+TEST_F(AppModelTest, SignInPreloadsTheImagesAndSignOutEmptiesTheirFolder) {
+  const QByteArray picture = [] {
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return bytes;
+  }();
+  for (const char *path : {"/img/me.png", "/img/a.png", "/img/b.png"}) {
+    server.on("GET", path).reply(200, picture);
+  }
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  list[0].logoUrl = image("/img/a.png");
+  list[1].logoUrl = image("/img/b.png");
+  auto s = session(list, QStringLiteral("a"));
+  s.user.avatarUrl = image("/img/me.png");
+  app.signedIn(s);
+
+  const QDir folder(images->folder());
+  ASSERT_TRUE(waitUntil(
+      [&] { return images->runningCount() == 0 && folder.entryList(QDir::Files).size() == 3; }));
+  for (const QString &address : app.imageAddresses()) {
+    EXPECT_FALSE(images->image(address).isNull()) << address.toStdString();
+  }
+
+  QCoro::waitFor(app.signOut());
+  EXPECT_TRUE(folder.exists());
+  EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(images->isInMemory(image("/img/me.png")));
+  EXPECT_TRUE(images->image(image("/img/me.png")).isNull());
+}
+
+TEST_F(AppModelTest, ThePortalsMemoryWarningEmptiesTheImagesInMemory) {
+  PortalStandIn portal;
+  if (!portal.claim()) {
+    GTEST_SKIP() << "no session bus";
+  }
+  const QString address = image("/img/me.png");
+  {
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(images->filePath(address), "PNG"));
+  }
+  server.on("GET", mePath).stall();
+  start();
+  ASSERT_FALSE(images->image(address).isNull());
+  ASSERT_TRUE(images->isInMemory(address));
+
+  EXPECT_TRUE(portal.warn([&] { return !images->isInMemory(address); }));
+  EXPECT_FALSE(images->image(address).isNull()); // the file stays
 }
 
 } // namespace
