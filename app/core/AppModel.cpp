@@ -31,6 +31,19 @@ Clock::Duration seconds(double s) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
 }
 
+// The steps of an intro, in seconds: the opening of a sign-in or switch
+// intro until it covers the window, the margin after the spinner settled,
+// the landing and the hand-off of the logo.
+constexpr double introCover = 0.24;
+constexpr double introSettleMargin = 0.1;
+constexpr double introLanding = 0.84;
+constexpr double introHandOff = 0.24;
+
+// How long an intro plays when the screen behind it is ready at once.
+double introLength(const BootIntro &intro) {
+  return introCover + intro.settleTime() + introSettleMargin + introLanding + introHandOff;
+}
+
 APIEnvironment defaultEnvironment() {
   QSettings settings;
   return APIEnvironment::current(BundleInfo::main(),
@@ -105,12 +118,35 @@ AppModel::~AppModel() {
 
 // ---- observed properties -------------------------------------------------
 
+class AppModel::ChangeBatch {
+public:
+  explicit ChangeBatch(AppModel &model) : model_(model) { ++model_.batchDepth_; }
+  ~ChangeBatch() {
+    if (--model_.batchDepth_ == 0 && std::exchange(model_.changePending_, false)) {
+      emit model_.changed();
+    }
+  }
+  ChangeBatch(const ChangeBatch &) = delete;
+  ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+private:
+  AppModel &model_;
+};
+
+void AppModel::announce() {
+  if (batchDepth_ > 0) {
+    changePending_ = true;
+    return;
+  }
+  emit changed();
+}
+
 template <typename T> void AppModel::track(T &field, T value) {
   if (field == value) {
     return;
   }
   field = std::move(value);
-  emit changed();
+  announce();
 }
 
 void AppModel::setPhase(Phase phase) {
@@ -127,12 +163,12 @@ void AppModel::setCurrent(std::optional<WorkspaceSummary> current) {
 
 void AppModel::setSession(std::shared_ptr<WorkspaceSession> session) {
   session_ = std::move(session);
-  emit changed();
+  announce();
 }
 
 void AppModel::setIntro(std::unique_ptr<BootIntro> intro) {
   intro_ = std::move(intro);
-  emit changed();
+  announce();
 }
 
 void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
@@ -142,7 +178,7 @@ void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
   entryIn_ = entryIn;
   logoWords_ = logoWords;
   logoHidden_ = logoHidden;
-  emit changed();
+  announce();
 }
 
 void AppModel::setSignInNotice(std::optional<QString> notice) {
@@ -173,24 +209,30 @@ QCoro::Task<> AppModel::restore() {
   // message.
   std::optional<StoredSession> session = restored ? std::move(*restored) : std::nullopt;
   if (!session) {
-    setPhase(Phase::signedOut);
-    startLaunchIntro();
+    {
+      const ChangeBatch batch(*this);
+      setPhase(Phase::signedOut);
+      startLaunchIntro();
+    }
     // The notifier starts here, signed in or not.
     handleHeldUrls();
     co_return;
   }
 
-  setStored(std::move(session));
-  const auto workspace = stored_->current();
-  activate(workspace ? std::optional(workspace->slug) : std::nullopt);
-  setPhase(workspace ? Phase::signedIn : Phase::signedOut);
-  preloadImages();
-  startLaunchIntro();
-  // 2.5 s later, while still signed in, the release-notes check runs here.
-  refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
-    auto refreshing = refresh(cancel);
-    co_await refreshing;
-  });
+  {
+    const ChangeBatch batch(*this);
+    setStored(std::move(session));
+    const auto workspace = stored_->current();
+    activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+    setPhase(workspace ? Phase::signedIn : Phase::signedOut);
+    preloadImages();
+    startLaunchIntro();
+    // 2.5 s later, while still signed in, the release-notes check runs here.
+    refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+      auto refreshing = refresh(cancel);
+      co_await refreshing;
+    });
+  }
   // The notifier starts here, signed in or not.
   handleHeldUrls();
 }
@@ -204,6 +246,7 @@ void AppModel::handleHeldUrls() {
 // ---- workspaces ------------------------------------------------------------
 
 void AppModel::activate(const std::optional<QString> &slug) {
+  const ChangeBatch batch(*this);
   if (!stored_ || !slug || stored_->workspaces.isEmpty()) {
     setCurrent(std::nullopt);
     if (session_) {
@@ -275,6 +318,7 @@ void AppModel::switchWorkspace(const WorkspaceSummary &target, std::function<voi
 }
 
 void AppModel::applySwitch(const WorkspaceSummary &target, const std::function<void()> &then) {
+  const ChangeBatch batch(*this);
   router_->clearDetails();
   activate(target.slug);
   if (then) {
@@ -326,6 +370,7 @@ void AppModel::trimCaches() {
 // ---- signing in and out --------------------------------------------------
 
 void AppModel::signedIn(StoredSession session) {
+  const ChangeBatch batch(*this);
   setStored(std::move(session));
   dropAllSessions();
   const auto workspace = stored_->current();
@@ -351,6 +396,7 @@ void AppModel::signedIn(StoredSession session) {
 }
 
 void AppModel::enterSignedIn() {
+  const ChangeBatch batch(*this);
   setPhase(Phase::signedIn);
   router_->go(Page::dashboard);
 }
@@ -391,6 +437,7 @@ QCoro::Task<> AppModel::refresh(CancelToken cancel) {
     co_return; // offline, timed out, a server error: the stored data stays
   }
 
+  const ChangeBatch batch(*this);
   StoredSession updated = *stored_;
   updated.user = *answer->user;
   updated.workspaces = answer->workspaces;
@@ -438,6 +485,7 @@ QCoro::Task<> AppModel::signOut() {
 }
 
 void AppModel::endSession() {
+  const ChangeBatch batch(*this);
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
@@ -452,6 +500,7 @@ void AppModel::endSession() {
 }
 
 void AppModel::sessionRefused() {
+  const ChangeBatch batch(*this);
   endSession();
   setSignInNotice(sessionEndedNotice());
 }
@@ -541,6 +590,7 @@ void AppModel::startLaunchIntro() {
   if (reduceMotion()) {
     return;
   }
+  const ChangeBatch batch(*this);
   introTask_.cancel();
   setIntro(
       std::make_unique<BootIntro>(QStringLiteral("Opening Vantoro\u2026"), true, clock_.uptime()));
@@ -588,13 +638,24 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   // Every wait ends with false once the task is cancelled (a new intro, the
   // end of the session, the model's end); nothing after it may run then.
   if (onCover) {
-    if (!co_await pause(0.24, cancel)) {
+    if (!co_await pause(introCover, cancel)) {
       co_return;
     }
+    const ChangeBatch batch(*this);
     setEntry(false, 0.0, true);
     onCover();
   } else {
+    // The intro's view sets `appeared` once it is on screen. An intro nobody
+    // sees within its own length (a window never shown) ends as if it had
+    // played, so that it neither blocks switches nor keeps a timer going.
+    const auto unseenBy = clock_.uptime() + seconds(introLength(*intro));
     while (!intro->appeared()) {
+      if (clock_.uptime() >= unseenBy) {
+        const ChangeBatch batch(*this);
+        setEntry(true, 1.0, false);
+        setIntro(nullptr);
+        co_return;
+      }
       if (!co_await clock_.sleep(20ms, cancel)) {
         co_return;
       }
@@ -608,7 +669,7 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
     }
   }
 
-  if (!co_await pause(intro->settle() + 0.1, cancel)) {
+  if (!co_await pause(intro->settle() + introSettleMargin, cancel)) {
     co_return;
   }
 
@@ -619,13 +680,13 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   }
   // The view animates the word mark in after 0.48 s over 0.82 s.
   setEntry(true, 1.0, logoHidden_);
-  if (!co_await pause(0.84, cancel)) {
+  if (!co_await pause(introLanding, cancel)) {
     co_return;
   }
 
   intro->setLanded(true);
   setEntry(entryIn_, logoWords_, false);
-  if (!co_await pause(0.24, cancel)) {
+  if (!co_await pause(introHandOff, cancel)) {
     co_return;
   }
   setIntro(nullptr);
