@@ -20,8 +20,8 @@ namespace vto {
 // apart, also get a stack sample of the process. The sampler (gdb) needs a
 // moment to start and then stops the whole process while it reads it, so
 // the main thread is held where it stalls until the sampler is done: the
-// sample shows the stall, and the time held is not counted in it. The
-// heartbeat is the only value shared with the main thread.
+// sample shows the stall, and the time held is not counted in it. Besides
+// that hold, the heartbeat is the only thing shared with the main thread.
 class HangWatcher {
 public:
   struct Options {

@@ -164,6 +164,10 @@ TEST_F(HangWatcherTest, SamplesAreSpacedApart) {
 // stacks, for seconds. It must see the stalled code, and its own freeze is
 // no stall of the main thread.
 TEST_F(HangWatcherTest, TheDefaultSamplerCatchesTheMainThreadInItsStall) {
+  QFile scope(QStringLiteral("/proc/sys/kernel/yama/ptrace_scope"));
+  if (scope.open(QIODevice::ReadOnly) && scope.readAll().trimmed().toInt() >= 2) {
+    GTEST_SKIP() << "this kernel lets no process read another's stacks";
+  }
   HangWatcher::Options o = options(HangWatcher::defaultSampler());
   ASSERT_FALSE(o.sampler.isEmpty()) << "scripts/setup installs gdb";
   o.samplerLimit = 120s; // a loaded machine
