@@ -2,7 +2,6 @@
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
 
-#include "design/foundation/VtoType.h"
 #include "session/SingleInstance.h"
 
 #include <QApplication>
@@ -66,7 +65,6 @@ int main(int argc, char *argv[]) {
                    &vto::AppDelegate::reopen);
   delegate.finishLaunching();
 
-  vto::VtoFont::ensureRegistered();
   vto::AppModel model;
   delegate.setMainWindowFactory([&model]() -> QWidget * {
     auto *window = new vto::MainWindow(&model);

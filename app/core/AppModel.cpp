@@ -32,6 +32,19 @@ Clock::Duration seconds(double s) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
 }
 
+// The steps of an intro, in seconds: the opening of a sign-in or switch
+// intro until it covers the window, the margin after the spinner settled,
+// the landing and the hand-off of the logo.
+constexpr double introCover = 0.24;
+constexpr double introSettleMargin = 0.1;
+constexpr double introLanding = 0.84;
+constexpr double introHandOff = 0.24;
+
+// How long an intro plays when the screen behind it is ready at once.
+double introLength(const BootIntro &intro) {
+  return introCover + intro.settleTime() + introSettleMargin + introLanding + introHandOff;
+}
+
 APIEnvironment defaultEnvironment() {
   QSettings settings;
   return APIEnvironment::current(BundleInfo::main(),
@@ -106,12 +119,35 @@ AppModel::~AppModel() {
 
 // ---- observed properties -------------------------------------------------
 
+class AppModel::ChangeBatch {
+public:
+  explicit ChangeBatch(AppModel &model) : model_(model) { ++model_.batchDepth_; }
+  ~ChangeBatch() {
+    if (--model_.batchDepth_ == 0 && std::exchange(model_.changePending_, false)) {
+      emit model_.changed();
+    }
+  }
+  ChangeBatch(const ChangeBatch &) = delete;
+  ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+private:
+  AppModel &model_;
+};
+
+void AppModel::announce() {
+  if (batchDepth_ > 0) {
+    changePending_ = true;
+    return;
+  }
+  emit changed();
+}
+
 template <typename T> void AppModel::track(T &field, T value) {
   if (field == value) {
     return;
   }
   field = std::move(value);
-  emit changed();
+  announce();
 }
 
 void AppModel::setPhase(Phase phase) {
@@ -128,12 +164,12 @@ void AppModel::setCurrent(std::optional<WorkspaceSummary> current) {
 
 void AppModel::setSession(std::shared_ptr<WorkspaceSession> session) {
   session_ = std::move(session);
-  emit changed();
+  announce();
 }
 
 void AppModel::setIntro(std::unique_ptr<BootIntro> intro) {
   intro_ = std::move(intro);
-  emit changed();
+  announce();
 }
 
 void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
@@ -143,7 +179,7 @@ void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
   entryIn_ = entryIn;
   logoWords_ = logoWords;
   logoHidden_ = logoHidden;
-  emit changed();
+  announce();
 }
 
 void AppModel::setSignInNotice(std::optional<QString> notice) {
@@ -174,22 +210,28 @@ QCoro::Task<> AppModel::restore() {
   // notice.
   std::optional<StoredSession> session = restored ? std::move(*restored) : std::nullopt;
   if (!session) {
-    setPhase(Phase::signedOut);
-    startLaunchIntro();
+    {
+      const ChangeBatch batch(*this);
+      setPhase(Phase::signedOut);
+      startLaunchIntro();
+    }
     handleHeldUrls();
     co_return;
   }
 
-  setStored(std::move(session));
-  const auto workspace = stored_->current();
-  activate(workspace ? std::optional(workspace->slug) : std::nullopt);
-  setPhase(workspace ? Phase::signedIn : Phase::signedOut);
-  preloadImages();
-  startLaunchIntro();
-  refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
-    auto refreshing = refresh(cancel);
-    co_await refreshing;
-  });
+  {
+    const ChangeBatch batch(*this);
+    setStored(std::move(session));
+    const auto workspace = stored_->current();
+    activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+    setPhase(workspace ? Phase::signedIn : Phase::signedOut);
+    preloadImages();
+    startLaunchIntro();
+    refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+      auto refreshing = refresh(cancel);
+      co_await refreshing;
+    });
+  }
   handleHeldUrls();
 }
 
@@ -202,6 +244,7 @@ void AppModel::handleHeldUrls() {
 // ---- workspaces ------------------------------------------------------------
 
 void AppModel::activate(const std::optional<QString> &slug) {
+  const ChangeBatch batch(*this);
   if (!stored_ || !slug || stored_->workspaces.isEmpty()) {
     setCurrent(std::nullopt);
     if (session_) {
@@ -270,6 +313,7 @@ void AppModel::switchWorkspace(const WorkspaceSummary &target, std::function<voi
 }
 
 void AppModel::applySwitch(const WorkspaceSummary &target, const std::function<void()> &then) {
+  const ChangeBatch batch(*this);
   router_->clearDetails();
   activate(target.slug);
   if (then) {
@@ -321,6 +365,7 @@ void AppModel::trimCaches() {
 // ---- signing in and out --------------------------------------------------
 
 void AppModel::signedIn(StoredSession session) {
+  const ChangeBatch batch(*this);
   setStored(std::move(session));
   dropAllSessions();
   const auto workspace = stored_->current();
@@ -345,6 +390,7 @@ void AppModel::signedIn(StoredSession session) {
 }
 
 void AppModel::enterSignedIn() {
+  const ChangeBatch batch(*this);
   setPhase(Phase::signedIn);
   router_->go(Page::dashboard);
 }
@@ -385,6 +431,7 @@ QCoro::Task<> AppModel::refresh(CancelToken cancel) {
     co_return; // offline, timed out, a server error: the stored data stays
   }
 
+  const ChangeBatch batch(*this);
   StoredSession updated = *stored_;
   updated.user = *answer->user;
   updated.workspaces = answer->workspaces;
@@ -432,6 +479,7 @@ QCoro::Task<> AppModel::signOut() {
 }
 
 void AppModel::endSession() {
+  const ChangeBatch batch(*this);
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
@@ -447,6 +495,7 @@ void AppModel::endSession() {
 }
 
 void AppModel::sessionRefused() {
+  const ChangeBatch batch(*this);
   endSession();
   setSignInNotice(sessionEndedNotice());
 }
@@ -536,6 +585,7 @@ void AppModel::startLaunchIntro() {
   if (reduceMotion()) {
     return;
   }
+  const ChangeBatch batch(*this);
   introTask_.cancel();
   setIntro(
       std::make_unique<BootIntro>(QStringLiteral("Opening Vantoro\u2026"), true, clock_.uptime()));
@@ -582,13 +632,24 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   // Every wait ends with false once the task is cancelled (a new intro, the
   // end of the session, the model's end); nothing after it may run then.
   if (onCover) {
-    if (!co_await pause(0.24, cancel)) {
+    if (!co_await pause(introCover, cancel)) {
       co_return;
     }
+    const ChangeBatch batch(*this);
     setEntry(false, 0.0, true);
     onCover();
   } else {
+    // The intro's view sets `appeared` once it is on screen. An intro nobody
+    // sees within its own length (a window never shown) ends as if it had
+    // played, so that it neither blocks switches nor keeps a timer going.
+    const auto unseenBy = clock_.uptime() + seconds(introLength(*intro));
     while (!intro->appeared()) {
+      if (clock_.uptime() >= unseenBy) {
+        const ChangeBatch batch(*this);
+        setEntry(true, 1.0, false);
+        setIntro(nullptr);
+        co_return;
+      }
       if (!co_await clock_.sleep(20ms, cancel)) {
         co_return;
       }
@@ -602,7 +663,7 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
     }
   }
 
-  if (!co_await pause(intro->settle() + 0.1, cancel)) {
+  if (!co_await pause(intro->settle() + introSettleMargin, cancel)) {
     co_return;
   }
 
@@ -613,13 +674,13 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   }
   // The view animates the word mark in after 0.48 s over 0.82 s.
   setEntry(true, 1.0, logoHidden_);
-  if (!co_await pause(0.84, cancel)) {
+  if (!co_await pause(introLanding, cancel)) {
     co_return;
   }
 
   intro->setLanded(true);
   setEntry(entryIn_, logoWords_, false);
-  if (!co_await pause(0.24, cancel)) {
+  if (!co_await pause(introHandOff, cancel)) {
     co_return;
   }
   setIntro(nullptr);

@@ -167,6 +167,12 @@ private:
   // one write at a time, the latest state last.
   void persist();
 
+  // Changes made while one lives are announced once, when the outermost
+  // ends: observers never see a half-made change (a workspace shown with
+  // another one's session, or the last account's).
+  class ChangeBatch;
+  void announce();
+
   // Stores `value`; observers hear of it only when it differs.
   template <typename T> void track(T &field, T value);
   void setPhase(Phase phase);
@@ -189,6 +195,8 @@ private:
   double logoWords_ = 1.0;
   bool logoHidden_ = false;
   std::optional<QString> signInNotice_;
+  int batchDepth_ = 0;
+  bool changePending_ = false;
 
   // Plain, in construction order.
   QRectF logoIconBox_;

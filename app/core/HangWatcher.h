@@ -14,11 +14,14 @@
 namespace vto {
 
 // Watches the main thread for stalls from a thread of its own ("HangWatch").
-// The main thread answers a heartbeat every beat; a beat older than the
-// threshold is a stall. Each stall, once it has ended, gets one line in
+// The watcher posts a heartbeat every beat; a heartbeat left unanswered for
+// the threshold is a stall. Each stall, once it has ended, gets one line in
 // "stalls.log"; the first stall, and later ones at least the sample spacing
-// apart, also get a stack sample of the process taken while it is stalled.
-// The heartbeat time is the only value shared with the main thread.
+// apart, also get a stack sample of the process. The sampler (gdb) needs a
+// moment to start and then stops the whole process while it reads it, so
+// the main thread is held where it stalls until the sampler is done: the
+// sample shows the stall, and the time held is not counted in it. Besides
+// that hold, the heartbeat is the only thing shared with the main thread.
 class HangWatcher {
 public:
   struct Options {
@@ -31,18 +34,19 @@ public:
     // Program and arguments of the sampler; "{pid}" stands for this process.
     // Its standard output becomes the sample. Empty: no sampler available.
     QStringList sampler = defaultSampler();
-    // How long a sampler may still run after its stall ended.
+    // How long a sampler may hold the main thread before it is stopped.
     std::chrono::milliseconds samplerLimit{30'000};
   };
 
   HangWatcher();
   explicit HangWatcher(Options options);
-  // Stops the thread. The app never stops its watcher; tests do.
+  // Stops the thread.
   ~HangWatcher();
 
   HangWatcher(const HangWatcher &) = delete;
   HangWatcher &operator=(const HangWatcher &) = delete;
 
+  // Called on the main thread, the one it watches.
   void start();
 
   const Options &options() const { return options_; }
@@ -55,27 +59,24 @@ public:
   static QString timestamp();
 
 private:
-  struct Sample {
-    QString name;
-    int pid = -1; // -1: nothing to wait for
-  };
-
-  // The heartbeat time, the one value shared with the main thread. Posted
-  // heartbeats keep it alive past the watcher.
+  // The heartbeat, the one value shared with the main thread: the number of
+  // the latest heartbeat it ran, and when. Posted heartbeats keep it alive
+  // past the watcher.
   struct Beat {
     std::mutex lock;
+    std::uint64_t answered = 0;
     std::uint64_t last = 0;
-    std::uint64_t read();
-    void store();
+    void store(std::uint64_t number);
   };
 
   void run();
-  std::optional<Sample> captureSample();
-  std::optional<QString> settleSample(std::optional<Sample> sample);
+  std::optional<QString> captureSample();
   void logStall(std::uint64_t ms, const std::optional<QString> &sample);
 
   Options options_;
   std::thread thread_;
+  // The main thread's kernel thread id.
+  int mainThread_ = -1;
 
   std::shared_ptr<Beat> beat_ = std::make_shared<Beat>();
 

@@ -436,7 +436,7 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   EXPECT_TRUE(app.logoHidden());
   EXPECT_EQ(app.logoWords(), 0.0);
 
-  clock.advance(5s);
+  clock.advance(1s);
   EXPECT_EQ(app.intro(), intro) << "waits until its view appeared";
   intro->setAppeared(true);
   app.reportLogoIconBox(QRectF(10, 10, 32, 32), AppModel::Phase::signedIn);
@@ -453,6 +453,38 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   EXPECT_FALSE(app.logoHidden());
   clock.advance(240ms);
   EXPECT_FALSE(app.intro());
+}
+
+// Nothing sets `appeared` here, as when the intro's view is not on screen:
+// the window is never shown, or the view does not exist.
+TEST_F(AppModelTest, ALaunchIntroNobodySeesEndsAsIfPlayedAndLeavesNoTimer) {
+  const auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  server.on("PUT", "/api/v1/auth/me/workspace").reply(204);
+  reduceMotion = false;
+  AppModel &app = start();
+  ASSERT_TRUE(app.intro());
+  clock.advance(1s);
+  EXPECT_TRUE(app.intro()) << "not yet past its own length";
+  clock.advance(1s);
+  EXPECT_FALSE(app.intro());
+  EXPECT_TRUE(app.entryIn());
+  EXPECT_EQ(app.logoWords(), 1.0);
+  EXPECT_FALSE(app.logoHidden());
+  EXPECT_EQ(clock.pendingWaits(), 0) << "the idle app ticks no timer";
+
+  // Switches from the Workspace menu and routes to another workspace go
+  // through, each behind its own intro.
+  app.switchWorkspace(workspace("b"));
+  clock.advance(20s);
+  EXPECT_EQ(app.current()->slug, QStringLiteral("b"));
+  app.open(QStringLiteral("c"), Page::accounts);
+  clock.advance(20s);
+  EXPECT_EQ(app.current()->slug, QStringLiteral("c"));
+  EXPECT_EQ(app.router()->page(), Page::accounts);
+  EXPECT_FALSE(app.intro());
+  EXPECT_EQ(clock.pendingWaits(), 0);
 }
 
 TEST_F(AppModelTest, SigningInDuringTheLaunchIntroReplacesIt) {
@@ -493,6 +525,40 @@ TEST_F(AppModelTest, WithReduceMotionNoIntroPlays) {
   AppModel &app = start();
   EXPECT_FALSE(app.intro());
   EXPECT_TRUE(app.entryIn());
+}
+
+// Observers read the model whenever it announces a change: the workspace
+// shown and its session must be in step by then.
+TEST_F(AppModelTest, ObserversNeverSeeTheWorkspaceAndItsSessionApart) {
+  seed(session({workspace("a"), workspace("b")}, QStringLiteral("a")));
+  // The service no longer lists "a".
+  server.on("GET", mePath).json(200, meJson({workspace("b"), workspace("c")}));
+  AppModel &app = start(false);
+  QStringList apart;
+  QObject::connect(&app, &AppModel::changed, [&] {
+    const auto &current = app.current();
+    const auto &session = app.session();
+    if (bool(current) != bool(session)) {
+      apart << QStringLiteral("a workspace without its session, or the reverse");
+    } else if (current && current->slug != session->workspace().slug) {
+      apart << current->slug + QStringLiteral(" shown with the session of ") +
+                   session->workspace().slug;
+    } else if (session && session->hasEnded()) {
+      apart << QStringLiteral("an ended session of ") + session->workspace().slug;
+    } else if (current && (!app.stored() || !app.stored()->workspaces.contains(*current))) {
+      apart << current->slug + QStringLiteral(" shown, not a stored workspace");
+    }
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.current() && app.current()->slug == "b"; }, 10000))
+      << "the refresh opens another workspace";
+
+  app.activate(QStringLiteral("c"));
+  app.switchWorkspace(workspace("b"));
+  auto other = session({workspace("z")});
+  other.token = QStringLiteral("vto_sess_other");
+  app.signedIn(other);
+  app.endSession();
+  EXPECT_TRUE(apart.isEmpty()) << apart.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AppModelTest, ImagesToPreloadAreTheAvatarThenTheLogos) {
