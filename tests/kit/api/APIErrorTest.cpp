@@ -77,21 +77,10 @@ TEST(APIError, ReferencePrefersTheHeaderRequestId) {
   EXPECT_EQ(APIError::problem(problemWith({}, {}, u"too_soon"_qs), {}).code(), u"too_soon"_qs);
 }
 
-TEST(APIError, WrapClassifiesTransportFailures) {
-  const std::pair<QNetworkReply::NetworkError, APIError> cases[] = {
-      {QNetworkReply::TemporaryNetworkFailureError, APIError::offline()},
-      {QNetworkReply::NetworkSessionFailedError, APIError::offline()},
-      {QNetworkReply::UnknownNetworkError, APIError::offline()},
-      {QNetworkReply::TimeoutError, APIError::timedOut()},
-      {QNetworkReply::OperationCanceledError, APIError::cancelled()},
-      {QNetworkReply::HostNotFoundError, APIError::unreachable()},
-      {QNetworkReply::ConnectionRefusedError, APIError::unreachable()},
-      {QNetworkReply::RemoteHostClosedError, APIError::unreachable()},
-      {QNetworkReply::SslHandshakeFailedError, APIError::unreachable()},
-  };
-  for (const auto &[code, expected] : cases)
-    EXPECT_EQ(APIError::wrap(code), expected) << int(code);
+// Transfer failures are made for real, and their kinds checked, in APIClientTest.
+TEST(APIError, WrapKeepsAnAPIErrorAndTakesAnyOtherFailureAsUnreachable) {
   EXPECT_EQ(APIError::wrap(APIError::server(503)), APIError::server(503));
+  EXPECT_EQ(APIError::wrap(APIError::offline()), APIError::offline());
   EXPECT_EQ(APIError::wrap(DecodeError{u"id"_qs, u"missing"_qs}), APIError::unreachable());
   EXPECT_EQ(APIError::wrap(EncodeError{}), APIError::unreachable());
 }
