@@ -23,13 +23,13 @@ std::expected<Problem, DecodeError> Problem::fromJson(const QJsonValue &value) {
   Problem problem;
   problem.type = r.optional<QString>("type");
   problem.title = r.optional<QString>("title");
-  problem.status = r.optional<int>("status");
+  problem.status = r.optional<qint64>("status");
   problem.detail = r.optional<QString>("detail");
   problem.code = r.optional<QString>("code");
   problem.requestId = r.optional<QString>("requestId");
   problem.errors = r.lenient<QList<FieldError>>("errors");
-  problem.retryIn = r.lenient<int>("retryIn");
-  problem.triesLeft = r.lenient<int>("triesLeft");
+  problem.retryIn = r.lenient<qint64>("retryIn");
+  problem.triesLeft = r.lenient<qint64>("triesLeft");
   return r.finish(std::move(problem));
 }
 

@@ -45,7 +45,7 @@ std::expected<EmailStarted, DecodeError> EmailStarted::fromJson(const QJsonValue
   JSONReader reader(value);
   EmailStarted started;
   started.purpose = reader.optional<QString>("purpose");
-  started.retryIn = reader.optional<int>("retryIn");
+  started.retryIn = reader.optional<qint64>("retryIn");
   return reader.finish(std::move(started));
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/JSONReader.h"
 #include "api/RecordHash.h"
+#include "api/Saturating.h"
 
 namespace vto {
 
@@ -11,6 +12,10 @@ std::expected<Dashboard::Sends, DecodeError> Dashboard::Sends::fromJson(const QJ
   sends.warmup = r.required<qint64>("warmup");
   sends.campaigns = r.required<qint64>("campaigns");
   return r.finish(std::move(sends));
+}
+
+qint64 Dashboard::Sends::total() const {
+  return saturatingAdd(warmup, campaigns);
 }
 
 QJsonObject Dashboard::Sends::toJson() const {

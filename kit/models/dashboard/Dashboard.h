@@ -21,7 +21,8 @@ struct Dashboard {
     qint64 warmup = 0;
     qint64 campaigns = 0;
 
-    qint64 total() const { return warmup + campaigns; }
+    // The sum, held at the largest (or smallest) 64-bit integer rather than overflowing.
+    qint64 total() const;
 
     static std::expected<Sends, DecodeError> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
