@@ -219,8 +219,9 @@ std::expected<QJsonValue, APIError> detail::parseAnswer(const QByteArray &body) 
 QCoro::Task<std::expected<SuccessAnswer, APIError>>
 APIClient::exchange(RequestParts request, QString slug, QString token, CancelToken cancel) {
   // A body that could not be encoded is never replaced by "{}", and a
-  // refused path argument never reaches another endpoint.
-  if (request.unsendable)
+  // refused path argument never reaches another endpoint. Nor does a slug
+  // that is no segment: "/api/v1/w/.." is outside every workspace.
+  if (request.unsendable || !isOneSegment(slug))
     co_return std::unexpected(APIError::unreachable());
   // No service accepts such a token; it is refused as the service would.
   if (!fitsInAHeader(token))

@@ -244,6 +244,24 @@ TEST_F(APIClientTest, BodiesAndContentType) {
   }
 }
 
+TEST_F(APIClientTest, SlugThatIsNoSegmentNeverLeavesTheClient) {
+  // Qt resolves dot segments, so "/api/v1/w/../campaigns" would carry the token to
+  // "/api/v1/campaigns", and an empty slug to "/api/v1/w//campaigns".
+  for (const QString &slug : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+    auto sent = QCoro::waitFor(
+        client.send(APIRequest<Empty>(HTTPMethod::get, "/campaigns"), slug, u"vto_sess_t"_qs));
+    EXPECT_EQ(errorOf(sent), APIError::unreachable()) << qPrintable(slug);
+  }
+  // Give a wrongly sent request every chance to arrive.
+  EXPECT_FALSE(server.waitForRequests(1, 200));
+
+  // Dots inside a slug are plain characters.
+  server.on("GET", "/api/v1/w/.../campaigns").reply(204);
+  ASSERT_TRUE(QCoro::waitFor(
+      client.send(APIRequest<Empty>(HTTPMethod::get, "/campaigns"), u"..."_qs, u"t"_qs)));
+  EXPECT_EQ(only().target, "/api/v1/w/.../campaigns");
+}
+
 TEST_F(APIClientTest, UnencodableBodyFailsWithoutSending) {
   server.on("POST", "/api/v1/w/north/rates").reply(204);
   auto result = send(APIRequest<Empty>(HTTPMethod::post, "/rates", {},
