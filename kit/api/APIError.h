@@ -31,13 +31,13 @@ struct Problem {
 
   std::optional<QString> type;
   std::optional<QString> title;
-  std::optional<int> status;
+  std::optional<qint64> status;
   std::optional<QString> detail;
   std::optional<QString> code;
   std::optional<QString> requestId;
   std::optional<QList<FieldError>> errors;
-  std::optional<int> retryIn;
-  std::optional<int> triesLeft;
+  std::optional<qint64> retryIn;
+  std::optional<qint64> triesLeft;
 
   // "type", "title", "status", "detail", "code" and "requestId" of the wrong
   // JSON type fail the whole body; "errors", "retryIn" and "triesLeft" that do

@@ -49,6 +49,10 @@ QString pathSegment(QStringView id) {
   return QString::fromLatin1(encodeQueryComponent(id));
 }
 
+bool isOneSegment(QStringView argument) {
+  return !argument.isEmpty() && argument != u"." && argument != u"..";
+}
+
 QString newIdempotencyKey() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 }

@@ -45,6 +45,12 @@ void addQueryItem(QueryItems &items, const QString &name, const std::optional<QS
 // segment.  "/campaigns/" + pathSegment(id) + "/pause"
 QString pathSegment(QStringView id);
 
+// Whether an argument can be one segment of a path at all. Percent-encoding cannot save a
+// dot segment: "%2E" is an unreserved character, which address handling decodes back to
+// "." and then resolves ("/members/.." is the workspace itself). An empty argument leaves
+// "//" or a trailing "/", another endpoint. Such an argument is refused, never sent.
+bool isOneSegment(QStringView argument);
+
 // Percent-encodes a query name or value: everything outside the unreserved
 // characters (letters, digits, "-", ".", "_", "~"), so "+" reaches the
 // service as "+" and "&" or "=" never split an item.

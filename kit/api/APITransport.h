@@ -28,7 +28,8 @@ public:
   virtual const APIEnvironment &environment() const = 0;
 
   // Sends `request` to the workspace `slug` with `token` (a session token or
-  // an API key) and decodes a success into Answer. Cancelling `cancel`
+  // an API key) and decodes a success into Answer. A slug that cannot be one
+  // path segment ("", "." or "..") fails without anything being sent. Cancelling `cancel`
   // aborts the transfer and ends as APIError::cancelled. The transport must
   // outlive the call.
   template <typename Answer>

@@ -41,7 +41,7 @@
 //     user.tags = r.required<QList<QString>>("tags");
 //     user.workspace = r.required<WorkspaceSummary>("workspace"); // anything with fromJson
 //     user.deletedAt = r.nullable<QString>("deletedAt");    // must be present, may be null
-//     user.retryIn = r.lenient<int>("retryIn");             // anything unreadable: nullopt
+//     user.retryIn = r.lenient<qint64>("retryIn");          // anything unreadable: nullopt
 //     return r.finish(std::move(user));                     // or the first failure
 //   }
 //

@@ -33,7 +33,7 @@ struct EmailCheck {
 // The answer to e-mailing a sign-in code.
 struct EmailStarted {
   std::optional<QString> purpose;
-  std::optional<int> retryIn; // seconds before another code may be asked for
+  std::optional<qint64> retryIn; // seconds before another code may be asked for
 
   VTO_RECORD(EmailStarted);
 };

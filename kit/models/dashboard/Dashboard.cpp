@@ -1,8 +1,13 @@
 #include "models/dashboard/Dashboard.h"
 
 #include "api/RecordFields.h"
+#include "api/Saturating.h"
 
 namespace vto {
+
+qint64 Dashboard::Sends::total() const {
+  return saturatingAdd(warmup, campaigns);
+}
 
 VTO_RECORD_FIELDS(Dashboard::Sends, field("warmup", &Dashboard::Sends::warmup),
                   field("campaigns", &Dashboard::Sends::campaigns));

@@ -23,7 +23,8 @@ struct Dashboard {
     qint64 warmup = 0;
     qint64 campaigns = 0;
 
-    qint64 total() const { return warmup + campaigns; }
+    // The sum, held at the largest (or smallest) 64-bit integer rather than overflowing.
+    qint64 total() const;
 
     VTO_RECORD(Sends);
   };

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <tuple>
 
 namespace vto {
 namespace {
@@ -323,6 +325,24 @@ TEST(Job, OnlyTheFourExactFinalWordsFinishAJob) {
 
 TEST(DashboardSends, TotalAddsWarmupAndCampaigns) {
   EXPECT_EQ((Dashboard::Sends{5, 7}.total()), 12);
+}
+
+TEST(DashboardSends, TotalOfTheServicesLargestNumbersSaturates) {
+  constexpr qint64 most = std::numeric_limits<qint64>::max();
+  constexpr qint64 least = std::numeric_limits<qint64>::min();
+  const auto dashboard = JSONCoding::decode<Dashboard>(
+      QByteArray(R"({"day":"d","timeZone":"UTC","sends":{"warmup":9223372036854775807,)"
+                 R"("campaigns":9223372036854775807}})"));
+  ASSERT_TRUE(dashboard && dashboard->sends);
+  EXPECT_EQ(dashboard->sends->total(), most);
+
+  const std::tuple<qint64, qint64, qint64> sums[] = {
+      {most, most, most}, {most, 1, most},      {least, least, least}, {least, -1, least},
+      {most, least, -1},  {most, -1, most - 1}, {least, 1, least + 1},
+  };
+  for (const auto &[warmup, campaigns, total] : sums) {
+    EXPECT_EQ((Dashboard::Sends{warmup, campaigns}.total()), total) << warmup << " + " << campaigns;
+  }
 }
 
 TEST(Member, DiffersByAnyFieldButKeepsItsIdentity) {
