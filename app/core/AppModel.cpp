@@ -11,6 +11,7 @@
 #include "api/ClientIdentity.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/RequestsWorkspace.h"
+#include "overlays/Overlays.h"
 #include "platform/AppFlavor.h"
 #include "platform/BundleInfo.h"
 #include "platform/UserDefaults.h"
@@ -80,8 +81,10 @@ AppModel::AppModel(Setup setup)
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
       store_(
           Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())) {
-  // In this order: toasts, overlays, router, appearance, updater (toasts,
-  // overlays and the updater are made here once they exist).
+  // In this order: toasts, overlays, router, appearance, updater (the updater
+  // is made here once it exists).
+  toasts_ = new Toasts(clock_, this);
+  overlays_ = new Overlays(this);
   router_ = new Router(this);
   appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
   // The notifier is made here, with no app link and no timer.
@@ -153,8 +156,8 @@ bool AppModel::reduceMotion() const {
   return reduceMotion_ ? reduceMotion_() : vto::reduceMotion();
 }
 
-void AppModel::showToast(const QString &message, ToastTone tone) {
-  emit toastRequested(message, tone);
+void AppModel::showToast(const QString &message, Toasts::Tone tone) {
+  toasts_->show(message, tone);
 }
 
 // ---- restore ---------------------------------------------------------------
@@ -358,7 +361,7 @@ void AppModel::enterSignedIn() {
 void AppModel::welcome(const StoredSession &session) {
   const QStringList words = session.user.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   const QString first = words.isEmpty() ? session.user.email : words.constFirst();
-  showToast(QStringLiteral("Welcome back, ") + first, ToastTone::success);
+  showToast(QStringLiteral("Welcome back, ") + first, Toasts::Tone::success);
   // Notifications need no permission on the freedesktop notification service.
 }
 
@@ -441,6 +444,11 @@ void AppModel::endSession() {
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
+  // Nothing of the signed-out workspace stays over the sign-in screen: its
+  // modal closes as the user would close it (a pending confirmation answers
+  // false), and offers to undo, which would reach dropped stores, go.
+  overlays_->closeAll();
+  toasts_->dropActions();
   // The shared image cache is emptied here (memory and disk) once it exists.
   setStored(std::nullopt);
   setCurrent(std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "api/APIEnvironment.h"
 #include "api/TaskHandle.h"
+#include "overlays/Toasts.h"
 #include "session/SessionStore.h"
 #include "session/StoredSession.h"
 
@@ -27,21 +28,20 @@ class Appearance;
 class BootIntro;
 class Clock;
 class MemoryPressure;
+class Overlays;
 class Router;
 class WorkspaceSession;
-
-enum class ToastTone { standard, success, error };
 
 // The root model of the process: the sign-in phase, the stored session, the
 // open workspace with a cache of up to three workspace sessions, the boot
 // intro's state, and the app-wide objects. Exactly one exists; it lives on
 // the main thread until the process ends.
 //
-// App-wide objects that other parts of the app bring (toasts, overlays,
-// appearance, updater, notifier, sign-in model, remote images) plug in where
-// the construction order in AppModel.cpp names them; until then the model
-// offers their seams: `toastRequested` for toasts, `googleRedirect` for the
-// sign-in model, `signInNotice` for the sign-in screen's notice.
+// App-wide objects that other parts of the app bring (updater, notifier,
+// sign-in model, remote images) plug in where the construction order in
+// AppModel.cpp names them; until then the model offers their seams:
+// `googleRedirect` for the sign-in model, `signInNotice` for the sign-in
+// screen's notice.
 class AppModel : public QObject {
   Q_OBJECT
 
@@ -80,6 +80,9 @@ public:
 
   // Plain.
   QRectF logoIconBox() const { return logoIconBox_; }
+  // The app-wide toast queue and overlay model, made before anything else.
+  Toasts *toasts() const { return toasts_; }
+  Overlays *overlays() const { return overlays_; }
   Router *router() const { return router_; }
   Appearance *appearance() const { return appearance_; }
   const APIEnvironment &environment() const { return environment_; }
@@ -123,7 +126,7 @@ public:
   void startLaunchIntro();
   void reportLogoIconBox(const QRectF &box, Phase phase);
 
-  void showToast(const QString &message, ToastTone tone);
+  void showToast(const QString &message, Toasts::Tone tone);
   // Opens the What's New window (after an update: as "You're on version …").
   void showWhatsNew(bool afterUpdate) { emit whatsNewRequested(afterUpdate); }
 
@@ -133,7 +136,6 @@ public:
 signals:
   // An observed property changed.
   void changed();
-  void toastRequested(const QString &message, ToastTone tone);
   // A Google sign-in redirect arrived while signed out.
   void googleRedirect(const QUrl &url);
   // Something from outside wants the app in front (a redirect, a click).
@@ -187,6 +189,8 @@ private:
   // Plain, in construction order.
   QRectF logoIconBox_;
   TaskHandle introTask_;
+  Toasts *toasts_ = nullptr;
+  Overlays *overlays_ = nullptr;
   Router *router_ = nullptr;
   Appearance *appearance_ = nullptr;
   APIEnvironment environment_;
