@@ -138,7 +138,12 @@ void ModalLayer::follow() {
     if (panel->fate == Panel::Fate::shown) {
       if (panel->box->isVisible()) {
         QWidget *focused = window()->focusWidget();
-        panel->lastFocus = panel->box->isAncestorOf(focused) ? focused : nullptr;
+        const bool hadKeys = panel->box->isAncestorOf(focused);
+        panel->lastFocus = hadKeys ? focused : nullptr;
+        if (hadKeys) {
+          // Held here, so that hiding the panel does not hand the keys to the page.
+          setFocus(Qt::OtherFocusReason);
+        }
         panel->picture = snapshotOf(panel->box);
         panel->box->hide();
       }

@@ -11,6 +11,7 @@
 
 namespace vto {
 
+class AnimatedValue;
 class ModalBox;
 class Overlays;
 
@@ -72,7 +73,7 @@ private:
 
   QPointer<Overlays> overlays_;
   std::vector<std::unique_ptr<Panel>> panels_;
-  std::unique_ptr<class AnimatedValue> backdrop_;
+  std::unique_ptr<AnimatedValue> backdrop_;
   QPointer<QWidget> returnFocus_;
   bool pressedOnBackdrop_ = false;
   bool keysTaken_ = false;

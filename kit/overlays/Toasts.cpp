@@ -13,12 +13,6 @@ using namespace std::chrono_literals;
 
 Toasts::Toasts(Clock &clock, QObject *parent) : QObject(parent), clock_(clock) {}
 
-Toasts::~Toasts() {
-  for (auto &[id, connection] : watches_) {
-    disconnect(connection);
-  }
-}
-
 std::chrono::milliseconds Toasts::displayTime(Tone tone, bool withAction) {
   if (tone == Tone::error) {
     return 6000ms;

@@ -59,7 +59,6 @@ public:
 
   // `clock` times the toasts; it outlives the queue.
   explicit Toasts(Clock &clock, QObject *parent = nullptr);
-  ~Toasts() override;
 
   // Oldest first.
   const QList<Toast> &toasts() const { return toasts_; }

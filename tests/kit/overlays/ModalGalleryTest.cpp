@@ -16,7 +16,7 @@ namespace {
 
 // Something to dim: a page heading and a few rows.
 class ListPage final : public QWidget {
-public:
+protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     const ColorScheme scheme = schemeFor(this);

@@ -187,6 +187,30 @@ TEST_F(ModalLayerTest, ThePageGetsNoKeysShortcutsOrFocusWhileAModalShows) {
   EXPECT_EQ(page->field->text(), QStringLiteral("ok"));
 }
 
+TEST_F(ModalLayerTest, APanelGoingAwayNeverHandsTheKeysToThePage) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  open();
+  page->field->setFocus();
+  runEvents();
+  const int before = page->fieldFocusIns;
+  presentForm();
+  advance(0.4);
+  ASSERT_EQ(QApplication::focusWidget(), formName.data());
+  auto asked = ask(*overlays);
+  runEvents();
+  EXPECT_EQ(QApplication::focusWidget(), layer()) << "held while the confirmation comes in";
+  advance(0.4);
+  panel()->defaultButton()->click();
+  runEvents();
+  advance(0.4);
+  EXPECT_EQ(QApplication::focusWidget(), formName.data());
+  EXPECT_EQ(page->fieldFocusIns, before);
+  overlays->dismiss();
+  runEvents();
+  EXPECT_EQ(QApplication::focusWidget(), page->field);
+  EXPECT_EQ(page->fieldFocusIns, before + 1);
+}
+
 TEST_F(ModalLayerTest, TabStaysInsideThePanel) {
   open();
   presentForm();

@@ -44,15 +44,23 @@ public:
     action->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     addAction(action);
     QObject::connect(action, &QAction::triggered, [this] { ++archives; });
+    field->installEventFilter(this);
   }
 
   QLineEdit *field = nullptr;
   QAction *action = nullptr;
   int deletes = 0;
   int archives = 0;
+  int fieldFocusIns = 0;
   QList<QPoint> presses;
 
-public:
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == field && event->type() == QEvent::FocusIn) {
+      ++fieldFocusIns;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
   void mousePressEvent(QMouseEvent *event) override { presses << event->position().toPoint(); }
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
