@@ -15,8 +15,8 @@ namespace vto {
 class ModalColumn;
 class VtoIconButton;
 
-// One modal panel: a header with the title, the description and a close button; the spec's
-// content in a scrolling body; the spec's footer. It is the spec's width narrowed to 32 less
+// One modal panel: a header with the title, the description and a close button; the modal's
+// content in a scrolling body; the modal's footer. It is the modal's width narrowed to 32 less
 // than the window, its height follows the column (the body scrolls when header, body and
 // footer do not fit 80 short of the window's height). It paints its surface; the modal layer
 // paints its shadow. The title and description follow the model's heading.
@@ -31,7 +31,7 @@ public:
   static constexpr double sideMargin = 16;
   static constexpr double verticalMargin = 40;
 
-  // Takes over the spec's content and footer. `dismiss` is the modal layer's close action.
+  // Takes over the modal's content and footer. `dismiss` is the modal layer's close action.
   ModalBox(const VtoModalSpec &spec, const std::optional<ModalHeading> &heading, QSizeF window,
            std::function<void()> dismiss, QWidget *parent = nullptr);
 
@@ -39,7 +39,7 @@ public:
   const VtoModalSpec &spec() const { return spec_; }
 
   // The outer width of a panel of `specWidth` in a window `windowWidth` wide: 32 less than the
-  // window at most; in a window narrower than 32 (or not yet measured), the spec's width
+  // window at most; in a window narrower than 32 (or not yet measured), the modal's width
   // clamped to the window; never below zero.
   static double panelWidth(double specWidth, double windowWidth);
 
@@ -56,7 +56,7 @@ public:
   VtoIconButton *closeButton() const { return close_; }
   QWidget *header() const { return header_; }
   QScrollArea *body() const { return body_; }
-  // The footer's row, when the spec has one.
+  // The footer's row, when the modal has one.
   QWidget *footer() const { return footer_; }
 
   // The first field of the body that takes typing, else nothing.
