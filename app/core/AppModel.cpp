@@ -12,6 +12,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/RequestsWorkspace.h"
 #include "overlays/RemoteImages.h"
+#include "overlays/Overlays.h"
 #include "platform/AppFlavor.h"
 #include "platform/BundleInfo.h"
 #include "platform/UserDefaults.h"
@@ -95,6 +96,9 @@ AppModel::AppModel(Setup setup)
       store_(
           Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())),
       images_(setup.images != nullptr ? setup.images : &RemoteImages::shared()) {
+  // In this order: toasts, overlays, router, appearance.
+  toasts_ = new Toasts(clock_, this);
+  overlays_ = new Overlays(this);
   router_ = new Router(this);
   appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
   memoryPressure_ = new MemoryPressure(this);
@@ -190,8 +194,8 @@ bool AppModel::reduceMotion() const {
   return reduceMotion_ ? reduceMotion_() : vto::reduceMotion();
 }
 
-void AppModel::showToast(const QString &message, ToastTone tone) {
-  emit toastRequested(message, tone);
+void AppModel::showToast(const QString &message, Toasts::Tone tone) {
+  toasts_->show(message, tone);
 }
 
 // ---- restore ---------------------------------------------------------------
@@ -398,7 +402,7 @@ void AppModel::enterSignedIn() {
 void AppModel::welcome(const StoredSession &session) {
   const QStringList words = session.user.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   const QString first = words.isEmpty() ? session.user.email : words.constFirst();
-  showToast(QStringLiteral("Welcome back, ") + first, ToastTone::success);
+  showToast(QStringLiteral("Welcome back, ") + first, Toasts::Tone::success);
   // Notifications need no permission on the freedesktop notification service.
 }
 
@@ -483,6 +487,11 @@ void AppModel::endSession() {
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
+  // Nothing of the signed-out workspace stays over the sign-in screen: its
+  // modal closes as the user would close it (a pending confirmation answers
+  // false), and offers to undo, which would reach dropped stores, go.
+  overlays_->closeAll();
+  toasts_->dropActions();
   // No picture of this user outlives the session, in memory or on disk.
   images_->clear();
   setStored(std::nullopt);

@@ -4,6 +4,7 @@
 
 #include "api/APIEnvironment.h"
 #include "api/TaskHandle.h"
+#include "overlays/Toasts.h"
 #include "session/SessionStore.h"
 #include "session/StoredSession.h"
 
@@ -28,10 +29,9 @@ class BootIntro;
 class Clock;
 class MemoryPressure;
 class RemoteImages;
+class Overlays;
 class Router;
 class WorkspaceSession;
-
-enum class ToastTone { standard, success, error };
 
 // The root model of the process: the sign-in phase, the stored session, the
 // open workspace with a cache of up to three workspace sessions, the boot
@@ -39,9 +39,9 @@ enum class ToastTone { standard, success, error };
 // warnings, the API client). Exactly one exists; it lives on the main thread
 // until the process ends.
 //
-// What it asks of the windows goes out as signals (`toastRequested`,
-// `googleRedirect`, `bringToFront`, `whatsNewRequested`); `signInNotice` is
-// the notice the signed-out window shows.
+// What it asks of the windows goes out as signals (`googleRedirect`,
+// `bringToFront`, `whatsNewRequested`); `signInNotice` is the notice the
+// signed-out window shows.
 class AppModel : public QObject {
   Q_OBJECT
 
@@ -84,6 +84,9 @@ public:
 
   // Plain.
   QRectF logoIconBox() const { return logoIconBox_; }
+  // The app-wide toast queue and overlay model, made before anything else.
+  Toasts *toasts() const { return toasts_; }
+  Overlays *overlays() const { return overlays_; }
   Router *router() const { return router_; }
   Appearance *appearance() const { return appearance_; }
   const APIEnvironment &environment() const { return environment_; }
@@ -129,7 +132,7 @@ public:
   void startLaunchIntro();
   void reportLogoIconBox(const QRectF &box, Phase phase);
 
-  void showToast(const QString &message, ToastTone tone);
+  void showToast(const QString &message, Toasts::Tone tone);
   // Asks for the What's New window (after an update: as "You're on version …").
   void showWhatsNew(bool afterUpdate) { emit whatsNewRequested(afterUpdate); }
 
@@ -139,7 +142,6 @@ public:
 signals:
   // An observed property changed.
   void changed();
-  void toastRequested(const QString &message, ToastTone tone);
   // A Google sign-in redirect arrived while signed out.
   void googleRedirect(const QUrl &url);
   // Something from outside wants the app in front (a redirect, a click).
@@ -201,6 +203,8 @@ private:
   // Plain, in construction order.
   QRectF logoIconBox_;
   TaskHandle introTask_;
+  Toasts *toasts_ = nullptr;
+  Overlays *overlays_ = nullptr;
   Router *router_ = nullptr;
   Appearance *appearance_ = nullptr;
   APIEnvironment environment_;

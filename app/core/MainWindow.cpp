@@ -5,6 +5,8 @@
 #include "core/WorkspaceSession.h"
 
 #include "overlays/ExternalLink.h"
+#include "overlays/OverlayHost.h"
+#include "overlays/Overlays.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,8 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
   setMinimumSize(smallestSize);
   resize(openingSize);
   if (model_) {
+    overlayHost_ = new OverlayHost(*model_->overlays(), *model_->toasts(), this);
+    setCentralWidget(overlayHost_);
     setupMenus();
   }
 }
@@ -96,6 +100,7 @@ void MainWindow::setupMenus() {
 
   connect(model_, &AppModel::changed, this, &MainWindow::followSession);
   connect(model_->router(), &Router::changed, this, &MainWindow::updateMenus);
+  connect(model_->overlays(), &Overlays::modalChanged, this, &MainWindow::updateMenus);
   followSession();
 }
 
@@ -113,8 +118,7 @@ void MainWindow::updateMenus() {
     return;
   }
   const bool signedIn = model_->phase() == AppModel::Phase::signedIn;
-  // The window has no modal overlays, so none can be open.
-  const bool noModal = true;
+  const bool noModal = !model_->overlays()->modal().has_value();
   const auto &session = model_->session();
   for (auto it = pageActions_.cbegin(); it != pageActions_.cend(); ++it) {
     it.value()->setEnabled(signedIn && noModal && (!session || session->isPageOn(it.key())));

@@ -6,6 +6,7 @@
 
 #include "api/APIEnvironment.h"
 #include "models/jobs/RequestsJobs.h"
+#include "overlays/Toasts.h"
 
 namespace vto {
 
@@ -87,7 +88,7 @@ void WorkspaceSession::report(const APIError &error, const std::optional<QString
   if (!text || app_.isNull()) {
     return; // without the app model nobody would see the toast
   }
-  app_->showToast(*text, ToastTone::error);
+  app_->toasts()->show(*text, Toasts::Tone::error);
 }
 
 bool WorkspaceSession::isPageOn(Page page) const {

@@ -121,6 +121,16 @@ protected:
     return QTest::qWaitFor([this] { return !model->isSavingSession(); }, 10000);
   }
 
+  // The app's toast queue as shown, oldest first.
+  QList<Toasts::Toast> shownToasts() const { return model->toasts()->toasts(); }
+  QStringList toastMessages() const {
+    QStringList messages;
+    for (const Toasts::Toast &toast : shownToasts()) {
+      messages << toast.message;
+    }
+    return messages;
+  }
+
   // Requests of `method` to `path` so far.
   qsizetype count(const QByteArray &method, const QByteArray &path) const {
     qsizetype n = 0;

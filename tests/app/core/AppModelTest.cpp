@@ -4,6 +4,8 @@
 #include "core/BootIntro.h"
 #include "core/Router.h"
 
+#include "design/controls/VtoButtonStyle.h"
+#include "overlays/Overlays.h"
 #include "session/NativeGoogleClient.h"
 
 #include <QBuffer>
@@ -222,6 +224,37 @@ TEST_F(AppModelTest, SignOutEndsTheSessionEverywhere) {
   EXPECT_FALSE(keychainSession());
 }
 
+TEST_F(AppModelTest, EndingTheSessionClosesItsModalAndDropsItsUndoToasts) {
+  seed(session({workspace("north")}, QStringLiteral("north")));
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  ASSERT_TRUE(app.toasts() && app.overlays());
+
+  // A confirmation over a form of the workspace, and a toast offering to undo.
+  app.overlays()->present(QStringLiteral("Archived campaigns"), std::nullopt, 640,
+                          [] { return new QWidget; });
+  std::optional<bool> answer;
+  TaskHandle asking = TaskHandle::start([&]() -> QCoro::Task<> {
+    auto confirming = app.overlays()->confirm(QStringLiteral("Delete for good?"),
+                                              QStringLiteral("It goes."), QStringLiteral("Delete"),
+                                              QStringLiteral("Cancel"), ButtonVariant::danger);
+    answer = co_await confirming;
+  });
+  int undone = 0;
+  app.toasts()->show(
+      QStringLiteral("Campaign archived."), Toasts::Tone::success,
+      Toasts::Action{QStringLiteral("Undo"), app.session().get(), [&] { ++undone; }});
+  app.showToast(QStringLiteral("Saved"), Toasts::Tone::standard);
+
+  app.endSession();
+  EXPECT_FALSE(app.overlays()->modal()) << "neither the confirmation nor the form under it";
+  EXPECT_FALSE(app.overlays()->suspendedModal());
+  EXPECT_EQ(toastMessages(), QStringList{"Saved"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+  EXPECT_EQ(answer, false);
+  EXPECT_EQ(undone, 0);
+}
+
 TEST_F(AppModelTest, SignOutWithoutASessionSendsNothing) {
   AppModel &app = start();
   QCoro::waitFor(app.signOut());
@@ -320,7 +353,6 @@ TEST_F(AppModelTest, SigningInDropsAnEarlierAccountsSessionsAndWelcomes) {
   app.activate(QStringLiteral("b"));
   const auto old = app.sessions();
 
-  QSignalSpy toasts(&app, &AppModel::toastRequested);
   auto other = session({workspace("z")});
   other.user.name = QStringLiteral("  Grace   Hopper ");
   app.signedIn(other);
@@ -330,13 +362,13 @@ TEST_F(AppModelTest, SigningInDropsAnEarlierAccountsSessionsAndWelcomes) {
     EXPECT_TRUE(session->hasEnded());
   }
   EXPECT_EQ(app.router()->page(), Page::dashboard);
-  ASSERT_EQ(toasts.count(), 1);
-  EXPECT_EQ(toasts.at(0).at(0).toString(), QStringLiteral("Welcome back, Grace"));
+  EXPECT_EQ(toastMessages(), QStringList{"Welcome back, Grace"});
+  EXPECT_EQ(shownToasts().constFirst().tone, Toasts::Tone::success);
 
   auto blank = session({workspace("y")});
   blank.user.name = QStringLiteral("   ");
   app.signedIn(blank);
-  EXPECT_EQ(toasts.at(1).at(0).toString(), QStringLiteral("Welcome back, ada@example.com"));
+  EXPECT_EQ(toastMessages(), (QStringList{"Welcome back, Grace", "Welcome back, ada@example.com"}));
 }
 
 TEST_F(AppModelTest, DeletingWorkspacesReportsTheOnesThatFailed) {
@@ -492,7 +524,6 @@ TEST_F(AppModelTest, SigningInDuringTheLaunchIntroReplacesIt) {
   AppModel &app = start();
   BootIntro *launch = app.intro();
   ASSERT_TRUE(launch && launch->covering());
-  QSignalSpy toasts(&app, &AppModel::toastRequested);
 
   app.signedIn(session({workspace("north")}));
   ASSERT_TRUE(app.intro());
@@ -501,11 +532,13 @@ TEST_F(AppModelTest, SigningInDuringTheLaunchIntroReplacesIt) {
   clock.advance(240ms);
   EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
   EXPECT_EQ(app.router()->page(), Page::dashboard);
-  EXPECT_EQ(toasts.count(), 0) << "the welcome follows the intro";
-  clock.advance(20s);
+  EXPECT_TRUE(toastMessages().isEmpty()) << "the welcome follows the intro";
+  for (int step = 0; step < 200 && app.intro(); ++step) {
+    EXPECT_TRUE(toastMessages().isEmpty());
+    clock.advance(100ms);
+  }
   EXPECT_FALSE(app.intro());
-  ASSERT_EQ(toasts.count(), 1);
-  EXPECT_EQ(toasts.at(0).at(0).toString(), QStringLiteral("Welcome back, Ada"));
+  EXPECT_EQ(toastMessages(), QStringList{"Welcome back, Ada"});
 }
 
 TEST_F(AppModelTest, SigningOutDuringAnIntroStopsItAtRest) {

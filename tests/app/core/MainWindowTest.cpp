@@ -4,6 +4,9 @@
 #include "core/MainWindow.h"
 #include "core/Router.h"
 
+#include "overlays/OverlayHost.h"
+#include "overlays/Overlays.h"
+
 #include "session/NativeGoogleClient.h"
 
 #include <QAction>
@@ -108,6 +111,32 @@ TEST_F(MainWindowMenus, FollowTheSignedInWorkspace) {
   }
   EXPECT_EQ(app.current()->slug, QStringLiteral("south"));
   EXPECT_EQ(workspaceItems(true), (QStringList{"North Co", "Sign Out"}));
+}
+
+TEST_F(MainWindowMenus, TheOverlayHostIsTheCentralWidgetAndAModalTurnsPageCommandsOff) {
+  seed(session({workspace("north")}, QStringLiteral("north")));
+  server.on("GET", "/api/v1/auth/me").stall();
+  AppModel &app = start();
+  window = std::make_unique<MainWindow>(&app);
+  ASSERT_TRUE(window->overlayHost());
+  EXPECT_EQ(window->centralWidget(), window->overlayHost());
+  EXPECT_EQ(&window->overlayHost()->overlays(), app.overlays());
+  EXPECT_EQ(&window->overlayHost()->toasts(), app.toasts());
+  EXPECT_TRUE(enabled(title(Page::campaigns)));
+  EXPECT_TRUE(enabled(QStringLiteral("Search\u2026")));
+
+  app.overlays()->present(QStringLiteral("New campaign"), std::nullopt, 520,
+                          [] { return new QWidget; });
+  for (Page page : allPages) {
+    EXPECT_FALSE(enabled(title(page))) << rawValue(page).toStdString();
+  }
+  EXPECT_FALSE(enabled(QStringLiteral("Search\u2026")));
+  window->command(title(Page::leads))->trigger();
+  EXPECT_NE(app.router()->page(), Page::leads);
+
+  app.overlays()->dismiss();
+  EXPECT_TRUE(enabled(title(Page::campaigns)));
+  EXPECT_TRUE(enabled(QStringLiteral("Search\u2026")));
 }
 
 class AppDelegateTest : public AppFixture {};

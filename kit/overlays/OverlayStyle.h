@@ -1,0 +1,26 @@
+#pragma once
+
+#include "design/foundation/Tokens.h"
+
+namespace vto {
+
+// The fixed looks of the overlays that the design tokens do not name: the modal panel's edge
+// and the toast pill's surface, edge, sheen, action button, shadow and tone icons.
+namespace OverlayStyle {
+
+// A 1-pixel light line inside the modal panel's edge.
+inline constexpr Rgba panelEdge = hex(0xFFFFFF, 0.08);
+
+// The toast pill: the toast colour at 86 %, a light sheen fading downwards, a light edge.
+inline constexpr double toastFillOpacity = 0.86;
+inline constexpr Rgba toastSheen = hex(0xFFFFFF, 0.06);
+inline constexpr Rgba toastEdge = hex(0xFFFFFF, 0.10);
+inline constexpr Rgba toastActionFill = hex(0xFFFFFF, 0.12);
+inline constexpr ShadowSpec toastShadow{0, 10, 17, {hex(0x000000, 0.40), hex(0x000000, 0.40)}};
+// The same on both schemes: the pill is dark on both.
+inline constexpr Rgba toastSuccessIcon{0.29, 0.87, 0.50, 1};
+inline constexpr Rgba toastErrorIcon{0.97, 0.44, 0.44, 1};
+
+} // namespace OverlayStyle
+
+} // namespace vto
