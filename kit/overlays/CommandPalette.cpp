@@ -412,8 +412,13 @@ protected:
       }
       return;
     }
-    if (const auto id = idAt(event->position())) {
+    const auto id = idAt(event->position());
+    if (id) {
       palette_->hoverRow(*id);
+    }
+    if (id.has_value() != overRow_) {
+      overRow_ = id.has_value();
+      applyPointer(viewport(), overRow_ ? VtoCursor::link : VtoCursor::arrow);
     }
     QAbstractScrollArea::mouseMoveEvent(event);
   }
@@ -488,6 +493,7 @@ private:
   std::optional<qsizetype> pressed_;
   // Where a drag of the indicator began: the pointer's y and the scroll position.
   std::optional<std::pair<double, int>> dragFrom_;
+  bool overRow_ = false;
 };
 
 // --- The panel -------------------------------------------------------------------------------
@@ -819,9 +825,8 @@ void CommandPalette::settle() {
     if (focusBefore_) {
       focusBefore_->setFocus(Qt::PopupFocusReason);
     }
-    return;
   }
-  update();
+  // Every frame of the app passes here: the presence repaints the palette while it moves.
 }
 
 void CommandPalette::mousePressEvent(QMouseEvent *event) {

@@ -283,6 +283,7 @@ void StatTile::setHovered(bool hovered) {
   hovered_ = hovered;
   hover_.animateTo(hovered ? 1 : 0, hoverMotion());
   onFrame();
+  update();
 }
 
 void StatTile::mouseMoveEvent(QMouseEvent *event) {
@@ -339,6 +340,7 @@ void StatTile::hideEvent(QHideEvent *event) {
 }
 
 void StatTile::onFrame() {
+  // Every frame of the app passes here; only a tile that moves does any work.
   const bool inPlace = entered_.isStarted() && !entered_.isRunning();
   if (inPlace) {
     const int y = -int(std::lround(lift()));
@@ -348,11 +350,11 @@ void StatTile::onFrame() {
   } else if (!WidgetPicture::isParked(body_)) {
     WidgetPicture::park(body_);
   }
-  update();
-  if (backdrop_) {
-    backdrop_->update();
+  const bool moving = !inPlace || hover_.isMoving();
+  if ((moving || moved_) && backdrop_) {
+    backdrop_->update(); // the card beneath follows the tile's frames, and its last one
   }
-  body_->update();
+  moved_ = moving;
 }
 
 void StatTile::paintBackdrop(QPainter &painter, const QRectF &tile) {

@@ -91,6 +91,8 @@ private:
 
   bool hovered_ = false;
   bool pressed_ = false;
+  // Something moved at the last frame.
+  bool moved_ = true;
   AnimatedValue hover_;
   Tween entered_;
 };

@@ -136,8 +136,6 @@ void StepSwap::onFrame() {
   if (!leaving_.isNull() && leave_.isStarted() && !leave_.isRunning()) {
     leaving_ = QPixmap(); // gone: the container follows the new body's height alone
     updateGeometry();
-  }
-  if (isSwapping()) {
     update();
   }
 }
