@@ -679,7 +679,12 @@ void CommandPalette::setOpen(bool open) {
   const std::optional<Animation> motion = Motion::resolved(
       open ? Motion::emphasized(Motion::medium) : Motion::accelerate(Motion::fast), reduceMotion());
   if (open) {
+    // Focus goes back where it was when the palette closes (not into the palette itself,
+    // when it reopens while still leaving).
     focusBefore_ = QApplication::focusWidget();
+    if (focusBefore_ && isAncestorOf(focusBefore_)) {
+      focusBefore_ = nullptr;
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setGeometry(parentWidget()->rect());
     show();

@@ -14,8 +14,8 @@ namespace {
 
 constexpr double enterFrom = 18;
 constexpr double leaveTo = 10;
-constexpr double enterDuration = 0.22;
-constexpr double leaveDuration = 0.12;
+constexpr double enterDuration = Motion::medium;
+constexpr double leaveDuration = Motion::fast;
 
 } // namespace
 
