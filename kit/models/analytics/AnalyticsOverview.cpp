@@ -1,8 +1,7 @@
 #include "models/analytics/AnalyticsOverview.h"
 
 #include "api/RecordFields.h"
-
-#include <limits>
+#include "api/Saturating.h"
 
 namespace vto {
 
