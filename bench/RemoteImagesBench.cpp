@@ -1,5 +1,5 @@
 #include "api/Clock.h"
-#include "overlays/RemoteImages.h"
+#include "overlays/images/RemoteImages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/analytics/Metrics.h"
-#include "overlays/CommandPalette.h"
-#include "overlays/MetricsChart.h"
+#include "overlays/widgets/CommandPalette.h"
+#include "overlays/widgets/MetricsChart.h"
 
 #include <QApplication>
 #include <QDate>

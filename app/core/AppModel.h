@@ -4,7 +4,7 @@
 
 #include "api/APIEnvironment.h"
 #include "api/TaskHandle.h"
-#include "overlays/Toasts.h"
+#include "overlays/host/Toasts.h"
 #include "session/SessionStore.h"
 #include "session/StoredSession.h"
 

@@ -4,9 +4,9 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
-#include "overlays/ExternalLink.h"
-#include "overlays/OverlayHost.h"
-#include "overlays/Overlays.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/images/ExternalLink.h"
 
 #include <QAction>
 #include <QApplication>

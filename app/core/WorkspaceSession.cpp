@@ -6,7 +6,7 @@
 
 #include "api/APIEnvironment.h"
 #include "models/jobs/RequestsJobs.h"
-#include "overlays/Toasts.h"
+#include "overlays/host/Toasts.h"
 
 namespace vto {
 

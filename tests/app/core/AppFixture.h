@@ -6,7 +6,7 @@
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
-#include "overlays/RemoteImages.h"
+#include "overlays/images/RemoteImages.h"
 #include "session/SessionStore.h"
 
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 #include "core/Router.h"
 
 #include "design/controls/VtoButtonStyle.h"
-#include "overlays/Overlays.h"
+#include "overlays/host/Overlays.h"
 #include "session/NativeGoogleClient.h"
 
 #include <QBuffer>

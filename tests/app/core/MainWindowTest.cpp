@@ -4,8 +4,8 @@
 #include "core/MainWindow.h"
 #include "core/Router.h"
 
-#include "overlays/OverlayHost.h"
-#include "overlays/Overlays.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
 
 #include "session/NativeGoogleClient.h"
 

@@ -2,8 +2,8 @@
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
-#include "overlays/BrandMark.h"
-#include "overlays/VantoroMarkShape.h"
+#include "overlays/images/BrandMark.h"
+#include "overlays/images/VantoroMarkShape.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "support/ManualClock.h"
 #include "support/TestServer.h"
 
-#include "overlays/CachedImage.h"
-#include "overlays/RemoteImages.h"
+#include "overlays/images/CachedImage.h"
+#include "overlays/images/RemoteImages.h"
 
 #include <QFile>
 #include <QPainter>

@@ -3,10 +3,10 @@
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
-#include "overlays/CountUp.h"
-#include "overlays/KpiCard.h"
-#include "overlays/Sparkline.h"
-#include "overlays/StatTile.h"
+#include "overlays/widgets/CountUp.h"
+#include "overlays/widgets/KpiCard.h"
+#include "overlays/widgets/Sparkline.h"
+#include "overlays/widgets/StatTile.h"
 
 #include <QTest>
 

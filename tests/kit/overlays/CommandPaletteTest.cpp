@@ -1,7 +1,7 @@
 #include "WidgetsTestSupport.h"
 
-#include "overlays/CommandPalette.h"
-#include "overlays/PaletteRow.h"
+#include "overlays/widgets/CommandPalette.h"
+#include "overlays/widgets/PaletteRow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "overlays/Clipboard.h"
-#include "overlays/ExternalLink.h"
+#include "overlays/images/Clipboard.h"
+#include "overlays/images/ExternalLink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "support/TestServer.h"
 
-#include "overlays/RemoteImages.h"
+#include "overlays/images/RemoteImages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "WidgetsTestSupport.h"
 
 #include "design/foundation/Palette.h"
-#include "overlays/ListEnd.h"
-#include "overlays/ListEndLoader.h"
-#include "overlays/LoadingComet.h"
+#include "overlays/widgets/ListEnd.h"
+#include "overlays/widgets/ListEndLoader.h"
+#include "overlays/widgets/LoadingComet.h"
 
 #include <QTest>
 

@@ -6,11 +6,11 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
-#include "overlays/Avatar.h"
-#include "overlays/BrandMark.h"
-#include "overlays/RemoteImages.h"
-#include "overlays/VantoroMarkShape.h"
-#include "overlays/WorkspaceMark.h"
+#include "overlays/images/Avatar.h"
+#include "overlays/images/BrandMark.h"
+#include "overlays/images/RemoteImages.h"
+#include "overlays/images/VantoroMarkShape.h"
+#include "overlays/images/WorkspaceMark.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "WidgetsTestSupport.h"
 
 #include "design/foundation/Palette.h"
-#include "overlays/Chart.h"
-#include "overlays/MetricsChart.h"
+#include "overlays/widgets/Chart.h"
+#include "overlays/widgets/MetricsChart.h"
 
 #include <QPainterPath>
 #include <QSignalSpy>

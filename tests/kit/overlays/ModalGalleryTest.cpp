@@ -4,7 +4,7 @@
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/VtoType.h"
-#include "overlays/ToastStack.h"
+#include "overlays/host/ToastStack.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoIconButton.h"
-#include "overlays/ModalColumn.h"
+#include "overlays/host/ModalColumn.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

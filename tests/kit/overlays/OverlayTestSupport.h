@@ -8,11 +8,11 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
-#include "overlays/ModalBox.h"
-#include "overlays/ModalLayer.h"
-#include "overlays/OverlayHost.h"
-#include "overlays/Overlays.h"
-#include "overlays/Toasts.h"
+#include "overlays/host/ModalBox.h"
+#include "overlays/host/ModalLayer.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/host/Toasts.h"
 
 #include <gtest/gtest.h>
 

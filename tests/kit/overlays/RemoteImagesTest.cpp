@@ -3,7 +3,7 @@
 #include "support/ManualClock.h"
 #include "support/TestServer.h"
 
-#include "overlays/RemoteImages.h"
+#include "overlays/images/RemoteImages.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "WidgetsTestSupport.h"
 
-#include "overlays/StepSwap.h"
+#include "overlays/widgets/StepSwap.h"
 
 namespace vto {
 namespace {

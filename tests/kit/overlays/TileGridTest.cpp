@@ -1,4 +1,4 @@
-#include "overlays/TileGrid.h"
+#include "overlays/widgets/TileGrid.h"
 
 #include <QWidget>
 

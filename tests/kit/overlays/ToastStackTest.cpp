@@ -1,7 +1,7 @@
 #include "OverlayTestSupport.h"
 
-#include "overlays/ToastPill.h"
-#include "overlays/ToastStack.h"
+#include "overlays/host/ToastPill.h"
+#include "overlays/host/ToastStack.h"
 
 using namespace vto;
 using namespace vto::test;

@@ -1,7 +1,7 @@
 #include "support/ManualClock.h"
 
 #include "api/APIError.h"
-#include "overlays/Toasts.h"
+#include "overlays/host/Toasts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "overlays/VtoMenuItem.h"
+#include "overlays/host/VtoMenuItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "WidgetsTestSupport.h"
 
 #include "design/foundation/Palette.h"
-#include "overlays/CommandPalette.h"
-#include "overlays/KpiCard.h"
-#include "overlays/ListEndLoader.h"
-#include "overlays/MetricsChart.h"
-#include "overlays/StatTile.h"
-#include "overlays/TileGrid.h"
+#include "overlays/widgets/CommandPalette.h"
+#include "overlays/widgets/KpiCard.h"
+#include "overlays/widgets/ListEndLoader.h"
+#include "overlays/widgets/MetricsChart.h"
+#include "overlays/widgets/StatTile.h"
+#include "overlays/widgets/TileGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>
