@@ -28,8 +28,6 @@ qint64 Campaign::waitingLeads() const {
   return sum;
 }
 
-VTO_RECORD_FIELDS(CampaignTrigger, field("labels", &Self::labels));
-
 VTO_RECORD_FIELDS(Campaign::Plan, field("at", &Self::at), field("planned", &Self::planned),
                   field("note", &Self::note));
 

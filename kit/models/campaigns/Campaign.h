@@ -4,6 +4,7 @@
 #include "models/campaigns/CampaignSchedule.h"
 #include "models/campaigns/CampaignStatus.h"
 #include "models/campaigns/CampaignStep.h"
+#include "models/campaigns/CampaignTrigger.h"
 #include "models/campaigns/Qc.h"
 
 #include <QList>
@@ -13,13 +14,6 @@
 #include <optional>
 
 namespace vto {
-
-// What starts a subsequence: the keys of the reply labels whose replies send a lead into it.
-struct CampaignTrigger {
-  QList<QString> labels;
-
-  VTO_RECORD(CampaignTrigger);
-};
 
 // One campaign as the service returns it from a read and from every call that changes it.
 // Only `id`, `name` and `status` are always there. A subsequence is a campaign too, with a
@@ -83,7 +77,6 @@ struct Campaign {
   VTO_RECORD(Campaign);
 };
 
-size_t qHash(const CampaignTrigger &trigger, size_t seed = 0);
 size_t qHash(const Campaign::Plan &plan, size_t seed = 0);
 size_t qHash(const Campaign::Parent &parent, size_t seed = 0);
 size_t qHash(const Campaign &campaign, size_t seed = 0);
