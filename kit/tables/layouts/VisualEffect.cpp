@@ -5,7 +5,6 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -25,8 +24,8 @@ constexpr int blurRadius = 3;
 constexpr int blurPasses = 3;
 // What lies this far around the panel is blurred into its edges.
 constexpr int captureMargin = 8 * downscale;
-// The heads-up-display material darkens what it blurs, in either scheme.
-constexpr Rgba hudTint = hex(0x161618, 0.55);
+// The heads-up-display material veils what it blurs in the page colour of the scheme.
+constexpr ThemedColor hudTint = Palette::surfacePage.withOpacity(0.55);
 // Behind the window, and before the first copy exists: the surface colour, nearly opaque.
 constexpr double surfaceTintOpacity = 0.85;
 
@@ -65,29 +64,36 @@ void boxBlur(QImage &image, int radius, bool alongRows) {
   }
 }
 
-// Keeps the panel and what it casts (its shadow) from painting while what lies under it is
-// copied.
-class PanelHider final : public QObject {
-public:
-  explicit PanelHider(QWidget *panel) : panel_(panel) { qApp->installEventFilter(this); }
-  ~PanelHider() override { qApp->removeEventFilter(this); }
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
-      return false;
-    }
-    auto *widget = static_cast<QWidget *>(watched);
-    if (widget == panel_ || panel_->isAncestorOf(widget)) {
-      return true;
-    }
-    auto *underlay = qobject_cast<Underlay *>(widget);
-    return underlay != nullptr && underlay->target() == panel_;
+// Draws `widget`, and what it holds, within `area` (its own coordinates) into `image`, its
+// top-left corner at `origin`; `skip`, what it holds and what it casts (its shadow) are left
+// out. Only the top window fills its background.
+void renderWithout(QWidget *widget, QImage &image, QPoint origin, const QRect &area,
+                   const QWidget *skip, bool top) {
+  const auto *underlay = qobject_cast<const Underlay *>(widget);
+  if (widget == skip || (underlay != nullptr && underlay->target() == skip)) {
+    return;
   }
-
-private:
-  QWidget *panel_;
-};
+  const QRect part = area.intersected(widget->rect());
+  if (part.isEmpty()) {
+    return;
+  }
+  const QWidget::RenderFlags background =
+      top ? QWidget::DrawWindowBackground : QWidget::RenderFlags();
+  if (!widget->isAncestorOf(skip)) {
+    widget->render(&image, origin + part.topLeft(), QRegion(part),
+                   background | QWidget::DrawChildren);
+    return;
+  }
+  // The widget alone, then its children bottom to top, so that the skipped one is passed by.
+  widget->render(&image, origin + part.topLeft(), QRegion(part), background);
+  for (QObject *object : widget->children()) {
+    auto *child = qobject_cast<QWidget *>(object);
+    if (child != nullptr && child->isVisible() && !child->isWindow()) {
+      renderWithout(child, image, origin + child->pos(), area.translated(-child->pos()), skip,
+                    false);
+    }
+  }
+}
 
 // The blurred copy of what lies under one panel, and what it was made for.
 class BackdropCache final : public QObject {
@@ -146,13 +152,9 @@ private:
     QImage copy(area.size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
     copy.setDevicePixelRatio(key.ratio);
     copy.fill(Qt::transparent);
-    {
-      const PanelHider hider(panel_);
-      capturing = true;
-      window->render(&copy, QPoint(), QRegion(area),
-                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
-      capturing = false;
-    }
+    capturing = true;
+    renderWithout(window, copy, -area.topLeft(), area, panel_, true);
+    capturing = false;
     const QSize small((area.width() + downscale - 1) / downscale,
                       (area.height() + downscale - 1) / downscale);
     QImage blurred = copy.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -203,7 +205,7 @@ void VisualEffect::paint(QPainter &painter, const QRectF &shape, QWidget *panel)
   } else {
     painter.fillRect(shape, surface);
   }
-  painter.fillRect(shape, hudTint.color());
+  painter.fillRect(shape, hudTint.resolved(scheme));
   cache->refresh();
 }
 

@@ -88,12 +88,16 @@ TEST(GridGeometry, GuardsAgainstUnusableLengths) {
     bool usable;
   };
   const QList<Case> cases = {
-      {800, -8, 100, 8, true},                                // minWidth + spacing of 0: one column
-      {800, -20, 100, 8, true},                               // negative: one column
-      {800, nan, 100, 8, true},  {800, 1e-300, 100, 0, true}, // a column count beyond reason is
-                                                              // capped
-      {inf, 260, 100, 8, false}, {800, 260, -8, 8, false},    // rowHeight + spacing of 0
-      {800, 260, -50, 8, false}, {800, 260, nan, 8, false},   {800, 260, 100, inf, false},
+      {800, -8, 100, 8, true},  // minWidth + spacing of 0: one column
+      {800, -20, 100, 8, true}, // negative: one column
+      {800, nan, 100, 8, true},
+      {800, 1e-300, 100, 0, true}, // a column count beyond reason is
+                                   // capped
+      {inf, 260, 100, 8, false},
+      {800, 260, -8, 8, false}, // rowHeight + spacing of 0
+      {800, 260, -50, 8, false},
+      {800, 260, nan, 8, false},
+      {800, 260, 100, inf, false},
       {nan, 260, 100, 8, false},
   };
   for (const Case &c : cases) {
