@@ -124,7 +124,8 @@ TEST_F(TitleBarZoneTest, AsksForOneMovePerPress) {
   QTest::mouseMove(zone, QPoint(180, 20));
   QTest::mouseRelease(zone, Qt::RightButton, {}, QPoint(180, 20));
   EXPECT_EQ(moves, 3);
-  QTest::qWaitFor([&] { return window.isMaximized(); }); // the double click's answer
+  // The double click without a portal maximised the window meanwhile.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
 }
 
 TEST(WindowAccessor, HandsOverTheWindowOnTheNextTurn) {
