@@ -3,6 +3,7 @@
 #include "core/MainWindow.h"
 
 #include "session/SingleInstance.h"
+#include "tables/layouts/VisualEffect.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -56,6 +57,8 @@ int main(int argc, char *argv[]) {
   if (!instance.listen() && handOverToRunningInstance(instance.serverName(), addresses)) {
     return 0;
   }
+
+  vto::VisualEffect::installGlassBackdrop();
 
   vto::AppDelegate delegate;
   delegate.openUrls(addresses); // kept until the model exists
