@@ -2,6 +2,7 @@
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
 
+#include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
 
 #include <QApplication>
@@ -56,6 +57,9 @@ int main(int argc, char *argv[]) {
   if (!instance.listen() && handOverToRunningInstance(instance.serverName(), addresses)) {
     return 0;
   }
+
+  // Before the first control: controls ask for their tooltips when they are made.
+  vto::installOverlayHooks();
 
   vto::AppDelegate delegate;
   delegate.openUrls(addresses); // kept until the model exists
