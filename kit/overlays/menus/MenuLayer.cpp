@@ -7,6 +7,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/ModalLayer.h"
 #include "overlays/host/OverlayHost.h"
+#include "overlays/host/OverlayStyle.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Snapshot.h"
 #include "overlays/host/Toasts.h"
@@ -31,14 +32,9 @@ std::optional<Animation> motion() {
   return Motion::resolved(Motion::menu(Motion::medium), reduceMotion());
 }
 
-// The menu card's shadow: softer and closer in the dark scheme.
+// The menu card's shadow: closer and tighter in the dark scheme.
 ShadowSpec menuShadow(ColorScheme scheme) {
-  ShadowSpec shadow = Tokens::Shadow::menu;
-  if (scheme == ColorScheme::dark) {
-    shadow.y = 12;
-    shadow.radius = 16;
-  }
-  return shadow;
+  return scheme == ColorScheme::dark ? OverlayStyle::menuShadowDark : Tokens::Shadow::menu;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/Shadow.h"
 #include "design/foundation/VtoType.h"
+#include "overlays/host/OverlayStyle.h"
 #include "overlays/menus/MenuPlacer.h"
 #include "overlays/menus/TipPlacer.h"
 #include "overlays/widgets/ClampedText.h"
@@ -20,11 +21,11 @@ namespace vto {
 
 namespace {
 
-constexpr double fillOpacity = 0.92;
-constexpr Rgba sheen = hex(0xFFFFFF, 0.07);
-constexpr Rgba edge = hex(0xFFFFFF, 0.11);
-constexpr ShadowSpec farShadow{0, 8, 12, {hex(0x000000, 0.28), hex(0x000000, 0.28)}};
-constexpr ShadowSpec nearShadow{0, 2, 2.5, {hex(0x000000, 0.18), hex(0x000000, 0.18)}};
+constexpr double fillOpacity = OverlayStyle::tooltipFillOpacity;
+constexpr Rgba sheen = OverlayStyle::tooltipSheen;
+constexpr Rgba edge = OverlayStyle::tooltipEdge;
+constexpr ShadowSpec farShadow = OverlayStyle::tooltipFarShadow;
+constexpr ShadowSpec nearShadow = OverlayStyle::tooltipNearShadow;
 constexpr double tailReach = 6;
 
 constexpr double enterOpacity = 0.45;
