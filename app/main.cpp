@@ -2,6 +2,7 @@
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
 
+#include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
 #include "tables/layouts/VisualEffect.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char *argv[]) {
   }
 
   vto::VisualEffect::installGlassBackdrop();
+  // Before the first control: controls ask for their tooltips when they are made.
+  vto::installOverlayHooks();
 
   vto::AppDelegate delegate;
   delegate.openUrls(addresses); // kept until the model exists
