@@ -6,15 +6,15 @@ namespace vto {
 
 namespace {
 
-// A record of the agent's whose whole value is lenient: not an object reads as an empty
-// record, and its one field is lenient itself, so nothing in it can fail a draft.
+// A record of the agent's that never fails: a value that is not an object reads as an empty
+// record, and its one field is lenient, so nothing inside it can fail a draft either.
 template <typename T> std::expected<T, DecodeError> decodeLeniently(const JSONNode &node) {
   T out;
   if (!node.isObject())
     return out;
   JSONReader r(node);
   record::readFields(r, out);
-  return out;
+  return r.finish(std::move(out));
 }
 
 } // namespace

@@ -55,6 +55,10 @@ struct Row {
   bool key;
 };
 
+void PrintTo(const Row &row, std::ostream *out) {
+  *out << row.name;
+}
+
 ThreadFilter searching(QString query, ThreadFilter::Tab tab = ThreadFilter::Tab::all) {
   ThreadFilter filter;
   filter.query = std::move(query);
