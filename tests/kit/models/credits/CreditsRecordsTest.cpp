@@ -61,6 +61,18 @@ TEST(CreditsRecords, FullAndRequiredOnlyAnswersRoundTrip) {
   EXPECT_FALSE(plain->nextPlan || plain->renewsAt);
 }
 
+// Missing, null, another type and 1.5 for an integer, at every key of every answer record.
+TEST(CreditsRecords, StrictAtEveryKey) {
+  EXPECT_TRUE(test::strictAtEveryKey<Credits>(fullCredits, requiredCredits));
+  EXPECT_TRUE(test::strictAtEveryKey<CreditSubscription>(
+      fullSubscription, R"({"cancelAtPeriodEnd":true,"paymentFailed":false,"plan":"p"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<CreditEntry>(fullEntry, with(fullEntry, "note", {})));
+  const QByteArray url = R"({"url":"https://pay.test/s/1"})";
+  EXPECT_TRUE(test::strictAtEveryKey<CreditURL>(url, url));
+  const QByteArray added = R"({"added":5000})";
+  EXPECT_TRUE(test::strictAtEveryKey<CreditsAdded>(added, added));
+}
+
 TEST(CreditsRecords, BadAnswersFailAtTheirKey) {
   struct Case {
     const char *label;

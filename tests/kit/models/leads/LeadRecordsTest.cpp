@@ -174,6 +174,59 @@ TEST(LeadRecords, FullAndRequiredOnlyAnswersRoundTrip) {
       test::roundTrips<UnlockResult>(R"({"items":[],"unlocked":0,"usage":)" + requiredUsage + "}"));
 }
 
+// Missing, null, another type and 1.5 for an integer, at every key of every answer record.
+TEST(LeadRecords, StrictAtEveryKey) {
+  const QByteArray fullCount = R"({"by":"estimate","exact":false,"value":12500})";
+  const QByteArray requiredCount = R"({"exact":true,"value":40})";
+  EXPECT_TRUE(test::strictAtEveryKey<LeadCount>(fullCount, requiredCount));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadPools>(
+      R"({"all":{"exact":false,"value":1200},"new":800,"used":400})",
+      R"({"all":{"exact":false,"value":1200}})"));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadTotals>(
+      R"({"all":9,"bySource":{"linkedin":6},"refreshedAt":"r"})", R"({"all":0,"bySource":{}})"));
+  const QByteArray item = R"({"label":"Software","n":120,"value":"software"})";
+  EXPECT_TRUE(test::strictAtEveryKey<FacetPage::Item>(item, item));
+  EXPECT_TRUE(test::strictAtEveryKey<FacetPage>("{\"items\":[" + item + "]}", R"({"items":[]})"));
+
+  EXPECT_TRUE(test::strictAtEveryKey<Lead>(fullLead, requiredLead));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadRecord>(fullDetail, requiredDetail));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadCampaignHistory>(
+      fullHistory, with(with(fullHistory, "lastSentAt", {}), "repliedAt", {})));
+  const QByteArray listRef = R"({"id":"l1","name":"Founders"})";
+  EXPECT_TRUE(test::strictAtEveryKey<LeadRecord::LeadListRef>(listRef, listRef));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadSearchPage>(fullPage, requiredPage));
+
+  EXPECT_TRUE(test::strictAtEveryKey<LeadList>(fullList, requiredList));
+  EXPECT_TRUE(
+      test::strictAtEveryKey<LeadListPage>("{\"items\":[" + fullList + "]}", R"({"items":[]})"));
+  const QByteArray created =
+      "{\"added\":5,\"already\":1,\"list\":" + fullList + ",\"queued\":2,\"skipped\":0}";
+  EXPECT_TRUE(test::strictAtEveryKey<ListCreated>(created, created));
+  EXPECT_TRUE(test::strictAtEveryKey<ListAddResult>(
+      R"({"added":10,"already":2,"leadCount":40,"queued":0,"skipped":1})",
+      R"({"added":0,"already":0,"queued":0,"skipped":0})"));
+  const QByteArray removed = R"({"leadCount":38,"removed":2})";
+  EXPECT_TRUE(test::strictAtEveryKey<ListRemoved>(removed, removed));
+  EXPECT_TRUE(test::strictAtEveryKey<OwnLeads>(R"({"ids":["w1"]})", R"({"ids":[]})"));
+
+  EXPECT_TRUE(test::strictAtEveryKey<LeadImport>(fullImport, requiredImport));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadImportPage>("{\"items\":[" + fullImport + "]}",
+                                                     R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<ImportStarted>(
+      R"({"importId":"i1","jobId":"j1","listId":"l1"})", R"({"importId":"i1","jobId":"j1"})"));
+
+  EXPECT_TRUE(test::strictAtEveryKey<SavedSearch>(fullSaved, requiredSaved));
+  EXPECT_TRUE(test::strictAtEveryKey<SavedSearchPage>("{\"items\":[" + fullSaved + "]}",
+                                                      R"({"items":[]})"));
+
+  EXPECT_TRUE(test::strictAtEveryKey<UnlockUsage>(fullUsage, requiredUsage));
+  const QByteArray unlocked = R"({"email":"ann@acme.test","id":"ld_1","phone":"+47 555"})";
+  EXPECT_TRUE(test::strictAtEveryKey<UnlockResult::Item>(unlocked, R"({"email":"a","id":"b"})"));
+  const QByteArray result =
+      "{\"items\":[" + unlocked + "],\"unlocked\":1,\"usage\":" + fullUsage + "}";
+  EXPECT_TRUE(test::strictAtEveryKey<UnlockResult>(result, result));
+}
+
 TEST(LeadRecords, NullOptionalsAreAbsent) {
   const LeadList list = decoded<LeadList>(with(requiredList, "number", QJsonValue()));
   EXPECT_EQ(list.number, std::nullopt);

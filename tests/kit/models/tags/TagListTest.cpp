@@ -10,6 +10,8 @@ namespace {
 TEST(TagList, DecodesLabelsInOrder) {
   EXPECT_TRUE(test::roundTrips<TagList>(R"({"items":[{"label":"vip"},{"label":"q3 launch"}]})"));
   EXPECT_TRUE(test::roundTrips<TagList>(R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<TagList::Tag>(R"({"label":"vip"})", R"({"label":"vip"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<TagList>(R"({"items":[{"label":"vip"}]})", R"({"items":[]})"));
 
   // Rows carry more than labels; a tag list reads the labels alone.
   const auto list = JSONCoding::decode<TagList>(
