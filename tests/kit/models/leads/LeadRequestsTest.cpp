@@ -12,17 +12,14 @@
 #include "models/leads/UnlockUsage.h"
 #include "models/tags/RequestsTags.h"
 #include "models/tags/TagList.h"
-#include "support/TestServer.h"
+#include "support/RequestChecks.h"
 
-#include <QCoroTask>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <type_traits>
-
-using namespace std::chrono_literals;
 
 namespace vto {
 namespace {
@@ -372,14 +369,7 @@ std::vector<Row> rows() {
   };
 }
 
-class LeadRow : public ::testing::TestWithParam<Row> {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-};
+class LeadRow : public test::EndToEnd, public ::testing::WithParamInterface<Row> {};
 
 // Each row reaches the service as its table says: method, path, query items in order, body
 // and key; a key is drawn afresh for every build.
@@ -389,15 +379,12 @@ TEST_P(LeadRow, ArrivesAsItsRowSays) {
   ASSERT_FALSE(request.unsendable);
   EXPECT_EQ(request.idempotencyKey.has_value(), row.key);
   if (row.key) {
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey);
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   }
   EXPECT_FALSE(request.ifMatch.has_value());
 
   server.on(row.method, "/api/v1/w/north" + row.path).reply(204);
-  APIRequest<Empty> anyAnswer(HTTPMethod::get, {});
-  static_cast<RequestParts &>(anyAnswer) = request;
-  const auto sent = QCoro::waitFor(
-      client.send(anyAnswer, QStringLiteral("north"), QStringLiteral("plain-token")));
+  const auto sent = sendParts(request);
   ASSERT_TRUE(sent) << qPrintable(sent.error().userMessage());
   const auto &received = server.lastRequest();
   EXPECT_EQ(received.method, row.method);
@@ -415,19 +402,7 @@ TEST_P(LeadRow, ArrivesAsItsRowSays) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, LeadRow, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class LeadEndToEnd : public ::testing::Test {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
+class LeadEndToEnd : public test::EndToEnd {};
 
 TEST_F(LeadEndToEnd, KeywordsGoOutAsTyped) {
   server.on("GET", "/api/v1/w/north/leads/pools")
