@@ -393,7 +393,7 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
   const double placeholderHeight = rowHeight_.value_or(TableMetrics::naturalRowHeight);
   if (!total && loading_) {
     in.content = TableListView::Content::placeholders;
-    in.placeholders = TableMetrics::placeholderCount(area.height(), rowHeight_);
+    in.placeholders = TableMetrics::placeholderCount(height(), rowHeight_);
   } else if (total && *total > 0) {
     in.content = TableListView::Content::rows;
   } else {

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QPointer>
@@ -82,6 +83,7 @@ protected:
     };
     ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
     ThemeEnvironment::shared().setReduceMotion(false);
+    QCursor::setPos(QPoint(-500, -500)); // no pointer over anything until a test moves it
     Format::setEnvironment({QLocale(QStringLiteral("en_US")), QTimeZone::utc(), [] {
                               return QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
                             }});
@@ -135,3 +137,8 @@ inline bool near(const QColor &a, const QColor &b, int tolerance = 3) {
 }
 
 } // namespace vto::test
+
+#define EXPECT_COLOR_NEAR(actual, expected)                                                        \
+  EXPECT_TRUE(::vto::test::near((actual), (expected)))                                             \
+      << "actual " << qPrintable(QColor(actual).name(QColor::HexArgb)) << ", expected "            \
+      << qPrintable(QColor(expected).name(QColor::HexArgb))
