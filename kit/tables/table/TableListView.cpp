@@ -1,5 +1,6 @@
 #include "tables/table/TableListView.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/RepeatingAnimation.h"
@@ -108,6 +109,8 @@ void TableListView::setInputs(Inputs inputs) {
     }
   }
   shimmer_->setWanted(list_.content == Content::placeholders);
+  applyPointer(viewport(), list_.clicked && list_.content == Content::rows ? VtoCursor::link
+                                                                           : VtoCursor::arrow);
   relayout();
   viewport()->update();
 }
@@ -342,27 +345,40 @@ void TableListView::paintEvent(QPaintEvent *event) {
     }
   }
   for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
-    ScrollIndicator bar;
-    bar.orientation = orientation;
-    bar.area = viewport()->rect();
-    if (orientation == Qt::Vertical) {
-      bar.view = viewport()->height();
-      bar.content = contentHeight_ - list_.headerHeight;
-      bar.offset = scrollY();
-      bar.maxOffset = verticalScrollBar()->maximum();
-    } else {
-      bar.view = viewport()->width();
-      bar.content = list_.contentWidth;
-      bar.offset = scrollX();
-      bar.maxOffset = horizontalScrollBar()->maximum();
-    }
+    const ScrollIndicator bar = indicator(orientation);
     if (const auto strip = bar.strip(); strip && strip->intersects(exposed)) {
-      bar.paint(painter, scheme_, false);
+      bar.paint(painter, scheme_, dragging_ && dragging_->first == orientation);
     }
   }
 }
 
+ScrollIndicator TableListView::indicator(Qt::Orientation orientation) const {
+  ScrollIndicator bar;
+  bar.orientation = orientation;
+  bar.area = viewport()->rect();
+  if (orientation == Qt::Vertical) {
+    bar.view = viewport()->height();
+    bar.content = contentHeight_ - list_.headerHeight;
+    bar.offset = scrollY();
+    bar.maxOffset = verticalScrollBar()->maximum();
+  } else {
+    bar.view = viewport()->width();
+    bar.content = list_.contentWidth;
+    bar.offset = scrollX();
+    bar.maxOffset = horizontalScrollBar()->maximum();
+  }
+  return bar;
+}
+
 void TableListView::mouseMoveEvent(QMouseEvent *event) {
+  if (dragging_) {
+    const auto [orientation, from] = *dragging_;
+    QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    const double moved = orientation == Qt::Vertical ? event->position().y() - from.first
+                                                     : event->position().x() - from.first;
+    bar->setValue(from.second + int(std::lround(moved * indicator(orientation).offsetPerPixel())));
+    return;
+  }
   if (list_.pointer) {
     const double y = event->position().y() + scrollY() + list_.headerHeight;
     list_.pointer(y, rowAt(y));
@@ -371,6 +387,23 @@ void TableListView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void TableListView::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) {
+    // Dragging a scroll bar scrolls the list.
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+      const auto strip = indicator(orientation).strip();
+      if (strip && strip->contains(event->position())) {
+        const double along =
+            orientation == Qt::Vertical ? event->position().y() : event->position().x();
+        const int value = orientation == Qt::Vertical ? verticalScrollBar()->value()
+                                                      : horizontalScrollBar()->value();
+        dragging_ = std::pair{orientation, std::pair{along, value}};
+        pressed_.reset();
+        viewport()->update(strip->toAlignedRect());
+        event->accept();
+        return;
+      }
+    }
+  }
   pressed_ = event->button() == Qt::LeftButton
                  ? rowAt(event->position().y() + scrollY() + list_.headerHeight)
                  : std::nullopt;
@@ -378,6 +411,11 @@ void TableListView::mousePressEvent(QMouseEvent *event) {
 }
 
 void TableListView::mouseReleaseEvent(QMouseEvent *event) {
+  if (std::exchange(dragging_, std::nullopt)) {
+    viewport()->update();
+    event->accept();
+    return;
+  }
   const auto pressed = std::exchange(pressed_, std::nullopt);
   const auto row = rowAt(event->position().y() + scrollY() + list_.headerHeight);
   if (event->button() == Qt::LeftButton && pressed && row == pressed && list_.clicked) {

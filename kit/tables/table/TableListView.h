@@ -2,6 +2,7 @@
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Tokens.h"
+#include "tables/table/ScrollIndicator.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TableOffsets.h"
 
@@ -91,6 +92,7 @@ private:
   void checkEnd();
   void checkFooter();
   void applyMask();
+  ScrollIndicator indicator(Qt::Orientation orientation) const;
 
   Inputs list_;
   ColorScheme scheme_ = ColorScheme::light;
@@ -106,6 +108,7 @@ private:
   std::optional<AtBottom::End> end_;
   bool footerInView_ = false;
   std::optional<int> pressed_;
+  std::optional<std::pair<Qt::Orientation, std::pair<double, int>>> dragging_;
   QPointer<QWidget> header_;
   QPointer<QWidget> footer_;
   QPointer<QWidget> empty_;

@@ -7,7 +7,7 @@ namespace vto::TableMetrics {
 
 std::optional<double> validRowHeight(std::optional<double> height) {
   if (height && std::isfinite(*height) && *height > 0) {
-    return height;
+    return std::min(*height, maxRowHeight);
   }
   return std::nullopt;
 }

@@ -60,6 +60,9 @@ inline constexpr double tolerance = 0.5;
 inline constexpr double cardRadius = 16;
 inline constexpr double cellInset = 16;
 
+// Taller rows are drawn this tall, so that heights in pixels stay countable.
+inline constexpr double maxRowHeight = 10'000;
+
 // A row height counts only when it is a positive finite number: nothing divides by it
 // otherwise.
 std::optional<double> validRowHeight(std::optional<double> height);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vto {
 
@@ -53,6 +54,23 @@ constexpr double revealDuration = 0.12;
 
 double defaultNow() {
   return FrameClock::shared().now();
+}
+
+// A length the list can lay out with: finite and not negative, and small enough for any
+// pixel count made from it. A row height that is not positive counts as no rows at all.
+double usable(double length, double most) {
+  return std::isfinite(length) && length > 0 ? std::min(length, most) : 0;
+}
+
+// A pixel position, within what an int holds.
+int position(double value) {
+  constexpr double most = std::numeric_limits<int>::max() / 2;
+  return int(std::clamp(std::round(value), -most, most));
+}
+
+// A pixel count for a scroll range, never negative.
+int pixels(double length) {
+  return std::max(0, position(std::ceil(length)));
 }
 
 } // namespace
@@ -201,7 +219,11 @@ struct TileList::Engine {
       band = std::max(band, ScrollIndicator::band);
     }
     const int height = int(std::ceil(band));
-    return height > 0 ? QRect(0, area.height() - height, area.width(), height) : QRect();
+    // As wide as the moving part, so that the band and the rows a step uncovers above it
+    // make one area to paint.
+    const QRect strip = rightStrip();
+    const int width = strip.isNull() ? area.width() : strip.left();
+    return height > 0 ? QRect(0, area.height() - height, width, height) : QRect();
   }
 
   void updateRow(int row) {
@@ -602,7 +624,7 @@ struct TileList::Engine {
     }
     if (footer) {
       const double top = list.headerHeight + count() * std::max(0.0, rowHeight());
-      footer->setGeometry(QRect(0, int(std::lround(top - scrollY() - list.headerHeight)),
+      footer->setGeometry(QRect(0, position(top - scrollY() - list.headerHeight),
                                 q->viewport()->width(), int(std::ceil(list.footerHeight))));
       footer->show();
     }
@@ -613,11 +635,11 @@ struct TileList::Engine {
     QScrollBar *vbar = q->verticalScrollBar();
     vbar->setPageStep(std::max(1, q->viewport()->height()));
     vbar->setSingleStep(rowHeight() > 0 ? int(std::ceil(rowHeight())) : 20);
-    vbar->setRange(0, std::max(0, int(std::ceil(contentHeight() - viewHeight()))));
+    vbar->setRange(0, pixels(contentHeight() - viewHeight()));
     QScrollBar *hbar = q->horizontalScrollBar();
     const bool wide = list.contentWidth > viewWidth() + 0.5;
     hbar->setPageStep(std::max(1, q->viewport()->width()));
-    hbar->setRange(0, wide ? int(std::ceil(list.contentWidth - viewWidth())) : 0);
+    hbar->setRange(0, wide ? pixels(list.contentWidth - viewWidth()) : 0);
     applyMask();
   }
 
@@ -721,6 +743,57 @@ struct TileList::Engine {
     }
   }
 
+  void paintArea(QPainter &painter, const QRect &exposed) {
+    painter.fillRect(exposed, background.resolved(scheme));
+    if (!hasList) {
+      return;
+    }
+    const double top = exposed.top() + scrollY() + list.headerHeight;
+    const auto [first, end] = rows(top, top + exposed.height());
+    const double t = now();
+    for (int row = first; row < end; ++row) {
+      const QRectF rect = rowRect(row);
+      const QString &key = list.keys[row];
+      const bool isLit = lit && *lit == key;
+      if (indexOf.value(key, row) != row) {
+        // A key seen earlier in the list: its tile belongs to the first row with it, so this
+        // row is painted from its own cell.
+        if (list.cell) {
+          if (const auto cell = list.cell(row)) {
+            cell->prepare(scheme)->paint(painter, rect, isLit, exposed);
+          }
+        }
+        continue;
+      }
+      Tile *tile = tiles.value(key);
+      if (tile != nullptr && tile->paint) {
+        if (tile->riseStart >= 0) {
+          const double progress = (t - tile->riseStart) / riseDuration;
+          if (progress <= 0) {
+            continue; // not begun: the row waits, transparent
+          }
+          if (progress < 1) {
+            const double eased = riseCurve.valueAt(progress);
+            painter.save();
+            painter.setOpacity(eased);
+            tile->paint->paint(painter, rect.translated(0, riseDrop * (1 - eased)), isLit, exposed);
+            painter.restore();
+            continue;
+          }
+        }
+        tile->paint->paint(painter, rect, isLit, exposed);
+      } else if (!picture.isNull()) {
+        painter.drawPixmap(rect.topLeft(), picture);
+      }
+    }
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+      const ScrollIndicator bar = indicator(orientation);
+      if (const auto strip = bar.strip(); strip && strip->intersects(exposed)) {
+        bar.paint(painter, scheme, dragging && dragging->first == orientation);
+      }
+    }
+  }
+
   void bringIntoView(int row) {
     if (!hasList || row < 0 || row >= count()) {
       return;
@@ -774,6 +847,10 @@ TileList::~TileList() {
 }
 
 void TileList::setInputs(Inputs inputs) {
+  inputs.rowHeight = usable(inputs.rowHeight, 1e5);
+  inputs.contentWidth = usable(inputs.contentWidth, 1e6);
+  inputs.headerHeight = usable(inputs.headerHeight, 1e4);
+  inputs.footerHeight = usable(inputs.footerHeight, 1e4);
   const bool clickable = bool(inputs.clicked);
   if (!d_->hasList) {
     d_->list = std::move(inputs);
@@ -955,57 +1032,18 @@ void TileList::changeEvent(QEvent *event) {
 void TileList::paintEvent(QPaintEvent *event) {
   Engine &e = *d_;
   QPainter painter(viewport());
-  const QRect exposed = event->rect();
-  const QColor fill = e.background.resolved(e.scheme);
-  for (const QRect &r : event->region()) {
-    painter.fillRect(r, fill);
-  }
-  if (!e.hasList) {
+  // A scroll step uncovers a band at one edge and repaints the thin bands along the others;
+  // each part is painted on its own, so the rows between them are not painted at all.
+  const QRegion region = event->region();
+  if (region.rectCount() == 1) {
+    e.paintArea(painter, event->rect());
     return;
   }
-  const double top = exposed.top() + e.scrollY() + e.list.headerHeight;
-  const auto [first, end] = e.rows(top, top + exposed.height());
-  const double now = e.now();
-  for (int row = first; row < end; ++row) {
-    const QRectF rect = e.rowRect(row);
-    const QString &key = e.list.keys[row];
-    const bool lit = e.lit && *e.lit == key;
-    if (e.indexOf.value(key, row) != row) {
-      // A key seen earlier in the list: its tile belongs to the first row with it, so this
-      // row is painted from its own cell.
-      if (e.list.cell) {
-        if (const auto cell = e.list.cell(row)) {
-          cell->prepare(e.scheme)->paint(painter, rect, lit, exposed);
-        }
-      }
-      continue;
-    }
-    Engine::Tile *tile = e.tiles.value(key);
-    if (tile != nullptr && tile->paint) {
-      if (tile->riseStart >= 0) {
-        const double t = (now - tile->riseStart) / riseDuration;
-        if (t <= 0) {
-          continue; // not begun: the row waits, transparent
-        }
-        if (t < 1) {
-          const double progress = riseCurve.valueAt(t);
-          painter.save();
-          painter.setOpacity(progress);
-          tile->paint->paint(painter, rect.translated(0, riseDrop * (1 - progress)), lit, exposed);
-          painter.restore();
-          continue;
-        }
-      }
-      tile->paint->paint(painter, rect, lit, exposed);
-    } else if (!e.picture.isNull()) {
-      painter.drawPixmap(rect.topLeft(), e.picture);
-    }
-  }
-  for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
-    const ScrollIndicator bar = e.indicator(orientation);
-    if (const auto strip = bar.strip(); strip && strip->intersects(exposed)) {
-      bar.paint(painter, e.scheme, e.dragging && e.dragging->first == orientation);
-    }
+  for (const QRect &part : region) {
+    painter.save();
+    painter.setClipRect(part);
+    e.paintArea(painter, part);
+    painter.restore();
   }
 }
 

@@ -367,7 +367,9 @@ void VtoTableBase::syncTiles(const std::shared_ptr<const RowLayout> &layout, qsi
   in.rise = [this](int index) { return loadMore_->riseOrder(index); };
   in.moved = [this](const TileMove &move) { onTileMoved(move); };
   in.pointer = [this](std::optional<double> y, bool scrolling) { onTilePointer(y, scrolling); };
-  in.clicked = [this](int index) { rowClicked(index); };
+  if (clickable()) {
+    in.clicked = [this](int index) { rowClicked(index); };
+  }
   tiles_->setInputs(std::move(in));
 }
 
@@ -435,7 +437,9 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
     onListEnd(old, now);
   };
   in.pointer = [this](std::optional<double> y, std::optional<int> row) { onListPointer(y, row); };
-  in.clicked = [this](int index) { rowClicked(index); };
+  if (clickable()) {
+    in.clicked = [this](int index) { rowClicked(index); };
+  }
   in.footerShown = [this] { onFooterShown(); };
   list_->setInputs(std::move(in));
 }

@@ -116,6 +116,7 @@ protected:
   virtual QString keyAt(qsizetype index) const = 0;
   virtual TableRow makeRow(qsizetype index,
                            const std::shared_ptr<const RowLayout> &layout) const = 0;
+  virtual bool clickable() const = 0;
   virtual void rowClicked(qsizetype index) = 0;
   virtual void rowHovered(qsizetype index) = 0;
   virtual QWidget *makeActions(qsizetype index) = 0;
@@ -249,7 +250,10 @@ public:
     key_ = std::move(key);
     rowsChanged();
   }
-  void setOnRowClick(std::function<void(const Row &)> onClick) { onClick_ = std::move(onClick); }
+  void setOnRowClick(std::function<void(const Row &)> onClick) {
+    onClick_ = std::move(onClick);
+    requestSync();
+  }
   void setOnRowHover(std::function<void(const Row &)> onHover) { onHover_ = std::move(onHover); }
   // Pages: the table asks for the next page at the end of its rows, with whether the list
   // was scrolled to get there.
@@ -287,6 +291,7 @@ protected:
     made.selected = isSelected_ && isSelected_(row);
     return made;
   }
+  bool clickable() const override { return bool(onClick_); }
   void rowClicked(qsizetype index) override {
     if (onClick_) {
       onClick_(rowAt(index));

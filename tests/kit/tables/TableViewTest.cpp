@@ -172,6 +172,20 @@ TEST_F(TableViewTest, TheTileListAsksForMoreAndHoldsThePageBehindTheLoader) {
   EXPECT_EQ(requests.size(), 1u);
 }
 
+TEST_F(TableViewTest, ATableGoneWhileThePageIsHeldIsClean) {
+  table->setRowHeight(44);
+  table->setRows(test::leads(3));
+  page();
+  show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(table->loader()->isLoading());
+  pageArrives(3, 10);
+  EXPECT_GT(clock.pendingWaits(), 0); // the loader's hold
+  table.reset();
+  advance(2);
+  EXPECT_EQ(clock.pendingWaits(), 0);
+}
+
 TEST_F(TableViewTest, AShortTileListAsksOnItsFirstReport) {
   table->setRowHeight(44);
   table->setRows(test::leads(3));

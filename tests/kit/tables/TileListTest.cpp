@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <limits>
 #include <map>
 
 namespace vto {
@@ -391,7 +392,8 @@ TEST_F(TileListTest, EdgeGeometry) {
   list->setInputs(in);
   EXPECT_DOUBLE_EQ(list->contentHeight(), 104);
   EXPECT_EQ(list->visibleRows(), (std::pair{0, 0}));
-  for (const double bad : {0.0, -20.0}) {
+  for (const double bad : {0.0, -20.0, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()}) {
     in = inputs(keys(50));
     in.rowHeight = bad;
     list->setInputs(in);
@@ -399,6 +401,13 @@ TEST_F(TileListTest, EdgeGeometry) {
     EXPECT_EQ(list->liveTileCount(), 0) << bad;
     EXPECT_TRUE(list->backlog().empty());
   }
+  // Rows far taller than any screen: drawn at a height whose pixels can still be counted.
+  in = inputs(keys(1000));
+  in.rowHeight = 1e300;
+  in.contentWidth = std::numeric_limits<double>::infinity();
+  list->setInputs(in);
+  EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
   // Half a point wider than the view: no sideways scrolling.
   in = inputs(keys(50));
   in.contentWidth = list->viewport()->width() + 0.5;
