@@ -259,8 +259,7 @@ struct TileList::Engine {
     updateRow(row);
   }
 
-  bool place(int row, bool fromTick) {
-    Q_UNUSED(fromTick);
+  bool place(int row) {
     if (!hasList || !list.cell || row < 0 || row >= count()) {
       return false;
     }
@@ -562,7 +561,7 @@ struct TileList::Engine {
       }
       first = false;
       const double before = now();
-      const bool placed = place(row, true);
+      const bool placed = place(row);
       const double cost = std::min(now() - before, rowCostSampleCap);
       rowCost = rowCostWeight * cost + (1 - rowCostWeight) * rowCost;
       if (!placed) {
@@ -701,7 +700,7 @@ struct TileList::Engine {
             refresh(*tile, row);
           }
         } else if (!fast) {
-          place(row, false);
+          place(row);
         }
       }
       cover();
@@ -735,7 +734,7 @@ struct TileList::Engine {
       const auto [first, end] = visibleRows();
       for (int row = first; row < end; ++row) {
         if (!tiles.contains(list.keys[row])) {
-          place(row, false);
+          place(row);
         }
       }
       cover();

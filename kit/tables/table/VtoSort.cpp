@@ -1,6 +1,7 @@
 #include "tables/table/VtoSort.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vto {
@@ -114,34 +115,69 @@ bool sortsBefore(const VtoSortValue &a, int ai, const VtoSortValue &b, int bi, b
 }
 
 std::vector<int> sortOrder(const std::vector<VtoSortValue> &keys, bool ascending) {
-  std::vector<int> numbers;
-  std::vector<int> texts;
+  // The keys are copied next to their positions, so that sorting compares values held
+  // together rather than reaching into every row's text; a text brings its first 16 units,
+  // ranked in code point order, and only texts that share those are compared whole.
+  struct Number {
+    double value;
+    int index;
+  };
+  struct Text {
+    std::array<quint64, 4> prefix;
+    int index;
+  };
+  std::vector<Number> numbers;
+  std::vector<Text> texts;
   std::vector<int> nones;
   for (int i = 0; i < int(keys.size()); ++i) {
     const VtoSortValue &key = keys[size_t(i)];
-    if (key.kind() == VtoSortValue::Kind::number && !std::isnan(key.numberValue())) {
-      numbers.push_back(i);
-    } else if (key.kind() == VtoSortValue::Kind::text) {
-      texts.push_back(i);
-    } else {
+    switch (group(key)) {
+    case 0:
+      numbers.push_back({key.numberValue(), i});
+      break;
+    case 1: {
+      Text text{{0, 0, 0, 0}, i};
+      const QString &value = key.textValue();
+      const int units = int(std::min<qsizetype>(value.size(), 16));
+      for (int u = 0; u < units; ++u) {
+        text.prefix[size_t(u / 4)] |= quint64(codePointRank(value[u].unicode()))
+                                      << (48 - 16 * (u % 4));
+      }
+      texts.push_back(text);
+      break;
+    }
+    default:
       nones.push_back(i);
+      break;
     }
   }
-  // Stable sorts keep equal keys in their incoming order; both comparisons are strict weak
-  // orderings (no NaN among the numbers, code points are totally ordered).
-  std::ranges::stable_sort(numbers, [&](int a, int b) {
-    const double x = keys[size_t(a)].numberValue();
-    const double y = keys[size_t(b)].numberValue();
-    return ascending ? x < y : x > y;
+  // Both comparisons are strict weak orderings (no NaN among the numbers, code points are
+  // totally ordered), and equal keys fall back on their incoming positions.
+  std::ranges::sort(numbers, [ascending](const Number &a, const Number &b) {
+    if (a.value != b.value) {
+      return ascending ? a.value < b.value : a.value > b.value;
+    }
+    return a.index < b.index;
   });
-  std::ranges::stable_sort(texts, [&](int a, int b) {
-    const int c = compareCodePoints(keys[size_t(a)].textValue(), keys[size_t(b)].textValue());
-    return ascending ? c < 0 : c > 0;
+  std::ranges::sort(texts, [&keys, ascending](const Text &a, const Text &b) {
+    if (a.prefix != b.prefix) {
+      return ascending ? a.prefix < b.prefix : a.prefix > b.prefix;
+    }
+    const int c =
+        compareCodePoints(keys[size_t(a.index)].textValue(), keys[size_t(b.index)].textValue());
+    if (c != 0) {
+      return ascending ? c < 0 : c > 0;
+    }
+    return a.index < b.index;
   });
   std::vector<int> order;
   order.reserve(keys.size());
-  order.insert(order.end(), numbers.begin(), numbers.end());
-  order.insert(order.end(), texts.begin(), texts.end());
+  for (const Number &n : numbers) {
+    order.push_back(n.index);
+  }
+  for (const Text &t : texts) {
+    order.push_back(t.index);
+  }
   order.insert(order.end(), nones.begin(), nones.end());
   return order;
 }
