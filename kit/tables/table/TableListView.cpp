@@ -134,7 +134,9 @@ void TableListView::relayout() {
   QScrollBar *vbar = verticalScrollBar();
   vbar->setPageStep(std::max(1, viewport()->height()));
   vbar->setSingleStep(20);
-  vbar->setRange(0, std::max(0, int(std::ceil(contentHeight_ - this->height()))));
+  // Placeholder rows fill the view and a little more; there is nothing to scroll to yet.
+  const bool scrolls = list_.content != Content::placeholders;
+  vbar->setRange(0, scrolls ? std::max(0, int(std::ceil(contentHeight_ - this->height()))) : 0);
   QScrollBar *hbar = horizontalScrollBar();
   const bool wide = list_.contentWidth > viewport()->width() + 0.5;
   hbar->setPageStep(std::max(1, viewport()->width()));

@@ -65,7 +65,10 @@ std::unique_ptr<TableLoadMore> VtoTableBase::makeLoadMore(bool settled) {
 }
 
 VtoTableBase::~VtoTableBase() {
-  // The loader's waits and the scroll watcher end here, before anything they touch goes.
+  // The rows go first, while what their reports reach still stands; the loader's waits and
+  // the scroll watcher end here too, before anything they touch goes.
+  delete tiles_.data();
+  delete list_.data();
   watcher_.cancel();
   loadMore_.reset();
 }
