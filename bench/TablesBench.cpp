@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -115,6 +116,14 @@ protected:
   }
 };
 
+// Milliseconds of processor time this thread has used: unlike the wall clock, it does not
+// count the time other processes on a busy machine take.
+double threadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double> values, double share) {
   if (values.empty()) {
     return 0;
@@ -192,6 +201,7 @@ void BM_ScrollFrame(benchmark::State &state) {
   std::vector<double> painted;
   std::vector<double> steps;
   std::vector<double> paints;
+  std::vector<double> cpu;
   std::vector<double> ticks;
   PaintArea area(viewport);
   QElapsedTimer timer;
@@ -202,11 +212,13 @@ void BM_ScrollFrame(benchmark::State &state) {
       tiles->frame();
       nextFrame();
     }
+    const double cpuStart = threadMs();
     timer.start();
     bar->setValue(bar->value() + step); // the scroll step: the pixels move in the window
     const qint64 stepped = timer.nsecsElapsed();
     viewport->repaint(probe); // paints what is uncovered now, as the window's next frame
     const double frame = double(timer.nsecsElapsed()) / 1e6;
+    cpu.push_back(threadMs() - cpuStart);
     state.SetIterationTime(frame / 1000);
     painted.push_back(frame);
     steps.push_back(double(stepped) / 1e6);
@@ -219,6 +231,8 @@ void BM_ScrollFrame(benchmark::State &state) {
   state.counters["frame_p50_ms"] = percentile(painted, 0.5);
   state.counters["frame_p99_ms"] = percentile(painted, 0.99);
   state.counters["frame_max_ms"] = percentile(painted, 1.0);
+  state.counters["frame_cpu_p50_ms"] = percentile(cpu, 0.5);
+  state.counters["frame_cpu_p99_ms"] = percentile(cpu, 0.99);
   state.counters["step_p99_ms"] = percentile(steps, 0.99);
   state.counters["paint_p50_ms"] = percentile(paints, 0.5);
   state.counters["paint_p99_ms"] = percentile(paints, 0.99);
@@ -246,7 +260,9 @@ void BM_PixelMoveFloor(benchmark::State &state) {
   const int shift = int(step * dpr);
   std::vector<double> moves;
   QElapsedTimer timer;
+  std::vector<double> cpu;
   for (auto _ : state) {
+    const double cpuStart = threadMs();
     timer.start();
     uchar *bits = image.bits();
     for (int y = 0; y + shift < image.height(); ++y) {
@@ -254,12 +270,14 @@ void BM_PixelMoveFloor(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(bits);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    cpu.push_back(threadMs() - cpuStart);
     state.SetIterationTime(ms / 1000);
     moves.push_back(ms);
   }
   state.counters["dpr"] = dpr;
   state.counters["move_p50_ms"] = percentile(moves, 0.5);
   state.counters["move_p99_ms"] = percentile(moves, 0.99);
+  state.counters["move_cpu_p99_ms"] = percentile(cpu, 0.99);
 }
 BENCHMARK(BM_PixelMoveFloor)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
 
