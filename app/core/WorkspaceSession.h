@@ -9,20 +9,24 @@
 #include "models/jobs/Job.h"
 #include "session/User.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace vto {
 
 class AppModel;
+class CampaignStore;
 class Clock;
 
 // Everything the app holds for one open workspace: its summary, the session
@@ -33,8 +37,8 @@ class Clock;
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
 //
-// No page keeps a store here: every page counts as holding data, and a
-// refresh or a trim has nothing to reload or drop.
+// It caches the stores of the campaigns opened in it (`campaignStore`). No
+// other page keeps a store here yet: every page counts as holding data.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
   Q_OBJECT
 
@@ -86,6 +90,22 @@ public:
   // Drops what can be loaded again; the pages' held data stays.
   void trimCaches();
 
+  // The store of an open campaign, cached: at most eight are kept, and making
+  // a ninth drops the one made first whose sequence drafts hold no unsaved
+  // edits (with every cached store holding edits, none is dropped). A lookup
+  // does not change the order. Views share the store, so a shown store
+  // outlives its eviction.
+  std::shared_ptr<CampaignStore> campaignStore(const QString &id);
+  // The ids of the cached campaign stores, oldest first.
+  const QStringList &campaignOrder() const { return campaignOrder_; }
+  static constexpr int campaignStoreLimit = 8;
+
+  // Reloads the live campaign list after a campaign changed. The list store
+  // installs the reload when it is made; without one there is nothing to do.
+  using CampaignListReload = std::function<QCoro::Task<>()>;
+  void setCampaignListReload(CampaignListReload reload);
+  QCoro::Task<> reloadCampaignList();
+
   // The web origin of the service, for links into the web app.
   QString webBaseURL() const;
   std::optional<QString> currentUserId() const;
@@ -111,6 +131,9 @@ private:
   QSet<QString> featuresOff_;
   bool ended_ = false;
   TaskHandle lifetime_;
+  QMap<QString, std::shared_ptr<CampaignStore>> campaignStores_;
+  QStringList campaignOrder_;
+  CampaignListReload campaignListReload_;
 };
 
 template <typename Answer>
