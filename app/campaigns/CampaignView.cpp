@@ -486,11 +486,11 @@ void CampaignView::setupHeader() {
     router->openCampaign(campaign->parent->id);
   });
   titleRow_->addWidget(titleSkeleton_);
-  titleRow_->addWidget(title_, 1);
+  titleRow_->addWidget(title_);
   titleRow_->addWidget(rename_, 1);
   titleRow_->addWidget(parent_);
+  titleRow_->addStretch(1);
   row->addWidget(titleArea, 1);
-  row->addStretch(0);
 
   actions_ = new QWidget(header);
   auto *actionRow = new QHBoxLayout(actions_);

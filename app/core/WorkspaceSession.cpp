@@ -2,6 +2,7 @@
 
 #include "api/Clock.h"
 #include "campaigns/CampaignStore.h"
+#include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 
@@ -27,7 +28,9 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), lifetime_(cancelSource()) {}
+      clock_(clock), lifetime_(cancelSource()), campaigns_(new CampaignsStore(this)) {
+  campaigns_->setSession(this);
+}
 
 WorkspaceSession::~WorkspaceSession() {
   end();
@@ -106,11 +109,11 @@ void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
 }
 
 bool WorkspaceSession::hasData(Page page) const {
-  // No page has a store whose first load could still be running.
   switch (page) {
-  case Page::settings:
-    return true;
+  case Page::campaigns:
+    return !campaigns_->list().isLoading();
   default:
+    // Pages without a store of their own.
     return true;
   }
 }
@@ -120,11 +123,18 @@ void WorkspaceSession::refreshCurrentPage() {
     return;
   }
   const Router *router = app_->router();
-  const Page page = router->page();
-  if (page == Page::campaigns && router->campaign()) {
-    // Not kept: it runs to its end; the store's holders keep the newest answers.
-    auto refreshing = campaignStore(*router->campaign())->refresh();
-    Q_UNUSED(refreshing);
+  switch (router->page()) {
+  case Page::campaigns:
+    if (router->campaign()) {
+      // Not kept: it runs to its end; the store's holders keep the newest answers.
+      auto refreshing = campaignStore(*router->campaign())->refresh();
+      Q_UNUSED(refreshing);
+    } else if (campaigns_->session() != nullptr) {
+      campaigns_->startReload();
+    }
+    break;
+  default:
+    break;
   }
 }
 
@@ -150,16 +160,8 @@ std::shared_ptr<CampaignStore> WorkspaceSession::campaignStore(const QString &id
   return store;
 }
 
-void WorkspaceSession::setCampaignListReload(CampaignListReload reload) {
-  campaignListReload_ = std::move(reload);
-}
-
 QCoro::Task<> WorkspaceSession::reloadCampaignList() {
-  const CampaignListReload reload = campaignListReload_;
-  if (!reload) {
-    co_return;
-  }
-  auto reloading = reload();
+  auto reloading = campaigns_->reload(lifetime());
   co_await reloading;
 }
 

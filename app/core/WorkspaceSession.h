@@ -19,7 +19,6 @@
 #include <QCoroTask>
 
 #include <expected>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +26,7 @@ namespace vto {
 
 class AppModel;
 class CampaignStore;
+class CampaignsStore;
 class Clock;
 
 // Everything the app holds for one open workspace: its summary, the session
@@ -37,8 +37,10 @@ class Clock;
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
 //
-// It caches the stores of the campaigns opened in it (`campaignStore`). No
-// other page keeps a store here yet: every page counts as holding data.
+// The session owns the stores of the pages built so far (the campaigns list)
+// and caches the stores of the campaigns opened in it (`campaignStore`); a
+// page without a store counts as holding data, and a refresh has nothing to
+// reload for it.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
   Q_OBJECT
 
@@ -52,6 +54,8 @@ public:
   APITransport &api() const { return *api_; }
   AppModel *app() const { return app_; }
   Clock &clock() const { return clock_; }
+  // The campaigns page's store, made with the session.
+  CampaignsStore *campaigns() const { return campaigns_; }
 
   // The one request path of the workspace's stores. An unauthorized answer
   // while the user is signed in ends the sign-in session (whichever cached
@@ -100,10 +104,8 @@ public:
   const QStringList &campaignOrder() const { return campaignOrder_; }
   static constexpr int campaignStoreLimit = 8;
 
-  // Reloads the live campaign list after a campaign changed. The list store
-  // installs the reload when it is made; without one there is nothing to do.
-  using CampaignListReload = std::function<QCoro::Task<>()>;
-  void setCampaignListReload(CampaignListReload reload);
+  // Reloads the live campaign list after a campaign changed: always, not only
+  // the first time. It stops when the session ends.
   QCoro::Task<> reloadCampaignList();
 
   // The web origin of the service, for links into the web app.
@@ -131,9 +133,9 @@ private:
   QSet<QString> featuresOff_;
   bool ended_ = false;
   TaskHandle lifetime_;
+  CampaignsStore *campaigns_ = nullptr;
   QMap<QString, std::shared_ptr<CampaignStore>> campaignStores_;
   QStringList campaignOrder_;
-  CampaignListReload campaignListReload_;
 };
 
 template <typename Answer>

@@ -152,12 +152,8 @@ protected:
     server.on("GET", "/api/v1/auth/me").stall();
     AppModel &app = start();
     EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
-    auto current = app.session();
-    current->setCampaignListReload([this]() -> QCoro::Task<> {
-      ++listReloads;
-      co_return;
-    });
-    return current;
+    server.on("GET", "/api/v1/w/north/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+    return app.session();
   }
 
   static QByteArray path(const QString &tail) {
@@ -181,11 +177,12 @@ protected:
     return store;
   }
 
-  // Requests to paths that start with the campaign's, in order, as "METHOD target".
+  // The workspace's requests in order, as "METHOD target", but for the list reloads, which
+  // `listReloads` counts.
   QStringList sent(const QByteArray &prefix = "/api/v1/w/north/") const {
     QStringList lines;
     for (const auto &request : server.requests()) {
-      if (request.target.startsWith(prefix)) {
+      if (request.target.startsWith(prefix) && request.path() != "/api/v1/w/north/campaigns") {
         lines << QString::fromUtf8(request.method + ' ' + request.target.mid(prefix.size()));
       }
     }
@@ -243,7 +240,8 @@ protected:
     return found;
   }
 
-  int listReloads = 0;
+  // Reloads of the live campaign list so far.
+  qsizetype listReloads() const { return count("GET", "/api/v1/w/north/campaigns"); }
 };
 
 } // namespace vto::test

@@ -294,7 +294,7 @@ TEST_F(CampaignLeadsTest, AddLeadsReloadsAndHandsFailuresToTheCaller) {
   EXPECT_EQ(sent().mid(before),
             (QStringList{"POST campaigns/c1/leads", "GET campaigns/c1/leads?limit=100",
                          "GET campaigns/c1"}));
-  EXPECT_EQ(listReloads, 1);
+  EXPECT_EQ(listReloads(), 1);
 
   server.on("POST", path("/c1/leads")).reply(422);
   const auto failed = run(store->addLeads(AddLeadsBody{}));
@@ -321,11 +321,11 @@ TEST_F(CampaignLeadsTest, SettingsSaveOnTheFormsVersionWithoutReadingFirst) {
     const qsizetype before = sent().size();
     EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Settings saved"), c.base)));
     EXPECT_EQ(sent().mid(before), QStringList{"PATCH campaigns/c1"});
-    EXPECT_EQ(server.lastRequest().header("If-Match"), c.ifMatch);
+    EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), c.ifMatch);
     EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Settings saved"));
     EXPECT_EQ(store->campaign()->value()->version, 5);
   }
-  EXPECT_EQ(listReloads, 2);
+  EXPECT_EQ(listReloads(), 2);
 
   // A whole answer while the sequence has unsaved edits keeps the drafts.
   store->setSaveState(CampaignStore::SaveState::dirty());
@@ -363,7 +363,7 @@ TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {
   EXPECT_EQ(body, (QJsonObject{{"name", "Warm replies"},
                                {"trigger", QJsonObject{{"labels", QJsonArray{"interested"}}}}}));
   EXPECT_EQ(requestsTo("GET", path("/c1/subsequences")).size(), 1);
-  EXPECT_EQ(listReloads, 1);
+  EXPECT_EQ(listReloads(), 1);
 }
 
 } // namespace

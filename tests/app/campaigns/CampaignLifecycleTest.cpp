@@ -43,7 +43,7 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
     server.on("PATCH", path("/c1"))
         .json(200, bareCampaign("c1", "Summer push", CampaignStatus::draft).toJson());
     const qsizetype before = sent().size();
-    const int reloads = listReloads;
+    const qsizetype reloads = listReloads();
     EXPECT_EQ(run(store->rename(c.typed)), c.result);
     const QStringList requests = sent().mid(before);
     if (!c.sends) {
@@ -51,9 +51,10 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
       continue;
     }
     ASSERT_EQ(requests, QStringList{"PATCH campaigns/c1"}) << "no read before the patch";
-    EXPECT_EQ(server.lastRequest().header("If-Match"), "\"4\"");
-    EXPECT_EQ(bodyOf(server.lastRequest()), (QJsonObject{{"name", "Summer push"}}));
-    EXPECT_EQ(listReloads, reloads + 1);
+    const RecordedRequest patch = requestsTo("PATCH", path("/c1")).constLast();
+    EXPECT_EQ(patch.header("If-Match"), "\"4\"");
+    EXPECT_EQ(bodyOf(patch), (QJsonObject{{"name", "Summer push"}}));
+    EXPECT_EQ(listReloads(), reloads + 1);
     EXPECT_TRUE(toastMessages().isEmpty()) << "the header shows the new name";
   }
 }
@@ -127,7 +128,7 @@ TEST_F(CampaignLifecycleTest, PauseAsksThenSendsToastsAndReloadsTheList) {
   EXPECT_EQ(store->campaign()->value()->status, CampaignStatus::paused);
   EXPECT_EQ(toastMessages(), QStringList{"Campaign paused. Booked sends were cancelled."});
   EXPECT_EQ(shownToasts().first().tone, Toasts::Tone::success);
-  EXPECT_EQ(listReloads, 1);
+  EXPECT_EQ(listReloads(), 1);
   EXPECT_FALSE(store->busy());
 
   // Refused: nothing goes out and the store is not busy.
@@ -286,7 +287,8 @@ TEST_F(CampaignLifecycleTest, LaunchAndResumeAskWithTheirOwnWordsAndAlwaysConfir
     EXPECT_EQ(question->title, c.title);
     EXPECT_EQ(question->confirmLabel, c.confirm);
     ASSERT_TRUE(finish(launching));
-    EXPECT_EQ(bodyOf(server.lastRequest()), (QJsonObject{{"confirmExternal", true}}));
+    EXPECT_EQ(bodyOf(requestsTo("POST", path("/c1/launch")).constLast()),
+              (QJsonObject{{"confirmExternal", true}}));
     EXPECT_EQ(toastMessages().constLast(), c.toast);
     EXPECT_EQ(store->campaign()->value()->status, CampaignStatus::running);
     EXPECT_FALSE(store->busy());
@@ -324,7 +326,7 @@ TEST_F(CampaignLifecycleTest, DuplicateGivesTheCopyAndBlocksOtherActionsMeanwhil
   EXPECT_EQ((*duplicating->value)->id, QStringLiteral("c2"));
   EXPECT_EQ(toastMessages(), QStringList{"Spring outreach (copy) created"});
   EXPECT_EQ(store->campaign()->value()->id, QStringLiteral("c1")) << "the store keeps its own";
-  EXPECT_EQ(listReloads, 1);
+  EXPECT_EQ(listReloads(), 1);
   EXPECT_FALSE(store->busy());
 
   server.on("POST", path("/c1/duplicate")).reply(500);
@@ -344,12 +346,12 @@ TEST_F(CampaignLifecycleTest, DeleteThenUndoRestoresThroughTheSessionAfterTheSto
   EXPECT_EQ(question->confirmLabel, QStringLiteral("Delete campaign"));
   ASSERT_TRUE(finish(deleting));
   EXPECT_TRUE(*deleting->value);
-  EXPECT_EQ(server.lastRequest().target, path("/c1"));
+  EXPECT_EQ(requestsTo("DELETE", path("/c1")).size(), 1);
   const Toasts::Toast toast = shownToasts().constLast();
   EXPECT_EQ(toast.message,
             QStringLiteral("Deleted \u201cSpring outreach\u201d. It\u2019s in Archived."));
   EXPECT_EQ(toast.actionLabel, QStringLiteral("Undo"));
-  EXPECT_EQ(listReloads, 1);
+  EXPECT_EQ(listReloads(), 1);
   EXPECT_NE(store->campaign()->value(), nullptr) << "the store keeps the record";
 
   // The store goes before the user clicks Undo.
@@ -360,7 +362,7 @@ TEST_F(CampaignLifecycleTest, DeleteThenUndoRestoresThroughTheSessionAfterTheSto
   }
   ASSERT_TRUE(gone.expired());
   model->toasts()->runAction(toast.id);
-  ASSERT_TRUE(waitUntil([this] { return listReloads == 2; }));
+  ASSERT_TRUE(waitUntil([this] { return listReloads() == 2; }));
   EXPECT_EQ(requestsTo("POST", path("/c1/restore")).size(), 1);
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Spring outreach restored"));
 }

@@ -148,6 +148,8 @@ TEST_F(CampaignViewTest, EachStateOfTheShellLooksRightInBothSchemes) {
             .json(500, QJsonObject{{"title", "Server trouble"}, {"requestId", "req_8f2"}});
       }
       show(c.role);
+      // The app model applies the stored appearance; the picture asks for its own scheme.
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
       if (c.hold) {
         ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
         EXPECT_TRUE(view->store()->campaign()->isLoading());
@@ -166,6 +168,7 @@ TEST_F(CampaignViewTest, EachStateOfTheShellLooksRightInBothSchemes) {
     window.reset();
     server.on("GET", path("/c1")).json(200, wholeCampaign().toJson());
     show();
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
     ASSERT_TRUE(loadedCampaign());
     view->moreButton()->click();
     runEvents();
@@ -254,6 +257,8 @@ TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenCli
   EXPECT_TRUE(field->isVisible());
   EXPECT_TRUE(field->hasFocus());
   EXPECT_EQ(field->text(), QStringLiteral("Spring outreach"));
+  ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
+  save(QStringLiteral("campaign-rename-light.png"));
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("Summer push"));
   QTest::keyClick(field, Qt::Key_Return);
