@@ -17,8 +17,7 @@ APIRequest<CompanyProfile> setCompanyLogo(const std::optional<QString> &logoUrl)
 }
 
 APIRequest<CompanyProfile> startCompanyResearch() {
-  const Path research = path("/company/research");
-  return detail::checked(APIRequest<CompanyProfile>(HTTPMethod::post, research.text()), research);
+  return bodilessPost<CompanyProfile>(path("/company/research"));
 }
 
 } // namespace vto::Requests

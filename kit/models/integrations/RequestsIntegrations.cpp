@@ -39,8 +39,7 @@ APIRequest<WebhookSecret> webhookSecret(const QString &id) {
 }
 
 APIRequest<Empty> restoreWebhook(const QString &id) {
-  const Path restore = path("/webhooks/", id, "/restore");
-  return detail::checked(APIRequest<Empty>(HTTPMethod::post, restore.text()), restore);
+  return bodilessPost<Empty>(path("/webhooks/", id, "/restore"));
 }
 
 APIRequest<Empty> deleteWebhook(const QString &id, bool permanent) {

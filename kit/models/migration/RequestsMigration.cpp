@@ -11,8 +11,7 @@ APIRequest<MigrationReceive> migrationReceive() {
 }
 
 APIRequest<MigrationReceive> newMigrationCode() {
-  const Path code = path("/migrations/code");
-  return detail::checked(APIRequest<MigrationReceive>(HTTPMethod::post, code.text()), code);
+  return bodilessPost<MigrationReceive>(path("/migrations/code"));
 }
 
 APIRequest<MigrationRunList> migrationRuns() {

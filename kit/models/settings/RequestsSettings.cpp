@@ -71,8 +71,7 @@ APIRequest<Empty> updateLabel(const QString &key, const ManagedLabelBody &body) 
 }
 
 APIRequest<Empty> restoreLabel(const QString &key) {
-  const Path restore = path("/reply-labels/", key, "/restore");
-  return detail::checked(APIRequest<Empty>(HTTPMethod::post, restore.text()), restore);
+  return bodilessPost<Empty>(path("/reply-labels/", key, "/restore"));
 }
 
 APIRequest<Empty> deleteLabel(const QString &key, bool permanent) {
