@@ -10,5 +10,6 @@ VTO_RECORD_FIELDS(SetterCampaignMode, field("campaignId", &Self::campaignId),
 VTO_RECORD_FIELDS(SetterCampaignModes, field("items", &Self::items));
 
 VTO_BODY_FIELDS(SetterModeBody, field("mode", &Self::mode).writesNull());
+VTO_RECORD_HASH(SetterModeBody)
 
 } // namespace vto

@@ -36,5 +36,6 @@ struct SetterModeBody {
 
 size_t qHash(const SetterCampaignMode &mode, size_t seed = 0);
 size_t qHash(const SetterCampaignModes &modes, size_t seed = 0);
+size_t qHash(const SetterModeBody &body, size_t seed = 0);
 
 } // namespace vto

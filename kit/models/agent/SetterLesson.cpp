@@ -12,5 +12,6 @@ VTO_RECORD_FIELDS(SetterLesson, field("id", &Self::id), field("text", &Self::tex
 VTO_RECORD_FIELDS(SetterLessons, field("items", &Self::items));
 
 VTO_BODY_FIELDS(SetterLessonPatch, field("text", &Self::text), field("status", &Self::status));
+VTO_RECORD_HASH(SetterLessonPatch)
 
 } // namespace vto

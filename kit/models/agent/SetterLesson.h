@@ -46,5 +46,6 @@ struct SetterLessonPatch {
 
 size_t qHash(const SetterLesson &lesson, size_t seed = 0);
 size_t qHash(const SetterLessons &lessons, size_t seed = 0);
+size_t qHash(const SetterLessonPatch &patch, size_t seed = 0);
 
 } // namespace vto

@@ -27,5 +27,6 @@ VTO_BODY_FIELDS(SetterSettingsPatch, field("repName", &Self::repName),
                 field("autoSendEnabled", &Self::autoSendEnabled),
                 field("followupIntervalMinutes", &Self::followupIntervalMinutes),
                 field("followupMax", &Self::followupMax));
+VTO_RECORD_HASH(SetterSettingsPatch)
 
 } // namespace vto

@@ -75,5 +75,6 @@ struct SetterSettingsPatch {
 
 size_t qHash(const SetterSignature &signature, size_t seed = 0);
 size_t qHash(const SetterSettings &settings, size_t seed = 0);
+size_t qHash(const SetterSettingsPatch &patch, size_t seed = 0);
 
 } // namespace vto

@@ -231,12 +231,12 @@ TEST(AgentBodies, WriteExactlyTheirKeys) {
 
   // Absent and null are two different changes.
   EXPECT_NE(SetterSettingsPatch{}, clearLink);
+  EXPECT_NE(qHash(SetterSettingsPatch{}), qHash(clearLink));
   EXPECT_NE(clearLink, setLink);
-  EXPECT_EQ(clearLink, [] {
-    SetterSettingsPatch again;
-    again.bookingUrl = nullptr;
-    return again;
-  }());
+  SetterSettingsPatch clearAgain;
+  clearAgain.bookingUrl = nullptr;
+  EXPECT_EQ(clearLink, clearAgain);
+  EXPECT_EQ(qHash(clearLink), qHash(clearAgain));
 }
 
 } // namespace
