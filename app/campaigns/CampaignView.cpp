@@ -612,6 +612,25 @@ void CampaignView::renderTabs() {
 }
 
 void CampaignView::renderBody() {
+  Resource<Campaign> *holder = store_->campaign();
+  const Campaign *campaign = holder->value();
+  // The body is built again only when what it shows changed: a reload that brings the same
+  // record keeps the tab's view as it is.
+  const BodyKind kind = campaign != nullptr ? BodyKind::tab
+                        : holder->error()   ? BodyKind::error
+                                            : BodyKind::loading;
+  const bool sameCampaign = campaign == nullptr
+                                ? bodyCampaign_ == nullptr
+                                : bodyCampaign_ != nullptr && *bodyCampaign_ == *campaign;
+  if (bodyBuilt_ && kind == bodyKind_ && store_->tab() == bodyTab_ && sameCampaign &&
+      kind != BodyKind::error) {
+    return;
+  }
+  bodyBuilt_ = true;
+  bodyKind_ = kind;
+  bodyTab_ = store_->tab();
+  bodyCampaign_ = campaign != nullptr ? std::make_unique<Campaign>(*campaign) : nullptr;
+
   auto *layout = static_cast<QVBoxLayout *>(body_->layout());
   while (QLayoutItem *item = layout->takeAt(0)) {
     if (QWidget *old = item->widget()) {
@@ -620,10 +639,8 @@ void CampaignView::renderBody() {
     }
     delete item;
   }
-  Resource<Campaign> *holder = store_->campaign();
-  const Campaign *campaign = holder->value();
   QWidget *content = nullptr;
-  if (campaign == nullptr && holder->error()) {
+  if (kind == BodyKind::error) {
     auto *frame = new QWidget;
     auto *row = new QVBoxLayout(frame);
     row->setContentsMargins(sideInset, 0, sideInset, 0);
@@ -634,7 +651,7 @@ void CampaignView::renderBody() {
     row->addWidget(error);
     row->addStretch();
     content = frame;
-  } else if (campaign == nullptr) {
+  } else if (kind == BodyKind::loading) {
     content = loadingBody();
   } else {
     content = makeCampaignTab(store_->tab(), store_, *campaign, model_, nullptr);

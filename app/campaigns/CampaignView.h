@@ -1,5 +1,7 @@
 #pragma once
 
+#include "campaigns/CampaignTab.h"
+
 #include "api/TaskHandle.h"
 
 #include <QPointer>
@@ -19,6 +21,7 @@ class VtoButton;
 class VtoIconButton;
 class VtoMenuButton;
 class VtoPills;
+struct Campaign;
 struct VtoMenuItem;
 
 namespace campaignview {
@@ -78,8 +81,15 @@ private:
   void runPrimary();
   QList<VtoMenuItem> moreItems();
 
+  enum class BodyKind { loading, error, tab };
+
   std::shared_ptr<CampaignStore> store_;
   QPointer<AppModel> model_;
+  // What the body was last built for.
+  bool bodyBuilt_ = false;
+  BodyKind bodyKind_ = BodyKind::loading;
+  CampaignTab bodyTab_ = CampaignTab::sequence;
+  std::unique_ptr<Campaign> bodyCampaign_;
   bool renaming_ = false;
   TaskHandle firstLoad_;
 
