@@ -21,6 +21,24 @@ inline std::string compactJSON(const QJsonValue &value) {
   return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// `json`, a JSON object, with `key` set to `value`, or removed when there is no value: one
+// fixture changed at one key.
+//   decode<Member>(test::with(fullMember, "name", QJsonValue()));
+inline QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
+  QJsonObject object = JSONCoding::parse(json)->toObject();
+  if (value)
+    object.insert(QLatin1String(key), *value);
+  else
+    object.remove(QLatin1String(key));
+  return *JSONCoding::encode(object);
+}
+
+// Why `json` does not decode as T, or nothing when it does.
+template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
+  const auto decoded = JSONCoding::decode<T>(json);
+  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
+}
+
 // The one round trip every record passes: `json` decodes as T, encodes back to the same JSON
 // (keys in any order), and that encoding decodes to an equal record with an equal hash.
 //   EXPECT_TRUE(test::roundTrips<Member>(fullMember));
