@@ -14,7 +14,7 @@
 #include "overlays/host/Toasts.h"
 
 #include <QFileInfo>
-#include <QMap>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -159,9 +159,9 @@ QList<CampaignSummary> CampaignsStore::rows() const {
       continue;
     }
     if (!tags_.isEmpty()) {
-      const QList<QString> itemTags = item.tags.value_or(QList<QString>{});
-      const bool tagged = std::any_of(itemTags.cbegin(), itemTags.cend(),
-                                      [this](const QString &tag) { return tags_.contains(tag); });
+      const bool tagged =
+          item.tags && std::any_of(item.tags->cbegin(), item.tags->cend(),
+                                   [this](const QString &tag) { return tags_.contains(tag); });
       if (!tagged) {
         continue;
       }
@@ -175,7 +175,7 @@ QList<CampaignSummary> CampaignsStore::rows() const {
 }
 
 QList<std::pair<QString, qint64>> CampaignsStore::tagCounts() const {
-  QMap<QString, qint64> counts;
+  QHash<QString, qint64> counts;
   for (const QString &tag : tags_) {
     counts.insert(tag, 0);
   }
@@ -189,12 +189,14 @@ QList<std::pair<QString, qint64>> CampaignsStore::tagCounts() const {
       }
     }
   }
-  // QMap orders its keys by UTF-16 code units, the plain string order.
   QList<std::pair<QString, qint64>> pairs;
   pairs.reserve(counts.size());
   for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
     pairs.append({it.key(), it.value()});
   }
+  // Plain string order: UTF-16 code units, as QString compares.
+  std::sort(pairs.begin(), pairs.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
   return pairs;
 }
 
