@@ -1,6 +1,7 @@
 #include "session/SingleInstance.h"
 #include "session/NativeGoogleClient.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -112,7 +113,7 @@ TEST_F(SingleInstanceTest, PeerSpeakingAnotherLanguageIsDropped) {
 }
 
 TEST(DesktopEntry, RegistersTheCallbackSchemesAndPassesTheAddress) {
-  QFile file(QStringLiteral(VTO_DESKTOP_FILE));
+  QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_DESKTOP_FILE));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString entry = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=vantoro %u\n")));
