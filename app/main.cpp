@@ -2,8 +2,9 @@
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
 
-#include "design/foundation/VtoType.h"
+#include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
+#include "tables/layouts/VisualEffect.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -58,6 +59,10 @@ int main(int argc, char *argv[]) {
     return 0;
   }
 
+  vto::VisualEffect::installGlassBackdrop();
+  // Before the first control: controls ask for their tooltips when they are made.
+  vto::installOverlayHooks();
+
   vto::AppDelegate delegate;
   delegate.openUrls(addresses); // kept until the model exists
   QObject::connect(&instance, &vto::SingleInstance::urlReceived, &delegate,
@@ -66,7 +71,6 @@ int main(int argc, char *argv[]) {
                    &vto::AppDelegate::reopen);
   delegate.finishLaunching();
 
-  vto::VtoFont::ensureRegistered();
   vto::AppModel model;
   delegate.setMainWindowFactory([&model]() -> QWidget * {
     auto *window = new vto::MainWindow(&model);

@@ -48,7 +48,7 @@ LoopbackServer *server = nullptr;
 
 struct Item {
   QString id;
-  static std::expected<Item, vto::DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<Item, vto::DecodeError> fromJson(const vto::JSONNode &value) {
     vto::JSONReader r(value);
     Item item{r.required<QString>("id")};
     if (auto error = r.error())

@@ -1,5 +1,5 @@
 #include "api/JSONCoding.h"
-#include "api/JSONReader.h"
+#include "api/RecordFields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,9 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
-
-using namespace vto;
+namespace vto {
 
 // A record of about fifteen fields, shaped like a list row of the service.
 struct Row {
@@ -29,29 +27,32 @@ struct Row {
   std::optional<QString> note;
   std::optional<int> priority;
 
-  static std::expected<Row, DecodeError> fromJson(const QJsonValue &value) {
-    JSONReader r(value);
-    Row row;
-    row.id = r.required<QString>("id");
-    row.name = r.required<QString>("name");
-    row.status = r.required<QString>("status");
-    row.createdAt = r.required<QString>("createdAt");
-    row.updatedAt = r.optional<QString>("updatedAt");
-    row.ownerId = r.optional<QString>("ownerId");
-    row.version = r.required<qint64>("version");
-    row.sent = r.required<int>("sent");
-    row.opened = r.required<int>("opened");
-    row.replied = r.required<int>("replied");
-    row.rate = r.required<double>("rate");
-    row.archived = r.required<bool>("archived");
-    row.tags = r.required<QList<QString>>("tags");
-    row.note = r.optional<QString>("note");
-    row.priority = r.optional<int>("priority");
-    if (auto err = r.error())
-      return std::unexpected(*err);
-    return row;
-  }
+  VTO_RECORD(Row);
 };
+
+struct Page {
+  QList<Row> items;
+  VTO_RECORD(Page);
+};
+
+size_t qHash(const Row &row, size_t seed = 0);
+size_t qHash(const Page &page, size_t seed = 0);
+
+VTO_RECORD_FIELDS(Row, field("id", &Row::id), field("name", &Row::name),
+                  field("status", &Row::status), field("createdAt", &Row::createdAt),
+                  field("updatedAt", &Row::updatedAt), field("ownerId", &Row::ownerId),
+                  field("version", &Row::version), field("sent", &Row::sent),
+                  field("opened", &Row::opened), field("replied", &Row::replied),
+                  field("rate", &Row::rate), field("archived", &Row::archived),
+                  field("tags", &Row::tags), field("note", &Row::note),
+                  field("priority", &Row::priority));
+VTO_RECORD_FIELDS(Page, field("items", &Page::items));
+
+} // namespace vto
+
+namespace {
+
+using namespace vto;
 
 QByteArray largeAnswer(int rows) {
   QJsonArray array;
@@ -77,18 +78,6 @@ QByteArray largeAnswer(int rows) {
   return QJsonDocument(QJsonObject{{"items", array}, {"nextCursor", "abc"}})
       .toJson(QJsonDocument::Compact);
 }
-
-struct Page {
-  QList<Row> items;
-  static std::expected<Page, DecodeError> fromJson(const QJsonValue &value) {
-    JSONReader r(value);
-    Page page;
-    page.items = r.required<QList<Row>>("items");
-    if (auto err = r.error())
-      return std::unexpected(*err);
-    return page;
-  }
-};
 
 const QByteArray &answer() {
   static const QByteArray bytes = largeAnswer(10000);

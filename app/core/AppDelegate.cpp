@@ -4,20 +4,40 @@
 #include "core/HangWatcher.h"
 #include "core/NotificationRoute.h"
 
+#include "design/foundation/VtoType.h"
+
 #include <QApplication>
 #include <QWidget>
 
 namespace vto {
 
-AppDelegate::AppDelegate(QObject *parent) : QObject(parent) {}
+AppDelegate::AppDelegate(QObject *parent) : AppDelegate(HangWatcher::Options(), parent) {}
+
+AppDelegate::AppDelegate(HangWatcher::Options hangWatch, QObject *parent)
+    : QObject(parent), hangWatch_(std::move(hangWatch)) {}
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::finishLaunching() {
-  if (!hangWatcher_) {
-    hangWatcher_ = std::make_unique<HangWatcher>();
-    hangWatcher_->start();
-  }
+  // Menus, dialogs and every other text Qt draws take the UI font, at the
+  // size the desktop chose.
+  QFont font = QApplication::font();
+  font.setFamily(VtoFont::family());
+  QApplication::setFont(font);
+
+  // The main thread is watched while the event loop runs: building the
+  // first window before it, and tearing the model down after it, are no
+  // stalls of a running app.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!hangWatcher_) {
+          hangWatcher_ = std::make_unique<HangWatcher>(hangWatch_);
+          hangWatcher_->start();
+        }
+      },
+      Qt::QueuedConnection);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { hangWatcher_.reset(); });
 }
 
 void AppDelegate::setModel(AppModel *model) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/HangWatcher.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,7 +16,6 @@ class QWidget;
 namespace vto {
 
 class AppModel;
-class HangWatcher;
 
 // Where outside events enter the app: the end of launch, addresses handed to
 // the app (the Google sign-in redirect, from a second launch too), a reopen
@@ -25,9 +26,12 @@ class AppDelegate : public QObject {
 
 public:
   explicit AppDelegate(QObject *parent = nullptr);
+  // With a hang watcher of these options instead of the default one.
+  explicit AppDelegate(HangWatcher::Options hangWatch, QObject *parent = nullptr);
   ~AppDelegate() override;
 
-  // Starts the hang watcher.
+  // The end of launch: makes the UI font the application's font and starts
+  // the hang watcher once the event loop runs; it stops when the loop ends.
   void finishLaunching();
 
   // Set once the main window shows the model. Addresses that arrived before
@@ -54,6 +58,7 @@ private:
   QPointer<AppModel> model_;
   QList<QUrl> pendingUrls_;
   std::function<QWidget *()> makeMainWindow_;
+  HangWatcher::Options hangWatch_;
   std::unique_ptr<HangWatcher> hangWatcher_;
 };
 

@@ -11,6 +11,8 @@
 #include "api/ClientIdentity.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/RequestsWorkspace.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/images/RemoteImages.h"
 #include "platform/AppFlavor.h"
 #include "platform/BundleInfo.h"
 #include "platform/UserDefaults.h"
@@ -29,6 +31,19 @@ namespace {
 
 Clock::Duration seconds(double s) {
   return std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(s));
+}
+
+// The steps of an intro, in seconds: the opening of a sign-in or switch
+// intro until it covers the window, the margin after the spinner settled,
+// the landing and the hand-off of the logo.
+constexpr double introCover = 0.24;
+constexpr double introSettleMargin = 0.1;
+constexpr double introLanding = 0.84;
+constexpr double introHandOff = 0.24;
+
+// How long an intro plays when the screen behind it is ready at once.
+double introLength(const BootIntro &intro) {
+  return introCover + intro.settleTime() + introSettleMargin + introLanding + introHandOff;
 }
 
 APIEnvironment defaultEnvironment() {
@@ -79,17 +94,20 @@ AppModel::AppModel(Setup setup)
       reduceMotion_(std::move(setup.reduceMotion)),
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
       store_(
-          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())) {
-  // In this order: toasts, overlays, router, appearance, updater (toasts,
-  // overlays and the updater are made here once they exist).
+          Keychain(setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())),
+      images_(setup.images != nullptr ? setup.images : &RemoteImages::shared()) {
+  // In this order: toasts, overlays, router, appearance.
+  toasts_ = new Toasts(clock_, this);
+  overlays_ = new Overlays(this);
   router_ = new Router(this);
   appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
-  // The notifier is made here, with no app link and no timer.
   memoryPressure_ = new MemoryPressure(this);
   api_ = std::make_shared<APIClient>(environment_, ClientIdentity::current(BundleInfo::main()));
-  // The sign-in model is made here over `api_`; its sign-in callback calls
-  // signedIn().
-  connect(memoryPressure_, &MemoryPressure::warning, this, &AppModel::trimCaches);
+  connect(memoryPressure_, &MemoryPressure::warning, this, [this] {
+    trimCaches();
+    // Decoded pictures go too; the files stay on disk.
+    images_->trimMemory();
+  });
   restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
     auto restoring = restore();
     co_await restoring;
@@ -105,12 +123,35 @@ AppModel::~AppModel() {
 
 // ---- observed properties -------------------------------------------------
 
+class AppModel::ChangeBatch {
+public:
+  explicit ChangeBatch(AppModel &model) : model_(model) { ++model_.batchDepth_; }
+  ~ChangeBatch() {
+    if (--model_.batchDepth_ == 0 && std::exchange(model_.changePending_, false)) {
+      emit model_.changed();
+    }
+  }
+  ChangeBatch(const ChangeBatch &) = delete;
+  ChangeBatch &operator=(const ChangeBatch &) = delete;
+
+private:
+  AppModel &model_;
+};
+
+void AppModel::announce() {
+  if (batchDepth_ > 0) {
+    changePending_ = true;
+    return;
+  }
+  emit changed();
+}
+
 template <typename T> void AppModel::track(T &field, T value) {
   if (field == value) {
     return;
   }
   field = std::move(value);
-  emit changed();
+  announce();
 }
 
 void AppModel::setPhase(Phase phase) {
@@ -127,12 +168,12 @@ void AppModel::setCurrent(std::optional<WorkspaceSummary> current) {
 
 void AppModel::setSession(std::shared_ptr<WorkspaceSession> session) {
   session_ = std::move(session);
-  emit changed();
+  announce();
 }
 
 void AppModel::setIntro(std::unique_ptr<BootIntro> intro) {
   intro_ = std::move(intro);
-  emit changed();
+  announce();
 }
 
 void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
@@ -142,7 +183,7 @@ void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
   entryIn_ = entryIn;
   logoWords_ = logoWords;
   logoHidden_ = logoHidden;
-  emit changed();
+  announce();
 }
 
 void AppModel::setSignInNotice(std::optional<QString> notice) {
@@ -153,8 +194,8 @@ bool AppModel::reduceMotion() const {
   return reduceMotion_ ? reduceMotion_() : vto::reduceMotion();
 }
 
-void AppModel::showToast(const QString &message, ToastTone tone) {
-  emit toastRequested(message, tone);
+void AppModel::showToast(const QString &message, Toasts::Tone tone) {
+  toasts_->show(message, tone);
 }
 
 // ---- restore ---------------------------------------------------------------
@@ -169,29 +210,32 @@ QCoro::Task<> AppModel::restore() {
   }
   // A keychain that can't be read right now (locked, not running, refused)
   // keeps its item for the next launch; a missing, undecodable or expired
-  // session has been cleared. Either way the sign-in screen shows, without a
-  // message.
+  // session has been cleared. Either way the user is signed out, without a
+  // notice.
   std::optional<StoredSession> session = restored ? std::move(*restored) : std::nullopt;
   if (!session) {
-    setPhase(Phase::signedOut);
-    startLaunchIntro();
-    // The notifier starts here, signed in or not.
+    {
+      const ChangeBatch batch(*this);
+      setPhase(Phase::signedOut);
+      startLaunchIntro();
+    }
     handleHeldUrls();
     co_return;
   }
 
-  setStored(std::move(session));
-  const auto workspace = stored_->current();
-  activate(workspace ? std::optional(workspace->slug) : std::nullopt);
-  setPhase(workspace ? Phase::signedIn : Phase::signedOut);
-  preloadImages();
-  startLaunchIntro();
-  // 2.5 s later, while still signed in, the release-notes check runs here.
-  refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
-    auto refreshing = refresh(cancel);
-    co_await refreshing;
-  });
-  // The notifier starts here, signed in or not.
+  {
+    const ChangeBatch batch(*this);
+    setStored(std::move(session));
+    const auto workspace = stored_->current();
+    activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+    setPhase(workspace ? Phase::signedIn : Phase::signedOut);
+    preloadImages();
+    startLaunchIntro();
+    refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+      auto refreshing = refresh(cancel);
+      co_await refreshing;
+    });
+  }
   handleHeldUrls();
 }
 
@@ -204,6 +248,7 @@ void AppModel::handleHeldUrls() {
 // ---- workspaces ------------------------------------------------------------
 
 void AppModel::activate(const std::optional<QString> &slug) {
+  const ChangeBatch batch(*this);
   if (!stored_ || !slug || stored_->workspaces.isEmpty()) {
     setCurrent(std::nullopt);
     if (session_) {
@@ -227,8 +272,6 @@ void AppModel::activate(const std::optional<QString> &slug) {
     auto created = std::make_shared<WorkspaceSession>(chosen, stored_->token, api_, this, clock_);
     sessions_.insert(key, created);
     setSession(created);
-    // 1 s later, while it is still the shown session, its leads page
-    // preloads here (once the leads store exists).
   }
 
   sessionOrder_.removeAll(key);
@@ -241,7 +284,6 @@ void AppModel::activate(const std::optional<QString> &slug) {
   updated.currentSlug = key;
   setStored(std::move(updated));
   persist();
-  // The notifier polls here (an ordinary pass).
 }
 
 void AppModel::dropSession(const QString &slug) {
@@ -275,6 +317,7 @@ void AppModel::switchWorkspace(const WorkspaceSummary &target, std::function<voi
 }
 
 void AppModel::applySwitch(const WorkspaceSummary &target, const std::function<void()> &then) {
+  const ChangeBatch batch(*this);
   router_->clearDetails();
   activate(target.slug);
   if (then) {
@@ -307,7 +350,7 @@ QStringList AppModel::imageAddresses() const {
 }
 
 void AppModel::preloadImages() {
-  // The shared image cache preloads imageAddresses() here once it exists.
+  images_->preload(imageAddresses());
 }
 
 void AppModel::trimCaches() {
@@ -326,13 +369,13 @@ void AppModel::trimCaches() {
 // ---- signing in and out --------------------------------------------------
 
 void AppModel::signedIn(StoredSession session) {
+  const ChangeBatch batch(*this);
   setStored(std::move(session));
   dropAllSessions();
   const auto workspace = stored_->current();
   activate(workspace ? std::optional(workspace->slug) : std::nullopt);
   persist();
   preloadImages();
-  // 2.5 s later, while signed in, the release-notes check runs here.
 
   const StoredSession welcomed = *stored_;
   if (!workspace) {
@@ -351,6 +394,7 @@ void AppModel::signedIn(StoredSession session) {
 }
 
 void AppModel::enterSignedIn() {
+  const ChangeBatch batch(*this);
   setPhase(Phase::signedIn);
   router_->go(Page::dashboard);
 }
@@ -358,7 +402,7 @@ void AppModel::enterSignedIn() {
 void AppModel::welcome(const StoredSession &session) {
   const QStringList words = session.user.name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
   const QString first = words.isEmpty() ? session.user.email : words.constFirst();
-  showToast(QStringLiteral("Welcome back, ") + first, ToastTone::success);
+  showToast(QStringLiteral("Welcome back, ") + first, Toasts::Tone::success);
   // Notifications need no permission on the freedesktop notification service.
 }
 
@@ -391,6 +435,7 @@ QCoro::Task<> AppModel::refresh(CancelToken cancel) {
     co_return; // offline, timed out, a server error: the stored data stays
   }
 
+  const ChangeBatch batch(*this);
   StoredSession updated = *stored_;
   updated.user = *answer->user;
   updated.workspaces = answer->workspaces;
@@ -438,20 +483,28 @@ QCoro::Task<> AppModel::signOut() {
 }
 
 void AppModel::endSession() {
+  const ChangeBatch batch(*this);
   introTask_.cancel();
   setIntro(nullptr);
   setEntry(true, 1.0, false);
-  // The shared image cache is emptied here (memory and disk) once it exists.
+  // Nothing of the signed-out workspace stays over the sign-in screen: its
+  // modal closes as the user would close it (a pending confirmation answers
+  // false), and offers to undo, which would reach dropped stores, go.
+  overlays_->closeAll();
+  toasts_->dropActions();
+  // No picture of this user outlives the session, in memory or on disk.
+  images_->clear();
   setStored(std::nullopt);
   setCurrent(std::nullopt);
   setSession(nullptr);
   dropAllSessions();
   persist();
-  // The notifier stops here, and the sign-in form is reset (its notice stays).
+  // The sign-in notice stays: sessionRefused() sets its own after this.
   setPhase(Phase::signedOut);
 }
 
 void AppModel::sessionRefused() {
+  const ChangeBatch batch(*this);
   endSession();
   setSignInNotice(sessionEndedNotice());
 }
@@ -541,6 +594,7 @@ void AppModel::startLaunchIntro() {
   if (reduceMotion()) {
     return;
   }
+  const ChangeBatch batch(*this);
   introTask_.cancel();
   setIntro(
       std::make_unique<BootIntro>(QStringLiteral("Opening Vantoro\u2026"), true, clock_.uptime()));
@@ -578,8 +632,7 @@ bool AppModel::screenReady() const {
   if (phase_ != Phase::signedOut) {
     return !session_ || session_->hasData(router_->page());
   }
-  // Signed out: ready once the sign-in model has fetched the sign-in methods;
-  // until that model exists there is nothing to wait for.
+  // Signed out: nothing loads behind the intro.
   return true;
 }
 
@@ -588,13 +641,24 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   // Every wait ends with false once the task is cancelled (a new intro, the
   // end of the session, the model's end); nothing after it may run then.
   if (onCover) {
-    if (!co_await pause(0.24, cancel)) {
+    if (!co_await pause(introCover, cancel)) {
       co_return;
     }
+    const ChangeBatch batch(*this);
     setEntry(false, 0.0, true);
     onCover();
   } else {
+    // The intro's view sets `appeared` once it is on screen. An intro nobody
+    // sees within its own length (a window never shown) ends as if it had
+    // played, so that it neither blocks switches nor keeps a timer going.
+    const auto unseenBy = clock_.uptime() + seconds(introLength(*intro));
     while (!intro->appeared()) {
+      if (clock_.uptime() >= unseenBy) {
+        const ChangeBatch batch(*this);
+        setEntry(true, 1.0, false);
+        setIntro(nullptr);
+        co_return;
+      }
       if (!co_await clock_.sleep(20ms, cancel)) {
         co_return;
       }
@@ -608,7 +672,7 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
     }
   }
 
-  if (!co_await pause(intro->settle() + 0.1, cancel)) {
+  if (!co_await pause(intro->settle() + introSettleMargin, cancel)) {
     co_return;
   }
 
@@ -619,13 +683,13 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   }
   // The view animates the word mark in after 0.48 s over 0.82 s.
   setEntry(true, 1.0, logoHidden_);
-  if (!co_await pause(0.84, cancel)) {
+  if (!co_await pause(introLanding, cancel)) {
     co_return;
   }
 
   intro->setLanded(true);
   setEntry(entryIn_, logoWords_, false);
-  if (!co_await pause(0.24, cancel)) {
+  if (!co_await pause(introHandOff, cancel)) {
     co_return;
   }
   setIntro(nullptr);

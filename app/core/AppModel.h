@@ -4,6 +4,7 @@
 
 #include "api/APIEnvironment.h"
 #include "api/TaskHandle.h"
+#include "overlays/host/Toasts.h"
 #include "session/SessionStore.h"
 #include "session/StoredSession.h"
 
@@ -27,21 +28,20 @@ class Appearance;
 class BootIntro;
 class Clock;
 class MemoryPressure;
+class RemoteImages;
+class Overlays;
 class Router;
 class WorkspaceSession;
 
-enum class ToastTone { standard, success, error };
-
 // The root model of the process: the sign-in phase, the stored session, the
 // open workspace with a cache of up to three workspace sessions, the boot
-// intro's state, and the app-wide objects. Exactly one exists; it lives on
-// the main thread until the process ends.
+// intro's state, and the app-wide objects (router, appearance, memory
+// warnings, the API client). Exactly one exists; it lives on the main thread
+// until the process ends.
 //
-// App-wide objects that other parts of the app bring (toasts, overlays,
-// appearance, updater, notifier, sign-in model, remote images) plug in where
-// the construction order in AppModel.cpp names them; until then the model
-// offers their seams: `toastRequested` for toasts, `googleRedirect` for the
-// sign-in model, `signInNotice` for the sign-in screen's notice.
+// What it asks of the windows goes out as signals (`googleRedirect`,
+// `bringToFront`, `whatsNewRequested`); `signInNotice` is the notice the
+// signed-out window shows.
 class AppModel : public QObject {
   Q_OBJECT
 
@@ -58,6 +58,9 @@ public:
     Clock *clock = nullptr;
     // The system's reduce-motion setting. Default: the desktop's.
     std::function<bool()> reduceMotion;
+    // The image cache sign-in warms and sign-out empties; it outlives the
+    // model. Default: the app-wide one.
+    RemoteImages *images = nullptr;
   };
 
   // Builds the model and starts restoring the stored session.
@@ -74,12 +77,16 @@ public:
   bool entryIn() const { return entryIn_; }
   double logoWords() const { return logoWords_; }
   bool logoHidden() const { return logoHidden_; }
-  // Stand-in for the sign-in model's notice until that model exists.
+  // Why the user is signed out: the session ended, or the account has no
+  // workspace. Nothing when there is nothing to say.
   const std::optional<QString> &signInNotice() const { return signInNotice_; }
   void setSignInNotice(std::optional<QString> notice);
 
   // Plain.
   QRectF logoIconBox() const { return logoIconBox_; }
+  // The app-wide toast queue and overlay model, made before anything else.
+  Toasts *toasts() const { return toasts_; }
+  Overlays *overlays() const { return overlays_; }
   Router *router() const { return router_; }
   Appearance *appearance() const { return appearance_; }
   const APIEnvironment &environment() const { return environment_; }
@@ -97,11 +104,13 @@ public:
   // Workspaces.
   void activate(const std::optional<QString> &slug);
   void switchWorkspace(const WorkspaceSummary &target, std::function<void()> then = {});
-  // The user's avatar, then each workspace's logo, that preloadImages() warms.
+  // The user's avatar, then each workspace's logo.
   QStringList imageAddresses() const;
+  // Called whenever imageAddresses() may have changed: fetches what the cache lacks.
   void preloadImages();
   // Memory pressure: keeps only the shown workspace's session, trimmed.
   void trimCaches();
+  RemoteImages *images() const { return images_; }
 
   // Signing in and out.
   void signedIn(StoredSession session);
@@ -123,8 +132,8 @@ public:
   void startLaunchIntro();
   void reportLogoIconBox(const QRectF &box, Phase phase);
 
-  void showToast(const QString &message, ToastTone tone);
-  // Opens the What's New window (after an update: as "You're on version …").
+  void showToast(const QString &message, Toasts::Tone tone);
+  // Asks for the What's New window (after an update: as "You're on version …").
   void showWhatsNew(bool afterUpdate) { emit whatsNewRequested(afterUpdate); }
 
   static QString sessionEndedNotice();
@@ -133,12 +142,11 @@ public:
 signals:
   // An observed property changed.
   void changed();
-  void toastRequested(const QString &message, ToastTone tone);
   // A Google sign-in redirect arrived while signed out.
   void googleRedirect(const QUrl &url);
   // Something from outside wants the app in front (a redirect, a click).
   void bringToFront();
-  // The seam of the release-notes window.
+  // The What's New window was asked for.
   void whatsNewRequested(bool afterUpdate);
 
 private:
@@ -160,6 +168,12 @@ private:
   // Writes `stored_` to the keychain (deletes the item when there is none),
   // one write at a time, the latest state last.
   void persist();
+
+  // Changes made while one lives are announced once, when the outermost
+  // ends: observers never see a half-made change (a workspace shown with
+  // another one's session, or the last account's).
+  class ChangeBatch;
+  void announce();
 
   // Stores `value`; observers hear of it only when it differs.
   template <typename T> void track(T &field, T value);
@@ -183,10 +197,14 @@ private:
   double logoWords_ = 1.0;
   bool logoHidden_ = false;
   std::optional<QString> signInNotice_;
+  int batchDepth_ = 0;
+  bool changePending_ = false;
 
   // Plain, in construction order.
   QRectF logoIconBox_;
   TaskHandle introTask_;
+  Toasts *toasts_ = nullptr;
+  Overlays *overlays_ = nullptr;
   Router *router_ = nullptr;
   Appearance *appearance_ = nullptr;
   APIEnvironment environment_;
@@ -194,6 +212,7 @@ private:
   QMap<QString, std::shared_ptr<WorkspaceSession>> sessions_;
   QStringList sessionOrder_;
   MemoryPressure *memoryPressure_ = nullptr;
+  RemoteImages *images_;
   std::shared_ptr<APIClient> api_;
 
   TaskHandle restoreTask_;

@@ -48,6 +48,7 @@ public:
   double settle();
   // The view tells how long its spinner needs to settle.
   void setSettleTime(double seconds) { settleTime_ = seconds; }
+  double settleTime() const { return settleTime_; }
 
   void flyLogo(const QRectF &target, std::chrono::nanoseconds now);
   // Fades the intro: backdrop, mark and chrome to 0.

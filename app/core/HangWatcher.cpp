@@ -1,5 +1,6 @@
 #include "core/HangWatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -12,10 +13,15 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <deque>
 #include <vector>
 
 extern char **environ;
@@ -62,18 +68,141 @@ pid_t spawnSampler(const QStringList &argv, const QString &outputPath) {
   return rc == 0 ? pid : -1;
 }
 
+// Holding the main thread where it stalls while the sampler reads it. A
+// real-time signal that nothing else in the app uses runs `holdHere` on the
+// main thread; it makes only async-signal-safe calls and waits until the
+// watcher lets go, or until the deadline should the watcher never do so. A
+// signal handler belongs to the process, so there is one hold per process.
+struct Hold {
+  enum State : int { idle, requested, holding, released };
+  std::atomic<int> state{idle};
+  std::atomic<std::uint64_t> deadline{0};
+  // When the main thread was held, as it measured: none while from is 0.
+  std::atomic<std::uint64_t> from{0};
+  std::atomic<std::uint64_t> until{0};
+};
+
+Hold hold;
+
+int holdSignal() {
+  return SIGRTMIN + 5;
+}
+
+void holdHere(int) {
+  const int savedErrno = errno;
+  int expected = Hold::requested;
+  if (hold.state.compare_exchange_strong(expected, Hold::holding)) {
+    hold.from = uptimeNs();
+    const timespec pause{0, 1'000'000};
+    while (hold.state.load() == Hold::holding && uptimeNs() < hold.deadline.load()) {
+      nanosleep(&pause, nullptr);
+    }
+    hold.until = uptimeNs();
+    hold.state.store(Hold::idle);
+  }
+  errno = savedErrno;
+}
+
+void installHold() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action {};
+    action.sa_handler = holdHere;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(holdSignal(), &action, nullptr);
+  });
+}
+
+// Asks the main thread to stop where it is until release(); it answers the
+// signal at once unless it sits in the kernel, and a hold it never took up
+// is simply skipped.
+void holdMainThread(int thread, std::chrono::milliseconds limit) {
+  hold.from = 0;
+  hold.until = 0;
+  hold.deadline = uptimeNs() + ns(limit);
+  hold.state = Hold::requested;
+  syscall(SYS_tgkill, getpid(), thread, holdSignal());
+}
+
+void release() {
+  int expected = Hold::requested;
+  if (!hold.state.compare_exchange_strong(expected, Hold::idle) && expected == Hold::holding) {
+    hold.state = Hold::released;
+  }
+}
+
+// How long the main thread was held between `start` and `end`.
+std::uint64_t heldWithin(std::uint64_t start, std::uint64_t end) {
+  const std::uint64_t from = hold.from.load();
+  const std::uint64_t until = hold.until.load();
+  if (from == 0 || until <= from) {
+    return 0;
+  }
+  const std::uint64_t first = std::max(start, from);
+  const std::uint64_t last = std::min(end, until);
+  return last > first ? last - first : 0;
+}
+
+// Waits for the sampler to exit, stopping it past `limit`. System calls
+// only: the main thread is held meanwhile and may hold any lock (the
+// allocator's, the event queue's), so nothing here may take one. True when
+// the sampler ended well.
+bool waitForSampler(pid_t pid, std::chrono::milliseconds limit) {
+  const std::uint64_t deadline = uptimeNs() + ns(limit);
+  const timespec pause{0, 10'000'000};
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (done < 0 && errno != EINTR) {
+      return false;
+    }
+    if (uptimeNs() >= deadline) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return false;
+    }
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// The thread the watchers watch, read on every event of every thread.
+std::atomic<pthread_t> watchedThread{};
+
 } // namespace
+
+bool HangWatcher::noteEvent(void **) {
+  if (pthread_equal(pthread_self(), watchedThread.load(std::memory_order_relaxed)) && watched_ &&
+      watched_->idle.load(std::memory_order_relaxed)) {
+    watched_->setIdle(false);
+  }
+  return false; // the event goes on as usual
+}
 
 HangWatcher::HangWatcher() : HangWatcher(Options()) {}
 
 HangWatcher::HangWatcher(Options options) : options_(std::move(options)) {}
 
 HangWatcher::~HangWatcher() {
+  QObject::disconnect(blocking_);
+  if (watched_ == beat_.get()) {
+    QInternal::unregisterCallback(QInternal::EventNotifyCallback, noteEvent);
+    watched_ = nullptr;
+  }
   {
     const std::lock_guard lock(stopLock_);
     stopping_ = true;
   }
+  {
+    const std::lock_guard lock(beat_->lock);
+    beat_->stopping = true;
+  }
   stopSignal_.notify_all();
+  beat_->woken.notify_all();
   if (thread_.joinable()) {
     thread_.join();
   }
@@ -83,7 +212,20 @@ void HangWatcher::start() {
   if (thread_.joinable()) {
     return;
   }
-  beat_->read(); // the clock starts now, not at the first stall
+  mainThread_ = static_cast<int>(gettid());
+  installHold();
+  // The dispatcher says when the main thread is about to wait for events; the event hook, when
+  // it handles the next one (the dispatcher's own "awake" comes only after a whole batch of
+  // events, stalls included).
+  if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+    blocking_ = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+        [beat = beat_] { beat->setIdle(true); }, Qt::DirectConnection);
+    watchedThread.store(pthread_self(), std::memory_order_relaxed);
+    if (!watched_)
+      QInternal::registerCallback(QInternal::EventNotifyCallback, noteEvent);
+    watched_ = beat_.get();
+  }
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "HangWatch");
     run();
@@ -121,24 +263,45 @@ QString HangWatcher::timestamp() {
       .replace(QLatin1Char(':'), QLatin1Char('-'));
 }
 
-std::uint64_t HangWatcher::Beat::read() {
+void HangWatcher::Beat::store(std::uint64_t number) {
   const std::lock_guard guard(lock);
-  if (last == 0) {
-    last = uptimeNs();
-  }
-  return last;
+  answered = std::max(answered, number);
+  last = uptimeNs();
 }
 
-void HangWatcher::Beat::store() {
-  const std::lock_guard guard(lock);
-  last = uptimeNs();
+void HangWatcher::Beat::setIdle(bool value) {
+  {
+    const std::lock_guard guard(lock);
+    if (idle.load(std::memory_order_relaxed) == value)
+      return;
+    idle.store(value, std::memory_order_relaxed);
+    if (!value) {
+      // The clock restarts: time spent waiting for events is no stall.
+      last = uptimeNs();
+    }
+  }
+  if (!value)
+    woken.notify_all();
+}
+
+bool HangWatcher::waitWhileIdle() {
+  std::unique_lock guard(beat_->lock);
+  beat_->woken.wait(guard, [this] { return beat_->stopping || !beat_->idle; });
+  return !beat_->stopping;
 }
 
 void HangWatcher::run() {
   bool inStall = false;
   std::uint64_t stallStart = 0;
-  std::optional<Sample> sample;
+  std::optional<QString> sample;
   std::optional<std::uint64_t> lastSampleAt;
+  // Heartbeats posted and not yet known to be answered: number, time posted.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> posted;
+  std::uint64_t number = 0;
+  {
+    const std::lock_guard guard(beat_->lock);
+    beat_->last = uptimeNs(); // the clock starts now, not at the first stall
+  }
 
   for (;;) {
     {
@@ -147,12 +310,43 @@ void HangWatcher::run() {
         break;
       }
     }
+    {
+      std::uint64_t answered = 0;
+      {
+        const std::lock_guard guard(beat_->lock);
+        answered = beat_->answered;
+      }
+      while (!posted.empty() && posted.front().first <= answered) {
+        posted.pop_front();
+      }
+    }
+    if (!inStall && posted.empty() && beat_->idle.load(std::memory_order_relaxed)) {
+      if (!waitWhileIdle()) {
+        break;
+      }
+      continue;
+    }
+    posted.emplace_back(++number, uptimeNs());
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [beat = beat_] { beat->store(); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [beat = beat_, number] { beat->store(number); },
+        Qt::QueuedConnection);
 
-    const std::uint64_t last = beat_->read();
+    std::uint64_t answered = 0;
+    std::uint64_t last = 0;
+    {
+      const std::lock_guard guard(beat_->lock);
+      answered = beat_->answered;
+      last = beat_->last;
+    }
+    while (!posted.empty() && posted.front().first <= answered) {
+      posted.pop_front();
+    }
     const std::uint64_t now = uptimeNs();
-    const bool stalled = last < now && now - last >= ns(options_.threshold);
+    // Stalled: a heartbeat has waited the threshold. Time in which no
+    // heartbeat was posted (the watcher sampling, the process stopped)
+    // proves nothing about the main thread.
+    const bool stalled = !posted.empty() && posted.front().second < now &&
+                         now - posted.front().second >= ns(options_.threshold);
 
     if (stalled && !inStall) {
       inStall = true;
@@ -164,19 +358,19 @@ void HangWatcher::run() {
         sample.reset();
       }
     } else if (!stalled && inStall) {
-      const std::uint64_t ms = last > stallStart ? (last - stallStart) / 1'000'000ULL : 0;
-      logStall(ms, settleSample(std::move(sample)));
+      // From the last heartbeat before the stall to the first after it,
+      // less the time the sampler held the main thread.
+      const std::uint64_t length =
+          last > stallStart ? last - stallStart - heldWithin(stallStart, last) : 0;
+      logStall(length / 1'000'000ULL, sample);
       inStall = false;
       stallStart = 0;
       sample.reset();
     }
   }
-  // A sampler still running when the watcher stops is waited for, not left
-  // behind as a zombie.
-  settleSample(std::move(sample));
 }
 
-std::optional<HangWatcher::Sample> HangWatcher::captureSample() {
+std::optional<QString> HangWatcher::captureSample() {
   QDir folder(options_.logFolder);
   folder.mkpath(QStringLiteral("."));
 
@@ -186,9 +380,8 @@ std::optional<HangWatcher::Sample> HangWatcher::captureSample() {
     folder.remove(samples[i]);
   }
 
-  Sample sample;
-  sample.name = QStringLiteral("hang-") + timestamp() + QStringLiteral(".txt");
-  const QString path = folder.filePath(sample.name);
+  const QString name = QStringLiteral("hang-") + timestamp() + QStringLiteral(".txt");
+  const QString path = folder.filePath(name);
 
   if (options_.sampler.isEmpty()) {
     QFile file(path);
@@ -196,54 +389,35 @@ std::optional<HangWatcher::Sample> HangWatcher::captureSample() {
       return std::nullopt;
     }
     file.write("No sampler: install gdb or eu-stack to record where the main thread stalled.\n");
-    return sample;
+    return name;
   }
 
   QStringList argv = options_.sampler;
   for (QString &arg : argv) {
     arg.replace(QStringLiteral("{pid}"), QString::number(QCoreApplication::applicationPid()));
   }
-  sample.pid = spawnSampler(argv, path);
-  if (sample.pid < 0) {
+  const pid_t pid = spawnSampler(argv, path);
+  if (pid < 0) {
     QFile::remove(path);
     return std::nullopt;
   }
   // Where the kernel lets only ancestors attach (Yama), allow this one
-  // sampler, not every process; the sampler needs a moment to start first.
-  prctl(PR_SET_PTRACER, static_cast<unsigned long>(sample.pid), 0, 0, 0);
-  return sample;
-}
+  // sampler, not every process; it takes a while to start, well after this.
+  prctl(PR_SET_PTRACER, static_cast<unsigned long>(pid), 0, 0, 0);
+  // The sampler starts slower than many stalls last: the main thread waits
+  // for it where it stalls.
+  holdMainThread(mainThread_, options_.samplerLimit);
+  const bool finished = waitForSampler(pid, options_.samplerLimit);
+  release();
+  prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
 
-std::optional<QString> HangWatcher::settleSample(std::optional<Sample> sample) {
-  if (!sample) {
-    return std::nullopt;
-  }
-  if (sample->pid < 0) {
-    return sample->name;
-  }
   // The line names a sample only when the sampler finished well and wrote
   // something: a failed sampler leaves no name and no file.
-  const auto deadline = std::chrono::steady_clock::now() + options_.samplerLimit;
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(sample->pid, &status, WNOHANG)) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(sample->pid, SIGKILL);
-      waitpid(sample->pid, &status, 0);
-      done = -1;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  prctl(PR_SET_PTRACER, 0UL, 0, 0, 0);
-  const QString path = QDir(options_.logFolder).filePath(sample->name);
-  const bool ok = done == sample->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-                  QFile(path).size() > 0;
-  if (!ok) {
+  if (!finished || QFile(path).size() == 0) {
     QFile::remove(path);
     return std::nullopt;
   }
-  return sample->name;
+  return name;
 }
 
 void HangWatcher::logStall(std::uint64_t ms, const std::optional<QString> &sample) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,11 +16,18 @@
 namespace vto {
 
 // Watches the main thread for stalls from a thread of its own ("HangWatch").
-// The main thread answers a heartbeat every beat; a beat older than the
-// threshold is a stall. Each stall, once it has ended, gets one line in
+// The watcher posts a heartbeat every beat; a heartbeat left unanswered for
+// the threshold is a stall. Each stall, once it has ended, gets one line in
 // "stalls.log"; the first stall, and later ones at least the sample spacing
-// apart, also get a stack sample of the process taken while it is stalled.
-// The heartbeat time is the only value shared with the main thread.
+// apart, also get a stack sample of the process. The sampler (gdb) needs a
+// moment to start and then stops the whole process while it reads it, so
+// the main thread is held where it stalls until the sampler is done: the
+// sample shows the stall, and the time held is not counted in it. Besides
+// that hold, the heartbeat is the only thing shared with the main thread.
+//
+// While the main thread waits for events nothing can stall, and a heartbeat would only wake
+// it: the watcher then posts none, and resumes when the main thread handles an event again,
+// so an idle app sleeps.
 class HangWatcher {
 public:
   struct Options {
@@ -31,18 +40,19 @@ public:
     // Program and arguments of the sampler; "{pid}" stands for this process.
     // Its standard output becomes the sample. Empty: no sampler available.
     QStringList sampler = defaultSampler();
-    // How long a sampler may still run after its stall ended.
+    // How long a sampler may hold the main thread before it is stopped.
     std::chrono::milliseconds samplerLimit{30'000};
   };
 
   HangWatcher();
   explicit HangWatcher(Options options);
-  // Stops the thread. The app never stops its watcher; tests do.
+  // Stops the thread.
   ~HangWatcher();
 
   HangWatcher(const HangWatcher &) = delete;
   HangWatcher &operator=(const HangWatcher &) = delete;
 
+  // Called on the main thread, the one it watches.
   void start();
 
   const Options &options() const { return options_; }
@@ -55,29 +65,44 @@ public:
   static QString timestamp();
 
 private:
-  struct Sample {
-    QString name;
-    int pid = -1; // -1: nothing to wait for
-  };
-
-  // The heartbeat time, the one value shared with the main thread. Posted
-  // heartbeats keep it alive past the watcher.
+  // The heartbeat, the one value shared with the main thread: the number of
+  // the latest heartbeat it ran, and when. Posted heartbeats keep it alive
+  // past the watcher.
   struct Beat {
     std::mutex lock;
+    std::uint64_t answered = 0;
     std::uint64_t last = 0;
-    std::uint64_t read();
-    void store();
+    void store(std::uint64_t number);
+
+    // The main thread waits for events (set before it blocks, cleared by the first event it
+    // handles). Read without the lock on the main thread's every event.
+    std::atomic<bool> idle = false;
+    // Wakes the watcher from its wait for the main thread.
+    std::condition_variable woken;
+    bool stopping = false;
+    void setIdle(bool value);
   };
 
   void run();
-  std::optional<Sample> captureSample();
-  std::optional<QString> settleSample(std::optional<Sample> sample);
+  // Waits while the main thread waits for events; false when stopping.
+  bool waitWhileIdle();
+  // Runs before every event of every thread: the first event the main thread handles after
+  // waiting for events ends its idle time.
+  static bool noteEvent(void **);
+  // The heartbeat of the watcher that watches the main thread, for noteEvent (a plain
+  // function). Only the main thread reads it, and only the main thread starts and destroys
+  // watchers, so the beat never goes while it is read.
+  static inline Beat *watched_ = nullptr;
+  std::optional<QString> captureSample();
   void logStall(std::uint64_t ms, const std::optional<QString> &sample);
 
   Options options_;
   std::thread thread_;
+  // The main thread's kernel thread id.
+  int mainThread_ = -1;
 
   std::shared_ptr<Beat> beat_ = std::make_shared<Beat>();
+  QMetaObject::Connection blocking_;
 
   // Stopping (tests only).
   std::mutex stopLock_;

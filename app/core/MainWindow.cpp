@@ -4,9 +4,12 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/images/ExternalLink.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenuBar>
 
 #ifndef VTO_HELP_CENTER_URL
@@ -23,6 +26,8 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
   setMinimumSize(smallestSize);
   resize(openingSize);
   if (model_) {
+    overlayHost_ = new OverlayHost(*model_->overlays(), *model_->toasts(), this);
+    setCentralWidget(overlayHost_);
     setupMenus();
   }
 }
@@ -38,8 +43,7 @@ QAction *MainWindow::command(const QString &title) const {
 
 void MainWindow::setupMenus() {
   QMenu *app = menuBar()->addMenu(QStringLiteral("Vantoro"));
-  // Enabled only with an update controller that can check now; this build
-  // has none yet.
+  // Disabled: this build has no update controller to check with.
   checkForUpdates_ = app->addAction(QStringLiteral("Check for Updates\u2026"));
   checkForUpdates_->setEnabled(false);
   app->addSeparator();
@@ -91,15 +95,12 @@ void MainWindow::setupMenus() {
     }
   });
   QAction *helpCenter = help->addAction(QStringLiteral("Help Center"));
-  connect(helpCenter, &QAction::triggered, this, [] {
-    const QUrl url(QStringLiteral(VTO_HELP_CENTER_URL));
-    if (url.isValid() && !url.host().isEmpty()) {
-      QDesktopServices::openUrl(url);
-    }
-  });
+  connect(helpCenter, &QAction::triggered, this,
+          [] { openExternalLink(QUrl(QStringLiteral(VTO_HELP_CENTER_URL))); });
 
   connect(model_, &AppModel::changed, this, &MainWindow::followSession);
   connect(model_->router(), &Router::changed, this, &MainWindow::updateMenus);
+  connect(model_->overlays(), &Overlays::modalChanged, this, &MainWindow::updateMenus);
   followSession();
 }
 
@@ -117,8 +118,7 @@ void MainWindow::updateMenus() {
     return;
   }
   const bool signedIn = model_->phase() == AppModel::Phase::signedIn;
-  // No modal overlay can be open before the overlays exist.
-  const bool noModal = true;
+  const bool noModal = !model_->overlays()->modal().has_value();
   const auto &session = model_->session();
   for (auto it = pageActions_.cbegin(); it != pageActions_.cend(); ++it) {
     it.value()->setEnabled(signedIn && noModal && (!session || session->isPageOn(it.key())));

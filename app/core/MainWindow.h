@@ -13,11 +13,14 @@ class QMenu;
 namespace vto {
 
 class AppModel;
+class OverlayHost;
 
 // The app's main window, "main", with its menus: the app menu (updates), Go
 // (pages, search, refresh, the sidebar), Workspace (switching, sign-out) and
-// Help. The menus follow the app model, its router and the shown
-// workspace's feature switches as they change.
+// Help. The menus follow the app model, its router, the shown workspace's
+// feature switches and the overlays as they change: page commands are off
+// while a modal shows. Its central widget is the overlay host, whose content
+// slot takes the shell's root view.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -28,9 +31,12 @@ public:
   static constexpr QSize openingSize{1320, 860};
   static constexpr QSize smallestSize{980, 640};
 
-  // The menu command of that title, for the shell and for tests.
+  // The menu command of that title.
   QAction *command(const QString &title) const;
   QMenu *workspaceMenu() const { return workspaceMenu_; }
+  // Draws the app model's overlays and toasts over the content; none without
+  // a model.
+  OverlayHost *overlayHost() const { return overlayHost_; }
 
 private:
   void setupMenus();
@@ -39,6 +45,7 @@ private:
   void rebuildWorkspaceMenu();
 
   QPointer<AppModel> model_;
+  OverlayHost *overlayHost_ = nullptr;
   QMap<Page, QAction *> pageActions_;
   QAction *checkForUpdates_ = nullptr;
   QAction *search_ = nullptr;

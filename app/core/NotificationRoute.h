@@ -11,7 +11,8 @@
 namespace vto {
 
 // Where a click on one of our notifications leads, read from the routing keys
-// the notifier writes: `workspace` with `thread`, or `workspace` with `page`.
+// the notification carries: `workspace` with `thread`, or `workspace` with
+// `page`.
 struct OpenThreadRoute {
   QString workspace;
   QString thread;

@@ -6,6 +6,7 @@
 
 #include "api/APIEnvironment.h"
 #include "models/jobs/RequestsJobs.h"
+#include "overlays/host/Toasts.h"
 
 namespace vto {
 
@@ -25,10 +26,7 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), lifetime_(cancelSource()) {
-  // The twelve page stores are made here, in page order, and then pointed
-  // back at this session, as each page's store comes into being.
-}
+      clock_(clock), lifetime_(cancelSource()) {}
 
 WorkspaceSession::~WorkspaceSession() {
   end();
@@ -90,7 +88,7 @@ void WorkspaceSession::report(const APIError &error, const std::optional<QString
   if (!text || app_.isNull()) {
     return; // without the app model nobody would see the toast
   }
-  app_->showToast(*text, ToastTone::error);
+  app_->toasts()->show(*text, Toasts::Tone::error);
 }
 
 bool WorkspaceSession::isPageOn(Page page) const {
@@ -107,8 +105,7 @@ void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
 }
 
 bool WorkspaceSession::hasData(Page page) const {
-  // Each page answers from its store's primary holder: true in every state
-  // but loading. Pages without a store yet have nothing to wait for.
+  // No page has a store whose first load could still be running.
   switch (page) {
   case Page::settings:
     return true;
@@ -122,8 +119,7 @@ void WorkspaceSession::refreshCurrentPage() {
     return;
   }
   const Page page = app_->router()->page();
-  // Each page's store adds its reload here; sub-state (the open campaign,
-  // list, project or thread) is read when the reload runs.
+  // No page has a store to reload.
   switch (page) {
   default:
     break;
@@ -131,8 +127,7 @@ void WorkspaceSession::refreshCurrentPage() {
 }
 
 void WorkspaceSession::trimCaches() {
-  // The drafts' cached threads, the leads' facet, detail and logo caches and
-  // the inbox-setup runs are dropped here once those stores exist.
+  // The session caches nothing that could be loaded again.
 }
 
 QString WorkspaceSession::webBaseURL() const {

@@ -26,18 +26,15 @@ class AppModel;
 class Clock;
 
 // Everything the app holds for one open workspace: its summary, the session
-// token and the transport, the page stores, and the feature keys switched off
-// for it. Every store reaches the service through `send`, waits for service
-// jobs through `waitForJob` and shows failures through `report`.
+// token and the transport, and the feature keys switched off for it. Work for
+// the workspace reaches the service through `send`, waits for service jobs
+// through `waitForJob` and shows failures through `report`.
 //
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
-// Each store holds a weak link back (QPointer) and is owned here.
 //
-// Page stores: each page's store becomes a member made in the constructor
-// (in page order) and pointed back at the session, and fills in its rows of
-// hasData(), refreshCurrentPage() and trimCaches(). Until a page has its
-// store, it counts as holding data and has nothing to refresh or trim.
+// No page keeps a store here: every page counts as holding data, and a
+// refresh or a trim has nothing to reload or drop.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
   Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "api/APIClient.h"
 
 #include "api/JSONCoding.h"
+#include "api/Reachability.h"
 #include "api/ReplyAwaiter.h"
 
 #include <QNetworkAccessManager>
@@ -104,7 +105,12 @@ APIClient::APIClient(APIEnvironment environment, ClientIdentity identity)
     : APIClient(std::move(environment), std::move(identity), Limits{}) {}
 
 APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits limits)
+    : APIClient(std::move(environment), std::move(identity), limits, Reachability::system()) {}
+
+APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits limits,
+                     std::shared_ptr<const Reachability> reachability)
     : m_environment(std::move(environment)), m_identity(std::move(identity)), m_limits(limits),
+      m_reachability(std::move(reachability)),
       m_manager(std::make_unique<QNetworkAccessManager>()) {
   m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
   // Redirects are followed by the client itself, so that credentials never
@@ -203,18 +209,12 @@ APIError APIClient::errorForAnswer(int status, const QByteArray &body,
   return APIError::server(status);
 }
 
-std::expected<QJsonValue, APIError> detail::parseAnswer(const QByteArray &body) {
-  auto json = JSONCoding::parse(body);
-  if (!json)
-    return std::unexpected(APIError::invalidResponse());
-  return std::move(*json);
-}
-
 QCoro::Task<std::expected<SuccessAnswer, APIError>>
 APIClient::exchange(RequestParts request, QString slug, QString token, CancelToken cancel) {
   // A body that could not be encoded is never replaced by "{}", and a
-  // refused path argument never reaches another endpoint.
-  if (request.unsendable)
+  // refused path argument never reaches another endpoint. Nor does a slug
+  // that is no segment: "/api/v1/w/.." is outside every workspace.
+  if (request.unsendable || !isOneSegment(slug))
     co_return std::unexpected(APIError::unreachable());
   // No service accepts such a token; it is refused as the service would.
   if (!fitsInAHeader(token))
@@ -335,9 +335,17 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
       // Nobody else aborts a reply: a cancellation here is the transfer
       // timeout giving up on a silent peer.
-      if (error == QNetworkReply::OperationCanceledError)
-        co_return std::unexpected(APIError::timedOut());
-      co_return std::unexpected(APIError::wrap(error));
+      const APIError failure = error == QNetworkReply::OperationCanceledError
+                                   ? APIError::timedOut()
+                                   : APIError::wrap(error);
+      // Without a usable network a host name fails to resolve, and an
+      // address fails to connect, like a service that is down: the machine
+      // itself is the cause.
+      const bool networkCause = failure.kind() == APIError::Kind::unreachable ||
+                                failure.kind() == APIError::Kind::timedOut;
+      if (networkCause && !m_reachability->networkUsable())
+        co_return std::unexpected(APIError::offline());
+      co_return std::unexpected(failure);
     }
     if (!status.isValid())
       co_return std::unexpected(APIError::invalidResponse());

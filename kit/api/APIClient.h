@@ -17,6 +17,8 @@ class QNetworkAccessManager;
 
 namespace vto {
 
+class Reachability;
+
 // The one HTTP client of the service API. Made once, never changed; one
 // QNetworkAccessManager serves every request (connections are reused), with
 // no cookie storage and no cache. Lives on the main thread and must outlive
@@ -78,6 +80,10 @@ public:
 
   APIClient(APIEnvironment environment, ClientIdentity identity);
   APIClient(APIEnvironment environment, ClientIdentity identity, Limits limits);
+  // `reachability` says, once a transfer has failed, whether the machine has a usable
+  // network: a failure without one is APIError::offline. The system's by default.
+  APIClient(APIEnvironment environment, ClientIdentity identity, Limits limits,
+            std::shared_ptr<const Reachability> reachability);
   ~APIClient() override;
   APIClient(const APIClient &) = delete;
   APIClient &operator=(const APIClient &) = delete;
@@ -133,6 +139,7 @@ private:
   APIEnvironment m_environment;
   ClientIdentity m_identity;
   Limits m_limits;
+  std::shared_ptr<const Reachability> m_reachability;
   std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 

@@ -1,51 +1,22 @@
 #include "api/APIError.h"
 
-#include "api/JSONReader.h"
-#include "api/RecordHash.h"
+#include "api/RecordFields.h"
 
 namespace vto {
 
-std::expected<Problem::FieldError, DecodeError>
-Problem::FieldError::fromJson(const QJsonValue &value) {
-  JSONReader r(value);
-  FieldError error;
-  error.path = r.optional<QString>("path");
-  error.message = r.optional<QString>("message");
-  return r.finish(std::move(error));
-}
+VTO_FIELDS(Problem::FieldError, field("path", &Problem::FieldError::path),
+           field("message", &Problem::FieldError::message));
+VTO_RECORD_DECODING(Problem::FieldError)
+VTO_RECORD_ENCODING(Problem::FieldError)
 
-QJsonObject Problem::FieldError::toJson() const {
-  return JSONWriter().set("path", path).set("message", message).object();
-}
-
-std::expected<Problem, DecodeError> Problem::fromJson(const QJsonValue &value) {
-  JSONReader r(value);
-  Problem problem;
-  problem.type = r.optional<QString>("type");
-  problem.title = r.optional<QString>("title");
-  problem.status = r.optional<int>("status");
-  problem.detail = r.optional<QString>("detail");
-  problem.code = r.optional<QString>("code");
-  problem.requestId = r.optional<QString>("requestId");
-  problem.errors = r.lenient<QList<FieldError>>("errors");
-  problem.retryIn = r.lenient<int>("retryIn");
-  problem.triesLeft = r.lenient<int>("triesLeft");
-  return r.finish(std::move(problem));
-}
-
-QJsonObject Problem::toJson() const {
-  return JSONWriter()
-      .set("type", type)
-      .set("title", title)
-      .set("status", status)
-      .set("detail", detail)
-      .set("code", code)
-      .set("requestId", requestId)
-      .set("errors", errors)
-      .set("retryIn", retryIn)
-      .set("triesLeft", triesLeft)
-      .object();
-}
+VTO_FIELDS(Problem, field("type", &Problem::type), field("title", &Problem::title),
+           field("status", &Problem::status), field("detail", &Problem::detail),
+           field("code", &Problem::code), field("requestId", &Problem::requestId),
+           field("errors", &Problem::errors).lenient(),
+           field("retryIn", &Problem::retryIn).lenient(),
+           field("triesLeft", &Problem::triesLeft).lenient());
+VTO_RECORD_DECODING(Problem)
+VTO_RECORD_ENCODING(Problem)
 
 APIError APIError::rateLimited(std::optional<double> retryAfter) {
   return APIError(Kind::rateLimited, retryAfter);

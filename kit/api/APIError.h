@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include <QHashFunctions>
 #include <QList>
 #include <QNetworkReply>
@@ -24,40 +26,34 @@ struct Problem {
     std::optional<QString> path;
     std::optional<QString> message;
 
-    static std::expected<FieldError, DecodeError> fromJson(const QJsonValue &value);
-    QJsonObject toJson() const;
-
-    friend bool operator==(const FieldError &, const FieldError &) = default;
+    VTO_RECORD(FieldError);
   };
 
   std::optional<QString> type;
   std::optional<QString> title;
-  std::optional<int> status;
+  std::optional<qint64> status;
   std::optional<QString> detail;
   std::optional<QString> code;
   std::optional<QString> requestId;
   std::optional<QList<FieldError>> errors;
-  std::optional<int> retryIn;
-  std::optional<int> triesLeft;
+  std::optional<qint64> retryIn;
+  std::optional<qint64> triesLeft;
 
   // "type", "title", "status", "detail", "code" and "requestId" of the wrong
   // JSON type fail the whole body; "errors", "retryIn" and "triesLeft" that do
   // not read are left absent and the rest of the body still counts.
-  static std::expected<Problem, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
+  VTO_RECORD(Problem);
 
   // True when the body says something a person can read: a title, a detail
   // or a code.
   bool saysSomething() const { return title || detail || code; }
-
-  friend bool operator==(const Problem &, const Problem &) = default;
 };
 
 // The one failure kind of every service call. A plain value: copy, compare,
 // hash. Build it with the named constructors, ask it with kind().
 //
 //   if (!result && result.error().isCancelled()) co_return;   // never shown
-//   toasts->error(context + u' ' + result.error().userMessage());
+//   session->report(result.error(), context);   // a toast: context, then userMessage()
 class APIError {
 public:
   enum class Kind {

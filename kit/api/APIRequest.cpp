@@ -2,8 +2,11 @@
 
 #include "api/JSONCoding.h"
 
+#include <QDebug>
 #include <QUrl>
 #include <QUuid>
+
+#include <ostream>
 
 namespace vto {
 
@@ -46,6 +49,10 @@ QString pathSegment(QStringView id) {
   return QString::fromLatin1(encodeQueryComponent(id));
 }
 
+bool isOneSegment(QStringView argument) {
+  return !argument.isEmpty() && argument != u"." && argument != u"..";
+}
+
 QString newIdempotencyKey() {
   return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 }
@@ -58,7 +65,7 @@ bool needsKey(HTTPMethod method, bool hasBody, bool idempotent) {
 
 } // namespace
 
-std::expected<Empty, DecodeError> Empty::fromJson(const QJsonValue &) {
+std::expected<Empty, DecodeError> Empty::fromJson(const JSONNode &) {
   return Empty{};
 }
 
@@ -66,7 +73,7 @@ QJsonObject Empty::toJson() const {
   return {};
 }
 
-std::expected<RawData, DecodeError> RawData::fromJson(const QJsonValue &value) {
+std::expected<RawData, DecodeError> RawData::fromJson(const JSONNode &value) {
   if (!value.isString())
     return std::unexpected(detail::typeMismatch("a base64 string", value));
   auto bytes = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
@@ -74,6 +81,24 @@ std::expected<RawData, DecodeError> RawData::fromJson(const QJsonValue &value) {
   if (!bytes)
     return std::unexpected(DecodeError{{}, QStringLiteral("not valid base64")});
   return RawData{*bytes, std::nullopt};
+}
+
+namespace {
+QString describe(const RawData &raw) {
+  return QStringLiteral("RawData(%1 bytes, %2)")
+      .arg(raw.data.size())
+      .arg(raw.contentType.value_or(QStringLiteral("no type")));
+}
+} // namespace
+
+QDebug operator<<(QDebug debug, const RawData &raw) {
+  QDebugStateSaver saver(debug);
+  debug.noquote().nospace() << describe(raw);
+  return debug;
+}
+
+std::ostream &operator<<(std::ostream &stream, const RawData &raw) {
+  return stream << describe(raw).toStdString();
 }
 
 RequestParts::RequestParts(HTTPMethod method, QString path, QueryItems query,

@@ -8,9 +8,14 @@
 #include <QString>
 
 #include <expected>
+#include <iosfwd>
 #include <optional>
 
+class QDebug;
+
 namespace vto {
+
+class JSONNode;
 
 struct DecodeError;
 
@@ -40,6 +45,12 @@ void addQueryItem(QueryItems &items, const QString &name, const std::optional<QS
 // segment.  "/campaigns/" + pathSegment(id) + "/pause"
 QString pathSegment(QStringView id);
 
+// Whether an argument can be one segment of a path at all. Percent-encoding cannot save a
+// dot segment: "%2E" is an unreserved character, which address handling decodes back to
+// "." and then resolves ("/members/.." is the workspace itself). An empty argument leaves
+// "//" or a trailing "/", another endpoint. Such an argument is refused, never sent.
+bool isOneSegment(QStringView argument);
+
 // Percent-encodes a query name or value: everything outside the unreserved
 // characters (letters, digits, "-", ".", "_", "~"), so "+" reaches the
 // service as "+" and "&" or "=" never split an item.
@@ -47,7 +58,7 @@ QByteArray encodeQueryComponent(QStringView text);
 
 // The answer whose body is never read, and the empty JSON object as a body.
 struct Empty {
-  static std::expected<Empty, DecodeError> fromJson(const QJsonValue &value);
+  static std::expected<Empty, DecodeError> fromJson(const JSONNode &value);
   QJsonObject toJson() const;
 
   friend bool operator==(const Empty &, const Empty &) = default;
@@ -60,10 +71,16 @@ struct RawData {
 
   // Reads one base64 string; the client never uses this, it builds RawData
   // from the answer itself.
-  static std::expected<RawData, DecodeError> fromJson(const QJsonValue &value);
+  static std::expected<RawData, DecodeError> fromJson(const JSONNode &value);
 
   friend bool operator==(const RawData &, const RawData &) = default;
 };
+
+// "RawData(42 bytes, text/csv)": a raw answer can hold secrets (the passwords of made inboxes),
+// so its text forms never show the bytes.
+QDebug operator<<(QDebug debug, const RawData &raw);
+// Also what GoogleTest prints.
+std::ostream &operator<<(std::ostream &stream, const RawData &raw);
 
 // Everything of a request except its answer type; the client sends this.
 struct RequestParts {

@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
-#include "api/JSONReader.h"
+#include "api/JSONCoding.h"
 #include "api/TaskHandle.h"
 
 #include <QCoroTask>
@@ -20,11 +20,6 @@ struct SuccessAnswer {
   std::optional<QString> contentType;
 };
 
-namespace detail {
-// The parts of answer decoding that do not depend on the answer type.
-std::expected<QJsonValue, APIError> parseAnswer(const QByteArray &body);
-} // namespace detail
-
 // How workspace sessions send requests. APIClient is the implementation.
 class APITransport {
 public:
@@ -33,7 +28,8 @@ public:
   virtual const APIEnvironment &environment() const = 0;
 
   // Sends `request` to the workspace `slug` with `token` (a session token or
-  // an API key) and decodes a success into Answer. Cancelling `cancel`
+  // an API key) and decodes a success into Answer. A slug that cannot be one
+  // path segment ("", "." or "..") fails without anything being sent. Cancelling `cancel`
   // aborts the transfer and ends as APIError::cancelled. The transport must
   // outlive the call.
   template <typename Answer>
@@ -56,10 +52,7 @@ public:
     } else if constexpr (std::is_same_v<Answer, RawData>) {
       return RawData{answer.body, answer.contentType};
     } else {
-      auto json = detail::parseAnswer(answer.body);
-      if (!json)
-        return std::unexpected(json.error());
-      auto decoded = decodeJson<Answer>(*json);
+      auto decoded = JSONCoding::decode<Answer>(answer.body);
       if (!decoded)
         return std::unexpected(APIError::invalidResponse());
       return std::move(*decoded);

@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <cmath>
 
@@ -46,22 +45,6 @@ std::optional<EncodeError> findUnwritable(const QJsonValue &value, const QString
   return std::nullopt;
 }
 
-bool opensContainer(const QByteArray &bytes) {
-  for (const char c : bytes) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-      continue;
-    return c == '{' || c == '[';
-  }
-  return false;
-}
-
-DecodeError parseFailure(const QJsonParseError &error, qsizetype shift) {
-  return DecodeError{{},
-                     QStringLiteral("invalid JSON at offset %1: %2")
-                         .arg(qMax<qsizetype>(0, error.offset - shift))
-                         .arg(error.errorString())};
-}
-
 } // namespace
 
 std::expected<QByteArray, EncodeError> JSONCoding::encode(const QJsonValue &value) {
@@ -78,25 +61,10 @@ std::expected<QByteArray, EncodeError> JSONCoding::encode(const QJsonValue &valu
 }
 
 std::expected<QJsonValue, DecodeError> JSONCoding::parse(const QByteArray &bytes) {
-  QJsonParseError error;
-  if (opensContainer(bytes)) {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-      return std::unexpected(parseFailure(error, 0));
-    if (document.isArray())
-      return QJsonValue(document.array());
-    return QJsonValue(document.object());
-  }
-  // QJsonDocument reads only an object or an array at the top; a scalar
-  // answer is read as the one element of an array around it.
-  const QByteArray wrapped = '[' + bytes + ']';
-  const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-  if (error.error != QJsonParseError::NoError)
-    return std::unexpected(parseFailure(error, 1));
-  const QJsonArray array = document.array();
-  if (array.size() != 1)
-    return std::unexpected(DecodeError{{}, QStringLiteral("invalid JSON: not one value")});
-  return array.at(0);
+  auto tree = JSONTree::parse(bytes);
+  if (!tree)
+    return std::unexpected(std::move(tree.error()));
+  return (*tree)->root().toJsonValue();
 }
 
 } // namespace vto

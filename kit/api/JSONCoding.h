@@ -26,12 +26,12 @@ public:
   // Any JSON text, a top-level scalar or null included. Trailing garbage fails.
   static std::expected<QJsonValue, DecodeError> parse(const QByteArray &bytes);
 
-  // parse() followed by the strict decoding of T (a record, a list of records...).
+  // The text parsed once and decoded strictly into T (a record, a list of records...).
   template <typename T> static std::expected<T, DecodeError> decode(const QByteArray &bytes) {
-    auto value = parse(bytes);
-    if (!value)
-      return std::unexpected(std::move(value.error()));
-    return decodeJson<T>(*value);
+    auto tree = JSONTree::parse(bytes);
+    if (!tree)
+      return std::unexpected(std::move(tree.error()));
+    return decodeJson<T>((*tree)->root());
   }
 };
 

@@ -9,28 +9,30 @@ namespace vto {
 
 namespace detail {
 
-QString describeJson(const QJsonValue &value) {
+QString describeJson(const JSONNode &value) {
   switch (value.type()) {
-  case QJsonValue::Null:
+  case JSONNode::Type::Null:
     return QStringLiteral("null");
-  case QJsonValue::Bool:
+  case JSONNode::Type::Bool:
     return QStringLiteral("a boolean");
-  case QJsonValue::Double:
+  case JSONNode::Type::Number:
+    if (const auto integer = value.toInteger())
+      return QStringLiteral("the number ") + QString::number(*integer);
     return QStringLiteral("the number ") +
            QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-  case QJsonValue::String:
+  case JSONNode::Type::String:
     return QStringLiteral("a string");
-  case QJsonValue::Array:
+  case JSONNode::Type::Array:
     return QStringLiteral("an array");
-  case QJsonValue::Object:
+  case JSONNode::Type::Object:
     return QStringLiteral("an object");
-  case QJsonValue::Undefined:
+  case JSONNode::Type::Undefined:
     break;
   }
   return QStringLiteral("nothing");
 }
 
-DecodeError typeMismatch(const char *expected, const QJsonValue &found) {
+DecodeError typeMismatch(const char *expected, const JSONNode &found) {
   return DecodeError{
       {},
       QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), describeJson(found))};
@@ -64,7 +66,7 @@ void prefixMapKey(DecodeError &error, const QString &key) {
   prefixName(error, key);
 }
 
-bool decodeValue(const QJsonValue &value, QString &out, DecodeError &error) {
+bool decodeValue(const JSONNode &value, QString &out, DecodeError &error) {
   if (!value.isString()) {
     error = typeMismatch("a string", value);
     return false;
@@ -73,7 +75,7 @@ bool decodeValue(const QJsonValue &value, QString &out, DecodeError &error) {
   return true;
 }
 
-bool decodeValue(const QJsonValue &value, bool &out, DecodeError &error) {
+bool decodeValue(const JSONNode &value, bool &out, DecodeError &error) {
   if (!value.isBool()) {
     error = typeMismatch("a boolean", value);
     return false;
@@ -82,24 +84,17 @@ bool decodeValue(const QJsonValue &value, bool &out, DecodeError &error) {
   return true;
 }
 
-bool decodeValue(const QJsonValue &value, qint64 &out, DecodeError &error) {
-  if (!value.isDouble()) {
+bool decodeValue(const JSONNode &value, qint64 &out, DecodeError &error) {
+  const auto integer = value.toInteger();
+  if (!integer) {
     error = typeMismatch("an integer", value);
     return false;
   }
-  // toInteger() gives the stored 64-bit integer, or a double that holds a
-  // whole number in range; anything else yields the default. Two different
-  // defaults tell "not an integer" apart from a genuine 0 or 1.
-  const qint64 first = value.toInteger(0);
-  if (first == 0 && value.toInteger(1) != 0) {
-    error = typeMismatch("an integer", value);
-    return false;
-  }
-  out = first;
+  out = *integer;
   return true;
 }
 
-bool decodeValue(const QJsonValue &value, int &out, DecodeError &error) {
+bool decodeValue(const JSONNode &value, int &out, DecodeError &error) {
   qint64 wide = 0;
   if (!decodeValue(value, wide, error))
     return false;
@@ -111,8 +106,8 @@ bool decodeValue(const QJsonValue &value, int &out, DecodeError &error) {
   return true;
 }
 
-bool decodeValue(const QJsonValue &value, double &out, DecodeError &error) {
-  if (!value.isDouble()) {
+bool decodeValue(const JSONNode &value, double &out, DecodeError &error) {
+  if (!value.isNumber()) {
     error = typeMismatch("a number", value);
     return false;
   }
@@ -122,14 +117,47 @@ bool decodeValue(const QJsonValue &value, double &out, DecodeError &error) {
 
 } // namespace detail
 
-JSONReader::JSONReader(const QJsonValue &value) {
-  if (value.isObject())
-    m_object = value.toObject();
-  else
+JSONReader::JSONReader(const JSONNode &value) : m_node(value) {
+  if (!value.isObject())
     m_error = detail::typeMismatch("an object", value);
 }
 
-JSONReader::JSONReader(const QJsonObject &object) : m_object(object) {}
+JSONReader::JSONReader(const QJsonValue &value) : m_owned(JSONTree::fromJsonValue(value)) {
+  m_node = m_owned->root();
+  if (!m_node.isObject())
+    m_error = detail::typeMismatch("an object", m_node);
+}
+
+JSONNode JSONReader::find(JSONKey key) {
+  const QLatin1String wanted = key.latin1();
+  if (!m_indexed) {
+    const auto next = m_next ? m_next : m_node.firstMember();
+    if (next && next->keyIs(wanted)) {
+      m_next = m_node.nextMember(*next);
+      return next->value();
+    }
+    buildIndex();
+  }
+  const std::string_view text(wanted.data(), std::size_t(wanted.size()));
+  for (const IndexedKey &indexed : m_index) {
+    if (indexed.plain ? *indexed.plain == text : indexed.member.keyIs(wanted)) {
+      m_next = m_node.nextMember(indexed.member);
+      return indexed.member.value();
+    }
+  }
+  return {};
+}
+
+void JSONReader::buildIndex() {
+  m_indexed = true;
+  for (auto member = m_node.firstMember(); member; member = m_node.nextMember(*member))
+    m_index.append(IndexedKey{member->plainKey(), *member});
+}
+
+void JSONReader::fail(DecodeError error) {
+  if (!m_error)
+    m_error = std::move(error);
+}
 
 void JSONReader::fail(JSONKey key, const QString &message) {
   if (m_error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/DecodeError.h"
+#include "api/JSONNode.h"
 #include "api/Patchable.h"
 
 #include <QJsonArray>
@@ -10,9 +11,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <concepts>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -27,8 +30,11 @@
 //   all 64 bits; `int` refuses values outside its range;
 // - the first failure wins and carries the key path from the root of the answer.
 //
-//   std::expected<User, DecodeError> User::fromJson(const QJsonValue &value) {
-//     JSONReader r(value);                                  // fails if not an object
+// Most records declare their fields once (api/RecordFields.h) and never call the reader
+// themselves. A record with rules of its own reads the rest by hand:
+//
+//   std::expected<User, DecodeError> User::fromJson(const JSONNode &node) {
+//     JSONReader r(node);                                   // fails if not an object
 //     User user;
 //     user.id = r.required<QString>("id");
 //     user.avatarUrl = r.optional<QString>("avatarUrl");    // missing or null: nullopt
@@ -36,7 +42,7 @@
 //     user.tags = r.required<QList<QString>>("tags");
 //     user.workspace = r.required<WorkspaceSummary>("workspace"); // anything with fromJson
 //     user.deletedAt = r.nullable<QString>("deletedAt");    // must be present, may be null
-//     user.retryIn = r.lenient<int>("retryIn");             // anything unreadable: nullopt
+//     user.retryIn = r.lenient<qint64>("retryIn");          // anything unreadable: nullopt
 //     return r.finish(std::move(user));                     // or the first failure
 //   }
 //
@@ -51,15 +57,15 @@
 // Supported value types: QString, bool, int, qint64, double, QList<T>,
 // QMap<QString, T>, std::optional<T> (JSON null is nullopt; for list elements),
 // JSONValue, StringEnum types and any record with
-// `static std::expected<T, DecodeError> fromJson(const QJsonValue &)` (decoding) or
+// `static std::expected<T, DecodeError> fromJson(const JSONNode &)` (decoding) or
 // `toJson() const` returning QJsonObject or QJsonValue (encoding).
 
 namespace vto {
 
 // A record type that decodes itself.
 template <typename T>
-concept JSONDecodable = requires(const QJsonValue &value) {
-  { T::fromJson(value) } -> std::same_as<std::expected<T, DecodeError>>;
+concept JSONDecodable = requires(const JSONNode &node) {
+  { T::fromJson(node) } -> std::same_as<std::expected<T, DecodeError>>;
 };
 
 // A record type that encodes itself.
@@ -82,26 +88,26 @@ private:
 namespace detail {
 
 // "a string", "null", "1.5": how a mismatching value is named in messages.
-QString describeJson(const QJsonValue &value);
-DecodeError typeMismatch(const char *expected, const QJsonValue &found);
+QString describeJson(const JSONNode &value);
+DecodeError typeMismatch(const char *expected, const JSONNode &found);
 // Puts `key` (or "[index]") in front of the path of an error from below.
 void prefixPath(DecodeError &error, QLatin1String key);
 void prefixIndex(DecodeError &error, qsizetype index);
 void prefixMapKey(DecodeError &error, const QString &key);
 
-bool decodeValue(const QJsonValue &value, QString &out, DecodeError &error);
-bool decodeValue(const QJsonValue &value, bool &out, DecodeError &error);
-bool decodeValue(const QJsonValue &value, int &out, DecodeError &error);
-bool decodeValue(const QJsonValue &value, qint64 &out, DecodeError &error);
-bool decodeValue(const QJsonValue &value, double &out, DecodeError &error);
-template <JSONDecodable T> bool decodeValue(const QJsonValue &value, T &out, DecodeError &error);
-template <typename T> bool decodeValue(const QJsonValue &value, QList<T> &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, QString &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, bool &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, int &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, qint64 &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, double &out, DecodeError &error);
+template <JSONDecodable T> bool decodeValue(const JSONNode &value, T &out, DecodeError &error);
+template <typename T> bool decodeValue(const JSONNode &value, QList<T> &out, DecodeError &error);
 template <typename T>
-bool decodeValue(const QJsonValue &value, QMap<QString, T> &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, QMap<QString, T> &out, DecodeError &error);
 template <typename T>
-bool decodeValue(const QJsonValue &value, std::optional<T> &out, DecodeError &error);
+bool decodeValue(const JSONNode &value, std::optional<T> &out, DecodeError &error);
 
-template <JSONDecodable T> bool decodeValue(const QJsonValue &value, T &out, DecodeError &error) {
+template <JSONDecodable T> bool decodeValue(const JSONNode &value, T &out, DecodeError &error) {
   auto decoded = T::fromJson(value);
   if (!decoded) {
     error = std::move(decoded.error());
@@ -111,46 +117,49 @@ template <JSONDecodable T> bool decodeValue(const QJsonValue &value, T &out, Dec
   return true;
 }
 
-template <typename T> bool decodeValue(const QJsonValue &value, QList<T> &out, DecodeError &error) {
+template <typename T> bool decodeValue(const JSONNode &value, QList<T> &out, DecodeError &error) {
   if (!value.isArray()) {
     error = typeMismatch("an array", value);
     return false;
   }
-  const QJsonArray array = value.toArray();
+  const qsizetype count = value.size();
   out.clear();
-  out.reserve(array.size());
-  for (qsizetype i = 0; i < array.size(); ++i) {
-    T element{};
-    if (!decodeValue(array.at(i), element, error)) {
+  out.reserve(count);
+  JSONNode element = value.first();
+  for (qsizetype i = 0; i < count; ++i) {
+    if (i > 0)
+      element = element.next();
+    T decoded{};
+    if (!decodeValue(element, decoded, error)) {
       prefixIndex(error, i);
       return false;
     }
-    out.append(std::move(element));
+    out.append(std::move(decoded));
   }
   return true;
 }
 
 template <typename T>
-bool decodeValue(const QJsonValue &value, QMap<QString, T> &out, DecodeError &error) {
+bool decodeValue(const JSONNode &value, QMap<QString, T> &out, DecodeError &error) {
   if (!value.isObject()) {
     error = typeMismatch("an object", value);
     return false;
   }
-  const QJsonObject object = value.toObject();
   out.clear();
-  for (auto it = object.begin(); it != object.end(); ++it) {
+  for (auto member = value.firstMember(); member; member = value.nextMember(*member)) {
+    const QString key = member->key();
     T element{};
-    if (!decodeValue(it.value(), element, error)) {
-      prefixMapKey(error, it.key());
+    if (!decodeValue(member->value(), element, error)) {
+      prefixMapKey(error, key);
       return false;
     }
-    out.insert(it.key(), std::move(element));
+    out.insert(key, std::move(element));
   }
   return true;
 }
 
 template <typename T>
-bool decodeValue(const QJsonValue &value, std::optional<T> &out, DecodeError &error) {
+bool decodeValue(const JSONNode &value, std::optional<T> &out, DecodeError &error) {
   if (value.isNull()) {
     out.reset();
     return true;
@@ -208,12 +217,18 @@ template <typename T> QJsonValue encodeValue(const std::optional<T> &value) {
 
 // Decodes any supported type from one JSON value (an answer that is a bare
 // list of records, say).
-template <typename T> std::expected<T, DecodeError> decodeJson(const QJsonValue &value) {
+template <typename T> std::expected<T, DecodeError> decodeJson(const JSONNode &value) {
   T out{};
   DecodeError error;
   if (!detail::decodeValue(value, out, error))
     return std::unexpected(std::move(error));
   return out;
+}
+
+// The same from a value built in code or read by Qt: it is written out and read back once.
+template <typename T> std::expected<T, DecodeError> decodeJson(const QJsonValue &value) {
+  const auto tree = JSONTree::fromJsonValue(value);
+  return decodeJson<T>(tree->root());
 }
 
 // Encodes any supported type as one JSON value.
@@ -226,15 +241,16 @@ template <typename T> QJsonValue encodeJson(const T &value) {
 class JSONReader {
 public:
   // Fails (error() set) when `value` is not an object.
+  explicit JSONReader(const JSONNode &value);
+  // Reads a value built in code or by Qt (written out and read back once).
   explicit JSONReader(const QJsonValue &value);
-  explicit JSONReader(const QJsonObject &object);
 
   // Present, not null, of the right type. On failure returns T{}.
   template <typename T> T required(JSONKey key) {
     T out{};
     if (m_error)
       return out;
-    const QJsonValue value = m_object.value(key.latin1());
+    const JSONNode value = find(key);
     if (value.isUndefined()) {
       fail(key, QStringLiteral("missing"));
       return out;
@@ -247,7 +263,7 @@ public:
   template <typename T> std::optional<T> optional(JSONKey key) {
     if (m_error)
       return std::nullopt;
-    const QJsonValue value = m_object.value(key.latin1());
+    const JSONNode value = find(key);
     if (value.isUndefined() || value.isNull())
       return std::nullopt;
     return readPresent<T>(key, value);
@@ -257,7 +273,7 @@ public:
   template <typename T> std::optional<T> nullable(JSONKey key) {
     if (m_error)
       return std::nullopt;
-    const QJsonValue value = m_object.value(key.latin1());
+    const JSONNode value = find(key);
     if (value.isUndefined()) {
       fail(key, QStringLiteral("missing"));
       return std::nullopt;
@@ -269,10 +285,10 @@ public:
 
   // Anything that does not decode (missing, null, wrong type) gives nullopt and
   // never fails the record.
-  template <typename T> std::optional<T> lenient(JSONKey key) const {
+  template <typename T> std::optional<T> lenient(JSONKey key) {
     if (m_error)
       return std::nullopt;
-    const QJsonValue value = m_object.value(key.latin1());
+    const JSONNode value = find(key);
     if (value.isUndefined() || value.isNull())
       return std::nullopt;
     T out{};
@@ -286,7 +302,7 @@ public:
   template <typename T> Patchable<T> patchable(JSONKey key) {
     if (m_error)
       return {};
-    const QJsonValue value = m_object.value(key.latin1());
+    const JSONNode value = find(key);
     if (value.isUndefined())
       return {};
     if (value.isNull())
@@ -297,9 +313,16 @@ public:
     return Patchable<T>(std::move(*present));
   }
 
+  // The raw value of `key` (undefined when missing), for a rule of the record's own.
+  JSONNode value(JSONKey key) { return find(key); }
+  // The object being read (undefined when the value was not an object).
+  const JSONNode &node() const { return m_node; }
+
   // Fails the record at `key` with a rule of the record's own. The first
   // failure wins.
   void fail(JSONKey key, const QString &message);
+  // Fails the record with a failure found below it (its path from this object).
+  void fail(DecodeError error);
 
   // The first failure, with its path from this object.
   const std::optional<DecodeError> &error() const { return m_error; }
@@ -313,19 +336,22 @@ public:
     return record;
   }
 
-  // The object being read (empty when the value was not an object).
-  const QJsonObject &object() const { return m_object; }
-
 private:
+  // The value of `key`. A record that reads its keys in the order the service writes them finds
+  // each one right after the one before; otherwise the keys are looked up in an index of the
+  // object made on the first miss.
+  JSONNode find(JSONKey key);
+  void buildIndex();
+
   // A value that is there and not null: of the right type, or a failure.
-  template <typename T> std::optional<T> readPresent(JSONKey key, const QJsonValue &value) {
+  template <typename T> std::optional<T> readPresent(JSONKey key, const JSONNode &value) {
     T out{};
     if (!read(key, value, out))
       return std::nullopt;
     return out;
   }
 
-  template <typename T> bool read(JSONKey key, const QJsonValue &value, T &out) {
+  template <typename T> bool read(JSONKey key, const JSONNode &value, T &out) {
     DecodeError error;
     if (detail::decodeValue(value, out, error))
       return true;
@@ -334,7 +360,17 @@ private:
     return false;
   }
 
-  QJsonObject m_object;
+  std::shared_ptr<const JSONTree> m_owned;
+  JSONNode m_node;
+  // The member after the one found last: where the next key most likely is.
+  std::optional<JSONNode::Member> m_next;
+  // The object's members with their keys' bytes (absent for a key with escapes).
+  struct IndexedKey {
+    std::optional<std::string_view> plain;
+    JSONNode::Member member;
+  };
+  QVarLengthArray<IndexedKey, 24> m_index;
+  bool m_indexed = false;
   std::optional<DecodeError> m_error;
 };
 
@@ -367,6 +403,13 @@ public:
   // A field that is always sent: JSON null when absent.
   template <typename T> JSONWriter &setNullable(JSONKey key, const std::optional<T> &value) {
     m_object.insert(key.latin1(), detail::encodeValue(value));
+    return *this;
+  }
+
+  // Adds every key of `object` (a flattened member record's own).
+  JSONWriter &merge(const QJsonObject &object) {
+    for (auto it = object.begin(); it != object.end(); ++it)
+      m_object.insert(it.key(), it.value());
     return *this;
   }
 

@@ -44,50 +44,42 @@ QString JSONValue::text() const {
   return QString();
 }
 
-std::expected<JSONValue, DecodeError> JSONValue::fromJson(const QJsonValue &value) {
+std::expected<JSONValue, DecodeError> JSONValue::fromJson(const JSONNode &value) {
   switch (value.type()) {
-  case QJsonValue::Null:
+  case JSONNode::Type::Null:
     return JSONValue();
-  case QJsonValue::Bool:
+  case JSONNode::Type::Bool:
     return JSONValue(value.toBool());
-  case QJsonValue::Double:
+  case JSONNode::Type::Number:
     return JSONValue(value.toDouble());
-  case QJsonValue::String:
+  case JSONNode::Type::String:
     return JSONValue(value.toString());
-  case QJsonValue::Array: {
-    const QJsonArray source = value.toArray();
+  case JSONNode::Type::Array: {
     Array elements;
-    elements.reserve(source.size());
-    for (qsizetype i = 0; i < source.size(); ++i) {
-      auto element = fromJson(source.at(i));
-      if (!element) {
-        element.error().path.prepend(u'[' + QString::number(i) + u']');
-        return std::unexpected(std::move(element.error()));
-      }
-      elements.append(std::move(*element));
+    elements.reserve(value.size());
+    JSONNode element = value.first();
+    for (qsizetype i = 0; i < value.size(); ++i) {
+      if (i > 0)
+        element = element.next();
+      // Nothing inside a parsed value can fail: every JSON value has a JSONValue.
+      elements.append(*fromJson(element));
     }
     return JSONValue(std::move(elements));
   }
-  case QJsonValue::Object: {
-    const QJsonObject source = value.toObject();
+  case JSONNode::Type::Object: {
     Object members;
-    for (auto it = source.begin(); it != source.end(); ++it) {
-      auto member = fromJson(it.value());
-      if (!member) {
-        DecodeError error = std::move(member.error());
-        error.path = error.path.isEmpty() || error.path.startsWith(u'[')
-                         ? it.key() + error.path
-                         : it.key() + u'.' + error.path;
-        return std::unexpected(std::move(error));
-      }
-      members.insert(it.key(), std::move(*member));
-    }
+    for (auto member = value.firstMember(); member; member = value.nextMember(*member))
+      members.insert(member->key(), *fromJson(member->value()));
     return JSONValue(std::move(members));
   }
-  case QJsonValue::Undefined:
+  case JSONNode::Type::Undefined:
     break;
   }
   return std::unexpected(DecodeError{{}, QStringLiteral("Not a JSON value")});
+}
+
+std::expected<JSONValue, DecodeError> JSONValue::fromJson(const QJsonValue &value) {
+  return fromJson(JSONTree::fromJsonValue(value)->root());
 }
 
 QJsonValue JSONValue::toJson() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/DecodeError.h"
+#include "api/JSONNode.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -51,6 +52,7 @@ public:
   QString text() const;
 
   // Any JSON value decodes, null included; only "no value at all" fails.
+  static std::expected<JSONValue, DecodeError> fromJson(const JSONNode &value);
   static std::expected<JSONValue, DecodeError> fromJson(const QJsonValue &value);
   QJsonValue toJson() const;
 

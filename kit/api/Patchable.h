@@ -14,6 +14,8 @@ namespace vto {
 //   logoUrl = QStringLiteral("https://…"); // set it
 template <typename T> class Patchable {
 public:
+  using value_type = T;
+
   Patchable() = default;
   Patchable(std::nullptr_t) : m_state(State::Null) {}
   Patchable(T value) : m_state(State::Value), m_value(std::move(value)) {}

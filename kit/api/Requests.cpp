@@ -8,11 +8,8 @@ Path &Path::fixed(QLatin1StringView text) {
 }
 
 Path &Path::segment(const QString &argument) {
-  // Percent-encoding cannot save a dot segment: "%2E" is an unreserved
-  // character, which address handling decodes back to "." and then resolves
-  // ("/members/.." is the workspace itself). An empty argument would leave
-  // "/members/", the list, so it is refused too.
-  if (argument.isEmpty() || argument == u"." || argument == u"..")
+  // "/members/.." would be the workspace itself, "/members/" the list.
+  if (!isOneSegment(argument))
     m_refused = true;
   m_text += pathSegment(argument);
   return *this;

@@ -9,10 +9,10 @@
 
 // The request catalogue: one builder per operation of the workspace API.
 //
-// `Requests` is one namespace spread over one header per domain
-// (RequestsWorkspace.h, RequestsMembers.h, ...); a new domain adds its own
-// header and source file next to these and includes this one. Include the
-// domain header you need.
+// `Requests` is one namespace spread over one header per domain, each beside
+// that domain's records (models/workspace/RequestsWorkspace.h,
+// models/jobs/RequestsJobs.h, ...) and built on the shapes in this one.
+// Include the domain header you need.
 //
 // A builder is a pure function: arguments in, APIRequest<Answer> out. It does
 // no input or output, keeps no state and cannot fail; the caller hands the

@@ -15,7 +15,7 @@ QString stringEnumTitle(const QString &rawValue) {
   return spaced.left(firstLength).toUpper() + spaced.mid(firstLength);
 }
 
-DecodeError stringEnumMismatch(const QJsonValue &value) {
+DecodeError stringEnumMismatch(const JSONNode &value) {
   return detail::typeMismatch("a string", value);
 }
 

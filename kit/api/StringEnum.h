@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/DecodeError.h"
+#include "api/JSONNode.h"
 
 #include <QHashFunctions>
 #include <QJsonValue>
@@ -14,7 +15,7 @@ namespace vto {
 // "not_interested" -> "Not interested": underscores become spaces and the first
 // character is upper-cased (locale-independently; it may become several).
 QString stringEnumTitle(const QString &rawValue);
-DecodeError stringEnumMismatch(const QJsonValue &value);
+DecodeError stringEnumMismatch(const JSONNode &value);
 
 // An open string enumeration: any string is a value, the known ones are named
 // constants, and an unknown one survives decoding and goes back unchanged.
@@ -39,9 +40,14 @@ template <typename Derived> struct StringEnum {
   QString title() const { return stringEnumTitle(rawValue); }
 
   // Any JSON string decodes; anything else fails.
-  static std::expected<Derived, DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<Derived, DecodeError> fromJson(const JSONNode &value) {
     if (!value.isString())
       return std::unexpected(stringEnumMismatch(value));
+    return Derived(value.toString());
+  }
+  static std::expected<Derived, DecodeError> fromJson(const QJsonValue &value) {
+    if (!value.isString())
+      return std::unexpected(stringEnumMismatch(JSONTree::fromJsonValue(value)->root()));
     return Derived(value.toString());
   }
   QJsonValue toJson() const { return rawValue; }

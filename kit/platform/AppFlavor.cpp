@@ -22,7 +22,7 @@ bool AppFlavor::isTestIdentifier(const QString &bundleIdentifier) {
 }
 
 QString AppFlavor::keychainService(bool test) {
-  const QString production = QString::fromUtf8(build::keychainService);
+  const QString production = QString::fromUtf8(build::productionIdentifier);
   return test ? production + QStringLiteral(".test") : production;
 }
 

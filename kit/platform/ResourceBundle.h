@@ -7,11 +7,11 @@
 
 namespace vto {
 
-// The kit's own resources (icons, the UI font, the brand-mark animations),
-// compiled into the library under one root. A missing root is a packaging
-// fault: the process stops.
+// The kit's resource bundle, compiled into the platform library under one
+// root (":/VantoroKit_VantoroKit.bundle", which holds "bundle.json"). A
+// missing root is a packaging fault: the process stops.
 //
-//   QFile icons(ResourceBundle::module().filePath("lucide.json"));
+//   QFile marker(ResourceBundle::module().filePath("bundle.json"));
 class ResourceBundle {
 public:
   // The bundle, looked up once per process on first use. Stops the process

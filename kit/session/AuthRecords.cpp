@@ -1,133 +1,46 @@
 #include "session/AuthRecords.h"
 
-#include "api/JSONReader.h"
-#include "api/RecordHash.h"
+#include "api/RecordFields.h"
 
 namespace vto {
 
-std::expected<AuthMethods, DecodeError> AuthMethods::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  AuthMethods methods;
-  methods.google = reader.required<bool>("google");
-  methods.email = reader.optional<bool>("email");
-  methods.dev = reader.required<bool>("dev");
-  methods.password = reader.optional<bool>("password");
-  return reader.finish(std::move(methods));
-}
+VTO_FIELDS(AuthMethods, field("google", &AuthMethods::google), field("email", &AuthMethods::email),
+           field("dev", &AuthMethods::dev), field("password", &AuthMethods::password));
+VTO_RECORD_DECODING(AuthMethods)
+VTO_RECORD_ENCODING(AuthMethods)
 
-QJsonObject AuthMethods::toJson() const {
-  return JSONWriter()
-      .set("google", google)
-      .set("email", email)
-      .set("dev", dev)
-      .set("password", password)
-      .object();
-}
+VTO_FIELDS(EmailCheck, field("account", &EmailCheck::account),
+           field("password", &EmailCheck::password), field("signUp", &EmailCheck::signUp));
+VTO_RECORD_DECODING(EmailCheck)
+VTO_RECORD_ENCODING(EmailCheck)
 
-std::expected<EmailCheck, DecodeError> EmailCheck::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  EmailCheck check;
-  check.account = reader.required<bool>("account");
-  check.password = reader.required<bool>("password");
-  check.signUp = reader.required<bool>("signUp");
-  return reader.finish(std::move(check));
-}
+VTO_FIELDS(EmailStarted, field("purpose", &EmailStarted::purpose),
+           field("retryIn", &EmailStarted::retryIn));
+VTO_RECORD_DECODING(EmailStarted)
+VTO_RECORD_ENCODING(EmailStarted)
 
-QJsonObject EmailCheck::toJson() const {
-  return JSONWriter()
-      .set("account", account)
-      .set("password", password)
-      .set("signUp", signUp)
-      .object();
-}
+VTO_FIELDS(NativeSession, field("token", &NativeSession::token),
+           field("expiresAt", &NativeSession::expiresAt), field("user", &NativeSession::user),
+           field("workspaces", &NativeSession::workspaces),
+           field("lastWorkspace", &NativeSession::lastWorkspace));
+VTO_RECORD_DECODING(NativeSession)
+VTO_RECORD_ENCODING(NativeSession)
 
-std::expected<EmailStarted, DecodeError> EmailStarted::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  EmailStarted started;
-  started.purpose = reader.optional<QString>("purpose");
-  started.retryIn = reader.optional<int>("retryIn");
-  return reader.finish(std::move(started));
-}
+VTO_FIELDS(MeResponse, field("user", &MeResponse::user),
+           field("workspaces", &MeResponse::workspaces),
+           field("lastWorkspace", &MeResponse::lastWorkspace));
+VTO_RECORD_DECODING(MeResponse)
+VTO_RECORD_ENCODING(MeResponse)
 
-QJsonObject EmailStarted::toJson() const {
-  return JSONWriter().set("purpose", purpose).set("retryIn", retryIn).object();
-}
+VTO_RECORD_FIELDS(UnreadCounts::Workspace, field("slug", &UnreadCounts::Workspace::slug),
+                  field("name", &UnreadCounts::Workspace::name),
+                  field("unread", &UnreadCounts::Workspace::unread),
+                  field("others", &UnreadCounts::Workspace::others),
+                  field("latestAt", &UnreadCounts::Workspace::latestAt));
 
-std::expected<NativeSession, DecodeError> NativeSession::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  NativeSession session;
-  session.token = reader.required<QString>("token");
-  session.expiresAt = reader.required<QString>("expiresAt");
-  session.user = reader.required<User>("user");
-  session.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
-  session.lastWorkspace = reader.optional<QString>("lastWorkspace");
-  return reader.finish(std::move(session));
-}
-
-QJsonObject NativeSession::toJson() const {
-  return JSONWriter()
-      .set("token", token)
-      .set("expiresAt", expiresAt)
-      .set("user", user)
-      .set("workspaces", workspaces)
-      .set("lastWorkspace", lastWorkspace)
-      .object();
-}
-
-std::expected<MeResponse, DecodeError> MeResponse::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  MeResponse me;
-  me.user = reader.optional<User>("user");
-  me.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
-  me.lastWorkspace = reader.optional<QString>("lastWorkspace");
-  return reader.finish(std::move(me));
-}
-
-QJsonObject MeResponse::toJson() const {
-  return JSONWriter()
-      .set("user", user)
-      .set("workspaces", workspaces)
-      .set("lastWorkspace", lastWorkspace)
-      .object();
-}
-
-std::expected<UnreadCounts::Workspace, DecodeError>
-UnreadCounts::Workspace::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  Workspace workspace;
-  workspace.slug = reader.required<QString>("slug");
-  workspace.name = reader.required<QString>("name");
-  workspace.unread = reader.required<qint64>("unread");
-  workspace.others = reader.required<qint64>("others");
-  workspace.latestAt = reader.optional<QString>("latestAt");
-  return reader.finish(std::move(workspace));
-}
-
-QJsonObject UnreadCounts::Workspace::toJson() const {
-  return JSONWriter()
-      .set("slug", slug)
-      .set("name", name)
-      .set("unread", unread)
-      .set("others", others)
-      .set("latestAt", latestAt)
-      .object();
-}
-
-std::expected<UnreadCounts, DecodeError> UnreadCounts::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  UnreadCounts counts;
-  counts.total = reader.required<qint64>("total");
-  counts.workspaces = reader.required<QList<Workspace>>("workspaces");
-  return reader.finish(std::move(counts));
-}
-
-QJsonObject UnreadCounts::toJson() const {
-  return JSONWriter().set("total", total).set("workspaces", workspaces).object();
-}
-
-size_t qHash(const UnreadCounts::Workspace &workspace, size_t seed) {
-  return recordHash::fields(seed, workspace.slug, workspace.name, workspace.unread,
-                            workspace.others, workspace.latestAt);
-}
+VTO_FIELDS(UnreadCounts, field("total", &UnreadCounts::total),
+           field("workspaces", &UnreadCounts::workspaces));
+VTO_RECORD_DECODING(UnreadCounts)
+VTO_RECORD_ENCODING(UnreadCounts)
 
 } // namespace vto

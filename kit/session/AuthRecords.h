@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "session/User.h"
 
 #include <QList>
@@ -16,9 +18,7 @@ struct AuthMethods {
   bool dev = false; // the service's development sign-in; treated like `google`
   std::optional<bool> password;
 
-  static std::expected<AuthMethods, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-  friend bool operator==(const AuthMethods &, const AuthMethods &) = default;
+  VTO_RECORD(AuthMethods);
 };
 
 // The e-mail check of one address.
@@ -27,19 +27,15 @@ struct EmailCheck {
   bool password = false; // it has a password: ask for it, else e-mail a code
   bool signUp = false;   // carried, not acted on
 
-  static std::expected<EmailCheck, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-  friend bool operator==(const EmailCheck &, const EmailCheck &) = default;
+  VTO_RECORD(EmailCheck);
 };
 
 // The answer to e-mailing a sign-in code.
 struct EmailStarted {
   std::optional<QString> purpose;
-  std::optional<int> retryIn; // seconds before another code may be asked for
+  std::optional<qint64> retryIn; // seconds before another code may be asked for
 
-  static std::expected<EmailStarted, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-  friend bool operator==(const EmailStarted &, const EmailStarted &) = default;
+  VTO_RECORD(EmailStarted);
 };
 
 // The answer of the Google code exchange: the one sign-in call that returns its session in
@@ -51,9 +47,7 @@ struct NativeSession {
   QList<WorkspaceSummary> workspaces;
   std::optional<QString> lastWorkspace;
 
-  static std::expected<NativeSession, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-  friend bool operator==(const NativeSession &, const NativeSession &) = default;
+  VTO_RECORD(NativeSession);
 };
 
 // The answer of the current-user call. Without a user the service no longer knows the
@@ -63,9 +57,7 @@ struct MeResponse {
   QList<WorkspaceSummary> workspaces;
   std::optional<QString> lastWorkspace;
 
-  static std::expected<MeResponse, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-  friend bool operator==(const MeResponse &, const MeResponse &) = default;
+  VTO_RECORD(MeResponse);
 };
 
 // Unread counts over all the user's workspaces.
@@ -79,17 +71,13 @@ struct UnreadCounts {
 
     const QString &id() const { return slug; }
 
-    static std::expected<Workspace, DecodeError> fromJson(const QJsonValue &value);
-    QJsonObject toJson() const;
-    friend bool operator==(const Workspace &, const Workspace &) = default;
+    VTO_RECORD(Workspace);
   };
 
   qint64 total = 0;
   QList<Workspace> workspaces;
 
-  static std::expected<UnreadCounts, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-  friend bool operator==(const UnreadCounts &, const UnreadCounts &) = default;
+  VTO_RECORD(UnreadCounts);
 };
 
 size_t qHash(const UnreadCounts::Workspace &workspace, size_t seed = 0);

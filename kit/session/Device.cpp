@@ -13,10 +13,8 @@ namespace {
 
 const QString fallback = QStringLiteral("Mac");
 
-// The product name the firmware reports ("ThinkPad X1 Carbon Gen 11", say): Linux's
-// counterpart of a hardware model identifier.
-QString hardwareModel() {
-  QFile file(QStringLiteral("/sys/class/dmi/id/product_name"));
+QString hardwareModel(const QString &path) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     return {};
   }
@@ -25,17 +23,30 @@ QString hardwareModel() {
 
 } // namespace
 
+Device::System Device::System::running() {
+  return System{
+      QSysInfo::machineHostName(),
+      // The product name the firmware reports ("ThinkPad X1 Carbon Gen 11", say): Linux's
+      // counterpart of a hardware model identifier.
+      QStringLiteral("/sys/class/dmi/id/product_name"),
+      QSysInfo::productVersion(),
+  };
+}
+
 Device Device::current() {
   return current(BundleInfo::main());
 }
 
 Device Device::current(const BundleInfo &bundle) {
-  const QString name = QSysInfo::machineHostName();
-  const QString model = hardwareModel();
+  return current(bundle, System::running());
+}
+
+Device Device::current(const BundleInfo &bundle, const System &system) {
+  const QString model = hardwareModel(system.modelFile);
   return Device{
-      name.isEmpty() ? fallback : name,
+      system.hostName.isEmpty() ? fallback : system.hostName,
       model.isEmpty() ? fallback : model,
-      QStringLiteral("macOS ") + versionTriple(QSysInfo::productVersion()),
+      QStringLiteral("macOS ") + versionTriple(system.productVersion),
       bundle.text(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("0")),
   };
 }

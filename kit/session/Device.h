@@ -15,9 +15,20 @@ struct Device {
   QString os;         // "macOS " and the system's version as major.minor.patch
   QString appVersion; // the app's marketing version; "0" when the build has none
 
+  // What the system reports, as it reports it; `current` makes the fallbacks.
+  struct System {
+    QString hostName;       // the computer's name
+    QString modelFile;      // the file that holds the hardware model's name
+    QString productVersion; // the system's version text
+
+    // The running system's, read at each call.
+    static System running();
+  };
+
   // Read from the running system at each call; nothing is cached.
   static Device current();
   static Device current(const BundleInfo &bundle);
+  static Device current(const BundleInfo &bundle, const System &system);
 
   // "major.minor.patch" of a system version text, missing parts as 0: "12" gives "12.0.0",
   // "24.04" gives "24.4.0"; a text without a leading number gives "0.0.0".

@@ -54,11 +54,13 @@ public:
 
   const QString &service() const { return m_service; }
 
-  // The item's bytes, or nothing when there is no item.
+  // The item's bytes, or nothing when there is no item. An item in a locked keyring whose
+  // unlock prompt was dismissed fails with `status`: it is there, only out of reach.
   QCoro::Task<Result<std::optional<KeychainItem>>> read(QString account) const;
   // Creates or replaces the item.
   QCoro::Task<Result<void>> write(QByteArray bytes, QString account) const;
-  // Succeeds also when there is no item.
+  // Succeeds also when there is no item. An item that stays, in a locked keyring, fails with
+  // `status`.
   QCoro::Task<Result<void>> deleteItem(QString account) const;
 
   // A record stored as compact JSON with sorted keys.

@@ -4,12 +4,9 @@
 
 #include <QHashFunctions>
 
-namespace vto {
+#include <algorithm>
 
-namespace {
-// The iOS client's identifier, a second reverse-domain name of the maker.
-constexpr auto iosScheme = "com.vantoro.ios";
-} // namespace
+namespace vto {
 
 QString rawValue(NativeGoogleClient client) {
   switch (client) {
@@ -35,9 +32,10 @@ QString callbackScheme(NativeGoogleClient client) {
   switch (client) {
   case NativeGoogleClient::macos:
     // The app's own identifier, the same text as the production keychain service.
-    return QString::fromLatin1(build::keychainService);
+    return QString::fromLatin1(build::productionIdentifier);
   case NativeGoogleClient::ios:
-    return QString::fromLatin1(iosScheme);
+    // A second reverse-domain name of the maker.
+    return QString::fromLatin1(build::iosCallbackScheme);
   }
   Q_UNREACHABLE();
   return {};
@@ -47,17 +45,17 @@ QUrl callbackAddress(NativeGoogleClient client) {
   return QUrl(callbackScheme(client) + QStringLiteral("://auth/callback"));
 }
 
+bool isCallbackOf(const QUrl &url, const QString &scheme) {
+  // QUrl keeps a scheme in lower case whatever the address said, and an identifier may
+  // have capitals: schemes compare without regard to letter case, as URL schemes do.
+  return url.host() == QStringLiteral("auth") &&
+         url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
 bool isGoogleCallback(const QUrl &url) {
-  if (url.host() != QStringLiteral("auth")) {
-    return false;
-  }
-  // QUrl keeps schemes in lower case; the identifiers are lower case too.
-  for (NativeGoogleClient client : allNativeGoogleClients) {
-    if (url.scheme() == callbackScheme(client)) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(
+      allNativeGoogleClients.begin(), allNativeGoogleClients.end(),
+      [&url](NativeGoogleClient client) { return isCallbackOf(url, callbackScheme(client)); });
 }
 
 size_t qHash(NativeGoogleClient client, size_t seed) {

@@ -27,8 +27,11 @@ QString callbackScheme(NativeGoogleClient client);
 // The client's scheme followed by "://auth/callback".
 QUrl callbackAddress(NativeGoogleClient client);
 
-// Whether the app's URL handler takes `url` as a Google sign-in callback: the host is
-// "auth" and the scheme that of either client. The path plays no part.
+// Whether `url` is a callback to `scheme`: the host is "auth" and the scheme is `scheme` in
+// any letter case. The path plays no part.
+bool isCallbackOf(const QUrl &url, const QString &scheme);
+// Whether the app's URL handler takes `url` as a Google sign-in callback: a callback to the
+// scheme of either client.
 bool isGoogleCallback(const QUrl &url);
 
 size_t qHash(NativeGoogleClient client, size_t seed = 0);

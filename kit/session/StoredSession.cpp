@@ -1,7 +1,6 @@
 #include "session/StoredSession.h"
 
-#include "api/JSONReader.h"
-#include "api/RecordHash.h"
+#include "api/RecordFields.h"
 
 #include <QDebug>
 #include <QTimeZone>
@@ -27,8 +26,8 @@ double secondsSinceReference(const QDateTime &instant) {
 struct StoredInstant {
   QDateTime value;
 
-  static std::expected<StoredInstant, DecodeError> fromJson(const QJsonValue &json) {
-    if (!json.isDouble()) {
+  static std::expected<StoredInstant, DecodeError> fromJson(const JSONNode &json) {
+    if (!json.isNumber()) {
       return std::unexpected(detail::typeMismatch("a number", json));
     }
     const double seconds = json.toDouble();
@@ -37,6 +36,15 @@ struct StoredInstant {
     }
     const qint64 msecs = std::llround(seconds * 1000.0) + referenceMSecs;
     return StoredInstant{QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)};
+  }
+};
+
+struct InstantCodec {
+  static void read(JSONReader &r, JSONKey key, QDateTime &out) {
+    out = r.required<StoredInstant>(key).value;
+  }
+  static void write(JSONWriter &w, JSONKey key, const QDateTime &value) {
+    w.set(key, secondsSinceReference(value));
   }
 };
 
@@ -66,33 +74,12 @@ QString StoredSession::description() const {
       .arg(workspaces.size());
 }
 
-std::expected<StoredSession, DecodeError> StoredSession::fromJson(const QJsonValue &value) {
-  JSONReader reader(value);
-  StoredSession session;
-  session.token = reader.required<QString>("token");
-  session.issuedAt = reader.required<StoredInstant>("issuedAt").value;
-  session.expiresAt = reader.required<StoredInstant>("expiresAt").value;
-  session.user = reader.required<User>("user");
-  session.workspaces = reader.required<QList<WorkspaceSummary>>("workspaces");
-  session.currentSlug = reader.optional<QString>("currentSlug");
-  return reader.finish(std::move(session));
-}
-
-QJsonObject StoredSession::toJson() const {
-  return JSONWriter()
-      .set("token", token)
-      .set("issuedAt", secondsSinceReference(issuedAt))
-      .set("expiresAt", secondsSinceReference(expiresAt))
-      .set("user", user)
-      .set("workspaces", workspaces)
-      .set("currentSlug", currentSlug)
-      .object();
-}
-
-size_t qHash(const StoredSession &session, size_t seed) {
-  return recordHash::fields(seed, session.token, session.issuedAt, session.expiresAt, session.user,
-                            session.workspaces, session.currentSlug);
-}
+VTO_RECORD_FIELDS(StoredSession, field("token", &StoredSession::token),
+                  codec<InstantCodec>("issuedAt", &StoredSession::issuedAt),
+                  codec<InstantCodec>("expiresAt", &StoredSession::expiresAt),
+                  field("user", &StoredSession::user),
+                  field("workspaces", &StoredSession::workspaces),
+                  field("currentSlug", &StoredSession::currentSlug));
 
 QDebug operator<<(QDebug debug, const StoredSession &session) {
   QDebugStateSaver saver(debug);

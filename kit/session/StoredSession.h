@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "session/User.h"
 
 #include <QDateTime>
@@ -32,10 +34,7 @@ struct StoredSession {
   // form, so that neither a log line nor a test's failure message can show the token.
   QString description() const;
 
-  static std::expected<StoredSession, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const StoredSession &, const StoredSession &) = default;
+  VTO_RECORD(StoredSession);
 };
 
 size_t qHash(const StoredSession &session, size_t seed = 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "api/DecodeError.h"
 #include "models/workspace/Role.h"
 
@@ -22,10 +24,7 @@ struct User {
   // The name when it has any character at all (blanks count), else the e-mail address.
   QString displayName() const;
 
-  static std::expected<User, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const User &, const User &) = default;
+  VTO_RECORD(User);
 };
 
 // A workspace the user belongs to, as listed at sign-in and by the current-user call.
@@ -37,10 +36,7 @@ struct WorkspaceSummary {
   std::optional<QString> logoUrl;
   std::optional<QString> plan;
 
-  static std::expected<WorkspaceSummary, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const WorkspaceSummary &, const WorkspaceSummary &) = default;
+  VTO_RECORD(WorkspaceSummary);
 };
 
 size_t qHash(const User &user, size_t seed = 0);

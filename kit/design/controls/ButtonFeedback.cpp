@@ -18,12 +18,18 @@ void ButtonFeedback::follow() {
                    Motion::resolved(Motion::standard, reduceMotion()));
   press_.animateTo(button_->isPressedLook() ? 1 : 0,
                    Motion::resolved(Motion::press, reduceMotion()));
+  if (shadow_) {
+    shadow_->update(); // it dims with the button
+  }
 }
 
 void ButtonFeedback::restyle(const VtoButtonStyle *style) {
   if (style->castsShadow() && !shadow_) {
-    shadow_ = ControlPaint::castShadow(button_, Tokens::Shadow::buttonPrimary,
-                                       [style](const QSizeF &) { return style->cornerRadius(); });
+    VtoControl *button = button_;
+    shadow_ = ControlPaint::castShadow(
+        button_, Tokens::Shadow::buttonPrimary,
+        [style](const QSizeF &) { return style->cornerRadius(); },
+        [button] { return button->contentOpacity(); });
   } else if (!style->castsShadow()) {
     delete shadow_;
   }

@@ -28,9 +28,10 @@ struct MenuRequest {
   std::function<void()> onClose;
 };
 
-// Where the controls reach services that the overlay and table layers provide. Those layers
-// fill these in when the app starts; until then the pointer falls back to the widget's own
-// cursor, tooltips are not shown and menus do not open.
+// Where the controls reach services of the layers above them, which set these hooks when the
+// app starts. While a hook is empty the pointer falls back to the widget's own cursor,
+// tooltips are not shown, menus do not open, glass has no blurred backdrop and deferred work
+// runs on a plain timer.
 struct ControlHooks {
   // Sets the pointer shape shown over a widget.
   static inline std::function<void(QWidget *, VtoCursor)> pointer;

@@ -157,16 +157,22 @@ void icon(QPainter &painter, const QRectF &frame, const QString &key, const QCol
 }
 
 Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
-                     std::function<double(const QSizeF &)> radius) {
+                     std::function<double(const QSizeF &)> radius,
+                     std::function<double()> opacity) {
   const QMarginsF m = shadowMargins(shadow);
   const QMargins outset(int(std::ceil(m.left())), int(std::ceil(m.top())),
                         int(std::ceil(m.right())), int(std::ceil(m.bottom())));
   QPointer<QWidget> source(target);
   return new Underlay(target, outset,
-                      [source, shadow, radius = std::move(radius)](QPainter &p, const QRectF &r) {
-                        if (source) {
-                          vtoShadow(p, r, radius(r.size()), shadow, schemeFor(source));
+                      [source, shadow, radius = std::move(radius),
+                       opacity = std::move(opacity)](QPainter &p, const QRectF &r) {
+                        if (!source) {
+                          return;
                         }
+                        if (opacity) {
+                          p.setOpacity(p.opacity() * opacity());
+                        }
+                        vtoShadow(p, r, radius(r.size()), shadow, schemeFor(source));
                       });
 }
 

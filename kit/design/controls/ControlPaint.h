@@ -59,9 +59,12 @@ void icon(QPainter &painter, const QRectF &frame, const QString &key, const QCol
           double stroke);
 
 // Gives `target` a drop shadow drawn beneath it by a sibling `Underlay`, so the shadow may
-// reach past the target's rectangle. `radius` gives the shape's corner radius for its size.
+// reach past the target's rectangle. `radius` gives the shape's corner radius for its size;
+// `opacity`, when given, the opacity the target is drawn at now, which the shadow shares.
+// A target whose opacity changes repaints the returned underlay.
 Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
-                     std::function<double(const QSizeF &)> radius);
+                     std::function<double(const QSizeF &)> radius,
+                     std::function<double()> opacity = nullptr);
 
 } // namespace ControlPaint
 

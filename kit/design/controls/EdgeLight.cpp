@@ -4,6 +4,7 @@
 #include "design/foundation/Motion.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,11 @@ EdgeLight::EdgeLight(QWidget *surface, double radius) : QWidget(surface), radius
   surface->installEventFilter(this);
   setGeometry(surface->rect());
   raise();
+  raiseOverOverlays();
+}
+
+EdgeLight::~EdgeLight() {
+  watchPointer(false);
 }
 
 std::optional<QPointF> EdgeLight::at() const {
@@ -52,26 +58,60 @@ void EdgeLight::pointerLeft() {
   update();
 }
 
+void EdgeLight::raiseOverOverlays() {
+  // The surface's other overlays (a card's border over its content) raise themselves one turn
+  // of the event loop after a child is added; the light goes up a turn after them, so it lies
+  // over all of them as it lies over the whole card.
+  QMetaObject::invokeMethod(
+      this, [this] { QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection); },
+      Qt::QueuedConnection);
+}
+
+void EdgeLight::watchPointer(bool watch) {
+  // Over the surface's content the moves go to the child beneath the pointer, and a child that
+  // does not track the mouse swallows them. The application sees every move first, so while
+  // the pointer is inside the surface the light listens there.
+  if (watch == watchingPointer_ || QCoreApplication::instance() == nullptr) {
+    return;
+  }
+  watchingPointer_ = watch;
+  if (watch) {
+    QCoreApplication::instance()->installEventFilter(this);
+  } else {
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+}
+
 bool EdgeLight::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == parent()) {
+  QWidget *surface = parentWidget();
+  if (watched == surface) {
     switch (event->type()) {
     case QEvent::Resize:
-      setGeometry(parentWidget()->rect());
+      setGeometry(surface->rect());
       break;
     case QEvent::ChildAdded:
-      QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
-      break;
-    case QEvent::MouseMove:
-      pointerAt(static_cast<QMouseEvent *>(event)->position());
+      raiseOverOverlays();
       break;
     case QEvent::Enter:
+      watchPointer(true);
       pointerAt(static_cast<QEnterEvent *>(event)->position());
       break;
     case QEvent::Leave:
+    case QEvent::Hide:
+      watchPointer(false);
       pointerLeft();
       break;
     default:
       break;
+    }
+  }
+  if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
+    // The surface's own moves come here too: with its mouse tracking on they reach it directly.
+    auto *over = static_cast<QWidget *>(watched);
+    if (over == surface || surface->isAncestorOf(over)) {
+      watchPointer(true); // also when the light came while the pointer was already inside
+      const auto *move = static_cast<QMouseEvent *>(event);
+      pointerAt(over->mapTo(surface, move->position()));
     }
   }
   return QWidget::eventFilter(watched, event);

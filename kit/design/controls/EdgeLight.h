@@ -10,13 +10,14 @@
 namespace vto {
 
 // A hover light for cards: the part of a card's border nearest to the pointer lights up. It
-// lies over its card, takes no clicks, follows the pointer without lag, and fades in and out
-// in 0.16 s as the pointer comes and goes.
+// lies over its card, takes no clicks, follows the pointer anywhere over the card (its content
+// included) without lag, and fades in and out in 0.16 s as the pointer comes and goes.
 class EdgeLight final : public QWidget {
   Q_OBJECT
 
 public:
   EdgeLight(QWidget *surface, double radius);
+  ~EdgeLight() override;
 
   // Where the light is centred, in the surface's coordinates; none once it has faded out.
   std::optional<QPointF> at() const;
@@ -29,9 +30,12 @@ protected:
 private:
   void pointerAt(const QPointF &point);
   void pointerLeft();
+  void watchPointer(bool watch);
+  void raiseOverOverlays();
 
   double radius_;
   std::optional<QPointF> at_;
+  bool watchingPointer_ = false;
   AnimatedValue fade_;
 };
 

@@ -19,14 +19,15 @@ public:
   bool isPressedLook() const { return isDown() && acceptsInput(); }
   // Whether clicks and keys act: enabled, and not held back by the control itself.
   virtual bool acceptsInput() const { return isEnabled(); }
+  // The opacity the whole control is drawn at, what it casts included: 1 while it acts, 0.5
+  // otherwise.
+  double contentOpacity() const;
 
 protected:
   // Hover, press, focus, enabled or checked changed. Controls start their animations here.
   virtual void controlStateChanged() {}
   // Call after something that `acceptsInput()` reads has changed.
   void inputStateChanged();
-  // The opacity the whole control is drawn at: 1 while it acts, 0.5 otherwise.
-  double contentOpacity() const;
 
   bool event(QEvent *event) override;
   void enterEvent(QEnterEvent *event) override;

@@ -55,7 +55,7 @@ void VtoSelect::setItems(const QVariant &items) {
 
 void VtoSelect::openMenu() {
   if (!ControlHooks::showMenu) {
-    // Nothing can show the menu yet, so nothing would ever close it either.
+    // No hook shows menus, so nothing would ever close this one either.
     return;
   }
   setOpen(true);

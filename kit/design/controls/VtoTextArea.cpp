@@ -17,18 +17,31 @@ namespace vto {
 
 namespace {
 
-// The editor's insets, and the placeholder's (a little deeper, to sit on the editor's text).
+// The editor's insets, and the placeholder's: a little deeper, as the editor keeps its text
+// that far inside its own frame, so the placeholder sits exactly where typed text starts.
 constexpr double editorPadX = Tokens::Space::s3;
 constexpr double editorPadY = Tokens::Space::s2;
 constexpr double placeholderPadX = 17;
 constexpr double placeholderPadY = Tokens::Space::s2_5;
 
+// The plain-text editor with its text held inside a margin of its own frame. The margin lies
+// outside the scrolled area, the way a text view pads its lines, so the scroll bar still runs
+// along the frame's edge.
+class Editor final : public QPlainTextEdit {
+public:
+  explicit Editor(QWidget *parent) : QPlainTextEdit(parent) {
+    const int x = int(placeholderPadX - editorPadX);
+    const int y = int(placeholderPadY - editorPadY);
+    setViewportMargins(x, y, x, y);
+  }
+};
+
 } // namespace
 
 VtoTextArea::VtoTextArea(const QString &placeholder, const QString &text, double minHeight,
                          QWidget *parent)
-    : QWidget(parent), placeholder_(placeholder), minHeight_(minHeight),
-      editor_(new QPlainTextEdit(this)), border_(TextInputLook::borderRest) {
+    : QWidget(parent), placeholder_(placeholder), minHeight_(minHeight), editor_(new Editor(this)),
+      border_(TextInputLook::borderRest) {
   border_.setOwner(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   setMinimumHeight(int(std::ceil(minHeight_)));

@@ -21,6 +21,34 @@ double monotonicSeconds() {
   return double(started.nsecsElapsed()) / 1e9;
 }
 
+// Whether any of `widget` can be seen now: shown, in a window that is not minimized, and not
+// clipped away by its ancestors (scrolled out of view).
+bool onScreen(const QWidget *widget) {
+  if (widget == nullptr || !widget->isVisible() || widget->window()->isMinimized()) {
+    return false;
+  }
+  QRect seen = widget->rect();
+  for (const QWidget *w = widget; !seen.isEmpty() && !w->isWindow(); w = w->parentWidget()) {
+    seen = seen.translated(w->pos()) & w->parentWidget()->rect();
+  }
+  return !seen.isEmpty();
+}
+
+// Whether `event` on `watched` may bring a subscriber onto the screen or take it off.
+bool mayMoveOnOrOffScreen(const QObject *watched, const QEvent *event) {
+  switch (event->type()) {
+  case QEvent::Show:
+  case QEvent::Hide:
+  case QEvent::Move:
+  case QEvent::Resize:
+  case QEvent::ParentChange:
+  case QEvent::WindowStateChange:
+    return watched->isWidgetType();
+  default:
+    return false;
+  }
+}
+
 int frameIntervalMs() {
   const QScreen *screen = QGuiApplication::primaryScreen();
   const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
@@ -70,10 +98,8 @@ FrameClock::Subscription FrameClock::subscribe(QWidget *widget) {
   if (widget == nullptr) {
     return {};
   }
-  const bool watched =
-      std::ranges::any_of(entries_, [&](const Entry &e) { return e.widget == widget; });
-  if (!watched) {
-    widget->installEventFilter(this);
+  if (entries_.empty()) {
+    watchScreen(true);
   }
   const quint64 id = nextId_++;
   entries_.push_back({id, widget});
@@ -86,11 +112,9 @@ void FrameClock::unsubscribe(quint64 id) {
   if (it == entries_.end()) {
     return;
   }
-  QPointer<QWidget> widget = it->widget;
   entries_.erase(it);
-  if (widget &&
-      std::ranges::none_of(entries_, [&](const Entry &e) { return e.widget == widget; })) {
-    widget->removeEventFilter(this);
+  if (entries_.empty()) {
+    watchScreen(false);
   }
   reconsider();
 }
@@ -99,13 +123,33 @@ void FrameClock::setTimeSource(std::function<double()> source) {
   timeSource_ = std::move(source);
 }
 
-bool FrameClock::anyVisible() const {
-  return std::ranges::any_of(entries_,
-                             [](const Entry &e) { return e.widget && e.widget->isVisible(); });
+void FrameClock::watchScreen(bool watch) {
+  // A subscriber comes into view or leaves it through things that happen to it or to any of
+  // its ancestors (a window minimized, a page scrolled), so the clock listens to the whole
+  // application while anything is subscribed.
+  if (QCoreApplication::instance() == nullptr) {
+    return;
+  }
+  if (watch) {
+    QCoreApplication::instance()->installEventFilter(this);
+  } else {
+    QCoreApplication::instance()->removeEventFilter(this);
+  }
+}
+
+bool FrameClock::anyOnScreen() const {
+  return std::ranges::any_of(entries_, [](const Entry &e) { return onScreen(e.widget); });
+}
+
+bool FrameClock::concerns(const QObject *watched) const {
+  const auto *widget = static_cast<const QWidget *>(watched);
+  return std::ranges::any_of(entries_, [&](const Entry &e) {
+    return e.widget && (e.widget == widget || widget->isAncestorOf(e.widget));
+  });
 }
 
 void FrameClock::reconsider() {
-  const bool wanted = anyVisible();
+  const bool wanted = anyOnScreen();
   if (wanted && !timer_.isActive()) {
     timer_.start();
   } else if (!wanted && timer_.isActive()) {
@@ -117,8 +161,7 @@ void FrameClock::tick() {
   // Copy first: a repaint may subscribe or unsubscribe.
   std::vector<QPointer<QWidget>> visible;
   for (const Entry &e : entries_) {
-    if (e.widget && e.widget->isVisible() &&
-        std::ranges::find(visible, e.widget) == visible.end()) {
+    if (onScreen(e.widget) && std::ranges::find(visible, e.widget) == visible.end()) {
       visible.push_back(e.widget);
     }
   }
@@ -132,9 +175,9 @@ void FrameClock::tick() {
 }
 
 bool FrameClock::eventFilter(QObject *watched, QEvent *event) {
-  // A widget is shown or hidden, by itself or with an ancestor: its visibility is already
-  // updated when the event arrives.
-  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+  // Each of these arrives once what it announces has happened (the widget shown, moved or
+  // minimized), so the subscribers can be looked at again at once.
+  if (mayMoveOnOrOffScreen(watched, event) && concerns(watched)) {
     reconsider();
   }
   return QObject::eventFilter(watched, event);

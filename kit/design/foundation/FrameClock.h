@@ -12,10 +12,11 @@ class QWidget;
 namespace vto {
 
 // The one clock behind every animation of the kit. Widgets that move subscribe; while at least
-// one subscriber is visible the clock ticks at the display rate and repaints the visible
-// subscribers, otherwise it sleeps. Repeating animations (shimmer, pulse, loading ring) take
-// their phase from `now()` modulo their period, so every instance on screen runs in step
-// whenever it started.
+// one subscriber is on screen (shown, in a window that is not minimized, and not scrolled or
+// clipped out of view) the clock ticks at the display rate and repaints the subscribers on
+// screen, otherwise it sleeps. Repeating animations (shimmer, pulse, loading ring) take their
+// phase from `now()` modulo their period, so every instance on screen runs in step whenever it
+// started.
 class FrameClock final : public QObject {
   Q_OBJECT
 
@@ -44,7 +45,7 @@ public:
   // Seconds on the clock's monotonic time line.
   double now() const;
 
-  // Repaints `widget` on every frame while it is visible, until the subscription ends.
+  // Repaints `widget` on every frame while it is on screen, until the subscription ends.
   [[nodiscard]] Subscription subscribe(QWidget *widget);
 
   bool isRunning() const { return timer_.isActive(); }
@@ -64,7 +65,10 @@ private:
   FrameClock();
   void unsubscribe(quint64 id);
   void reconsider();
-  bool anyVisible() const;
+  void watchScreen(bool watch);
+  bool anyOnScreen() const;
+  // Whether what happens to `watched` may change what a subscriber shows of itself.
+  bool concerns(const QObject *watched) const;
 
   struct Entry {
     quint64 id = 0;

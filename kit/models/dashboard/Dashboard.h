@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -21,12 +23,10 @@ struct Dashboard {
     qint64 warmup = 0;
     qint64 campaigns = 0;
 
-    qint64 total() const { return warmup + campaigns; }
+    // The sum, held at the largest (or smallest) 64-bit integer rather than overflowing.
+    qint64 total() const;
 
-    static std::expected<Sends, DecodeError> fromJson(const QJsonValue &value);
-    QJsonObject toJson() const;
-
-    friend bool operator==(const Sends &, const Sends &) = default;
+    VTO_RECORD(Sends);
   };
 
   // The workspace's sending accounts, counted by state.
@@ -38,10 +38,7 @@ struct Dashboard {
     qint64 verifying = 0;
     std::optional<qint64> ready;
 
-    static std::expected<InboxHealth, DecodeError> fromJson(const QJsonValue &value);
-    QJsonObject toJson() const;
-
-    friend bool operator==(const InboxHealth &, const InboxHealth &) = default;
+    VTO_RECORD(InboxHealth);
   };
 
   // The workspace's leads and lead lists.
@@ -49,10 +46,7 @@ struct Dashboard {
     qint64 total = 0;
     qint64 lists = 0;
 
-    static std::expected<Leads, DecodeError> fromJson(const QJsonValue &value);
-    QJsonObject toJson() const;
-
-    friend bool operator==(const Leads &, const Leads &) = default;
+    VTO_RECORD(Leads);
   };
 
   QString day;
@@ -63,10 +57,7 @@ struct Dashboard {
   std::optional<InboxHealth> inbox;
   std::optional<Leads> leads;
 
-  static std::expected<Dashboard, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const Dashboard &, const Dashboard &) = default;
+  VTO_RECORD(Dashboard);
 };
 
 size_t qHash(const Dashboard::Sends &sends, size_t seed = 0);

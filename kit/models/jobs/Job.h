@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -18,10 +20,7 @@ struct DecodeError;
 struct JobAccepted {
   QString jobId;
 
-  static std::expected<JobAccepted, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const JobAccepted &, const JobAccepted &) = default;
+  VTO_RECORD(JobAccepted);
 };
 
 // Background work on the service. `state` is open text: "done", "failed",
@@ -42,10 +41,7 @@ struct Job {
   // Only "done" is success.
   bool succeeded() const;
 
-  static std::expected<Job, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const Job &, const Job &) = default;
+  VTO_RECORD(Job);
 };
 
 size_t qHash(const JobAccepted &accepted, size_t seed = 0);

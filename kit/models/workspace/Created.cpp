@@ -1,23 +1,9 @@
 #include "models/workspace/Created.h"
 
-#include "api/JSONReader.h"
-#include "api/RecordHash.h"
+#include "api/RecordFields.h"
 
 namespace vto {
 
-std::expected<Created, DecodeError> Created::fromJson(const QJsonValue &value) {
-  JSONReader r(value);
-  Created created;
-  created.id = r.required<QString>("id");
-  return r.finish(std::move(created));
-}
-
-QJsonObject Created::toJson() const {
-  return JSONWriter().set("id", id).object();
-}
-
-size_t qHash(const Created &created, size_t seed) {
-  return recordHash::fields(seed, created.id);
-}
+VTO_RECORD_FIELDS(Created, field("id", &Created::id));
 
 } // namespace vto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -16,10 +18,7 @@ struct DecodeError;
 struct Created {
   QString id;
 
-  static std::expected<Created, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const Created &, const Created &) = default;
+  VTO_RECORD(Created);
 };
 
 size_t qHash(const Created &created, size_t seed = 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "models/workspace/Role.h"
 
 #include <QList>
@@ -28,20 +30,14 @@ struct Invite {
   QString expiresAt;
   std::optional<QString> createdAt;
 
-  static std::expected<Invite, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const Invite &, const Invite &) = default;
+  VTO_RECORD(Invite);
 };
 
 // The pending invitations, in the service's order.
 struct InvitePage {
   QList<Invite> items;
 
-  static std::expected<InvitePage, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const InvitePage &, const InvitePage &) = default;
+  VTO_RECORD(InvitePage);
 };
 
 // The body that invites somebody; both keys are always written.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "models/workspace/Role.h"
 
 #include <QList>
@@ -26,10 +28,7 @@ struct Member {
   std::optional<QString> joinedAt;
   std::optional<QString> lastSignInAt;
 
-  static std::expected<Member, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const Member &, const Member &) = default;
+  VTO_RECORD(Member);
 };
 
 // The members of the workspace, in the service's order.
@@ -37,10 +36,7 @@ struct MemberPage {
   QList<Member> items;
   std::optional<QString> nextCursor;
 
-  static std::expected<MemberPage, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const MemberPage &, const MemberPage &) = default;
+  VTO_RECORD(MemberPage);
 };
 
 size_t qHash(const Member &member, size_t seed = 0);

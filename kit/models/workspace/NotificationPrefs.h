@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -28,10 +30,7 @@ struct NotificationPrefs {
   // Both "instant": what a workspace gets before its settings are loaded.
   static NotificationPrefs standard();
 
-  static std::expected<NotificationPrefs, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const NotificationPrefs &, const NotificationPrefs &) = default;
+  VTO_RECORD(NotificationPrefs);
 };
 
 // A partial update of the settings: an absent key is left out of the body and
@@ -44,10 +43,7 @@ struct NotificationPrefsPatch {
   NotificationPrefsPatch(std::optional<QString> positiveReplies,
                          std::optional<QString> accountErrors);
 
-  static std::expected<NotificationPrefsPatch, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const NotificationPrefsPatch &, const NotificationPrefsPatch &) = default;
+  VTO_RECORD(NotificationPrefsPatch);
 };
 
 size_t qHash(const NotificationPrefs &prefs, size_t seed = 0);

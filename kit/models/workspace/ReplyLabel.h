@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,20 +27,14 @@ struct ReplyLabel {
   // One of the service's own labels.
   std::optional<bool> builtIn;
 
-  static std::expected<ReplyLabel, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const ReplyLabel &, const ReplyLabel &) = default;
+  VTO_RECORD(ReplyLabel);
 };
 
 // The reply labels, in the service's order.
 struct ReplyLabelList {
   QList<ReplyLabel> items;
 
-  static std::expected<ReplyLabelList, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const ReplyLabelList &, const ReplyLabelList &) = default;
+  VTO_RECORD(ReplyLabelList);
 };
 
 size_t qHash(const ReplyLabel &label, size_t seed = 0);

@@ -1,23 +1,24 @@
 #include "models/workspace/RequestsWorkspace.h"
 
-#include "api/JSONReader.h"
+#include "api/RecordFields.h"
 #include "models/workspace/NotificationPrefs.h"
 #include "models/workspace/WorkspaceDetail.h"
 
 #include <QJsonObject>
 
+namespace vto {
+
+VTO_BODY_FIELDS(Requests::ClientWorkspaceBody,
+                field("workspace", &Requests::ClientWorkspaceBody::workspace),
+                field("name", &Requests::ClientWorkspaceBody::name),
+                field("email", &Requests::ClientWorkspaceBody::email));
+
+VTO_FIELDS(Requests::ClientWorkspace, field("slug", &Requests::ClientWorkspace::slug));
+VTO_RECORD_DECODING(Requests::ClientWorkspace)
+
+} // namespace vto
+
 namespace vto::Requests {
-
-QJsonObject ClientWorkspaceBody::toJson() const {
-  return JSONWriter().set("workspace", workspace).set("name", name).set("email", email).object();
-}
-
-std::expected<ClientWorkspace, DecodeError> ClientWorkspace::fromJson(const QJsonValue &value) {
-  JSONReader r(value);
-  ClientWorkspace created;
-  created.slug = r.required<QString>("slug");
-  return r.finish(std::move(created));
-}
 
 APIRequest<WorkspaceDetail> workspace() {
   return read<WorkspaceDetail>(path("/"));

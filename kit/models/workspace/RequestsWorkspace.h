@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "api/Requests.h"
 
 #include <QString>
@@ -38,9 +40,7 @@ struct ClientWorkspaceBody {
 struct ClientWorkspace {
   QString slug;
 
-  static std::expected<ClientWorkspace, DecodeError> fromJson(const QJsonValue &value);
-
-  friend bool operator==(const ClientWorkspace &, const ClientWorkspace &) = default;
+  VTO_DECODED_RECORD(ClientWorkspace);
 };
 
 // GET "/": the workspace's own record.

@@ -1,7 +1,6 @@
 #include "models/workspace/WorkspaceDetail.h"
 
-#include "api/JSONReader.h"
-#include "api/RecordHash.h"
+#include "api/RecordFields.h"
 
 namespace vto {
 
@@ -14,54 +13,20 @@ WorkspaceDetail::WorkspaceDetail(QString id, QString slug, QString name,
       timeZone(std::move(timeZone)), plan(std::move(plan)), role(std::move(role)),
       opportunityValue(opportunityValue), version(version) {}
 
-std::expected<WorkspaceDetail, DecodeError> WorkspaceDetail::fromJson(const QJsonValue &value) {
-  JSONReader r(value);
-  WorkspaceDetail detail;
-  detail.id = r.required<QString>("id");
-  detail.publicId = r.optional<QString>("publicId");
-  detail.slug = r.required<QString>("slug");
-  detail.name = r.required<QString>("name");
-  detail.logoUrl = r.optional<QString>("logoUrl");
-  detail.timeZone = r.required<QString>("timeZone");
-  detail.plan = r.optional<QString>("plan");
-  detail.role = r.required<Role>("role");
-  detail.opportunityValue = r.optional<qint64>("opportunityValue");
-  detail.version = r.optional<qint64>("version");
-  detail.canDelete = r.optional<bool>("canDelete");
-  detail.unsubscribesToBlocklist = r.optional<bool>("unsubscribesToBlocklist");
-  return r.finish(std::move(detail));
-}
+VTO_RECORD_FIELDS(WorkspaceDetail, field("id", &WorkspaceDetail::id),
+                  field("publicId", &WorkspaceDetail::publicId),
+                  field("slug", &WorkspaceDetail::slug), field("name", &WorkspaceDetail::name),
+                  field("logoUrl", &WorkspaceDetail::logoUrl),
+                  field("timeZone", &WorkspaceDetail::timeZone),
+                  field("plan", &WorkspaceDetail::plan), field("role", &WorkspaceDetail::role),
+                  field("opportunityValue", &WorkspaceDetail::opportunityValue),
+                  field("version", &WorkspaceDetail::version),
+                  field("canDelete", &WorkspaceDetail::canDelete),
+                  field("unsubscribesToBlocklist", &WorkspaceDetail::unsubscribesToBlocklist));
 
-QJsonObject WorkspaceDetail::toJson() const {
-  return JSONWriter()
-      .set("id", id)
-      .set("publicId", publicId)
-      .set("slug", slug)
-      .set("name", name)
-      .set("logoUrl", logoUrl)
-      .set("timeZone", timeZone)
-      .set("plan", plan)
-      .set("role", role)
-      .set("opportunityValue", opportunityValue)
-      .set("version", version)
-      .set("canDelete", canDelete)
-      .set("unsubscribesToBlocklist", unsubscribesToBlocklist)
-      .object();
-}
-
-size_t qHash(const WorkspaceDetail &d, size_t seed) {
-  return recordHash::fields(seed, d.id, d.publicId, d.slug, d.name, d.logoUrl, d.timeZone, d.plan,
-                            d.role, d.opportunityValue, d.version, d.canDelete,
-                            d.unsubscribesToBlocklist);
-}
-
-QJsonObject WorkspacePatch::toJson() const {
-  return JSONWriter()
-      .set("name", name)
-      .set("timeZone", timeZone)
-      .set("opportunityValue", opportunityValue)
-      .set("unsubscribesToBlocklist", unsubscribesToBlocklist)
-      .object();
-}
+VTO_BODY_FIELDS(WorkspacePatch, field("name", &WorkspacePatch::name),
+                field("timeZone", &WorkspacePatch::timeZone),
+                field("opportunityValue", &WorkspacePatch::opportunityValue),
+                field("unsubscribesToBlocklist", &WorkspacePatch::unsubscribesToBlocklist));
 
 } // namespace vto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/Record.h"
+
 #include "models/workspace/Role.h"
 
 #include <QString>
@@ -40,10 +42,7 @@ struct WorkspaceDetail {
                   QString timeZone, std::optional<QString> plan, Role role,
                   std::optional<qint64> opportunityValue, std::optional<qint64> version);
 
-  static std::expected<WorkspaceDetail, DecodeError> fromJson(const QJsonValue &value);
-  QJsonObject toJson() const;
-
-  friend bool operator==(const WorkspaceDetail &, const WorkspaceDetail &) = default;
+  VTO_RECORD(WorkspaceDetail);
 };
 
 // A partial update of the workspace: an absent field is left out of the body

@@ -6,11 +6,13 @@
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
+#include "overlays/images/RemoteImages.h"
 #include "session/SessionStore.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -45,12 +47,14 @@ inline QJsonObject meJson(const QList<WorkspaceSummary> &workspaces,
 }
 
 // An app model over a real test server, a real keychain item under a service
-// of its own, and a manual clock. Reduce motion is on unless a test turns it
-// off, so that no intro stands between an action and its result.
+// of its own, an image cache in a folder of its own, and a manual clock.
+// Reduce motion is on unless a test turns it off, so that no intro stands
+// between an action and its result.
 class AppFixture : public ::testing::Test {
 protected:
   void TearDown() override {
     model.reset();
+    images.reset();
     // Work the model cancelled resumes from the event loop.
     for (int i = 0; i < 10; ++i) {
       QCoreApplication::processEvents();
@@ -95,6 +99,7 @@ protected:
     setup.keychainService = keychainService;
     setup.clock = &clock;
     setup.reduceMotion = [this] { return reduceMotion; };
+    setup.images = images.get();
     model = std::make_unique<AppModel>(setup);
     if (untilRestored) {
       EXPECT_TRUE(QTest::qWaitFor([this] { return model->isRestored(); }, 10000));
@@ -116,6 +121,16 @@ protected:
     return QTest::qWaitFor([this] { return !model->isSavingSession(); }, 10000);
   }
 
+  // The app's toast queue as shown, oldest first.
+  QList<Toasts::Toast> shownToasts() const { return model->toasts()->toasts(); }
+  QStringList toastMessages() const {
+    QStringList messages;
+    for (const Toasts::Toast &toast : shownToasts()) {
+      messages << toast.message;
+    }
+    return messages;
+  }
+
   // Requests of `method` to `path` so far.
   qsizetype count(const QByteArray &method, const QByteArray &path) const {
     qsizetype n = 0;
@@ -131,6 +146,9 @@ protected:
       QStringLiteral("com.vantoro.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   bool keychainUsed = false;
   bool reduceMotion = true;
+  QTemporaryDir imageFolder;
+  std::unique_ptr<RemoteImages> images =
+      std::make_unique<RemoteImages>(imageFolder.path() + QStringLiteral("/images"), clock);
   std::unique_ptr<AppModel> model;
 };
 

@@ -4,8 +4,12 @@
 #include "core/BootIntro.h"
 #include "core/Router.h"
 
+#include "design/controls/VtoButtonStyle.h"
+#include "overlays/host/Overlays.h"
 #include "session/NativeGoogleClient.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -16,7 +20,11 @@ using namespace std::chrono_literals;
 
 const QByteArray mePath = "/api/v1/auth/me";
 
-class AppModelTest : public AppFixture {};
+class AppModelTest : public AppFixture {
+protected:
+  // An image address on the test server.
+  QString image(const char *path) const { return server.url(QLatin1String(path)).toString(); }
+};
 
 TEST_F(AppModelTest, RestoreOpensTheLastWorkspace) {
   const auto list = QList{workspace("north"), workspace("south")};
@@ -216,6 +224,37 @@ TEST_F(AppModelTest, SignOutEndsTheSessionEverywhere) {
   EXPECT_FALSE(keychainSession());
 }
 
+TEST_F(AppModelTest, EndingTheSessionClosesItsModalAndDropsItsUndoToasts) {
+  seed(session({workspace("north")}, QStringLiteral("north")));
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  ASSERT_TRUE(app.toasts() && app.overlays());
+
+  // A confirmation over a form of the workspace, and a toast offering to undo.
+  app.overlays()->present(QStringLiteral("Archived campaigns"), std::nullopt, 640,
+                          [] { return new QWidget; });
+  std::optional<bool> answer;
+  TaskHandle asking = TaskHandle::start([&]() -> QCoro::Task<> {
+    auto confirming = app.overlays()->confirm(QStringLiteral("Delete for good?"),
+                                              QStringLiteral("It goes."), QStringLiteral("Delete"),
+                                              QStringLiteral("Cancel"), ButtonVariant::danger);
+    answer = co_await confirming;
+  });
+  int undone = 0;
+  app.toasts()->show(
+      QStringLiteral("Campaign archived."), Toasts::Tone::success,
+      Toasts::Action{QStringLiteral("Undo"), app.session().get(), [&] { ++undone; }});
+  app.showToast(QStringLiteral("Saved"), Toasts::Tone::standard);
+
+  app.endSession();
+  EXPECT_FALSE(app.overlays()->modal()) << "neither the confirmation nor the form under it";
+  EXPECT_FALSE(app.overlays()->suspendedModal());
+  EXPECT_EQ(toastMessages(), QStringList{"Saved"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+  EXPECT_EQ(answer, false);
+  EXPECT_EQ(undone, 0);
+}
+
 TEST_F(AppModelTest, SignOutWithoutASessionSendsNothing) {
   AppModel &app = start();
   QCoro::waitFor(app.signOut());
@@ -314,7 +353,6 @@ TEST_F(AppModelTest, SigningInDropsAnEarlierAccountsSessionsAndWelcomes) {
   app.activate(QStringLiteral("b"));
   const auto old = app.sessions();
 
-  QSignalSpy toasts(&app, &AppModel::toastRequested);
   auto other = session({workspace("z")});
   other.user.name = QStringLiteral("  Grace   Hopper ");
   app.signedIn(other);
@@ -324,13 +362,13 @@ TEST_F(AppModelTest, SigningInDropsAnEarlierAccountsSessionsAndWelcomes) {
     EXPECT_TRUE(session->hasEnded());
   }
   EXPECT_EQ(app.router()->page(), Page::dashboard);
-  ASSERT_EQ(toasts.count(), 1);
-  EXPECT_EQ(toasts.at(0).at(0).toString(), QStringLiteral("Welcome back, Grace"));
+  EXPECT_EQ(toastMessages(), QStringList{"Welcome back, Grace"});
+  EXPECT_EQ(shownToasts().constFirst().tone, Toasts::Tone::success);
 
   auto blank = session({workspace("y")});
   blank.user.name = QStringLiteral("   ");
   app.signedIn(blank);
-  EXPECT_EQ(toasts.at(1).at(0).toString(), QStringLiteral("Welcome back, ada@example.com"));
+  EXPECT_EQ(toastMessages(), (QStringList{"Welcome back, Grace", "Welcome back, ada@example.com"}));
 }
 
 TEST_F(AppModelTest, DeletingWorkspacesReportsTheOnesThatFailed) {
@@ -430,7 +468,7 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   EXPECT_TRUE(app.logoHidden());
   EXPECT_EQ(app.logoWords(), 0.0);
 
-  clock.advance(5s);
+  clock.advance(1s);
   EXPECT_EQ(app.intro(), intro) << "waits until its view appeared";
   intro->setAppeared(true);
   app.reportLogoIconBox(QRectF(10, 10, 32, 32), AppModel::Phase::signedIn);
@@ -449,12 +487,43 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   EXPECT_FALSE(app.intro());
 }
 
+// Nothing sets `appeared` here, as when the intro's view is not on screen:
+// the window is never shown, or the view does not exist.
+TEST_F(AppModelTest, ALaunchIntroNobodySeesEndsAsIfPlayedAndLeavesNoTimer) {
+  const auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).stall();
+  server.on("PUT", "/api/v1/auth/me/workspace").reply(204);
+  reduceMotion = false;
+  AppModel &app = start();
+  ASSERT_TRUE(app.intro());
+  clock.advance(1s);
+  EXPECT_TRUE(app.intro()) << "not yet past its own length";
+  clock.advance(1s);
+  EXPECT_FALSE(app.intro());
+  EXPECT_TRUE(app.entryIn());
+  EXPECT_EQ(app.logoWords(), 1.0);
+  EXPECT_FALSE(app.logoHidden());
+  EXPECT_EQ(clock.pendingWaits(), 0) << "the idle app ticks no timer";
+
+  // Switches from the Workspace menu and routes to another workspace go
+  // through, each behind its own intro.
+  app.switchWorkspace(workspace("b"));
+  clock.advance(20s);
+  EXPECT_EQ(app.current()->slug, QStringLiteral("b"));
+  app.open(QStringLiteral("c"), Page::accounts);
+  clock.advance(20s);
+  EXPECT_EQ(app.current()->slug, QStringLiteral("c"));
+  EXPECT_EQ(app.router()->page(), Page::accounts);
+  EXPECT_FALSE(app.intro());
+  EXPECT_EQ(clock.pendingWaits(), 0);
+}
+
 TEST_F(AppModelTest, SigningInDuringTheLaunchIntroReplacesIt) {
   reduceMotion = false;
   AppModel &app = start();
   BootIntro *launch = app.intro();
   ASSERT_TRUE(launch && launch->covering());
-  QSignalSpy toasts(&app, &AppModel::toastRequested);
 
   app.signedIn(session({workspace("north")}));
   ASSERT_TRUE(app.intro());
@@ -463,11 +532,13 @@ TEST_F(AppModelTest, SigningInDuringTheLaunchIntroReplacesIt) {
   clock.advance(240ms);
   EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
   EXPECT_EQ(app.router()->page(), Page::dashboard);
-  EXPECT_EQ(toasts.count(), 0) << "the welcome follows the intro";
-  clock.advance(20s);
+  EXPECT_TRUE(toastMessages().isEmpty()) << "the welcome follows the intro";
+  for (int step = 0; step < 200 && app.intro(); ++step) {
+    EXPECT_TRUE(toastMessages().isEmpty());
+    clock.advance(100ms);
+  }
   EXPECT_FALSE(app.intro());
-  ASSERT_EQ(toasts.count(), 1);
-  EXPECT_EQ(toasts.at(0).at(0).toString(), QStringLiteral("Welcome back, Ada"));
+  EXPECT_EQ(toastMessages(), QStringList{"Welcome back, Ada"});
 }
 
 TEST_F(AppModelTest, SigningOutDuringAnIntroStopsItAtRest) {
@@ -489,17 +560,107 @@ TEST_F(AppModelTest, WithReduceMotionNoIntroPlays) {
   EXPECT_TRUE(app.entryIn());
 }
 
+// Observers read the model whenever it announces a change: the workspace
+// shown and its session must be in step by then.
+TEST_F(AppModelTest, ObserversNeverSeeTheWorkspaceAndItsSessionApart) {
+  seed(session({workspace("a"), workspace("b")}, QStringLiteral("a")));
+  // The service no longer lists "a".
+  server.on("GET", mePath).json(200, meJson({workspace("b"), workspace("c")}));
+  AppModel &app = start(false);
+  QStringList apart;
+  QObject::connect(&app, &AppModel::changed, [&] {
+    const auto &current = app.current();
+    const auto &session = app.session();
+    if (bool(current) != bool(session)) {
+      apart << QStringLiteral("a workspace without its session, or the reverse");
+    } else if (current && current->slug != session->workspace().slug) {
+      apart << current->slug + QStringLiteral(" shown with the session of ") +
+                   session->workspace().slug;
+    } else if (session && session->hasEnded()) {
+      apart << QStringLiteral("an ended session of ") + session->workspace().slug;
+    } else if (current && (!app.stored() || !app.stored()->workspaces.contains(*current))) {
+      apart << current->slug + QStringLiteral(" shown, not a stored workspace");
+    }
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.current() && app.current()->slug == "b"; }, 10000))
+      << "the refresh opens another workspace";
+
+  app.activate(QStringLiteral("c"));
+  app.switchWorkspace(workspace("b"));
+  auto other = session({workspace("z")});
+  other.token = QStringLiteral("vto_sess_other");
+  app.signedIn(other);
+  app.endSession();
+  EXPECT_TRUE(apart.isEmpty()) << apart.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AppModelTest, ImagesToPreloadAreTheAvatarThenTheLogos) {
   auto list = QList{workspace("a"), workspace("b"), workspace("c")};
-  list[0].logoUrl = QStringLiteral("https://img/a.png");
-  list[2].logoUrl = QStringLiteral("https://img/c.png");
+  list[0].logoUrl = image("/img/a.png");
+  list[2].logoUrl = image("/img/c.png");
   auto s = session(list, QStringLiteral("a"));
-  s.user.avatarUrl = QStringLiteral("https://img/me.png");
+  s.user.avatarUrl = image("/img/me.png");
   seed(s);
   server.on("GET", mePath).stall();
   AppModel &app = start();
   EXPECT_EQ(app.imageAddresses(),
-            (QStringList{"https://img/me.png", "https://img/a.png", "https://img/c.png"}));
+            (QStringList{image("/img/me.png"), image("/img/a.png"), image("/img/c.png")}));
+}
+
+TEST_F(AppModelTest, SignInPreloadsTheImagesAndSignOutEmptiesTheirFolder) {
+  const QByteArray picture = [] {
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return bytes;
+  }();
+  for (const char *path : {"/img/me.png", "/img/a.png", "/img/b.png"}) {
+    server.on("GET", path).reply(200, picture);
+  }
+  server.on("GET", mePath).stall();
+  AppModel &app = start();
+  auto list = QList{workspace("a"), workspace("b"), workspace("c")};
+  list[0].logoUrl = image("/img/a.png");
+  list[1].logoUrl = image("/img/b.png");
+  auto s = session(list, QStringLiteral("a"));
+  s.user.avatarUrl = image("/img/me.png");
+  app.signedIn(s);
+
+  const QDir folder(images->folder());
+  ASSERT_TRUE(waitUntil(
+      [&] { return images->runningCount() == 0 && folder.entryList(QDir::Files).size() == 3; }));
+  for (const QString &address : app.imageAddresses()) {
+    EXPECT_FALSE(images->image(address).isNull()) << address.toStdString();
+  }
+
+  QCoro::waitFor(app.signOut());
+  EXPECT_TRUE(folder.exists());
+  EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+  EXPECT_FALSE(images->isInMemory(image("/img/me.png")));
+  EXPECT_TRUE(images->image(image("/img/me.png")).isNull());
+}
+
+TEST_F(AppModelTest, ThePortalsMemoryWarningEmptiesTheImagesInMemory) {
+  PortalStandIn portal;
+  if (!portal.claim()) {
+    GTEST_SKIP() << "no session bus";
+  }
+  const QString address = image("/img/me.png");
+  {
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(images->filePath(address), "PNG"));
+  }
+  server.on("GET", mePath).stall();
+  start();
+  ASSERT_FALSE(images->image(address).isNull());
+  ASSERT_TRUE(images->isInMemory(address));
+
+  EXPECT_TRUE(portal.warn([&] { return !images->isInMemory(address); }));
+  EXPECT_FALSE(images->image(address).isNull()); // the file stays
 }
 
 } // namespace

@@ -4,12 +4,21 @@
 #include "core/MainWindow.h"
 #include "core/Router.h"
 
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+
 #include "session/NativeGoogleClient.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 namespace vto::test {
 namespace {
@@ -104,6 +113,32 @@ TEST_F(MainWindowMenus, FollowTheSignedInWorkspace) {
   EXPECT_EQ(workspaceItems(true), (QStringList{"North Co", "Sign Out"}));
 }
 
+TEST_F(MainWindowMenus, TheOverlayHostIsTheCentralWidgetAndAModalTurnsPageCommandsOff) {
+  seed(session({workspace("north")}, QStringLiteral("north")));
+  server.on("GET", "/api/v1/auth/me").stall();
+  AppModel &app = start();
+  window = std::make_unique<MainWindow>(&app);
+  ASSERT_TRUE(window->overlayHost());
+  EXPECT_EQ(window->centralWidget(), window->overlayHost());
+  EXPECT_EQ(&window->overlayHost()->overlays(), app.overlays());
+  EXPECT_EQ(&window->overlayHost()->toasts(), app.toasts());
+  EXPECT_TRUE(enabled(title(Page::campaigns)));
+  EXPECT_TRUE(enabled(QStringLiteral("Search\u2026")));
+
+  app.overlays()->present(QStringLiteral("New campaign"), std::nullopt, 520,
+                          [] { return new QWidget; });
+  for (Page page : allPages) {
+    EXPECT_FALSE(enabled(title(page))) << rawValue(page).toStdString();
+  }
+  EXPECT_FALSE(enabled(QStringLiteral("Search\u2026")));
+  window->command(title(Page::leads))->trigger();
+  EXPECT_NE(app.router()->page(), Page::leads);
+
+  app.overlays()->dismiss();
+  EXPECT_TRUE(enabled(title(Page::campaigns)));
+  EXPECT_TRUE(enabled(QStringLiteral("Search\u2026")));
+}
+
 class AppDelegateTest : public AppFixture {};
 
 TEST_F(AppDelegateTest, KeepsEarlyAddressesAndRoutesClicks) {
@@ -155,6 +190,62 @@ TEST(AppDelegate, ReopenBringsTheMainWindowForward) {
   window.hide();
   delegate.reopen();
   EXPECT_TRUE(window.isVisible());
+}
+
+// A watcher that logs into a folder of the test's own, with a sampler that
+// costs nothing.
+HangWatcher::Options quietWatch(const QString &folder) {
+  HangWatcher::Options watch;
+  watch.logFolder = folder;
+  watch.beat = std::chrono::milliseconds(10);
+  watch.threshold = std::chrono::milliseconds(150);
+  watch.sampler = {QStringLiteral("/bin/echo"), QStringLiteral("{pid}")};
+  return watch;
+}
+
+TEST(AppDelegate, QtDrawnTextTakesTheUIFont) {
+  const QFont desktop = QApplication::font();
+  QTemporaryDir folder;
+  {
+    AppDelegate delegate(quietWatch(folder.path()));
+    delegate.finishLaunching();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Sign Out"));
+    EXPECT_EQ(QFontInfo(menu.font()).family().toStdString(), "Inter");
+    EXPECT_EQ(QFontInfo(QApplication::font()).family().toStdString(), "Inter");
+    EXPECT_EQ(QApplication::font().pointSizeF(), desktop.pointSizeF()) << "the desktop's size";
+  }
+  QApplication::setFont(desktop);
+}
+
+// A slow start before the event loop runs (the model, the first window) and
+// a slow end after it (the model going) are no stalls of a running app.
+TEST(AppDelegate, WatchesForStallsOnlyWhileTheEventLoopRuns) {
+  QTemporaryDir folder;
+  const auto lines = [&] {
+    QFile file(folder.filePath(QStringLiteral("stalls.log")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+  };
+  qsizetype atStart = -1;
+  bool stallLogged = false;
+  {
+    AppDelegate delegate(quietWatch(folder.path()));
+    delegate.finishLaunching();
+    QThread::msleep(600); // a slow start
+    QTimer::singleShot(0, &delegate, [&] {
+      QTest::qWait(300); // a stall of the start would be logged by now
+      atStart = lines();
+      QThread::msleep(600);
+      stallLogged = QTest::qWaitFor([&] { return lines() > atStart; }, 20000);
+      QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    QThread::msleep(600); // a slow end
+    QTest::qWait(300);
+  }
+  EXPECT_EQ(atStart, 0) << "a slow start is no stall";
+  EXPECT_TRUE(stallLogged) << "a stall while the app runs is";
+  EXPECT_EQ(lines(), 1) << "a slow end is no stall";
 }
 
 } // namespace

@@ -26,7 +26,6 @@ protected:
     seed(session({workspace("north")}, QStringLiteral("north")));
     server.on("GET", "/api/v1/auth/me").stall();
     start();
-    toasts = std::make_unique<QSignalSpy>(model.get(), &AppModel::toastRequested);
   }
 
   // Sends through the request path; the answer reaches the caller only after
@@ -52,7 +51,6 @@ protected:
 
   TaskHandle cancel = TaskHandle::start([]() -> QCoro::Task<> { co_return; });
   Resource<Job> jobs{[](const Job &) { return false; }};
-  std::unique_ptr<QSignalSpy> toasts;
 };
 
 TEST_F(RequestPath, DropsTheStaleAnswerOfAnOvertakenLoad) {
@@ -90,7 +88,7 @@ TEST_F(RequestPath, ACancelledLoadChangesNothingAndShowsNothing) {
   cancel.cancel();
   ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
   EXPECT_EQ(jobs.value()->id, QStringLiteral("a"));
-  EXPECT_EQ(toasts->count(), 0);
+  EXPECT_TRUE(toastMessages().isEmpty());
 }
 
 TEST_F(RequestPath, AFailureOverHeldDataIsOneToastWithItsContext) {
@@ -99,16 +97,15 @@ TEST_F(RequestPath, AFailureOverHeldDataIsOneToastWithItsContext) {
   QCoro::waitFor(jobs.load(fetch(QStringLiteral("a")), report()));
   QCoro::waitFor(jobs.load(fetch(QStringLiteral("a")), report()));
   EXPECT_EQ(jobs.value()->id, QStringLiteral("a")) << "the data stays";
-  ASSERT_EQ(toasts->count(), 1);
-  EXPECT_EQ(toasts->at(0).at(0).toString(),
-            QStringLiteral("Couldn\u2019t load the job. ") + APIError::server(500).userMessage());
+  EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Couldn\u2019t load the job. ") +
+                                         APIError::server(500).userMessage()});
 }
 
 TEST_F(RequestPath, AFailureWithoutDataIsTheScreensStateNotAToast) {
   server.on("GET", "/api/v1/w/north/jobs/a").reply(500);
   QCoro::waitFor(jobs.load(fetch(QStringLiteral("a")), report()));
   EXPECT_EQ(jobs.error(), APIError::server(500));
-  EXPECT_EQ(toasts->count(), 0);
+  EXPECT_TRUE(toastMessages().isEmpty());
 }
 
 } // namespace

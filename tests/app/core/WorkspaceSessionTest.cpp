@@ -49,20 +49,21 @@ protected:
 
 TEST_F(WorkspaceSessionTest, ReportJoinsContextAndMessageAndNeverShowsCancellations) {
   AppModel &app = signedIn();
-  QSignalSpy toasts(&app, &AppModel::toastRequested);
   const auto session = app.session();
   const APIError offline = APIError::offline();
 
   session->report(APIError::cancelled(), QStringLiteral("Couldn\u2019t pause the campaign."));
-  EXPECT_EQ(toasts.count(), 0);
+  EXPECT_TRUE(shownToasts().isEmpty());
 
   session->report(offline, QStringLiteral("Couldn\u2019t pause the campaign."));
   session->reportAPIError(offline);
-  ASSERT_EQ(toasts.count(), 2);
-  EXPECT_EQ(toasts.at(0).at(0).toString(),
-            QStringLiteral("Couldn\u2019t pause the campaign. ") + offline.userMessage());
-  EXPECT_EQ(toasts.at(0).at(1).value<ToastTone>(), ToastTone::error);
-  EXPECT_EQ(toasts.at(1).at(0).toString(), offline.userMessage());
+  EXPECT_EQ(toastMessages(), (QStringList{QStringLiteral("Couldn\u2019t pause the campaign. ") +
+                                              offline.userMessage(),
+                                          offline.userMessage()}));
+  for (const Toasts::Toast &toast : shownToasts()) {
+    EXPECT_EQ(toast.tone, Toasts::Tone::error);
+    EXPECT_FALSE(toast.hasAction());
+  }
 }
 
 TEST_F(WorkspaceSessionTest, UnauthorizedFromAnySessionEndsTheSignInOnce) {
@@ -118,7 +119,6 @@ TEST_F(WorkspaceSessionTest, OtherFailuresReachTheCallerUntouched) {
 TEST_F(WorkspaceSessionTest, ACancelledRequestEndsAsCancelledAndShowsNothing) {
   AppModel &app = signedIn();
   server.on("GET", "/api/v1/w/north/slow").stall();
-  QSignalSpy toasts(&app, &AppModel::toastRequested);
   const auto session = app.session();
   std::optional<std::expected<Empty, APIError>> result;
   TaskHandle task = TaskHandle::start([&](CancelToken cancel) -> QCoro::Task<> {
@@ -131,7 +131,7 @@ TEST_F(WorkspaceSessionTest, ACancelledRequestEndsAsCancelledAndShowsNothing) {
   task.cancel();
   ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
   EXPECT_EQ(result->error().kind(), APIError::Kind::cancelled);
-  EXPECT_EQ(toasts.count(), 0);
+  EXPECT_TRUE(shownToasts().isEmpty());
   EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
 }
 

@@ -1,13 +1,21 @@
 #include "api/APIClient.h"
+#include "api/Reachability.h"
 #include "support/APITestPrinters.h"
 #include "support/TestServer.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -18,7 +26,7 @@ using test::TestServer;
 
 struct Item {
   QString id;
-  static std::expected<Item, DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<Item, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     Item item;
     item.id = r.required<QString>("id");
@@ -36,10 +44,23 @@ struct Ratio {
 const ClientIdentity identity{u"2.4.1"_qs, u"318"_qs, u"14.5"_qs};
 const APIClient::Limits quick{5s, 20s};
 
+// A network state the test sets. The client asks it only after a transfer failed, so a
+// test that expects `unreachable` passes on a machine without any network too.
+class SetReachability final : public Reachability {
+public:
+  explicit SetReachability(bool usable) : m_usable(usable) {}
+  bool networkUsable() const override { return m_usable; }
+
+private:
+  bool m_usable;
+};
+const auto networkUp = std::make_shared<const SetReachability>(true);
+const auto networkDown = std::make_shared<const SetReachability>(false);
+
 class APIClientTest : public ::testing::Test {
 protected:
   TestServer server;
-  APIClient client{APIEnvironment(server.url()), identity, quick};
+  APIClient client{APIEnvironment(server.url()), identity, quick, networkUp};
 
   template <typename T>
   std::expected<T, APIError> send(APIRequest<T> request, const QString &token = u"plain"_qs) {
@@ -223,6 +244,24 @@ TEST_F(APIClientTest, BodiesAndContentType) {
   }
 }
 
+TEST_F(APIClientTest, SlugThatIsNoSegmentNeverLeavesTheClient) {
+  // Qt resolves dot segments, so "/api/v1/w/../campaigns" would carry the token to
+  // "/api/v1/campaigns", and an empty slug to "/api/v1/w//campaigns".
+  for (const QString &slug : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+    auto sent = QCoro::waitFor(
+        client.send(APIRequest<Empty>(HTTPMethod::get, "/campaigns"), slug, u"vto_sess_t"_qs));
+    EXPECT_EQ(errorOf(sent), APIError::unreachable()) << qPrintable(slug);
+  }
+  // Give a wrongly sent request every chance to arrive.
+  EXPECT_FALSE(server.waitForRequests(1, 200));
+
+  // Dots inside a slug are plain characters.
+  server.on("GET", "/api/v1/w/.../campaigns").reply(204);
+  ASSERT_TRUE(QCoro::waitFor(
+      client.send(APIRequest<Empty>(HTTPMethod::get, "/campaigns"), u"..."_qs, u"t"_qs)));
+  EXPECT_EQ(only().target, "/api/v1/w/.../campaigns");
+}
+
 TEST_F(APIClientTest, UnencodableBodyFailsWithoutSending) {
   server.on("POST", "/api/v1/w/north/rates").reply(204);
   auto result = send(APIRequest<Empty>(HTTPMethod::post, "/rates", {},
@@ -345,20 +384,124 @@ TEST_F(APIClientTest, ReusesOneConnection) {
   EXPECT_EQ(server.connectionCount(), 1);
 }
 
-TEST_F(APIClientTest, TransportFailures) {
-  server.on("GET", "/api/v1/w/north/reset").reset();
-  EXPECT_EQ(errorOf(send(APIRequest<Empty>(HTTPMethod::get, "/reset"))), APIError::unreachable());
+// Real transfer failures, each made by a real peer on this machine.
+class TransportFailureTest : public APIClientTest {
+protected:
+  void SetUp() override {
+    server.on("GET", "/api/v1/w/north/reset").reset();
+    server.on("GET", "/api/v1/w/north/stall").stall();
+    // A port that is bound but never listens refuses every connection, and no other test
+    // running at the same time can take it over.
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
+    // A peer that answers a TLS handshake with plain HTTP.
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    QObject::connect(&plain, &QTcpServer::newConnection, &plain, [this] {
+      while (QTcpSocket *peer = plain.nextPendingConnection()) {
+        peer->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+        peer->disconnectFromHost();
+      }
+    });
+  }
 
-  // A port that is bound but never listens refuses every connection, and no
-  // other test running at the same time can take it over.
+  struct Failure {
+    const char *name;
+    QUrl base;
+    const char *path;
+    APIClient::Limits limits;
+  };
+  std::vector<Failure> failures() const {
+    QUrl refused = server.url();
+    refused.setPort(holder.localPort());
+    QUrl notTLS(QStringLiteral("https://127.0.0.1"));
+    notTLS.setPort(plain.serverPort());
+    return {
+        {"connection reset", server.url(), "/reset", quick},
+        {"connection refused", refused, "/x", quick},
+        {"TLS handshake with a plain peer", notTLS, "/x", quick},
+        {"silent peer", server.url(), "/stall", {200ms, 60s}},
+    };
+  }
+  std::optional<APIError> failureOf(const Failure &failure,
+                                    std::shared_ptr<const Reachability> network) {
+    APIClient failing(APIEnvironment(failure.base), identity, failure.limits, std::move(network));
+    return errorOf(QCoro::waitFor(
+        failing.send(APIRequest<Empty>(HTTPMethod::get, failure.path), u"north"_qs, u"t"_qs)));
+  }
+
   QTcpSocket holder;
-  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
-  QUrl closed = server.url();
-  closed.setPort(holder.localPort());
-  APIClient refused(APIEnvironment(closed), identity, quick);
+  QTcpServer plain;
+};
+
+TEST_F(TransportFailureTest, EachFailureHasItsKind) {
+  const std::map<std::string, APIError> expected{
+      {"connection reset", APIError::unreachable()},
+      {"connection refused", APIError::unreachable()},
+      {"TLS handshake with a plain peer", APIError::unreachable()},
+      {"silent peer", APIError::timedOut()},
+  };
+  for (const Failure &failure : failures()) {
+    EXPECT_EQ(failureOf(failure, networkUp), expected.at(failure.name)) << failure.name;
+  }
+}
+
+TEST_F(TransportFailureTest, AnyFailureWithoutUsableNetworkIsOffline) {
+  for (const Failure &failure : failures()) {
+    EXPECT_EQ(failureOf(failure, networkDown), APIError::offline()) << failure.name;
+  }
+  // An answer, even an error, says the service was reached: the network state plays no
+  // part, and the state is not even asked for.
+  server.on("GET", "/api/v1/w/north/busy").reply(503);
+  APIClient answered(APIEnvironment(server.url()), identity, quick, networkDown);
   EXPECT_EQ(errorOf(QCoro::waitFor(
-                refused.send(APIRequest<Empty>(HTTPMethod::get, "/x"), u"n"_qs, u"t"_qs))),
-            APIError::unreachable());
+                answered.send(APIRequest<Empty>(HTTPMethod::get, "/busy"), u"north"_qs, u"t"_qs))),
+            APIError::server(503));
+}
+
+// Runs only inside the network namespace of the next test, which has no interface but a
+// loopback that is down, and no system bus: the client's own view of the network decides.
+TEST(APIClientWithoutNetwork, NameAndAddressFailuresAreOffline) {
+  if (!qEnvironmentVariableIsSet("VTO_TEST_NO_NETWORK")) {
+    GTEST_SKIP() << "runs in a network namespace without interfaces";
+  }
+  for (const char *base : {"http://vantoro.invalid", "https://api.vantoro.invalid:8443",
+                           "http://192.0.2.10:8080", "http://127.0.0.1:9"}) {
+    APIClient client{APIEnvironment(QUrl(QString::fromLatin1(base))), identity, quick};
+    EXPECT_EQ(errorOf(QCoro::waitFor(
+                  client.send(APIRequest<Empty>(HTTPMethod::get, "/x"), u"north"_qs, u"t"_qs))),
+              APIError::offline())
+        << base;
+  }
+}
+
+TEST(APIClientOffline, IsToldApartFromAnUnreachableService) {
+  if (qEnvironmentVariableIsSet("VTO_TEST_NO_NETWORK")) {
+    GTEST_SKIP();
+  }
+  // A namespace of its own needs root, or a user namespace that maps the user to root.
+  const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+  QStringList flags{QStringLiteral("--net")};
+  if (getuid() != 0) {
+    flags.prepend(QStringLiteral("--map-root-user"));
+  }
+  if (unshare.isEmpty() || QProcess::execute(unshare, flags + QStringList{"true"}) != 0) {
+    GTEST_SKIP() << "this machine lets no test create a network namespace";
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VTO_TEST_NO_NETWORK"), QStringLiteral("1"));
+  // The host's network manager, reached over the system bus, would speak for the host.
+  environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent/vantoro-test-no-system-bus"));
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(unshare,
+              flags + QStringList{QCoreApplication::applicationFilePath(),
+                                  QStringLiteral("--gtest_filter=APIClientWithoutNetwork.*")});
+  ASSERT_TRUE(child.waitForFinished(120'000));
+  const QString output = QString::fromUtf8(child.readAll());
+  EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+              output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+      << output.toStdString();
 }
 
 TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
@@ -368,7 +511,7 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
       {"whole transfer", {60s, 200ms}},
   };
   for (const auto &[name, limits] : cases) {
-    APIClient impatient(APIEnvironment(server.url()), identity, limits);
+    APIClient impatient(APIEnvironment(server.url()), identity, limits, networkUp);
     EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(APIRequest<Empty>(HTTPMethod::get, "/stall"),
                                                     u"north"_qs, u"t"_qs))),
               APIError::timedOut())

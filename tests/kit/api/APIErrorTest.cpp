@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vto {
 namespace {
 
@@ -77,21 +79,10 @@ TEST(APIError, ReferencePrefersTheHeaderRequestId) {
   EXPECT_EQ(APIError::problem(problemWith({}, {}, u"too_soon"_qs), {}).code(), u"too_soon"_qs);
 }
 
-TEST(APIError, WrapClassifiesTransportFailures) {
-  const std::pair<QNetworkReply::NetworkError, APIError> cases[] = {
-      {QNetworkReply::TemporaryNetworkFailureError, APIError::offline()},
-      {QNetworkReply::NetworkSessionFailedError, APIError::offline()},
-      {QNetworkReply::UnknownNetworkError, APIError::offline()},
-      {QNetworkReply::TimeoutError, APIError::timedOut()},
-      {QNetworkReply::OperationCanceledError, APIError::cancelled()},
-      {QNetworkReply::HostNotFoundError, APIError::unreachable()},
-      {QNetworkReply::ConnectionRefusedError, APIError::unreachable()},
-      {QNetworkReply::RemoteHostClosedError, APIError::unreachable()},
-      {QNetworkReply::SslHandshakeFailedError, APIError::unreachable()},
-  };
-  for (const auto &[code, expected] : cases)
-    EXPECT_EQ(APIError::wrap(code), expected) << int(code);
+// Transfer failures are made for real, and their kinds checked, in APIClientTest.
+TEST(APIError, WrapKeepsAnAPIErrorAndTakesAnyOtherFailureAsUnreachable) {
   EXPECT_EQ(APIError::wrap(APIError::server(503)), APIError::server(503));
+  EXPECT_EQ(APIError::wrap(APIError::offline()), APIError::offline());
   EXPECT_EQ(APIError::wrap(DecodeError{u"id"_qs, u"missing"_qs}), APIError::unreachable());
   EXPECT_EQ(APIError::wrap(EncodeError{}), APIError::unreachable());
 }
@@ -143,6 +134,22 @@ TEST(Problem, DecodesStrictFieldsAndLenientExtras) {
   ASSERT_TRUE(nulls);
   EXPECT_EQ(nulls->title, std::nullopt);
   EXPECT_EQ(nulls->detail, u"D"_qs);
+}
+
+TEST(Problem, TakesTheServicesIntegersAs64Bit) {
+  const auto big = decodeProblem(R"({"title":"Wait","status":4294967296,"retryIn":3000000000,)"
+                                 R"("triesLeft":9223372036854775807})");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, Q_INT64_C(4294967296));
+  EXPECT_EQ(big->retryIn, Q_INT64_C(3000000000));
+  EXPECT_EQ(big->triesLeft, std::numeric_limits<qint64>::max());
+
+  // Beyond 64 bits an integer does not read: strictly for the status, leniently for the rest.
+  EXPECT_FALSE(decodeProblem(R"({"title":"T","status":1e19})"));
+  const auto huge = decodeProblem(R"({"title":"T","retryIn":1e19,"triesLeft":-1e19})");
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->retryIn, std::nullopt);
+  EXPECT_EQ(huge->triesLeft, std::nullopt);
 }
 
 TEST(Problem, EncodesPresentFieldsOnly) {

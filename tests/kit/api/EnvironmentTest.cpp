@@ -134,7 +134,7 @@ TEST(AppFlavor, TestFlavourByIdentifierSuffix) {
 }
 
 TEST(AppFlavor, KeychainServiceAndMarkFollowTheFlavour) {
-  const QString production = QString::fromUtf8(build::keychainService);
+  const QString production = QString::fromUtf8(build::productionIdentifier);
   EXPECT_EQ(AppFlavor::keychainService(false), production);
   EXPECT_EQ(AppFlavor::keychainService(true), production + u".test"_qs);
   EXPECT_TRUE(production.endsWith(u".mac"_qs));

@@ -28,6 +28,9 @@ struct Owner {
   std::optional<QString> nickname;
 
   static std::expected<Owner, DecodeError> fromJson(const QJsonValue &value) {
+    return decodeJson<Owner>(value);
+  }
+  static std::expected<Owner, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     Owner owner;
     owner.id = r.required<QString>("id");
@@ -59,6 +62,9 @@ struct Sample {
   std::optional<int> retryIn;       // read leniently
 
   static std::expected<Sample, DecodeError> fromJson(const QJsonValue &value) {
+    return decodeJson<Sample>(value);
+  }
+  static std::expected<Sample, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     Sample s;
     s.name = r.required<QString>("name");
@@ -243,7 +249,7 @@ TEST(JSONReader, ReadsFreeFormFieldMaps) {
 struct FieldError {
   std::optional<QString> field;
   std::optional<QString> message;
-  static std::expected<FieldError, DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<FieldError, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     FieldError e;
     e.field = r.optional<QString>("field");
@@ -258,7 +264,7 @@ struct ErrorBody {
   std::optional<QString> title;
   std::optional<QList<FieldError>> errors;
   std::optional<int> retryIn;
-  static std::expected<ErrorBody, DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<ErrorBody, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     ErrorBody b;
     b.title = r.optional<QString>("title");
@@ -310,7 +316,7 @@ struct Roster {
   QList<std::optional<int>> scores;
   JSONValue extra;
 
-  static std::expected<Roster, DecodeError> fromJson(const QJsonValue &value) {
+  static std::expected<Roster, DecodeError> fromJson(const JSONNode &value) {
     JSONReader r(value);
     Roster roster;
     roster.name = r.required<QString>("name");

@@ -5,6 +5,7 @@
 #include "design/foundation/Palette.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -197,6 +198,58 @@ TEST_F(ButtonTest, IconButtonAttachesItsLabelAsTooltip) {
   EXPECT_EQ(text, QStringLiteral("Archive"));
   EXPECT_EQ(placement, TooltipPlacement::bottom);
   EXPECT_EQ(button.accessibleName(), QStringLiteral("Archive"));
+}
+
+TEST_F(ButtonTest, ShadowDimsWithADisabledOrLoadingButton) {
+  // The shadow is drawn at the button's own opacity: half as dark under a button that does not
+  // act, whatever keeps it from acting.
+  ThemeEnvironment::shared().setPreferredScheme(ColorScheme::dark); // the darker shadow
+  ThemeEnvironment::shared().setReduceMotion(true);
+  enum class Held { none, disabled, loading, container };
+  struct Case {
+    const char *name;
+    ButtonVariant variant;
+    Held held;
+  };
+  QImage strip(4 * 140, 2 * 60, QImage::Format_ARGB32);
+  QPainter stripPainter(&strip);
+  int column = 0;
+  for (const ButtonVariant variant : {ButtonVariant::primary, ButtonVariant::danger}) {
+    // How much the shadow darkens the page just below the button's middle.
+    double acting = 0;
+    for (const Held held : {Held::none, Held::disabled, Held::loading, Held::container}) {
+      QWidget window;
+      window.setAutoFillBackground(true);
+      QPalette page = window.palette();
+      page.setColor(QPalette::Window, Qt::white);
+      window.setPalette(page);
+      auto *container = new QWidget(&window);
+      container->setGeometry(0, 0, 140, 60);
+      auto *button = new VtoButton(QStringLiteral("Send"), std::nullopt, variant, ButtonSize::md,
+                                   held == Held::loading, false, container);
+      button->setGeometry(20, 12, 100, 36);
+      if (held == Held::disabled) {
+        button->setEnabled(false);
+      } else if (held == Held::container) {
+        container->setEnabled(false);
+      }
+      window.resize(140, 60);
+      window.show();
+      const QImage image = test::render(&window);
+      stripPainter.drawImage(column * 140, variant == ButtonVariant::primary ? 0 : 60, image);
+      column = (column + 1) % 4;
+      const QColor below = image.pixelColor(70, button->geometry().bottom() + 1);
+      const double darkening = 1.0 - below.valueF();
+      if (held == Held::none) {
+        acting = darkening;
+        EXPECT_GT(acting, 0.1); // a shadow to dim
+      } else {
+        EXPECT_NEAR(darkening, acting / 2, 0.02) << int(held);
+      }
+    }
+  }
+  stripPainter.end();
+  test::savePng(strip, QStringLiteral("button-shadow-dims.png"), 3);
 }
 
 TEST_F(ButtonTest, PrimaryButtonCastsItsShadowBeneathItself) {

@@ -4,6 +4,7 @@
 #include "design/controls/EdgeLight.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
+#include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoOverline.h"
 #include "design/controls/VtoTaskTag.h"
@@ -139,6 +140,65 @@ TEST_F(CardTest, EdgeLightFollowsThePointerFadesAndTakesNoClicks) {
   QCoreApplication::sendEvent(&surface, &leave);
   advance(0.2);
   EXPECT_DOUBLE_EQ(light->opacity(), 0);
+  EXPECT_FALSE(light->at().has_value());
+}
+
+TEST_F(CardTest, EdgeLightKeepsFollowingThePointerOverTheCardsContent) {
+  // The pointer moves as the window system reports it: over a child, the child receives the
+  // moves and the card hears nothing of them by itself.
+  QWidget window;
+  window.resize(420, 300);
+  auto *inner = new QWidget;
+  inner->setMinimumHeight(80);
+  auto *row = new QHBoxLayout(inner);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto *button = new VtoButton(QStringLiteral("Open project"));
+  row->addWidget(button);
+  row->addStretch();
+  auto *tracking = new QWidget; // gets the moves, ignores them, and they stop at `inner`
+  tracking->setMouseTracking(true);
+  tracking->setMinimumSize(60, 40);
+  row->addWidget(tracking);
+  auto *card = new VtoCard(QStringLiteral("acme.com"), QStringLiteral("Buying two domains."), false,
+                           20, inner, &window);
+  card->setGeometry(30, 30, 360, 240);
+  EdgeLight *light = vtoEdgeLight(card, 16);
+  window.show();
+  QTest::mouseMove(&window, QPoint(5, 5)); // outside the card
+
+  struct Case {
+    const char *over;
+    QWidget *widget;
+    QPoint point;
+  };
+  QWidget *title = card->findChildren<TextBlock *>().first();
+  for (const Case &c :
+       {Case{"the padding", card, QPoint(8, 8)},
+        Case{"the content", inner, QPoint(inner->width() / 2, 10)},
+        Case{"a button", button, QPoint(10, 10)}, Case{"the title", title, QPoint(4, 4)},
+        Case{"a tracking child", tracking, QPoint(30, 20)},
+        Case{"the padding again", card, QPoint(350, 230)}}) {
+    QTest::mouseMove(c.widget, c.point);
+    ASSERT_TRUE(light->at().has_value()) << c.over;
+    EXPECT_EQ(*light->at(), QPointF(c.widget->mapTo(card, c.point))) << c.over;
+  }
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(light->opacity(), 1);
+
+  // Drawn where the pointer is, over the card's own border: the edge next to the pointer lights
+  // up, the far side does not.
+  QTest::mouseMove(button, QPoint(10, 10));
+  const QPoint near = button->mapTo(card, QPoint(0, 0));
+  const QImage lit = test::render(card);
+  test::savePng(lit, QStringLiteral("edge-light-over-content.png"), 2);
+  const QColor border =
+      test::over(Palette::borderSubtle.resolved(false), Palette::surfaceCard.resolved(false));
+  EXPECT_FALSE(test::near(lit.pixelColor(0, near.y()), border, 6)); // left edge beside the button
+  EXPECT_COLOR_NEAR(lit.pixelColor(card->width() - 1, near.y()), border); // beyond its reach
+
+  // Leaving straight from the content fades the light out.
+  QTest::mouseMove(&window, QPoint(5, 5));
+  advance(0.2);
   EXPECT_FALSE(light->at().has_value());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QWidget>
@@ -51,6 +52,13 @@ private:
 inline QImage render(QWidget *widget) {
   QCoreApplication::processEvents();
   return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Saves `image` beside the test executable, scaled up by `zoom` so that single pixels show,
+// for a person to look at. Returns whether it was written.
+inline bool savePng(const QImage &image, const QString &name, int zoom = 1) {
+  const QImage shown = zoom > 1 ? image.scaled(image.size() * zoom) : image;
+  return shown.save(QDir(QCoreApplication::applicationDirPath()).filePath(name));
 }
 
 // The pointer entering (`in`) or leaving `widget`.

@@ -6,7 +6,9 @@
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/Palette.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +18,19 @@ using namespace vto;
 namespace {
 
 using FieldTest = test::ControlTest;
+
+// The bounding box of the pixels where `image` differs from `blank`.
+QRect inkOver(const QImage &image, const QImage &blank) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) != blank.pixel(x, y)) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
 
 TEST_F(FieldTest, ClearButtonShowsWithTextAndEmptiesItWithoutMovingFocus) {
   QWidget window;
@@ -135,6 +150,44 @@ TEST_F(FieldTest, TextAreaShowsThePlaceholderOnlyForAnEmptyText) {
   EXPECT_FALSE(area.showsPlaceholder()); // blank is not empty
   area.setText(QString());
   EXPECT_TRUE(area.showsPlaceholder());
+}
+
+TEST_F(FieldTest, TextAreaPlaceholderSitsExactlyWhereTypedTextStarts) {
+  // The same words as the placeholder of one area and as the typed text of another: their ink
+  // starts at the same column and spans the same rows, the colour aside.
+  const QString words = QStringLiteral("Hello Ada");
+  QWidget window;
+  auto *prompted = new VtoTextArea(words, QString(), 96, &window);
+  auto *typed = new VtoTextArea(QString(), QString(), 96, &window);
+  prompted->setGeometry(0, 0, 260, 96);
+  typed->setGeometry(0, 100, 260, 96);
+  window.resize(260, 200);
+  window.show();
+  QCoreApplication::processEvents(); // the window takes focus as it activates
+  if (QWidget *focused = QApplication::focusWidget()) {
+    focused->clearFocus(); // no caret, and both borders at rest
+  }
+  advance(1);
+  const QImage blank = test::render(typed);
+  const QImage placeholder = test::render(prompted);
+  typed->setText(words);
+  const QImage text = test::render(typed);
+  QImage both(260, 2 * 96 + 4, QImage::Format_ARGB32);
+  both.fill(Qt::white);
+  QPainter(&both).drawImage(0, 0, placeholder);
+  QPainter(&both).drawImage(0, 100, text);
+  test::savePng(both, QStringLiteral("text-area-placeholder.png"), 2);
+
+  const QRect prompt = inkOver(placeholder, blank);
+  const QRect ink = inkOver(text, blank);
+  ASSERT_FALSE(prompt.isEmpty());
+  ASSERT_FALSE(ink.isEmpty());
+  // The placeholder's paler edges may fade into the fill a pixel sooner.
+  EXPECT_NEAR(prompt.left(), ink.left(), 1);
+  EXPECT_NEAR(prompt.top(), ink.top(), 1);
+  EXPECT_NEAR(prompt.bottom(), ink.bottom(), 1);
+  // Both 17 in from the box's left edge, give or take the first letter's side bearing.
+  EXPECT_NEAR(ink.left(), 17, 2);
 }
 
 TEST_F(FieldTest, TextAreaIsNeverShorterThanItsMinimumAndReportsUserEditsOnly) {

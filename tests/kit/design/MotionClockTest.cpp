@@ -5,6 +5,8 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/RepeatingAnimation.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 using namespace vto;
@@ -32,6 +34,83 @@ TEST_F(FrameClockTest, TicksOnlyWhileAVisibleSubscriberExists) {
   }
   EXPECT_FALSE(clock.isRunning()); // the subscription ended
   EXPECT_EQ(clock.subscriberCount(), 0);
+}
+
+TEST_F(FrameClockTest, SleepsWhileTheWindowIsMinimized) {
+  auto &clock = FrameClock::shared();
+  QWidget window;
+  window.resize(200, 100);
+  auto *ring = new LoadingRing(16, Palette::textPrimary, &window);
+  window.show();
+  ASSERT_TRUE(ring->isVisible());
+  EXPECT_TRUE(clock.isRunning());
+
+  window.showMinimized();
+  EXPECT_TRUE(ring->isVisible()); // still shown as far as the widget knows
+  EXPECT_EQ(clock.subscriberCount(), 1);
+  EXPECT_FALSE(clock.isRunning());
+  clock.tick(); // a frame that was already due changes nothing
+  EXPECT_FALSE(clock.isRunning());
+
+  window.showNormal();
+  EXPECT_TRUE(clock.isRunning());
+}
+
+TEST_F(FrameClockTest, SleepsWhileEveryAnimationIsScrolledOutOfView) {
+  auto &clock = FrameClock::shared();
+  QScrollArea area;
+  area.resize(200, 150);
+  auto *content = new QWidget;
+  content->resize(180, 1000);
+  auto *far = new LoadingRing(16, Palette::textPrimary, content);
+  far->move(20, 800);
+  auto *partly = new LoadingRing(16, Palette::textPrimary, content);
+  partly->move(20, 400);
+  area.setWidget(content);
+  area.show();
+  ASSERT_TRUE(far->isVisible());
+  EXPECT_EQ(clock.subscriberCount(), 2);
+  EXPECT_FALSE(clock.isRunning()); // both lie below the viewport
+
+  area.verticalScrollBar()->setValue(far->y() - 50);
+  EXPECT_TRUE(clock.isRunning());
+  area.verticalScrollBar()->setValue(0);
+  EXPECT_FALSE(clock.isRunning());
+
+  // A few rows of a ring peeking in at the bottom are enough; none are not.
+  const int viewport = area.viewport()->height();
+  area.verticalScrollBar()->setValue(partly->y() + 3 - viewport);
+  EXPECT_TRUE(clock.isRunning());
+  area.verticalScrollBar()->setValue(partly->y() - viewport);
+  EXPECT_FALSE(clock.isRunning());
+
+  // The viewport growing brings a ring into view as well.
+  area.resize(200, 1100);
+  EXPECT_TRUE(clock.isRunning());
+}
+
+TEST_F(FrameClockTest, AnimatedValueOutOfViewArrivesWithoutTicking) {
+  // A hover fade that starts while its control is scrolled away keeps the clock asleep, and
+  // shows its final value once the control comes back.
+  auto &clock = FrameClock::shared();
+  QScrollArea area;
+  area.resize(200, 150);
+  auto *content = new QWidget;
+  content->resize(180, 1000);
+  auto *owner = new QWidget(content);
+  owner->setGeometry(20, 800, 40, 40);
+  area.setWidget(content);
+  area.show();
+  AnimatedValue value(0);
+  value.setOwner(owner);
+  value.animateTo(1, Motion::standard);
+  EXPECT_FALSE(clock.isRunning());
+  advance(1);
+  area.ensureWidgetVisible(owner);
+  EXPECT_TRUE(clock.isRunning()); // one frame to draw the final value
+  EXPECT_DOUBLE_EQ(value.value(), 1);
+  clock.tick();
+  EXPECT_FALSE(clock.isRunning());
 }
 
 TEST_F(FrameClockTest, RepeatingAnimationsLeaveTheClockUnderReduceMotion) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -35,10 +36,20 @@ TEST(VtoType, WeightsPickDifferentInstancesOfTheVariableFont) {
 }
 
 TEST(VtoType, MonoIsTheSystemMonospacedFace) {
-  const QFontInfo info(VtoType::mono());
-  EXPECT_NE(info.family(), QStringLiteral("Inter"));
-  EXPECT_TRUE(info.fixedPitch());
-  EXPECT_EQ(VtoType::mono().pixelSize(), 13);
+  const QFont &mono = VtoType::mono();
+  const QFontInfo info(mono);
+  // Whatever face the machine names its monospaced one, and never the UI font.
+  EXPECT_EQ(info.family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family());
+  EXPECT_NE(info.family(), VtoFont::family());
+  // Monospaced by what it draws: fontconfig does not flag every such face as fixed-pitch
+  // (Noto Sans Mono, say), so its flag says nothing here.
+  const QFontMetricsF metrics(mono);
+  const double advance = metrics.horizontalAdvance(u'0');
+  EXPECT_GT(advance, 0);
+  for (const QChar c : QStringLiteral("iMW.l_1 m")) {
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(c), advance) << QString(c).toStdString();
+  }
+  EXPECT_EQ(mono.pixelSize(), 13);
 }
 
 TEST(VtoTextStyle, LineSpacingIsTheLineHeightBeyondTheNaturalOne) {

@@ -6,9 +6,11 @@
 #include "support/TestServer.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -410,15 +412,52 @@ TEST_F(AuthAPITest, ProbeGivesUpWhenTheServiceCannotBeReached) {
 // --- Device ---------------------------------------------------------------------------------
 
 TEST(Device, FallsBackWhereTheSystemGivesNothing) {
-  const Device device = Device::current(BundleInfo{});
-  EXPECT_EQ(device.appVersion, "0");
-  EXPECT_FALSE(device.name.isEmpty());
-  EXPECT_FALSE(device.model.isEmpty());
-  EXPECT_TRUE(device.os.startsWith("macOS ")) << device.os.toStdString();
+  QTemporaryDir folder;
+  const auto modelFile = [&folder](const char *name, const QByteArray &text) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  };
+  struct Case {
+    const char *name;
+    Device::System system;
+    QString expectedName;
+    QString expectedModel;
+    QString expectedOS;
+  };
+  const Case cases[] = {
+      {"the system gives everything",
+       {"studio", modelFile("model", "ThinkPad X1 Carbon Gen 11\n"), "24.04"},
+       "studio",
+       "ThinkPad X1 Carbon Gen 11",
+       "macOS 24.4.0"},
+      {"no host name, no model file, no version",
+       {"", folder.filePath("missing"), ""},
+       "Mac",
+       "Mac",
+       "macOS 0.0.0"},
+      {"an empty model file", {"", modelFile("empty", ""), "12"}, "Mac", "Mac", "macOS 12.0.0"},
+      {"a model file of blanks",
+       {"studio", modelFile("blank", "  \n"), "rolling"},
+       "studio",
+       "Mac",
+       "macOS 0.0.0"},
+  };
+  for (const Case &c : cases) {
+    const Device device = Device::current(BundleInfo{}, c.system);
+    EXPECT_EQ(device, (Device{c.expectedName, c.expectedModel, c.expectedOS, "0"})) << c.name;
+  }
 
   BundleInfo bundle;
   bundle.values.insert("CFBundleShortVersionString", "2.4.1");
   EXPECT_EQ(Device::current(bundle).appVersion, "2.4.1");
+  // The running system's values go through the same rules.
+  const Device running = Device::current(BundleInfo{});
+  EXPECT_FALSE(running.name.isEmpty());
+  EXPECT_FALSE(running.model.isEmpty());
+  EXPECT_TRUE(running.os.startsWith("macOS ")) << running.os.toStdString();
 }
 
 TEST(Device, VersionIsAlwaysATriple) {

@@ -19,7 +19,7 @@ struct Stamp {
   double at = 0;
 
   QJsonObject toJson() const { return JSONWriter().set("name", name).set("at", at).object(); }
-  static std::expected<Stamp, DecodeError> fromJson(const QJsonValue &json) {
+  static std::expected<Stamp, DecodeError> fromJson(const JSONNode &json) {
     JSONReader reader(json);
     Stamp stamp{reader.required<QString>("name"), reader.required<double>("at")};
     if (auto error = reader.error()) {
@@ -155,6 +155,50 @@ TEST(KeychainUnreachable, IsReportedAsStatusNotAsMissingItem) {
   QString output;
   EXPECT_TRUE(test::runInChildWithoutSecretService(
       QStringLiteral("KeychainWithoutSecretService.EveryCallReportsTheKeychainStatus"), &output))
+      << output.toStdString();
+}
+
+// Runs only in the child process of the next test, whose keyring it locks.
+TEST(KeychainInLockedKeyring, ReportsTheLockAndKeepsTheItem) {
+  if (!test::inChildWithOwnKeyring()) {
+    GTEST_SKIP() << "runs in a child process with a keyring of its own";
+  }
+  const Keychain keychain(test::testKeychainService);
+  const QString account = QStringLiteral("session");
+  ASSERT_TRUE(QCoro::waitFor(keychain.write("kept", account)).has_value());
+  ASSERT_TRUE(test::lockDefaultCollection());
+
+  // The unlock prompt cannot be shown here, so it ends as dismissed: the item is there but
+  // out of reach, which is not the same as no item.
+  const auto read = QCoro::waitFor(keychain.read(account));
+  ASSERT_FALSE(read.has_value()) << "a locked item read as missing";
+  EXPECT_EQ(read.error().kind, KeychainError::Kind::status);
+  const auto deleted = QCoro::waitFor(keychain.deleteItem(account));
+  ASSERT_FALSE(deleted.has_value()) << "a delete that did not happen reported success";
+  EXPECT_EQ(deleted.error().kind, KeychainError::Kind::status);
+  const auto written = QCoro::waitFor(keychain.write("replaced", account));
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error().kind, KeychainError::Kind::status);
+
+  // A never-written account in the locked keyring is still simply absent.
+  const auto never = QCoro::waitFor(keychain.read(QStringLiteral("never-written")));
+  ASSERT_TRUE(never.has_value());
+  EXPECT_FALSE(never->has_value());
+  EXPECT_TRUE(QCoro::waitFor(keychain.deleteItem(QStringLiteral("never-written"))).has_value());
+
+  ASSERT_TRUE(test::unlockDefaultCollection());
+  const auto kept = QCoro::waitFor(keychain.read(account));
+  ASSERT_TRUE(kept.has_value() && kept->has_value());
+  EXPECT_EQ((*kept)->data, QByteArray("kept"));
+}
+
+TEST(KeychainLocked, IsReportedAsStatusNeverAsAbsence) {
+  if (test::inChildWithOwnKeyring()) {
+    GTEST_SKIP();
+  }
+  QString output;
+  EXPECT_TRUE(test::runInChildWithOwnKeyring(
+      QStringLiteral("KeychainInLockedKeyring.ReportsTheLockAndKeepsTheItem"), &output))
       << output.toStdString();
 }
 

@@ -17,4 +17,20 @@ bool runInChildWithoutSecretService(const QString &filter, QString *output);
 // True inside that child process.
 bool inChildWithoutSecretService();
 
+// Runs the tests matching `filter` in a child process with a D-Bus session, a home folder
+// and an unlocked keyring of its own (scripts/with-keyring), and without a display, so an
+// unlock prompt can never be shown: the keyring answers it as dismissed. The child may lock
+// its keyring without disturbing tests that run at the same time. Returns true when they
+// all passed.
+bool runInChildWithOwnKeyring(const QString &filter, QString *output);
+
+// True inside that child process.
+bool inChildWithOwnKeyring();
+
+// Locks, and unlocks with the keyring's password, the collection that new items go to
+// (the Secret Service's "default" alias). Both go through the Secret Service's D-Bus API,
+// as a desktop's lock screen and keyring manager do; neither shows a prompt.
+bool lockDefaultCollection();
+bool unlockDefaultCollection();
+
 } // namespace vto::test

@@ -122,6 +122,10 @@ TEST(AuthRecords, DecodedFieldsAreThoseOfTheAnswer) {
   const auto started = decode<EmailStarted>(R"({"purpose":"sign_in","retryIn":45})");
   ASSERT_TRUE(started.has_value());
   EXPECT_EQ(*started, (EmailStarted{QStringLiteral("sign_in"), 45}));
+  // The service's integers are 64-bit.
+  const auto later = decode<EmailStarted>(R"({"retryIn":3000000000})");
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->retryIn, Q_INT64_C(3000000000));
 
   const auto unread = decode<UnreadCounts>(
       R"({"total":7,"workspaces":[{"slug":"acme","name":"Acme","unread":5,"others":2,)"

@@ -155,4 +155,40 @@ TEST_F(SessionStoreTest, UnreachableKeychainIsReportedAndTheSessionKept) {
   EXPECT_TRUE(sameSession(*loaded, saved));
 }
 
+// Runs only in the child process of the next test, whose keyring it locks.
+TEST(SessionStoreInLockedKeyring, NeitherRestoreNorClearTakesTheLockForNoSession) {
+  if (!test::inChildWithOwnKeyring()) {
+    GTEST_SKIP() << "runs in a child process with a keyring of its own";
+  }
+  const Keychain keychain(test::testKeychainService);
+  const SessionStore store{keychain};
+  const StoredSession saved = makeSession(QStringLiteral("beta"), now.addDays(3));
+  ASSERT_TRUE(QCoro::waitFor(store.save(saved)).has_value());
+  ASSERT_TRUE(test::lockDefaultCollection());
+
+  const auto restored = QCoro::waitFor(store.restore(now));
+  ASSERT_FALSE(restored.has_value()) << "a locked keyring read as no session";
+  EXPECT_EQ(restored.error().kind, KeychainError::Kind::status);
+  // Sign-out clears the item: a clear that could not happen says so.
+  const auto cleared = QCoro::waitFor(store.clear());
+  ASSERT_FALSE(cleared.has_value()) << "a clear that did not happen reported success";
+  EXPECT_EQ(cleared.error().kind, KeychainError::Kind::status);
+
+  ASSERT_TRUE(test::unlockDefaultCollection());
+  const auto loaded = QCoro::waitFor(store.load());
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_TRUE(sameSession(*loaded, saved));
+}
+
+TEST(SessionStoreLocked, KeepsTheSessionForTheNextUnlock) {
+  if (test::inChildWithOwnKeyring()) {
+    GTEST_SKIP();
+  }
+  QString output;
+  EXPECT_TRUE(test::runInChildWithOwnKeyring(
+      QStringLiteral("SessionStoreInLockedKeyring.NeitherRestoreNorClearTakesTheLockForNoSession"),
+      &output))
+      << output.toStdString();
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "session/SingleInstance.h"
+#include "platform/AppFlavor.h"
 #include "session/NativeGoogleClient.h"
+
+#include "BuildConfig.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -113,14 +116,43 @@ TEST_F(SingleInstanceTest, PeerSpeakingAnotherLanguageIsDropped) {
 }
 
 TEST(DesktopEntry, RegistersTheCallbackSchemesAndPassesTheAddress) {
-  QFile file(QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_DESKTOP_FILE));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  // The entry is made from the build settings, so it names the schemes of this build.
+  const QString path =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_DESKTOP_FILE);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   const QString entry = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=vantoro %u\n")));
+  // The desktop looks a handler up by the scheme in lower case.
+  const QString handlers =
+      QStringLiteral("\nMimeType=x-scheme-handler/") +
+      callbackScheme(NativeGoogleClient::macos).toLower() + QStringLiteral(";x-scheme-handler/") +
+      callbackScheme(NativeGoogleClient::ios).toLower() + QStringLiteral(";\n");
+  EXPECT_TRUE(entry.contains(handlers)) << entry.toStdString();
+}
+
+TEST(NativeGoogleClient, SchemesAreTheBuildSettings) {
+  // One setting is the app's identifier, its production keychain service and the macOS
+  // client's scheme.
+  EXPECT_EQ(callbackScheme(NativeGoogleClient::macos),
+            QString::fromUtf8(build::productionIdentifier));
+  EXPECT_EQ(callbackScheme(NativeGoogleClient::macos), AppFlavor::keychainService(false));
+  EXPECT_EQ(callbackScheme(NativeGoogleClient::ios), QString::fromUtf8(build::iosCallbackScheme));
+  EXPECT_NE(callbackScheme(NativeGoogleClient::macos), callbackScheme(NativeGoogleClient::ios));
+}
+
+TEST(NativeGoogleClient, SchemesCompareWithoutRegardToLetterCase) {
+  // QUrl lower-cases every scheme it parses; an identifier setting may hold capitals.
+  const QUrl callback(QStringLiteral("Com.Example.Desk://auth/callback?code=abc"));
+  ASSERT_EQ(callback.scheme(), QStringLiteral("com.example.desk"));
+  for (const char *scheme : {"Com.Example.Desk", "com.example.desk", "COM.EXAMPLE.DESK"}) {
+    EXPECT_TRUE(isCallbackOf(callback, QString::fromLatin1(scheme))) << scheme;
+  }
+  EXPECT_FALSE(isCallbackOf(callback, QStringLiteral("com.example.other")));
+  EXPECT_FALSE(isCallbackOf(QUrl(QStringLiteral("com.example.desk://login/callback")),
+                            QStringLiteral("Com.Example.Desk")));
   for (NativeGoogleClient client : allNativeGoogleClients) {
-    EXPECT_TRUE(entry.contains(QStringLiteral("x-scheme-handler/") + callbackScheme(client) +
-                               QStringLiteral(";")))
-        << callbackScheme(client).toStdString();
+    EXPECT_TRUE(isGoogleCallback(QUrl(callbackScheme(client).toUpper() + "://auth/callback")));
   }
 }
 

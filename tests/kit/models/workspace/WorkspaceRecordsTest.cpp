@@ -7,6 +7,7 @@
 #include "models/workspace/NotificationPrefs.h"
 #include "models/workspace/ReplyLabel.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "support/RecordChecks.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <tuple>
 
 namespace vto {
 namespace {
@@ -243,6 +246,21 @@ QByteArray encoded(const auto &body) {
   return *JSONCoding::encode(body);
 }
 
+TEST(WorkspaceRecords, EveryFullAnswerRoundTrips) {
+  EXPECT_TRUE(test::roundTrips<Member>(fullMember));
+  EXPECT_TRUE(
+      test::roundTrips<MemberPage>("{\"items\":[" + fullMember + "],\"nextCursor\":\"c\"}"));
+  EXPECT_TRUE(test::roundTrips<WorkspaceDetail>(fullWorkspace));
+  EXPECT_TRUE(test::roundTrips<Dashboard>(fullDashboard));
+  EXPECT_TRUE(test::roundTrips<Job>(fullJob));
+  EXPECT_TRUE(test::roundTrips<Invite>(
+      R"({"createdAt":"c","email":"e","expiresAt":"x","id":"i","invitedBy":"u","role":"member"})"));
+  EXPECT_TRUE(test::roundTrips<ReplyLabelList>(
+      R"({"items":[{"builtIn":false,"description":"d","key":"k","name":"n","sentiment":"positive"}]})"));
+  EXPECT_TRUE(
+      test::roundTrips<NotificationPrefs>(R"({"accountErrors":"off","positiveReplies":"daily"})"));
+}
+
 TEST(WorkspacePatch, WritesOnlyTheFieldsThatAreSet) {
   EXPECT_EQ(encoded(WorkspacePatch{}), "{}");
   WorkspacePatch rename;
@@ -307,6 +325,24 @@ TEST(Job, OnlyTheFourExactFinalWordsFinishAJob) {
 
 TEST(DashboardSends, TotalAddsWarmupAndCampaigns) {
   EXPECT_EQ((Dashboard::Sends{5, 7}.total()), 12);
+}
+
+TEST(DashboardSends, TotalOfTheServicesLargestNumbersSaturates) {
+  constexpr qint64 most = std::numeric_limits<qint64>::max();
+  constexpr qint64 least = std::numeric_limits<qint64>::min();
+  const auto dashboard = JSONCoding::decode<Dashboard>(
+      QByteArray(R"({"day":"d","timeZone":"UTC","sends":{"warmup":9223372036854775807,)"
+                 R"("campaigns":9223372036854775807}})"));
+  ASSERT_TRUE(dashboard && dashboard->sends);
+  EXPECT_EQ(dashboard->sends->total(), most);
+
+  const std::tuple<qint64, qint64, qint64> sums[] = {
+      {most, most, most}, {most, 1, most},      {least, least, least}, {least, -1, least},
+      {most, least, -1},  {most, -1, most - 1}, {least, 1, least + 1},
+  };
+  for (const auto &[warmup, campaigns, total] : sums) {
+    EXPECT_EQ((Dashboard::Sends{warmup, campaigns}.total()), total) << warmup << " + " << campaigns;
+  }
 }
 
 TEST(Member, DiffersByAnyFieldButKeepsItsIdentity) {

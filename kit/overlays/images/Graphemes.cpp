@@ -1,0 +1,22 @@
+#include "overlays/images/Graphemes.h"
+
+#include <QTextBoundaryFinder>
+
+namespace vto {
+
+QStringList Graphemes::first(const QString &text, int count) {
+  QStringList found;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype start = 0;
+  while (found.size() < count) {
+    const qsizetype end = finder.toNextBoundary();
+    if (end < 0 || end <= start) {
+      break;
+    }
+    found << text.mid(start, end - start);
+    start = end;
+  }
+  return found;
+}
+
+} // namespace vto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+
+namespace vto {
+
+// The drawing rules the metrics chart and the sparkline share.
+namespace Chart {
+
+// A smooth open path through `points` (x increasing), one cubic segment per gap. Inner
+// tangents are the mean of the neighbouring slopes, or flat at a peak, a trough or a flat
+// side; the end tangents follow the end slopes. Two points give a straight segment, one point
+// a path that only moves there, none an empty path.
+QPainterPath curve(const QList<QPointF> &points);
+
+// The step of a value axis: 1, 2 or 5 times a power of ten, the smallest not below `x`; 1 for
+// x of 0 or less or not a number.
+double nice(double x);
+
+// The first `fraction` (0 to 1) of the path's length, as a polyline that follows the curve
+// within a small fraction of a pixel. 1 or more gives the path itself; 0 or less nothing.
+QPainterPath trimmed(const QPainterPath &path, double fraction);
+
+} // namespace Chart
+
+} // namespace vto

@@ -1,0 +1,196 @@
+#include "overlays/widgets/KpiCard.h"
+
+#include "api/Format.h"
+#include "design/controls/CardSurface.h"
+#include "design/controls/EdgeLight.h"
+#include "design/controls/Skeleton.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/widgets/ClampedText.h"
+#include "overlays/widgets/CountUp.h"
+#include "overlays/widgets/Sparkline.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+constexpr double radius = Tokens::Radius::r2xl;
+constexpr double padding = Tokens::Space::s4;
+constexpr double gap = Tokens::Space::s1;
+constexpr double placeholderFraction = 0.5;
+constexpr double placeholderHeight = 24;
+constexpr double placeholderPadding = 3;
+constexpr int detailLines = 2;
+constexpr double sparkPadding = Tokens::Space::s1;
+constexpr double sparkHeight = 40;
+
+VtoTextStyle labelStyle() {
+  return vtoText(Tokens::Typography::caption, Palette::textMuted);
+}
+VtoTextStyle detailStyle() {
+  return vtoText(Tokens::Typography::small);
+}
+
+} // namespace
+
+KpiCard::KpiCard(const QString &label, std::optional<qint64> value, bool loading,
+                 std::optional<QString> detail, bool danger, std::optional<QList<qint64>> spark,
+                 QWidget *parent)
+    : QWidget(parent), label_(label), value_(value), loading_(loading), detail_(std::move(detail)),
+      danger_(danger) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  vtoCardSurface(this, CardSurface{radius, Palette::surfaceCard, Palette::borderSubtle, true});
+  rebuildNumber();
+  setSpark(std::move(spark));
+  vtoEdgeLight(this, radius);
+}
+
+bool KpiCard::showsDanger(bool danger, std::optional<qint64> value) {
+  return danger && value && *value > 0;
+}
+
+QString KpiCard::detailText() const {
+  return loading_ || !detail_ ? QStringLiteral(" ") : *detail_;
+}
+
+void KpiCard::setValue(std::optional<qint64> value) {
+  if (value_ == value) {
+    return;
+  }
+  value_ = value;
+  if (number_ != nullptr) {
+    number_->setValue(value_);
+  }
+  restyle();
+}
+
+void KpiCard::setLoading(bool loading) {
+  if (loading_ == loading) {
+    return;
+  }
+  loading_ = loading;
+  rebuildNumber();
+}
+
+void KpiCard::setDetail(std::optional<QString> detail) {
+  if (detail_ == detail) {
+    return;
+  }
+  detail_ = std::move(detail);
+  relayout();
+  updateGeometry();
+}
+
+void KpiCard::setDanger(bool danger) {
+  if (danger_ != danger) {
+    danger_ = danger;
+    restyle();
+  }
+}
+
+void KpiCard::setSpark(std::optional<QList<qint64>> spark) {
+  spark_ = std::move(spark);
+  const bool shows = spark_ && spark_->size() > 1;
+  if (shows && sparkline_ == nullptr) {
+    sparkline_ = new Sparkline(*spark_, Palette::brand, this);
+    sparkline_->show();
+  } else if (shows) {
+    sparkline_->setValues(*spark_);
+  } else if (sparkline_ != nullptr) {
+    delete std::exchange(sparkline_, nullptr);
+  }
+  relayout();
+  updateGeometry();
+}
+
+void KpiCard::rebuildNumber() {
+  // A number made anew comes on screen anew, so it counts up again after each load.
+  delete std::exchange(number_, nullptr);
+  delete std::exchange(placeholder_, nullptr);
+  if (loading_) {
+    placeholder_ = new SkeletonLine(placeholderFraction, placeholderHeight, this);
+    placeholder_->show();
+  } else {
+    number_ = new CountUp(value_, VtoType::display(), Palette::textPrimary, &Format::num, this);
+    number_->show();
+  }
+  restyle();
+  relayout();
+  updateGeometry();
+}
+
+void KpiCard::restyle() {
+  if (number_ != nullptr) {
+    number_->setColor(showsDanger(danger_, value_) ? Palette::danger : Palette::textPrimary);
+  }
+  update();
+}
+
+double KpiCard::contentHeight(double inner) const {
+  double y = labelStyle().height() + gap;
+  y += loading_ ? placeholderHeight + 2 * placeholderPadding
+                : double(number_ != nullptr ? number_->sizeHint().height() : 0);
+  y += gap + ClampedText::height(detailText(), detailStyle(), inner, detailLines);
+  if (sparkline_ != nullptr) {
+    y += gap + sparkPadding + sparkHeight;
+  }
+  return y;
+}
+
+int KpiCard::heightForWidth(int width) const {
+  return int(std::ceil(2 * padding + contentHeight(std::max(0.0, width - 2 * padding))));
+}
+
+QSize KpiCard::sizeHint() const {
+  const int width = 240;
+  return QSize(width, heightForWidth(width));
+}
+
+void KpiCard::relayout() {
+  const double inner = std::max(0.0, width() - 2 * padding);
+  double y = padding + labelStyle().height() + gap;
+  if (placeholder_ != nullptr) {
+    placeholder_->setGeometry(int(padding), int(std::lround(y + placeholderPadding)), int(inner),
+                              int(placeholderHeight));
+    y += placeholderHeight + 2 * placeholderPadding;
+  } else if (number_ != nullptr) {
+    const int h = number_->sizeHint().height();
+    number_->setGeometry(int(padding), int(std::lround(y)), int(inner), h);
+    y += h;
+  }
+  y += gap + ClampedText::height(detailText(), detailStyle(), inner, detailLines);
+  if (sparkline_ != nullptr) {
+    sparkline_->setGeometry(int(padding), int(std::lround(y + gap + sparkPadding)), int(inner),
+                            int(sparkHeight));
+  }
+  update();
+}
+
+void KpiCard::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void KpiCard::paintEvent(QPaintEvent *) {
+  const ColorScheme scheme = schemeFor(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double inner = width() - 2 * padding;
+  labelStyle().draw(painter, QRectF(padding, padding, inner, labelStyle().height()), label_,
+                    scheme);
+  double top = padding + labelStyle().height() + gap;
+  top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
+                                 : double(number_ != nullptr ? number_->height() : 0);
+  top += gap;
+  const QColor detailColor = showsDanger(danger_, value_) && !loading_
+                                 ? Palette::danger.resolved(scheme)
+                                 : Palette::textSecondary.resolved(scheme);
+  ClampedText::draw(painter, QRectF(padding, top, inner, 0), detailText(), detailStyle(),
+                    detailLines, detailColor);
+}
+
+} // namespace vto

@@ -1,0 +1,114 @@
+#include "overlays/widgets/Sparkline.h"
+
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/widgets/Chart.h"
+
+#include <QHideEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vto {
+
+namespace {
+
+constexpr double viewHeight = 40;
+constexpr double margin = 4;
+constexpr double lineWidth = 2;
+constexpr double fillOpacity = 0.10;
+constexpr double drawInDelay = 0.2;
+constexpr int preferredWidth = 120;
+
+} // namespace
+
+Sparkline::Sparkline(QList<qint64> values, const ThemedColor &color, QWidget *parent)
+    : QWidget(parent), values_(std::move(values)), color_(color) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  drawn_.setOwner(this);
+}
+
+QList<QPointF> Sparkline::points(const QList<qint64> &values, const QSizeF &size) {
+  const qsizetype n = values.size();
+  if (n < 2) {
+    return {};
+  }
+  const qint64 largest = *std::max_element(values.begin(), values.end());
+  const double top = largest >= 2 ? double(largest) : 1.0;
+  const double w = size.width();
+  const double h = size.height();
+  QList<QPointF> result;
+  result.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    result.append(QPointF(double(i) * w / double(n - 1),
+                          (h - margin) - double(values[i]) * (h - 2 * margin) / top));
+  }
+  return result;
+}
+
+void Sparkline::setValues(QList<qint64> values) {
+  if (values_ == values) {
+    return;
+  }
+  values_ = std::move(values);
+  if (isVisible()) {
+    drawInOnce();
+  }
+  update();
+}
+
+void Sparkline::setColor(const ThemedColor &color) {
+  if (color_ != color) {
+    color_ = color;
+    update();
+  }
+}
+
+QSize Sparkline::sizeHint() const {
+  return QSize(preferredWidth, int(viewHeight));
+}
+
+QSize Sparkline::minimumSizeHint() const {
+  return QSize(0, int(viewHeight));
+}
+
+void Sparkline::drawInOnce() {
+  if (drawn_.isStarted() || values_.size() < 2) {
+    return;
+  }
+  drawn_.start(Motion::resolved(Motion::decelerate(Motion::reveal), reduceMotion()), drawInDelay);
+}
+
+void Sparkline::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  drawInOnce();
+}
+
+void Sparkline::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) {
+    drawn_.reset(); // the next showing draws in again
+  }
+}
+
+void Sparkline::paintEvent(QPaintEvent *) {
+  const QList<QPointF> pts = points(values_, QSizeF(size()));
+  if (pts.isEmpty()) {
+    return;
+  }
+  const QColor color = resolved(color_, this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath line = Chart::curve(pts);
+  QPainterPath area = line;
+  area.lineTo(width(), height());
+  area.lineTo(0, height());
+  area.closeSubpath();
+  painter.fillPath(area, ControlPaint::withAlpha(color, fillOpacity));
+  painter.setPen(QPen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(Chart::trimmed(line, drawn_.value()));
+}
+
+} // namespace vto
