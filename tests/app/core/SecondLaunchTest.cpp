@@ -2,6 +2,7 @@
 #include "session/NativeGoogleClient.h"
 #include "session/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -32,7 +33,8 @@ protected:
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(VTO_APP_BINARY), arguments);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_APP_BINARY),
+                  arguments);
   }
 
   // Runs the binary to its end; its exit code.

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 const QByteArray jobPath = "/api/v1/w/north/jobs/j1";
 
-QJsonObject jobJson(const QString &state) {
+QJsonObject jobInState(const QString &state) {
   return {{"id", "j1"},
           {"kind", "check"},
           {"state", state},
@@ -166,7 +166,7 @@ TEST_F(WorkspaceSessionTest, OriginAndUserFollowTheAppModel) {
 
 TEST_F(WorkspaceSessionTest, JobFinishedAtTheFirstPollNeedsNoWait) {
   AppModel &app = signedIn();
-  server.on("GET", jobPath).json(200, jobJson("failed"));
+  server.on("GET", jobPath).json(200, jobInState("failed"));
   const auto job = QCoro::waitFor(app.session()->waitForJob(QStringLiteral("j1")));
   ASSERT_TRUE(job);
   EXPECT_EQ(job->state, QStringLiteral("failed"));
@@ -175,10 +175,10 @@ TEST_F(WorkspaceSessionTest, JobFinishedAtTheFirstPollNeedsNoWait) {
 
 TEST_F(WorkspaceSessionTest, JobIsPolledOnItsScheduleUntilItFinishes) {
   AppModel &app = signedIn();
-  server.on("GET", jobPath).json(200, jobJson("running")).once();
-  server.on("GET", jobPath).reply(503).once();                 // a failed poll counts as a poll
-  server.on("GET", jobPath).json(200, jobJson("Done")).once(); // not finished: case counts
-  server.on("GET", jobPath).json(200, jobJson("done"));
+  server.on("GET", jobPath).json(200, jobInState("running")).once();
+  server.on("GET", jobPath).reply(503).once();                    // a failed poll counts as a poll
+  server.on("GET", jobPath).json(200, jobInState("Done")).once(); // not finished: case counts
+  server.on("GET", jobPath).json(200, jobInState("done"));
   auto wait = waitForJob(app.session());
   for (qsizetype poll = 1; poll <= 3; ++poll) {
     ASSERT_TRUE(
@@ -195,7 +195,7 @@ TEST_F(WorkspaceSessionTest, JobIsPolledOnItsScheduleUntilItFinishes) {
 
 TEST_F(WorkspaceSessionTest, JobThatNeverFinishesIsGivenUpAfterSixtyPolls) {
   AppModel &app = signedIn();
-  server.on("GET", jobPath).json(200, jobJson("running"));
+  server.on("GET", jobPath).json(200, jobInState("running"));
   auto wait = waitForJob(app.session());
   Clock::Duration waited{0};
   for (qsizetype poll = 1; poll <= 60; ++poll) {
@@ -216,7 +216,7 @@ TEST_F(WorkspaceSessionTest, JobWaitStopsWhenCancelledOrWhenItsSessionEnds) {
     SCOPED_TRACE(how);
     model.reset();
     AppModel &app = signedIn({workspace("north"), workspace("a"), workspace("b"), workspace("c")});
-    server.on("GET", jobPath).json(200, jobJson("running"));
+    server.on("GET", jobPath).json(200, jobInState("running"));
     const qsizetype before = polls();
     auto wait = waitForJob(app.session());
     ASSERT_TRUE(
