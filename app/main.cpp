@@ -1,6 +1,9 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
+#include "signin/AuthBackdrop.h"
+
+#include "design/controls/ControlHooks.h"
 
 #include "session/SingleInstance.h"
 
@@ -56,6 +59,9 @@ int main(int argc, char *argv[]) {
   if (!instance.listen() && handOverToRunningInstance(instance.serverName(), addresses)) {
     return 0;
   }
+
+  // Glass panels over a brand backdrop see it through their blur.
+  vto::ControlHooks::glassBackdrop = &vto::AuthBackdrop::paintGlassBackdrop;
 
   vto::AppDelegate delegate;
   delegate.openUrls(addresses); // kept until the model exists
