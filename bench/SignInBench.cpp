@@ -71,14 +71,3 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   return 0;
 }
-namespace {
-void BM_TmpBlur(benchmark::State &state) {
-  QImage image(923, 602, QImage::Format_ARGB32_Premultiplied);
-  image.fill(0x80402010);
-  for (auto _ : state) {
-    vto::AuthLight::blur(image, 32);
-    benchmark::DoNotOptimize(image.bits());
-  }
-}
-BENCHMARK(BM_TmpBlur)->Unit(benchmark::kMillisecond);
-} // namespace

@@ -54,6 +54,8 @@ public:
 
   // Renders one frame of the composition (base, light, grain) at `size`, breathing at `b`.
   static QImage composeFrame(QSize size, qreal pixelRatio, bool light, double b);
+  // The same into `frame`, whose size and pixel ratio it keeps.
+  static void paintFrame(QImage &frame, bool light, double b);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -62,6 +64,8 @@ protected:
 private:
   void reconsider();
   void placeDust();
+  void onFrame();
+  void compose(double b);
   double wallSeconds() const;
 
   bool still_;

@@ -1,5 +1,6 @@
 #include "signin/AuthLight.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QRandomGenerator>
@@ -270,15 +271,25 @@ void paintGrain(QPainter &painter, const QRectF &rect) {
   if (grain.isNull()) {
     return;
   }
+  const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   painter.save();
   painter.setClipRect(rect, Qt::IntersectClip);
   painter.setOpacity(painter.opacity() * grainOpacity);
   painter.setCompositionMode(QPainter::CompositionMode_Overlay);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  // Tiles from the area's origin, each the whole image at two pixels per point.
-  for (double y = rect.top(); y < rect.bottom(); y += grainTile) {
-    for (double x = rect.left(); x < rect.right(); x += grainTile) {
-      painter.drawImage(QRectF(x, y, grainTile, grainTile), grain);
+  if (ratio == 1.0) {
+    // One device pixel per point: the tile is the image at half size, every other pixel as an
+    // unfiltered drawing takes them, laid as a texture without scaling.
+    static const QImage tile =
+        grain.scaled(int(grainTile), int(grainTile), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    painter.setBrushOrigin(rect.topLeft());
+    painter.fillRect(rect, QBrush(tile));
+  } else {
+    // Tiles from the area's origin, each the whole image at two pixels per point.
+    for (double y = rect.top(); y < rect.bottom(); y += grainTile) {
+      for (double x = rect.left(); x < rect.right(); x += grainTile) {
+        painter.drawImage(QRectF(x, y, grainTile, grainTile), grain);
+      }
     }
   }
   painter.restore();

@@ -176,15 +176,22 @@ TEST(AuthBackdrop, DustFramesDoNotRedrawTheLight) {
   backdrop.resize(320, 200);
   backdrop.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
-  backdrop.repaint();
+  QCoreApplication::processEvents();
   EXPECT_EQ(backdrop.breathingShown(), 1.0);
+  const auto motes = [&] { return backdrop.dustView()->field()->motes(); };
+  ASSERT_TRUE(backdrop.dustView()->field());
+  const double x = motes().front().x;
+  const double age = motes().front().age;
+
   wall = 8;
   now += 1.0 / 60;
-  backdrop.repaint();
+  FrameClock::shared().tick();
   EXPECT_EQ(backdrop.breathingShown(), 1.0) << "within 1/30 s: the light keeps its frame";
+  EXPECT_NE(motes().front().age, age) << "while the dust steps";
   now += 1.0 / 60;
-  backdrop.repaint();
+  FrameClock::shared().tick();
   EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a new light frame at 30 a second";
+  EXPECT_NE(motes().front().x, x);
   FrameClock::shared().setTimeSource(nullptr);
 }
 
