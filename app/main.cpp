@@ -3,9 +3,9 @@
 #include "core/MainWindow.h"
 #include "signin/AuthBackdrop.h"
 
-#include "design/controls/ControlHooks.h"
-
+#include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
+#include "tables/layouts/VisualEffect.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -60,8 +60,11 @@ int main(int argc, char *argv[]) {
     return 0;
   }
 
-  // Glass panels over a brand backdrop see it through their blur.
-  vto::ControlHooks::glassBackdrop = &vto::AuthBackdrop::paintGlassBackdrop;
+  vto::VisualEffect::installGlassBackdrop();
+  // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.
+  vto::AuthBackdrop::installGlassBackdrop();
+  // Before the first control: controls ask for their tooltips when they are made.
+  vto::installOverlayHooks();
 
   vto::AppDelegate delegate;
   delegate.openUrls(addresses); // kept until the model exists

@@ -1,5 +1,6 @@
 #include "core/HangWatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -169,18 +170,39 @@ bool waitForSampler(pid_t pid, std::chrono::milliseconds limit) {
   }
 }
 
+// The thread the watchers watch, read on every event of every thread.
+std::atomic<pthread_t> watchedThread{};
+
 } // namespace
+
+bool HangWatcher::noteEvent(void **) {
+  if (pthread_equal(pthread_self(), watchedThread.load(std::memory_order_relaxed)) && watched_ &&
+      watched_->idle.load(std::memory_order_relaxed)) {
+    watched_->setIdle(false);
+  }
+  return false; // the event goes on as usual
+}
 
 HangWatcher::HangWatcher() : HangWatcher(Options()) {}
 
 HangWatcher::HangWatcher(Options options) : options_(std::move(options)) {}
 
 HangWatcher::~HangWatcher() {
+  QObject::disconnect(blocking_);
+  if (watched_ == beat_.get()) {
+    QInternal::unregisterCallback(QInternal::EventNotifyCallback, noteEvent);
+    watched_ = nullptr;
+  }
   {
     const std::lock_guard lock(stopLock_);
     stopping_ = true;
   }
+  {
+    const std::lock_guard lock(beat_->lock);
+    beat_->stopping = true;
+  }
   stopSignal_.notify_all();
+  beat_->woken.notify_all();
   if (thread_.joinable()) {
     thread_.join();
   }
@@ -192,6 +214,18 @@ void HangWatcher::start() {
   }
   mainThread_ = static_cast<int>(gettid());
   installHold();
+  // The dispatcher says when the main thread is about to wait for events; the event hook, when
+  // it handles the next one (the dispatcher's own "awake" comes only after a whole batch of
+  // events, stalls included).
+  if (auto *dispatcher = QAbstractEventDispatcher::instance()) {
+    blocking_ = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+        [beat = beat_] { beat->setIdle(true); }, Qt::DirectConnection);
+    watchedThread.store(pthread_self(), std::memory_order_relaxed);
+    if (!watched_)
+      QInternal::registerCallback(QInternal::EventNotifyCallback, noteEvent);
+    watched_ = beat_.get();
+  }
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "HangWatch");
     run();
@@ -235,6 +269,27 @@ void HangWatcher::Beat::store(std::uint64_t number) {
   last = uptimeNs();
 }
 
+void HangWatcher::Beat::setIdle(bool value) {
+  {
+    const std::lock_guard guard(lock);
+    if (idle.load(std::memory_order_relaxed) == value)
+      return;
+    idle.store(value, std::memory_order_relaxed);
+    if (!value) {
+      // The clock restarts: time spent waiting for events is no stall.
+      last = uptimeNs();
+    }
+  }
+  if (!value)
+    woken.notify_all();
+}
+
+bool HangWatcher::waitWhileIdle() {
+  std::unique_lock guard(beat_->lock);
+  beat_->woken.wait(guard, [this] { return beat_->stopping || !beat_->idle; });
+  return !beat_->stopping;
+}
+
 void HangWatcher::run() {
   bool inStall = false;
   std::uint64_t stallStart = 0;
@@ -254,6 +309,22 @@ void HangWatcher::run() {
       if (stopSignal_.wait_for(lock, options_.beat, [this] { return stopping_; })) {
         break;
       }
+    }
+    {
+      std::uint64_t answered = 0;
+      {
+        const std::lock_guard guard(beat_->lock);
+        answered = beat_->answered;
+      }
+      while (!posted.empty() && posted.front().first <= answered) {
+        posted.pop_front();
+      }
+    }
+    if (!inStall && posted.empty() && beat_->idle.load(std::memory_order_relaxed)) {
+      if (!waitWhileIdle()) {
+        break;
+      }
+      continue;
     }
     posted.emplace_back(++number, uptimeNs());
     QMetaObject::invokeMethod(

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +24,10 @@ namespace vto {
 // the main thread is held where it stalls until the sampler is done: the
 // sample shows the stall, and the time held is not counted in it. Besides
 // that hold, the heartbeat is the only thing shared with the main thread.
+//
+// While the main thread waits for events nothing can stall, and a heartbeat would only wake
+// it: the watcher then posts none, and resumes when the main thread handles an event again,
+// so an idle app sleeps.
 class HangWatcher {
 public:
   struct Options {
@@ -67,9 +73,26 @@ private:
     std::uint64_t answered = 0;
     std::uint64_t last = 0;
     void store(std::uint64_t number);
+
+    // The main thread waits for events (set before it blocks, cleared by the first event it
+    // handles). Read without the lock on the main thread's every event.
+    std::atomic<bool> idle = false;
+    // Wakes the watcher from its wait for the main thread.
+    std::condition_variable woken;
+    bool stopping = false;
+    void setIdle(bool value);
   };
 
   void run();
+  // Waits while the main thread waits for events; false when stopping.
+  bool waitWhileIdle();
+  // Runs before every event of every thread: the first event the main thread handles after
+  // waiting for events ends its idle time.
+  static bool noteEvent(void **);
+  // The heartbeat of the watcher that watches the main thread, for noteEvent (a plain
+  // function). Only the main thread reads it, and only the main thread starts and destroys
+  // watchers, so the beat never goes while it is read.
+  static inline Beat *watched_ = nullptr;
   std::optional<QString> captureSample();
   void logStall(std::uint64_t ms, const std::optional<QString> &sample);
 
@@ -79,6 +102,7 @@ private:
   int mainThread_ = -1;
 
   std::shared_ptr<Beat> beat_ = std::make_shared<Beat>();
+  QMetaObject::Connection blocking_;
 
   // Stopping (tests only).
   std::mutex stopLock_;

@@ -4,6 +4,7 @@
 #include "signin/DustView.h"
 #include "signin/ShellCanvas.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QDateTime>
@@ -17,7 +18,7 @@ namespace {
 
 // The light moves at most 30 times a second; a frame a hair early still counts.
 constexpr double lightFrame = 1.0 / 30;
-constexpr double jitter = 0.002;
+constexpr double lightFrameJitter = 0.002;
 // A change of the breathing value that can show: the light's steepest slopes change by about
 // two 8-bit levels. Smaller steps are not drawn: every new pose repaints the whole window in
 // software, and the light moves so slowly that at the middle of its cycle this still gives
@@ -129,7 +130,7 @@ void AuthBackdrop::onFrame() {
     return;
   }
   const double now = FrameClock::shared().now();
-  if (frameMadeAt_ && now - *frameMadeAt_ < lightFrame - jitter) {
+  if (frameMadeAt_ && now - *frameMadeAt_ < lightFrame - lightFrameJitter) {
     return;
   }
   const double b = AuthLight::breathing(wallSeconds());
@@ -166,7 +167,7 @@ void AuthBackdrop::paintBehindGlass(QPainter &painter, const QRectF &target,
   painter.restore();
 }
 
-void AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double,
+bool AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double,
                                       QWidget *widget) {
   // The nearest backdrop stacked beneath the widget or one of its ancestors.
   for (QWidget *branch = widget; branch != nullptr && branch->parentWidget() != nullptr;
@@ -182,9 +183,20 @@ void AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, do
       QWidget *window = widget->window();
       const QPointF origin = backdrop->mapFrom(window, widget->mapTo(window, shape.topLeft()));
       backdrop->paintBehindGlass(painter, shape, QRectF(origin, shape.size()));
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+void AuthBackdrop::installGlassBackdrop() {
+  auto other = ControlHooks::glassBackdrop;
+  ControlHooks::glassBackdrop = [other](QPainter &painter, const QRectF &shape, double radius,
+                                        QWidget *widget) {
+    if (!paintGlassBackdrop(painter, shape, radius, widget) && other) {
+      other(painter, shape, radius, widget);
+    }
+  };
 }
 
 } // namespace vto

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double cycle = 32;
 // The image is rendered at 0.7 of the area and shown at two points per pixel.
-constexpr double overhang = 1.4;
+constexpr double lightOverhang = 1.4;
 constexpr double density = 0.5;
 constexpr double blurSigma = 32;
 constexpr double glowFade = 0.7;
@@ -171,8 +171,8 @@ void blur(QImage &image, double sigma) {
 }
 
 std::optional<QImage> makeLightImage(double width, double height) {
-  const int w = int(overhang * width * density);
-  const int h = int(overhang * height * density);
+  const int w = int(lightOverhang * width * density);
+  const int h = int(lightOverhang * height * density);
   if (w <= 0 || h <= 0) {
     return std::nullopt;
   }
@@ -261,8 +261,9 @@ void paint(QPainter &painter, QSizeF area, double b, double opacity) {
   painter.translate(w / 2 + driftX * w * b, h / 2 + driftY * h * b);
   painter.rotate(turn * b);
   painter.scale(1 + growth * b, 1 + growth * b);
-  painter.drawImage(QRectF(-overhang * w / 2, -overhang * h / 2, overhang * w, overhang * h),
-                    *image);
+  painter.drawImage(
+      QRectF(-lightOverhang * w / 2, -lightOverhang * h / 2, lightOverhang * w, lightOverhang * h),
+      *image);
   painter.restore();
 }
 

@@ -8,7 +8,7 @@ namespace vto {
 namespace {
 constexpr double shortestFrame = 1.0 / 60;
 // A frame that comes a hair early still counts: display timers jitter.
-constexpr double jitter = 0.002;
+constexpr double dustFrameJitter = 0.002;
 } // namespace
 
 DustView::DustView(bool still, QWidget *parent) : QWidget(parent), still_(still) {
@@ -50,7 +50,7 @@ void DustView::onFrame() {
     return;
   }
   const double now = FrameClock::shared().now();
-  if (frameTime_ && now - *frameTime_ < shortestFrame - jitter) {
+  if (frameTime_ && now - *frameTime_ < shortestFrame - dustFrameJitter) {
     return;
   }
   frameTime_ = now;

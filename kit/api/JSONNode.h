@@ -10,6 +10,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QJsonValue;
@@ -61,17 +62,21 @@ public:
   // Walks an object's members in the order they were written.
   class Member {
   public:
+    // A member of nothing; only for containers that need a default.
+    Member() = default;
     QString key() const;
     // Whether the key is `key`, compared without copying it.
     bool keyIs(QLatin1String key) const;
+    // The key's bytes as written, when it holds no escapes (nothing otherwise).
+    std::optional<std::string_view> plainKey() const;
     JSONNode value() const;
     friend bool operator==(const Member &, const Member &) = default;
 
   private:
     friend class JSONNode;
     Member(const JSONTree *tree, std::uint32_t keyIndex) : m_tree(tree), m_key(keyIndex) {}
-    const JSONTree *m_tree;
-    std::uint32_t m_key;
+    const JSONTree *m_tree = nullptr;
+    std::uint32_t m_key = 0;
   };
   // The first member, or nothing for an empty object or a non-object.
   std::optional<Member> firstMember() const;

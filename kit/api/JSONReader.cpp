@@ -129,20 +129,29 @@ JSONReader::JSONReader(const QJsonValue &value) : m_owned(JSONTree::fromJsonValu
 }
 
 JSONNode JSONReader::find(JSONKey key) {
-  const auto start = m_next ? m_next : m_node.firstMember();
-  if (!start)
-    return {};
-  auto member = *start;
-  for (;;) {
-    if (member.keyIs(key.latin1())) {
-      m_next = m_node.nextMember(member);
-      return member.value();
+  const QLatin1String wanted = key.latin1();
+  if (!m_indexed) {
+    const auto next = m_next ? m_next : m_node.firstMember();
+    if (next && next->keyIs(wanted)) {
+      m_next = m_node.nextMember(*next);
+      return next->value();
     }
-    auto next = m_node.nextMember(member);
-    member = next ? *next : *m_node.firstMember();
-    if (member == *start)
-      return {};
+    buildIndex();
   }
+  const std::string_view text(wanted.data(), std::size_t(wanted.size()));
+  for (const IndexedKey &indexed : m_index) {
+    if (indexed.plain ? *indexed.plain == text : indexed.member.keyIs(wanted)) {
+      m_next = m_node.nextMember(indexed.member);
+      return indexed.member.value();
+    }
+  }
+  return {};
+}
+
+void JSONReader::buildIndex() {
+  m_indexed = true;
+  for (auto member = m_node.firstMember(); member; member = m_node.nextMember(*member))
+    m_index.append(IndexedKey{member->plainKey(), *member});
 }
 
 void JSONReader::fail(DecodeError error) {

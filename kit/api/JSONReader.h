@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <concepts>
 #include <expected>
@@ -336,10 +337,11 @@ public:
   }
 
 private:
-  // The value of `key`. Records read their keys in about the order the service writes them,
-  // so the search starts after the key found last and wraps around: one pass over the object
-  // for a whole record.
+  // The value of `key`. A record that reads its keys in the order the service writes them finds
+  // each one right after the one before; otherwise the keys are looked up in an index of the
+  // object made on the first miss.
   JSONNode find(JSONKey key);
+  void buildIndex();
 
   // A value that is there and not null: of the right type, or a failure.
   template <typename T> std::optional<T> readPresent(JSONKey key, const JSONNode &value) {
@@ -360,8 +362,15 @@ private:
 
   std::shared_ptr<const JSONTree> m_owned;
   JSONNode m_node;
-  // The member to start the next search at, if any.
+  // The member after the one found last: where the next key most likely is.
   std::optional<JSONNode::Member> m_next;
+  // The object's members with their keys' bytes (absent for a key with escapes).
+  struct IndexedKey {
+    std::optional<std::string_view> plain;
+    JSONNode::Member member;
+  };
+  QVarLengthArray<IndexedKey, 24> m_index;
+  bool m_indexed = false;
   std::optional<DecodeError> m_error;
 };
 

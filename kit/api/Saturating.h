@@ -16,4 +16,13 @@ constexpr qint64 saturatingAdd(qint64 a, qint64 b) {
   return sum;
 }
 
+// The difference of two of the service's 64-bit integers, held at the ends of the range.
+constexpr qint64 saturatingSub(qint64 a, qint64 b) {
+  qint64 difference = 0;
+  if (__builtin_sub_overflow(a, b, &difference)) {
+    return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  }
+  return difference;
+}
+
 } // namespace vto

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <concepts>
+#include <optional>
+#include <utility>
 
 namespace vto::test {
 
@@ -42,6 +45,90 @@ template <typename T>::testing::AssertionResult roundTrips(const QByteArray &jso
   if constexpr (requires(const T &record) { qHash(record, size_t(0)); }) {
     if (qHash(*again, 0) != qHash(*decoded, 0))
       return ::testing::AssertionFailure() << "equal records hash apart";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace vto::test
+
+namespace vto::test {
+
+// The strict decoding every record promises, tried at each top-level key of `full` (the
+// fixture with every field): a key of `requiredOnly` (the fixture with the required keys only)
+// that is missing or null fails at that key, any other key missing or null still decodes;
+// every key given a value of another JSON type fails at that key, and so does a whole number
+// given as 1.5. Fixtures give fractional fields a fraction, so that only integers are whole.
+//   EXPECT_TRUE(test::strictAtEveryKey<Member>(fullMember, requiredMember));
+template <typename T>
+::testing::AssertionResult strictAtEveryKey(const QByteArray &full,
+                                            const QByteArray &requiredOnly) {
+  const auto parsedFull = JSONCoding::parse(full);
+  const auto parsedRequired = JSONCoding::parse(requiredOnly);
+  if (!parsedFull || !parsedFull->isObject() || !parsedRequired || !parsedRequired->isObject())
+    return ::testing::AssertionFailure() << "the fixtures are not JSON objects";
+  const QJsonObject object = parsedFull->toObject();
+  const QJsonObject required = parsedRequired->toObject();
+
+  const auto decodeWith = [&](const QString &key, std::optional<QJsonValue> value) {
+    QJsonObject changed = object;
+    if (value)
+      changed.insert(key, *value);
+    else
+      changed.remove(key);
+    return JSONCoding::decode<T>(*JSONCoding::encode(changed));
+  };
+  const auto failsAt = [&](const QString &key, std::optional<QJsonValue> value,
+                           const char *what) -> ::testing::AssertionResult {
+    const auto decoded = decodeWith(key, value);
+    if (decoded)
+      return ::testing::AssertionFailure()
+             << "\"" << key.toStdString() << "\" " << what << " decodes";
+    if (decoded.error().path != key)
+      return ::testing::AssertionFailure()
+             << "\"" << key.toStdString() << "\" " << what << " fails at \""
+             << decoded.error().path.toStdString() << "\"";
+    return ::testing::AssertionSuccess();
+  };
+
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const QString key = it.key();
+    const QJsonValue value = it.value();
+    if (required.contains(key)) {
+      for (const auto &[absent, what] :
+           {std::pair{std::optional<QJsonValue>(), "missing"},
+            std::pair{std::optional<QJsonValue>(QJsonValue::Null), "null"}})
+        if (auto result = failsAt(key, absent, what); !result)
+          return result;
+    } else {
+      for (const auto &absent :
+           {std::optional<QJsonValue>(), std::optional<QJsonValue>(QJsonValue::Null)})
+        if (!decodeWith(key, absent))
+          return ::testing::AssertionFailure()
+                 << "optional \"" << key.toStdString() << "\" missing or null does not decode";
+    }
+    QJsonValue other;
+    switch (value.type()) {
+    case QJsonValue::String:
+      other = 1;
+      break;
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+      other = QStringLiteral("1");
+      break;
+    case QJsonValue::Array:
+      other = QJsonObject();
+      break;
+    case QJsonValue::Object:
+      other = QJsonArray();
+      break;
+    default:
+      continue;
+    }
+    if (auto result = failsAt(key, other, "of another type"); !result)
+      return result;
+    if (value.isDouble() && value.toDouble() == std::floor(value.toDouble()))
+      if (auto result = failsAt(key, 1.5, "as 1.5"); !result)
+        return result;
   }
   return ::testing::AssertionSuccess();
 }

@@ -4,6 +4,8 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/ToastStack.h"
 #include "overlays/host/Toasts.h"
+#include "overlays/menus/MenuLayer.h"
+#include "overlays/menus/TooltipLayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,8 @@ OverlayHost::OverlayHost(Overlays &overlays, Toasts &toasts, QWidget *parent)
   setObjectName(QStringLiteral("vto-overlay-root"));
   modal_ = new ModalLayer(overlays, this);
   toastStack_ = new ToastStack(toasts, this);
+  setLayer(Layer::menus, new MenuLayer(overlays, this));
+  setLayer(Layer::tooltips, new TooltipLayer(overlays, this));
   connect(&overlays, &Overlays::modalChanged, this, &OverlayHost::followModal);
   connect(&overlays, &QObject::destroyed, this, &OverlayHost::followModal);
   restack();
@@ -23,6 +27,11 @@ OverlayHost::OverlayHost(Overlays &overlays, Toasts &toasts, QWidget *parent)
 }
 
 OverlayHost::~OverlayHost() {
+  // The layers go before the content: closing a menu whose opener dies with the content must
+  // not draw, or move the keyboard, in a window that is being torn down.
+  for (QPointer<QWidget> &layer : layers_) {
+    delete layer.data();
+  }
   if (guarding_ && QCoreApplication::instance() != nullptr) {
     QCoreApplication::instance()->removeEventFilter(this);
   }

@@ -25,7 +25,8 @@ class OverlayHost final : public QWidget {
   Q_OBJECT
 
 public:
-  // The layers over the content that other parts of the kit install, bottom to top.
+  // The layers over the modal layer, bottom to top; the host makes the menu layer and the
+  // tooltip layer itself.
   enum class Layer { menus, tooltips };
 
   OverlayHost(Overlays &overlays, Toasts &toasts, QWidget *parent = nullptr);

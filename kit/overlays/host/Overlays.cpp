@@ -135,15 +135,37 @@ void Overlays::hideTooltip() {
 
 void Overlays::showMenu(QList<VtoMenuItem> items, const QRectF &anchor, MenuPlacement placement,
                         double minWidth, std::optional<QString> search,
-                        std::function<void()> onClose, std::function<QList<VtoMenuItem>()> source) {
+                        std::function<void()> onClose, std::function<QList<VtoMenuItem>()> source,
+                        QObject *opener) {
   tooltip_.reset();
   emit tooltipChanged();
-  menu_ = Menu{QUuid::createUuid(), std::move(items),   anchor,           placement, minWidth,
-               std::move(search),   std::move(onClose), std::move(source)};
+  disconnect(openerGone_);
+  const QUuid id = QUuid::createUuid();
+  menu_ = Menu{id,
+               std::move(items),
+               anchor,
+               placement,
+               minWidth,
+               std::move(search),
+               std::move(onClose),
+               std::move(source),
+               opener};
+  if (opener != nullptr) {
+    openerGone_ = connect(opener, &QObject::destroyed, this, [this, id] {
+      if (!menu_ || menu_->id != id) {
+        return;
+      }
+      disconnect(openerGone_);
+      emit menuOpenerGone();
+      menu_.reset();
+      emit menuChanged();
+    });
+  }
   emit menuChanged();
 }
 
 void Overlays::closeMenu() {
+  disconnect(openerGone_);
   const std::optional<Menu> closed = std::exchange(menu_, std::nullopt);
   emit menuChanged();
   if (closed && closed->onClose) {

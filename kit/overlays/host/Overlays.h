@@ -101,6 +101,10 @@ public:
     std::function<void()> onClose;
     // Rebuilds the rows after an item that keeps the menu open has run.
     std::function<QList<VtoMenuItem>()> source;
+    // The control that opened the menu, when one did: the menu closes when it is destroyed,
+    // so no pick acts for a page that has gone. It then closes without telling onClose, which
+    // belongs to the control that is going.
+    QPointer<QObject> opener;
   };
 
   using WidgetBuilder = std::function<QWidget *()>;
@@ -127,9 +131,10 @@ public:
   void hideTooltip();
 
   // Removes the tooltip, then shows the menu; an open menu is replaced without its onClose.
+  // The menu closes through closeMenu() when `opener` is destroyed while it is open.
   void showMenu(QList<VtoMenuItem> items, const QRectF &anchor, MenuPlacement placement,
                 double minWidth, std::optional<QString> search, std::function<void()> onClose,
-                std::function<QList<VtoMenuItem>()> source = {});
+                std::function<QList<VtoMenuItem>()> source = {}, QObject *opener = nullptr);
   // Removes the menu, then tells its onClose.
   void closeMenu();
 
@@ -157,6 +162,10 @@ public:
 signals:
   void tooltipChanged();
   void menuChanged();
+  // Told just before the open menu closes because its opener is being destroyed: while this
+  // and the menuChanged() that follows run, nothing may touch that control or move the
+  // keyboard, as widgets around it may be half destroyed.
+  void menuOpenerGone();
   void modalChanged();
   void headingChanged();
   void windowSizeChanged();
@@ -177,6 +186,8 @@ private:
 
   std::optional<Tooltip> tooltip_;
   std::optional<Menu> menu_;
+  // Closes the open menu when its opener is destroyed.
+  QMetaObject::Connection openerGone_;
   std::optional<VtoModalSpec> modal_;
   std::optional<ModalHeading> heading_;
   QSizeF windowSize_;

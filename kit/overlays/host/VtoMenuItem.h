@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -58,3 +60,7 @@ private:
 };
 
 } // namespace vto
+
+// Controls of the design layer carry a menu as a QVariant holding a QList<VtoMenuItem>
+// (`MenuRequest::items`).
+Q_DECLARE_METATYPE(vto::VtoMenuItem)

@@ -1,13 +1,16 @@
 #include "core/HangWatcher.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,27 @@ TEST_F(HangWatcherTest, LogsAStallOnTheMainThreadWithItsSample) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll().trimmed(),
             "sample of " + QByteArray::number(QCoreApplication::applicationPid()));
+}
+
+TEST_F(HangWatcherTest, LeavesAnIdleMainThreadAsleepAndStillCatchesTheNextStall) {
+  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("sample")}));
+  watcher.start();
+
+  // Nothing happens for half a second: the event loop should wake about once, not once a beat.
+  int wakes = 0;
+  const auto counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                         &QAbstractEventDispatcher::awake, [&] { ++wakes; });
+  QEventLoop loop;
+  QTimer::singleShot(500, &loop, &QEventLoop::quit);
+  loop.exec();
+  QObject::disconnect(counting);
+  EXPECT_LT(wakes, 10) << "a 10 ms beat would wake it about 50 times";
+
+  // The stall after it is caught, and measured from its own start, not from the idle time.
+  ASSERT_TRUE(stallAndWait(1));
+  const int length = parse(lines().constLast()).captured(2).toInt();
+  EXPECT_GE(length, 550);
+  EXPECT_LT(length, 1000);
 }
 
 TEST_F(HangWatcherTest, KeepsTheNewestSamplesAndNothingElseIsDeleted) {

@@ -1,4 +1,5 @@
 #include "app/core/AppFixture.h"
+#include "app/signin/SignInFixture.h"
 
 #include "signin/AuthBackdrop.h"
 #include "signin/AuthBanner.h"
@@ -32,21 +33,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out) {
-  *out << '"' << text.toStdString() << '"';
-}
-
 namespace vto::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const QByteArray checkPath = "/api/v1/auth/email/check";
-const QByteArray startPath = "/api/v1/auth/email/start";
-const QByteArray verifyPath = "/api/v1/auth/email/verify";
-const QByteArray passwordPath = "/api/v1/auth/password/sign-in";
-const QByteArray tokenPath = "/api/v1/auth/token";
-const QByteArray mePath = "/api/v1/auth/me";
 
 QJsonObject check(bool account, bool password) {
   return {{"account", account}, {"password", password}, {"signUp", !account}};

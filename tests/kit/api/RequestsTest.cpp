@@ -10,6 +10,7 @@
 #include "models/workspace/RequestsMembers.h"
 #include "models/workspace/RequestsWorkspace.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "support/RequestChecks.h"
 #include "support/TestServer.h"
 
 #include <QCoroTask>
@@ -388,13 +389,7 @@ TEST_P(RequestRow, BuildsTheRequestOfItsRow) {
   EXPECT_EQ(request.ifMatch, row.ifMatch);
   EXPECT_EQ(request.unsendable, row.refused);
   if (row.key) {
-    ASSERT_TRUE(request.idempotencyKey);
-    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
-        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_TRUE(uuid.match(*request.idempotencyKey).hasMatch())
-        << qPrintable(*request.idempotencyKey);
-    // Building again draws a new key.
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey);
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   } else {
     EXPECT_FALSE(request.idempotencyKey) << qPrintable(*request.idempotencyKey);
   }
@@ -414,19 +409,7 @@ TEST(ClientWorkspace, ReadsOnlyTheSlug) {
 
 // Through the real client to a real server: the address, headers and body
 // that reach the service, and the decoded answer.
-class RequestsEndToEnd : public ::testing::Test {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
+class RequestsEndToEnd : public test::EndToEnd {};
 
 const QJsonObject workspaceJson{{"id", "w1"},        {"slug", "north"}, {"name", "South"},
                                 {"timeZone", "UTC"}, {"role", "owner"}, {"version", 8}};

@@ -170,6 +170,44 @@ TEST(OverlaySlots, FollowTheirRules) {
   }
 }
 
+TEST(OverlaySlots, AMenuClosesWithItsOpener) {
+  Overlays overlays;
+  QSignalSpy gone(&overlays, &Overlays::menuOpenerGone);
+  int closed = 0;
+  const auto open = [&](QObject *opener) {
+    overlays.showMenu(
+        rows(), QRectF(10, 10, 80, 24), MenuPlacement::bottom, 200, std::nullopt,
+        [&closed] { ++closed; }, {}, opener);
+  };
+
+  auto *opener = new QObject;
+  open(opener);
+  ASSERT_EQ(overlays.menu()->opener, opener);
+  delete opener;
+  EXPECT_FALSE(overlays.menu());
+  EXPECT_EQ(gone.count(), 1);
+  EXPECT_EQ(closed, 0) << "onClose belongs to the opener that is going";
+
+  // Closed, or replaced by another menu: the old opener no longer matters.
+  opener = new QObject;
+  open(opener);
+  overlays.closeMenu();
+  EXPECT_EQ(closed, 1);
+  open(nullptr);
+  delete opener;
+  EXPECT_TRUE(overlays.menu());
+  auto *first = new QObject;
+  open(first);
+  auto *second = new QObject;
+  open(second);
+  delete first;
+  EXPECT_TRUE(overlays.menu());
+  EXPECT_EQ(gone.count(), 1);
+  delete second;
+  EXPECT_FALSE(overlays.menu());
+  EXPECT_EQ(gone.count(), 2);
+}
+
 class ConfirmationTest : public OverlayTest {
 public:
   std::unique_ptr<Asked> second;

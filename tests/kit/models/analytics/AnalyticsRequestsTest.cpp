@@ -3,6 +3,7 @@
 #include "models/analytics/AnalyticsSummary.h"
 #include "models/analytics/RequestsAnalytics.h"
 #include "models/analytics/WarmupHealth.h"
+#include "support/RequestChecks.h"
 #include "support/TestServer.h"
 
 #include <QCoroTask>
@@ -71,19 +72,7 @@ TEST(AnalyticsRequests, BuildTheirRows) {
   }
 }
 
-class AnalyticsEndToEnd : public ::testing::Test {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
+class AnalyticsEndToEnd : public test::EndToEnd {};
 
 const QByteArray summaryAnswer = R"json({
   "from": "2024-05-01", "to": "2024-05-02", "timeZone": "Europe/Oslo",

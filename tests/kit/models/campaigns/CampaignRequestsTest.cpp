@@ -13,6 +13,7 @@
 #include "models/campaigns/Subsequence.h"
 #include "models/campaigns/TestEmail.h"
 #include "support/APITestPrinters.h"
+#include "support/RequestChecks.h"
 #include "support/TestServer.h"
 
 #include <QCoroTask>
@@ -534,13 +535,7 @@ TEST_P(CampaignRequestRow, BuildsTheRequestOfItsRow) {
   EXPECT_EQ(request.ifMatch, row.ifMatch);
   EXPECT_EQ(request.unsendable, row.refused);
   if (row.key) {
-    ASSERT_TRUE(request.idempotencyKey);
-    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
-        QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
-    EXPECT_TRUE(uuid.match(*request.idempotencyKey).hasMatch())
-        << qPrintable(*request.idempotencyKey);
-    // Building again draws a new key.
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey);
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   } else {
     EXPECT_FALSE(request.idempotencyKey) << qPrintable(*request.idempotencyKey);
   }
@@ -560,27 +555,7 @@ TEST(CampaignRequests, ResumeAndConfirmedLaunchDifferOnlyInTheirKeys) {
 
 // Through the real client to a real server: the address, headers and body that reach the
 // service, and the decoded answer.
-class CampaignsEndToEnd : public ::testing::Test {
-protected:
-  using Route = test::TestServer::Route;
-
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-
-  Route &answer(const char *method, const char *path, const QByteArray &json, int status = 200) {
-    return server.on(method, QByteArray("/api/v1/w/north") + path)
-        .reply(status, json)
-        .header("Content-Type", "application/json");
-  }
-};
+class CampaignsEndToEnd : public test::EndToEnd {};
 
 TEST_F(CampaignsEndToEnd, ReadsACampaignByAnIdThatStaysOneSegment) {
   answer("GET", "/campaigns/c%2F1%3F", fullCampaign);

@@ -3,6 +3,7 @@
 #include "models/inboxsetup/RequestsInboxSetup.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
+#include "support/RequestChecks.h"
 #include "support/TestServer.h"
 
 #include <QCoroTask>
@@ -176,14 +177,7 @@ std::vector<Row> rows() {
   };
 }
 
-class InboxSetupRow : public ::testing::TestWithParam<Row> {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-};
+class InboxSetupRow : public test::EndToEnd, public ::testing::WithParamInterface<Row> {};
 
 // Each row reaches the service as its table says: method, target, body, key and If-Match.
 TEST_P(InboxSetupRow, ArrivesAsItsRowSays) {
@@ -192,14 +186,11 @@ TEST_P(InboxSetupRow, ArrivesAsItsRowSays) {
   ASSERT_FALSE(request.unsendable);
   EXPECT_EQ(request.idempotencyKey.has_value(), row.key);
   if (row.key) {
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey);
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   }
 
   server.on(row.method, "/api/v1/w/north" + row.target).reply(204);
-  APIRequest<Empty> anyAnswer(HTTPMethod::get, {});
-  static_cast<RequestParts &>(anyAnswer) = request;
-  const auto sent = QCoro::waitFor(
-      client.send(anyAnswer, QStringLiteral("north"), QStringLiteral("plain-token")));
+  const auto sent = sendParts(request);
   ASSERT_TRUE(sent) << qPrintable(sent.error().userMessage());
   const auto &received = server.lastRequest();
   EXPECT_EQ(received.method, row.method);
@@ -212,19 +203,7 @@ TEST_P(InboxSetupRow, ArrivesAsItsRowSays) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, InboxSetupRow, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class InboxSetupEndToEnd : public ::testing::Test {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
+class InboxSetupEndToEnd : public test::EndToEnd {};
 
 TEST_F(InboxSetupEndToEnd, DotSegmentsNeverLeaveTheClient) {
   for (const QString &id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
