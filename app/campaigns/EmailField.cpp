@@ -1,13 +1,19 @@
 #include "campaigns/EmailField.h"
 
+#include "design/controls/ControlPaint.h"
 #include "design/controls/TextInputLook.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -85,6 +91,37 @@ protected:
 
 private:
   QColor color_;
+};
+
+// The body's scroller: a thin bar in faint ink where the slider is, with no track or arrows, so
+// it sits lightly at the text's edge.
+class EmailFieldScrollBar final : public QScrollBar {
+public:
+  using QScrollBar::QScrollBar;
+
+  QSize sizeHint() const override {
+    return {int(barWidth + 2 * barInset), QScrollBar::sizeHint().height()};
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRectF slider =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QRectF bar(slider.center().x() - barWidth / 2, slider.top() + barInset, barWidth,
+                     slider.height() - 2 * barInset);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlPaint::fill(
+        painter, bar, barWidth / 2,
+        ControlPaint::withAlpha(Palette::textPrimary.resolved(schemeFor(this)), barOpacity));
+  }
+
+private:
+  static constexpr double barWidth = 5;
+  static constexpr double barInset = Tokens::Space::s0_5;
+  static constexpr double barOpacity = 0.18;
 };
 
 // "{{" and the word typed after it, ending at the end of the text (never before a final line
@@ -167,6 +204,7 @@ EmailField::EmailField(EmailFieldsModel::Field field, EmailFieldsModel *model,
     document->setDefaultTextOption(option);
   } else {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBar(new EmailFieldScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
 
