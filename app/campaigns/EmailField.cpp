@@ -300,6 +300,18 @@ void EmailField::changeEvent(QEvent *event) {
   }
 }
 
+void EmailField::focusInEvent(QFocusEvent *event) {
+  QPlainTextEdit::focusInEvent(event);
+  // Moved here by the user or the editor, the caret now stands in this field: what the editor
+  // inserts next belongs here, even before the first keystroke (Return in the subject hands the
+  // caret to the body without moving it). A window that activates and focuses its first field
+  // on its own says nothing about where the user works.
+  const Qt::FocusReason reason = event->reason();
+  if (model_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    model_->setLast(field_);
+  }
+}
+
 void EmailField::keyPressEvent(QKeyEvent *event) {
   if (field_ == EmailFieldsModel::Field::subject && isNewlineKey(event)) {
     if (model_ && model_->body()) {
@@ -369,6 +381,7 @@ void EmailField::onTextChanged() {
 }
 
 void EmailField::onCaretMoved() {
+  // A caret moved in a field without the focus (by the editor's own commands) leaves `last`.
   if (model_ && hasFocus()) {
     model_->setLast(field_);
   }

@@ -363,6 +363,10 @@ TEST_F(EmailFieldTest, ReturnInTheSubjectMovesToTheBody) {
   press(subject(), Qt::Key_Return);
   EXPECT_EQ(subject()->text(), "Quick question");
   EXPECT_TRUE(body()->hasFocus());
+  // The caret is in the body now: an insertion goes there, not into the subject.
+  EXPECT_EQ(model().last(), Field::body);
+  model().insertText("{{firstName}}");
+  EXPECT_EQ(body()->text(), "{{firstName}}");
   press(subject(), Qt::Key_Enter, Qt::KeypadModifier);
   press(subject(), Qt::Key_Return, Qt::ShiftModifier);
   EXPECT_EQ(subject()->text(), "Quick question");
@@ -550,7 +554,8 @@ TEST_F(EmailFieldTest, OnlyAFocusedFieldBecomesTheLast) {
   subject()->setText("Subject");
   select(subject(), 2, 4);
   EXPECT_EQ(model().last(), Field::body) << "the subject moved without the focus";
-  press(subject(), Qt::Key_Right);
+  subject()->setFocus();
+  runEvents();
   EXPECT_EQ(model().last(), Field::subject);
 }
 
