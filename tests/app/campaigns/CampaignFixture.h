@@ -18,7 +18,7 @@
 namespace vto::test {
 
 // Runs what the event loop holds, deferred deletions included.
-inline void runEvents(int rounds = 5) {
+inline void drainEvents(int rounds = 5) {
   for (int i = 0; i < rounds; ++i) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

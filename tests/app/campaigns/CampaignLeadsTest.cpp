@@ -76,7 +76,7 @@ TEST_F(CampaignLeadsTest, TypingReloadsOnceAQuarterSecondAfterTheLastKeystroke) 
     store->setLeadQuery(typed);
     clock.advance(200ms);
   }
-  runEvents();
+  drainEvents();
   EXPECT_TRUE(requestsTo("GET", path("/c1/leads")).isEmpty());
   clock.advance(50ms);
   ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", path("/c1/leads")).size() == 1; }));
@@ -88,7 +88,7 @@ TEST_F(CampaignLeadsTest, ChangingTheStatusOrTheArchivedViewClearsTicksAndReload
   store->setSelected({QStringLiteral("l1")});
   store->setLeadStatus(QStringLiteral("all"));
   store->setLeadsArchived(false);
-  runEvents();
+  drainEvents();
   EXPECT_EQ(store->selected().size(), 1);
   EXPECT_TRUE(requestsTo("GET", path("/c1/leads")).isEmpty());
 
@@ -143,7 +143,7 @@ TEST_F(CampaignLeadsTest, AHeldNextPageWaitsForTheListEndsLeastTime) {
   auto more = begin(store->loadMoreLeads(true));
   ASSERT_TRUE(waitUntil([this] { return clock.pendingWaits() == 1; }));
   clock.advance(1300ms);
-  runEvents();
+  drainEvents();
   EXPECT_FALSE(more->done);
   EXPECT_EQ(leadIds().size(), 2);
   clock.advance(20ms);
@@ -276,7 +276,7 @@ TEST_F(CampaignLeadsTest, ASessionEndingDuringABulkActionEndsItQuietly) {
   model->endSession();
   ASSERT_TRUE(finish(acting));
   server.releaseAll();
-  runEvents(20);
+  drainEvents(20);
   EXPECT_TRUE(weakSession.expired());
   EXPECT_TRUE(weakStore.expired());
   EXPECT_TRUE(toastMessages().isEmpty());

@@ -23,7 +23,7 @@ class CampaignStoreTest : public CampaignFixture {};
 TEST_F(CampaignStoreTest, ANewStoreStartsAtItsInitialValuesAndSendsNothing) {
   auto session = signIn();
   auto store = session->campaignStore(QStringLiteral("c1"));
-  runEvents();
+  drainEvents();
   EXPECT_EQ(store->id(), QStringLiteral("c1"));
   EXPECT_EQ(store->session(), session);
   EXPECT_EQ(store->tab(), CampaignTab::sequence);
@@ -118,7 +118,7 @@ TEST_F(CampaignStoreTest, AnEvictionDuringALoadEndsCleanly) {
   }
   ASSERT_FALSE(session->campaignOrder().contains(QStringLiteral("c0")));
   server.releaseAll();
-  runEvents(20);
+  drainEvents(20);
   EXPECT_TRUE(toastMessages().isEmpty());
 }
 
@@ -232,7 +232,7 @@ TEST_F(CampaignStoreTest, ReadOnlyFollowsTheRoleThenAnArchivedCampaign) {
     }
     EXPECT_EQ(store->readOnly(), c.readOnly);
     model.reset();
-    runEvents();
+    drainEvents();
   }
   CampaignStore orphan(QStringLiteral("c1"));
   EXPECT_TRUE(orphan.readOnly()) << "without a session";

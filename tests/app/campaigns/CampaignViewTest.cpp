@@ -38,7 +38,7 @@ protected:
 
   void TearDown() override {
     window.reset();
-    runEvents();
+    drainEvents();
     removeOverlayHooks();
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
     ThemeEnvironment::shared().setReduceMotion(false);
@@ -62,7 +62,7 @@ protected:
     model->router()->openCampaign(id);
     view = new CampaignView(session->campaignStore(id), model.get());
     window->overlayHost()->setContent(view);
-    runEvents();
+    drainEvents();
     return view;
   }
 
@@ -74,7 +74,7 @@ protected:
   }
 
   void save(const QString &name) {
-    runEvents();
+    drainEvents();
     const QImage picture = window->grab().toImage();
     EXPECT_TRUE(picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
   }
@@ -82,7 +82,7 @@ protected:
   QStringList moreIds() {
     QStringList ids;
     view->moreButton()->click();
-    runEvents();
+    drainEvents();
     const auto &menu = model->overlays()->menu();
     EXPECT_TRUE(menu.has_value());
     if (menu) {
@@ -171,7 +171,7 @@ TEST_F(CampaignViewTest, EachStateOfTheShellLooksRightInBothSchemes) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     ASSERT_TRUE(loadedCampaign());
     view->moreButton()->click();
-    runEvents();
+    drainEvents();
     save(QStringLiteral("campaign-menu-%1.png").arg(schemeName));
     model->overlays()->closeMenu();
   }
@@ -262,12 +262,12 @@ TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenCli
   field->selectAll();
   QTest::keyClicks(field, QStringLiteral("Summer push"));
   QTest::keyClick(field, Qt::Key_Return);
-  runEvents();
+  drainEvents();
   EXPECT_FALSE(view->isRenaming());
   ASSERT_TRUE(waitUntil([this] {
     return view->store()->campaign()->value()->name == QStringLiteral("Summer push");
   }));
-  runEvents(10);
+  drainEvents(10);
   EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), 1);
   EXPECT_TRUE(view->titleButton()->isVisible());
 
@@ -275,7 +275,7 @@ TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenCli
   QTest::mouseClick(view->titleButton(), Qt::LeftButton);
   QTest::keyClicks(field, QStringLiteral(" again"));
   QTest::keyClick(field, Qt::Key_Escape);
-  runEvents(10);
+  drainEvents(10);
   EXPECT_FALSE(view->isRenaming());
   EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), 1);
   EXPECT_EQ(view->titleButton()->accessibleName(), QStringLiteral("Summer push"));
@@ -298,7 +298,7 @@ TEST_F(CampaignViewTest, BackGoesToTheListByButtonAndByControlBracket) {
   Router *router = model->router();
   router->setDirection(1);
   QTest::keyClick(window.get(), Qt::Key_BracketLeft, Qt::ControlModifier);
-  runEvents();
+  drainEvents();
   EXPECT_FALSE(router->campaign());
   EXPECT_EQ(router->direction(), -1);
   EXPECT_EQ(router->page(), Page::campaigns);
@@ -341,7 +341,7 @@ TEST_F(CampaignViewTest, TabsFollowTheStoreAndTheSubsequencesButtonOnlyOpensItsT
   QTest::mouseClick(view->tabPills(), Qt::LeftButton, {},
                     view->tabPills()->itemRects()[1].center().toPoint());
   EXPECT_EQ(view->store()->tab(), CampaignTab::leads);
-  runEvents();
+  drainEvents();
   EXPECT_NE(view->body()->findChild<QWidget *>(QStringLiteral("tab-leads")), nullptr);
 
   view->subsequencesButton()->click();
@@ -380,10 +380,10 @@ TEST_F(CampaignViewTest, ACachedCampaignReopensAsItWasLeftWithoutLoadingAgain) {
   view->store()->setTab(CampaignTab::settings);
   model->router()->closeCampaign();
   window->overlayHost()->setContent(new QWidget);
-  runEvents();
+  drainEvents();
   const qsizetype before = requestsTo("GET", path("/c1")).size();
   showAgain();
-  runEvents(10);
+  drainEvents(10);
   EXPECT_EQ(requestsTo("GET", path("/c1")).size(), before);
   EXPECT_EQ(view->tabPills()->selection().toString(), QStringLiteral("settings"));
   EXPECT_TRUE(view->titleButton()->isVisible()) << "the held record shows at once";
@@ -394,7 +394,7 @@ TEST_F(CampaignViewTest, LeavingDuringTheFirstLoadLoadsAgainNextTime) {
   show();
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
   window->overlayHost()->setContent(new QWidget); // the view goes
-  runEvents();
+  drainEvents();
   server.releaseAll();
   ASSERT_TRUE(waitUntil([this] { return !session->campaignStore("c1")->loaded(); }));
   serveCampaign(wholeCampaign());
@@ -415,7 +415,7 @@ TEST_F(CampaignViewTest, DeleteGoesBackOnlyWhileThatCampaignIsStillOpen) {
   model->router()->openCampaign(QStringLiteral("c5"));
   server.releaseAll();
   ASSERT_TRUE(waitUntil([this] { return !toastMessages().isEmpty(); }));
-  runEvents();
+  drainEvents();
   EXPECT_EQ(model->router()->campaign(), QStringLiteral("c5"));
 
   server.on("DELETE", path("/c1")).reply(204);
