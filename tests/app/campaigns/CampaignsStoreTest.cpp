@@ -237,7 +237,7 @@ TEST_F(CampaignsStoreTest, DeleteAsksAndOffersUndo) {
                            "restore it.");
   answerConfirm(true);
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
-  EXPECT_EQ(server.requests().at(1).target, campaignPath("c1"));
+  EXPECT_EQ(count("DELETE", campaignPath("c1")), 1);
   EXPECT_EQ(toastMessages(),
             QStringList{"Deleted \u201cNew ACME list\u201d. It\u2019s in Archived."});
   const Toasts::Toast toast = shownToasts().constFirst();
@@ -340,8 +340,10 @@ TEST_F(CampaignsStoreTest, ShowingTheArchiveFetchesItEveryTime) {
   campaigns().setShowArchived(false);
   campaigns().setShowArchived(true);
   ASSERT_TRUE(waitUntil([&] { return count("GET", campaignsPath) == 2; }));
-  for (const RecordedRequest &request : server.requests().mid(1)) {
-    EXPECT_EQ(request.query(), "archived=1");
+  for (const RecordedRequest &request : server.requests()) {
+    if (request.path() == campaignsPath) {
+      EXPECT_EQ(request.query(), "archived=1");
+    }
   }
 }
 
