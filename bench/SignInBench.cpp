@@ -1,0 +1,84 @@
+#include "signin/AuthBackdrop.h"
+#include "signin/AuthLight.h"
+#include "signin/DustField.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vto;
+
+// The light image for a window area: three glows drawn and blurred with a standard deviation
+// of 32 pixels. Made once per window size.
+void BM_LightImage(benchmark::State &state) {
+  const double width = double(state.range(0));
+  const double height = double(state.range(1));
+  for (auto _ : state) {
+    auto image = AuthLight::makeLightImage(width, height);
+    benchmark::DoNotOptimize(image->bits());
+  }
+}
+BENCHMARK(BM_LightImage)->Args({1320, 860})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+
+// One frame of the breathing backdrop of the default window: the base, the light image
+// transformed to its pose, and the grain; the light image itself comes from its cache.
+void BM_BackdropFrame(benchmark::State &state) {
+  const QSize size(1320, 860);
+  benchmark::DoNotOptimize(AuthLight::lightImage(QSizeF(size)));
+  benchmark::DoNotOptimize(AuthLight::grainImage());
+  double b = 0;
+  for (auto _ : state) {
+    QImage frame = AuthBackdrop::composeFrame(size, 1, false, b);
+    benchmark::DoNotOptimize(frame.bits());
+    b = b >= 1 ? 0 : b + 0.01;
+  }
+}
+BENCHMARK(BM_BackdropFrame)->Unit(benchmark::kMillisecond);
+
+// One step of the dust field on the default window (126 motes), drawn into a frame.
+void BM_DustStep(benchmark::State &state) {
+  const QSizeF size(1320, 860);
+  DustField field;
+  QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  double now = 1000;
+  {
+    QPainter painter(&image);
+    field.step(&painter, false, size, now);
+  }
+  state.counters["motes"] = double(field.motes().size());
+  QPainter painter(&image);
+  for (auto _ : state) {
+    now += 1.0 / 60;
+    field.step(&painter, false, size, now);
+  }
+}
+BENCHMARK(BM_DustStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+namespace {
+void BM_TmpBlur(benchmark::State &state) {
+  QImage image(923, 602, QImage::Format_ARGB32_Premultiplied);
+  image.fill(0x80402010);
+  for (auto _ : state) {
+    vto::AuthLight::blur(image, 32);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_TmpBlur)->Unit(benchmark::kMillisecond);
+} // namespace
