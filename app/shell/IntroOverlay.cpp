@@ -106,6 +106,15 @@ void IntroOverlay::paintEvent(QPaintEvent *) {
   if (!intro_) {
     return;
   }
+  // While the backdrop covers everything, what lies beneath need not be painted; once it
+  // fades, all of it is painted afresh.
+  const bool opaque = intro_->backdrop() >= 1;
+  if (opaque != testAttribute(Qt::WA_OpaquePaintEvent)) {
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (!opaque && parentWidget() != nullptr) {
+      parentWidget()->update();
+    }
+  }
   QPainter painter(this);
   const bool light = schemeFor(this) == ColorScheme::light;
   if (const double backdrop = intro_->backdrop(); backdrop > 0) {

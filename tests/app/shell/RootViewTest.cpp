@@ -22,7 +22,7 @@ protected:
   // Plays until the app model holds no intro (at most 20 s).
   void playOut(AppModel &app) {
     for (int i = 0; i < 200 && app.intro(); ++i) {
-      play(100ms, 20ms);
+      play(100ms, 50ms);
     }
     EXPECT_FALSE(app.intro());
     play(700ms); // the cross-fade, if any
