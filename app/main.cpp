@@ -2,9 +2,6 @@
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
 #include "signin/AuthBackdrop.h"
-#include "signin/SignInView.h"
-
-#include "design/controls/ControlHooks.h"
 
 #include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
@@ -63,20 +60,9 @@ int main(int argc, char *argv[]) {
     return 0;
   }
 
-  // Glass panels see what lies beneath them: the sign-in card its brand backdrop, every other
-  // panel the window's content through the blur.
   vto::VisualEffect::installGlassBackdrop();
-  vto::ControlHooks::glassBackdrop =
-      [content = vto::ControlHooks::glassBackdrop](QPainter &painter, const QRectF &shape,
-                                                   double radius, QWidget *panel) {
-        for (QWidget *w = panel; w != nullptr; w = w->parentWidget()) {
-          if (qobject_cast<vto::SignInView *>(w) != nullptr) {
-            vto::AuthBackdrop::paintGlassBackdrop(painter, shape, radius, panel);
-            return;
-          }
-        }
-        content(painter, shape, radius, panel);
-      };
+  // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.
+  vto::AuthBackdrop::installGlassBackdrop();
   // Before the first control: controls ask for their tooltips when they are made.
   vto::installOverlayHooks();
 

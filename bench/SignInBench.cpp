@@ -22,22 +22,29 @@ void BM_LightImage(benchmark::State &state) {
     benchmark::DoNotOptimize(image->bits());
   }
 }
-BENCHMARK(BM_LightImage)->Args({1320, 860})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightImage)
+    ->Args({1320, 860})
+    ->Args({2560, 1440})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
-// One frame of the breathing backdrop of the default window: the base, the light image
-// transformed to its pose, and the grain; the light image itself comes from its cache.
+// One frame of the breathing backdrop of the default window, drawn into the frame the view
+// keeps: the base, the light image transformed to its pose, and the grain; the light image
+// itself comes from its cache. Qt may spread the drawing over threads: the time counted is
+// the whole process's.
 void BM_BackdropFrame(benchmark::State &state) {
   const QSize size(1320, 860);
   benchmark::DoNotOptimize(AuthLight::lightImage(QSizeF(size)));
   benchmark::DoNotOptimize(AuthLight::grainImage());
+  QImage frame = AuthBackdrop::composeFrame(size, 1, false, 0);
   double b = 0;
   for (auto _ : state) {
-    QImage frame = AuthBackdrop::composeFrame(size, 1, false, b);
+    AuthBackdrop::paintFrame(frame, false, b);
     benchmark::DoNotOptimize(frame.bits());
     b = b >= 1 ? 0 : b + 0.01;
   }
 }
-BENCHMARK(BM_BackdropFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackdropFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // One step of the dust field on the default window (126 motes), drawn into a frame.
 void BM_DustStep(benchmark::State &state) {
@@ -71,14 +78,3 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   return 0;
 }
-namespace {
-void BM_TmpBlur(benchmark::State &state) {
-  QImage image(923, 602, QImage::Format_ARGB32_Premultiplied);
-  image.fill(0x80402010);
-  for (auto _ : state) {
-    vto::AuthLight::blur(image, 32);
-    benchmark::DoNotOptimize(image.bits());
-  }
-}
-BENCHMARK(BM_TmpBlur)->Unit(benchmark::kMillisecond);
-} // namespace

@@ -4,10 +4,13 @@
 #include "signin/DustView.h"
 #include "signin/ShellCanvas.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QDateTime>
 #include <QPainter>
+
+#include <cmath>
 
 namespace vto {
 
@@ -15,7 +18,12 @@ namespace {
 
 // The light moves at most 30 times a second; a frame a hair early still counts.
 constexpr double lightFrame = 1.0 / 30;
-constexpr double jitter = 0.002;
+constexpr double lightFrameJitter = 0.002;
+// A change of the breathing value that can show: the light's steepest slopes change by about
+// two 8-bit levels. Smaller steps are not drawn: every new pose repaints the whole window in
+// software, and the light moves so slowly that at the middle of its cycle this still gives
+// about 15 poses a second, and fewer toward its ends.
+constexpr double visibleStep = 1.0 / 128;
 
 constexpr QRgb lightBase = 0xFFECF1F9;
 constexpr QRgb darkBase = 0xFF161618;
@@ -32,6 +40,7 @@ AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
   }
   connect(&ThemeEnvironment::shared(), &ThemeEnvironment::reduceMotionChanged, this,
           &AuthBackdrop::reconsider);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &AuthBackdrop::onFrame);
   reconsider();
 }
 
@@ -63,7 +72,7 @@ void AuthBackdrop::reconsider() {
   }
   if (isBreathing()) {
     if (!subscription_.isActive()) {
-      subscription_ = FrameClock::shared().subscribe(this);
+      subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself);
     }
   } else {
     subscription_.reset();
@@ -89,14 +98,47 @@ QImage AuthBackdrop::composeFrame(QSize size, qreal pixelRatio, bool light, doub
     return frame;
   }
   frame.setDevicePixelRatio(pixelRatio);
+  paintFrame(frame, light, b);
+  return frame;
+}
+
+void AuthBackdrop::paintFrame(QImage &frame, bool light, double b) {
   QPainter painter(&frame);
-  const QRectF area(QPointF(0, 0), QSizeF(size));
+  const QRectF area(QPointF(0, 0), frame.deviceIndependentSize());
   painter.fillRect(area, baseColor(light));
   AuthLight::paint(painter, area.size(), b, lightOpacity(light));
   if (!light) {
     AuthLight::paintGrain(painter, area);
   }
-  return frame;
+}
+
+void AuthBackdrop::compose(double b) {
+  shownBreathing_ = b;
+  const qreal ratio = devicePixelRatioF();
+  // The frame's memory is reused from one pose to the next.
+  if (frame_.size() == size() * ratio && frame_.devicePixelRatio() == ratio) {
+    paintFrame(frame_, light_, b);
+  } else {
+    frame_ = composeFrame(size(), ratio, light_, b);
+  }
+  frameMadeAt_ = FrameClock::shared().now();
+}
+
+// A new pose of the light at most 30 times a second; the dust's frames between keep this one.
+void AuthBackdrop::onFrame() {
+  if (!isBreathing() || !isVisible() || frame_.isNull()) {
+    return;
+  }
+  const double now = FrameClock::shared().now();
+  if (frameMadeAt_ && now - *frameMadeAt_ < lightFrame - lightFrameJitter) {
+    return;
+  }
+  const double b = AuthLight::breathing(wallSeconds());
+  if (std::abs(b - shownBreathing_) < visibleStep) {
+    return;
+  }
+  compose(b);
+  update();
 }
 
 void AuthBackdrop::paintEvent(QPaintEvent *) {
@@ -105,17 +147,9 @@ void AuthBackdrop::paintEvent(QPaintEvent *) {
     ShellCanvas{light_}.paint(painter, rect());
     return;
   }
-  const double now = FrameClock::shared().now();
-  const bool due = isBreathing() && (!frameMadeAt_ || now - *frameMadeAt_ >= lightFrame - jitter);
-  const qreal ratio = devicePixelRatioF();
-  const bool stale = frame_.isNull() || frame_.size() != size() * ratio;
-  if (due || stale) {
+  if (frame_.isNull() || frame_.size() != size() * devicePixelRatioF()) {
     // Paused, the light keeps the pose it was last drawn at.
-    if (due || !frameMadeAt_) {
-      shownBreathing_ = AuthLight::breathing(wallSeconds());
-    }
-    frame_ = composeFrame(size(), ratio, light_, shownBreathing_);
-    frameMadeAt_ = now;
+    compose(frameMadeAt_ && !isBreathing() ? shownBreathing_ : AuthLight::breathing(wallSeconds()));
   }
   painter.drawImage(QPointF(0, 0), frame_);
 }
@@ -133,7 +167,7 @@ void AuthBackdrop::paintBehindGlass(QPainter &painter, const QRectF &target,
   painter.restore();
 }
 
-void AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double,
+bool AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double,
                                       QWidget *widget) {
   // The nearest backdrop stacked beneath the widget or one of its ancestors.
   for (QWidget *branch = widget; branch != nullptr && branch->parentWidget() != nullptr;
@@ -149,9 +183,20 @@ void AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, do
       QWidget *window = widget->window();
       const QPointF origin = backdrop->mapFrom(window, widget->mapTo(window, shape.topLeft()));
       backdrop->paintBehindGlass(painter, shape, QRectF(origin, shape.size()));
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+void AuthBackdrop::installGlassBackdrop() {
+  auto other = ControlHooks::glassBackdrop;
+  ControlHooks::glassBackdrop = [other](QPainter &painter, const QRectF &shape, double radius,
+                                        QWidget *widget) {
+    if (!paintGlassBackdrop(painter, shape, radius, widget) && other) {
+      other(painter, shape, radius, widget);
+    }
+  };
 }
 
 } // namespace vto

@@ -48,12 +48,18 @@ public:
   // glass panel over it would see it through its blur.
   void paintBehindGlass(QPainter &painter, const QRectF &target, const QRectF &rect) const;
   // The glass backdrop of a panel floating over a backdrop: finds the backdrop beneath
-  // `widget` in its window and draws its part under `shape`; nothing when there is none.
-  static void paintGlassBackdrop(QPainter &painter, const QRectF &shape, double radius,
+  // `widget` in its window and draws its part under `shape`. False, drawing nothing, when there
+  // is none.
+  static bool paintGlassBackdrop(QPainter &painter, const QRectF &shape, double radius,
                                  QWidget *widget);
+  // Makes glass over a backdrop show the backdrop itself (its light is a blur already, and it
+  // moves); other glass keeps the backdrop hook that was set before.
+  static void installGlassBackdrop();
 
   // Renders one frame of the composition (base, light, grain) at `size`, breathing at `b`.
   static QImage composeFrame(QSize size, qreal pixelRatio, bool light, double b);
+  // The same into `frame`, whose size and pixel ratio it keeps.
+  static void paintFrame(QImage &frame, bool light, double b);
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
@@ -62,6 +68,8 @@ protected:
 private:
   void reconsider();
   void placeDust();
+  void onFrame();
+  void compose(double b);
   double wallSeconds() const;
 
   bool still_;

@@ -1,5 +1,6 @@
 #include "signin/AuthLight.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QRandomGenerator>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr double cycle = 32;
 // The image is rendered at 0.7 of the area and shown at two points per pixel.
-constexpr double overhang = 1.4;
+constexpr double lightOverhang = 1.4;
 constexpr double density = 0.5;
 constexpr double blurSigma = 32;
 constexpr double glowFade = 0.7;
@@ -170,8 +171,8 @@ void blur(QImage &image, double sigma) {
 }
 
 std::optional<QImage> makeLightImage(double width, double height) {
-  const int w = int(overhang * width * density);
-  const int h = int(overhang * height * density);
+  const int w = int(lightOverhang * width * density);
+  const int h = int(lightOverhang * height * density);
   if (w <= 0 || h <= 0) {
     return std::nullopt;
   }
@@ -260,8 +261,9 @@ void paint(QPainter &painter, QSizeF area, double b, double opacity) {
   painter.translate(w / 2 + driftX * w * b, h / 2 + driftY * h * b);
   painter.rotate(turn * b);
   painter.scale(1 + growth * b, 1 + growth * b);
-  painter.drawImage(QRectF(-overhang * w / 2, -overhang * h / 2, overhang * w, overhang * h),
-                    *image);
+  painter.drawImage(
+      QRectF(-lightOverhang * w / 2, -lightOverhang * h / 2, lightOverhang * w, lightOverhang * h),
+      *image);
   painter.restore();
 }
 
@@ -270,15 +272,25 @@ void paintGrain(QPainter &painter, const QRectF &rect) {
   if (grain.isNull()) {
     return;
   }
+  const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   painter.save();
   painter.setClipRect(rect, Qt::IntersectClip);
   painter.setOpacity(painter.opacity() * grainOpacity);
   painter.setCompositionMode(QPainter::CompositionMode_Overlay);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  // Tiles from the area's origin, each the whole image at two pixels per point.
-  for (double y = rect.top(); y < rect.bottom(); y += grainTile) {
-    for (double x = rect.left(); x < rect.right(); x += grainTile) {
-      painter.drawImage(QRectF(x, y, grainTile, grainTile), grain);
+  if (ratio == 1.0) {
+    // One device pixel per point: the tile is the image at half size, every other pixel as an
+    // unfiltered drawing takes them, laid as a texture without scaling.
+    static const QImage tile =
+        grain.scaled(int(grainTile), int(grainTile), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    painter.setBrushOrigin(rect.topLeft());
+    painter.fillRect(rect, QBrush(tile));
+  } else {
+    // Tiles from the area's origin, each the whole image at two pixels per point.
+    for (double y = rect.top(); y < rect.bottom(); y += grainTile) {
+      for (double x = rect.left(); x < rect.right(); x += grainTile) {
+        painter.drawImage(QRectF(x, y, grainTile, grainTile), grain);
+      }
     }
   }
   painter.restore();

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,11 @@ constexpr double drift = 1.2;
 constexpr double damping = 0.9;
 // Pale blue in both schemes.
 constexpr QRgb dustColor = 0xFFDCECFF;
+
+// A dot 1.2 to 4 points across: nearer motes are larger.
+double radius(const DustField::Mote &mote) {
+  return 0.6 + 1.4 * mote.z;
+}
 
 // Uniform in [low, high): a draw that rounds to the upper bound is drawn again.
 double uniform(double low, double high) {
@@ -85,12 +91,6 @@ void DustField::step(QPainter *painter, bool still, QSizeF size, double now) {
   last_ = now;
   const double damp = std::exp(-damping * dt);
 
-  if (painter != nullptr) {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-  }
-  QColor color = QColor::fromRgba(dustColor);
   for (Mote &mote : motes_) {
     if (mote.age + dt > mote.life) {
       mote = Mote::spawn(false, width, height);
@@ -117,21 +117,42 @@ void DustField::step(QPainter *painter, bool still, QSizeF size, double now) {
     if (mote.y > height + margin) {
       mote.y = -margin;
     }
-    if (painter == nullptr || !mote.shows) {
+  }
+  if (painter != nullptr) {
+    draw(*painter, now);
+  }
+}
+
+void DustField::draw(QPainter &painter, double now) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  QColor color = QColor::fromRgba(dustColor);
+  for (const Mote &mote : motes_) {
+    if (!mote.shows) {
       continue;
     }
     const double alpha = opacity(mote, now);
     if (alpha <= 0) {
       continue;
     }
-    const double r = 0.6 + 1.4 * mote.z;
+    const double r = radius(mote);
     color.setAlphaF(float(std::min(1.0, alpha)));
-    painter->setBrush(color);
-    painter->drawEllipse(QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r));
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r));
   }
-  if (painter != nullptr) {
-    painter->restore();
+  painter.restore();
+}
+
+QRegion DustField::drawnArea() const {
+  QRegion area;
+  for (const Mote &mote : motes_) {
+    if (mote.shows) {
+      const double r = radius(mote) + 1;
+      area += QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r).toAlignedRect();
+    }
   }
+  return area;
 }
 
 } // namespace vto

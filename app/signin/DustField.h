@@ -6,6 +6,7 @@
 #include <vector>
 
 class QPainter;
+class QRegion;
 
 namespace vto {
 
@@ -41,6 +42,10 @@ public:
   // mote. A new canvas size reseeds the whole field. The step is `now` less the previous one,
   // at most 0.05 s, and 0 when `still`, at the first step, or when time ran backwards.
   void step(QPainter *painter, bool still, QSizeF size, double now);
+  // Draws every visible mote as it stands, at `now` (the time of the last step).
+  void draw(QPainter &painter, double now) const;
+  // Where each visible mote is drawn, antialiasing included.
+  QRegion drawnArea() const;
 
   const std::vector<Mote> &motes() const { return motes_; }
   std::vector<Mote> &motes() { return motes_; }

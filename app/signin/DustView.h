@@ -11,8 +11,8 @@
 namespace vto {
 
 // Shows a dust field over whatever lies beneath it, stepped on the shared frame clock at most
-// 60 times a second. Still, it stops ticking: it then steps only when it is redrawn for
-// another reason, and by nothing. It takes no clicks.
+// 60 times a second. Each step repaints only where motes were and are, so the window beneath
+// is not redrawn for them. Still, it stops ticking and nothing moves. It takes no clicks.
 class DustView final : public QWidget {
   Q_OBJECT
 
@@ -29,8 +29,12 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
+  void onFrame();
+  void ensureField();
+
   bool still_;
   std::unique_ptr<DustField> field_;
   // The time of the frame being shown: it moves at most every 1/60 s.

@@ -14,7 +14,7 @@ namespace {
 
 // Without a screen: the size of a common laptop's.
 constexpr QSize fallbackSize{1728, 1117};
-constexpr double overhang = 0.2;
+constexpr double stillOverhang = 0.2;
 
 } // namespace
 
@@ -40,8 +40,9 @@ std::optional<QImage> ShellCanvas::render(bool light, QSize size) {
   painter.fillRect(QRectF(0, 0, w, h), AuthBackdrop::baseColor(light));
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setOpacity(AuthBackdrop::lightOpacity(light));
-  painter.drawImage(
-      QRectF(-overhang * w, -overhang * h, (1 + 2 * overhang) * w, (1 + 2 * overhang) * h), *glow);
+  painter.drawImage(QRectF(-stillOverhang * w, -stillOverhang * h, (1 + 2 * stillOverhang) * w,
+                           (1 + 2 * stillOverhang) * h),
+                    *glow);
   painter.setOpacity(1);
   if (!light) {
     AuthLight::paintGrain(painter, QRectF(0, 0, w, h));

@@ -104,6 +104,16 @@ SignInView::Field fieldFor(SignInModel::Step step) {
   return SignInView::Field::email;
 }
 
+// The widget as it draws itself, children included, on a clear ground.
+QPixmap pictureOf(QWidget *widget) {
+  const qreal ratio = widget->devicePixelRatioF();
+  QPixmap picture(widget->size() * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  return picture;
+}
+
 int rowHeight(const QWidget *widget, int width) {
   if (widget->hasHeightForWidth()) {
     return widget->heightForWidth(width);
@@ -462,11 +472,12 @@ public:
         item = std::move(*found);
         items_.erase(found);
         item->row = row;
+        // A change without animation moves only what it changes: a glide or a fade still
+        // under way toward the same place goes on.
         if (animation) {
           item->y.animateTo(y, animation);
-        } else {
+        } else if (item->y.target() != y) {
           item->y.jumpTo(y);
-          item->fadeIn.finish();
         }
       } else {
         item = std::make_unique<Item>();
@@ -498,7 +509,7 @@ public:
       }
       if (animation && widget->isVisible() && !WidgetPicture::isParked(widget)) {
         Leaving leaving;
-        leaving.picture = WidgetPicture::take(widget);
+        leaving.picture = pictureOf(widget);
         leaving.at = widget->pos();
         leaving.fade.setOwner(this);
         leaving.fade.start(animation);
@@ -517,7 +528,7 @@ public:
     const double height = y + cardBottom;
     if (animation) {
       height_.animateTo(height, animation);
-    } else {
+    } else if (height_.target() != height) {
       height_.jumpTo(height);
     }
     place();
@@ -548,7 +559,7 @@ protected:
       if (widget != nullptr && WidgetPicture::isParked(widget)) {
         painter.setOpacity(item->fadeIn.value());
         painter.drawPixmap(QPointF(rowLeft(item->row, contentWidth()), item->y.value()),
-                           WidgetPicture::take(widget));
+                           pictureOf(widget));
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "signin/DustView.h"
 #include "signin/ShellCanvas.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
 
@@ -176,16 +177,65 @@ TEST(AuthBackdrop, DustFramesDoNotRedrawTheLight) {
   backdrop.resize(320, 200);
   backdrop.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
-  backdrop.repaint();
+  QCoreApplication::processEvents();
   EXPECT_EQ(backdrop.breathingShown(), 1.0);
+  const auto motes = [&] { return backdrop.dustView()->field()->motes(); };
+  ASSERT_TRUE(backdrop.dustView()->field());
+  const double x = motes().front().x;
+  const double age = motes().front().age;
+
   wall = 8;
   now += 1.0 / 60;
-  backdrop.repaint();
+  FrameClock::shared().tick();
   EXPECT_EQ(backdrop.breathingShown(), 1.0) << "within 1/30 s: the light keeps its frame";
+  EXPECT_NE(motes().front().age, age) << "while the dust steps";
   now += 1.0 / 60;
-  backdrop.repaint();
+  FrameClock::shared().tick();
   EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a new light frame at 30 a second";
+  EXPECT_NE(motes().front().x, x);
+  wall += 0.001;
+  now += 1.0 / 30;
+  FrameClock::shared().tick();
+  EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a pose that would look the same is not drawn";
   FrameClock::shared().setTimeSource(nullptr);
+}
+
+// Glass over a backdrop sees the backdrop's own picture; glass anywhere else keeps the hook
+// that was set before.
+TEST(AuthBackdrop, GlassOverABackdropSeesItAndOtherGlassKeepsTheEarlierHook) {
+  int earlier = 0;
+  ControlHooks::glassBackdrop = [&earlier](QPainter &, const QRectF &, double, QWidget *) {
+    ++earlier;
+  };
+  AuthBackdrop::installGlassBackdrop();
+  QWidget window;
+  window.resize(200, 120);
+  auto *backdrop = new AuthBackdrop(false, true, false, &window);
+  backdrop->setGeometry(window.rect());
+  auto *card = new QWidget(&window);
+  card->setGeometry(20, 20, 60, 40);
+  auto *inside = new QWidget(card);
+  inside->setGeometry(5, 5, 20, 20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWidget alone;
+  alone.resize(40, 40);
+
+  for (QWidget *glass : {card, inside}) {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      ControlHooks::glassBackdrop(painter, QRectF(0, 0, 40, 40), 20, glass);
+    }
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255) << "the backdrop's opaque picture";
+  }
+  EXPECT_EQ(earlier, 0);
+  QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  ControlHooks::glassBackdrop(painter, QRectF(0, 0, 40, 40), 20, &alone);
+  EXPECT_EQ(earlier, 1);
+  ControlHooks::glassBackdrop = nullptr;
 }
 
 // ---- dust -------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "app/core/AppFixture.h"
+#include "app/signin/SignInFixture.h"
 
 #include "signin/AuthBackdrop.h"
 #include "signin/AuthBanner.h"
@@ -32,21 +33,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out) {
-  *out << '"' << text.toStdString() << '"';
-}
-
 namespace vto::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const QByteArray checkPath = "/api/v1/auth/email/check";
-const QByteArray startPath = "/api/v1/auth/email/start";
-const QByteArray verifyPath = "/api/v1/auth/email/verify";
-const QByteArray passwordPath = "/api/v1/auth/password/sign-in";
-const QByteArray tokenPath = "/api/v1/auth/token";
-const QByteArray mePath = "/api/v1/auth/me";
 
 QJsonObject check(bool account, bool password) {
   return {{"account", account}, {"password", password}, {"signUp", !account}};
@@ -539,6 +529,43 @@ TEST_F(SignInScreen, TheEntranceFadesTheColumnInOverItsDuration) {
   FrameClock::shared().tick();
   EXPECT_EQ(view.entrance(), 1.0);
   EXPECT_EQ(view.column()->graphicsEffect(), nullptr) << "in place, it draws itself again";
+}
+
+// With motion on: the column fades in, rises and sharpens; a new step glides the rows that
+// stay, fades the others and grows the card; the heading cross-fades.
+TEST_F(SignInScreen, EntranceAndStepChangesAnimate) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  double now = 500;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  offerGoogle();
+  server.on("POST", checkPath).json(200, check(true, true));
+  SignInView &view = open();
+  now += 0.25;
+  FrameClock::shared().tick();
+  EXPECT_GT(view.entrance(), 0.0);
+  EXPECT_LT(view.entrance(), 1.0);
+  shot(QStringLiteral("signin-entrance.png"));
+  now += 0.5;
+  FrameClock::shared().tick();
+  ASSERT_EQ(view.entrance(), 1.0);
+
+  const int before = view.card()->height();
+  signIn().setEmail(QStringLiteral("ada@example.com"));
+  QCoro::waitFor(signIn().continueWithEmail());
+  EXPECT_EQ(view.card()->height(), before) << "the card grows within the animation";
+  now += 0.08;
+  FrameClock::shared().tick();
+  EXPECT_GT(view.card()->height(), before);
+  shot(QStringLiteral("signin-step-change.png"));
+  now += 0.3;
+  FrameClock::shared().tick();
+  FrameClock::shared().tick();
+  const int after = view.card()->height();
+  now += 0.1;
+  FrameClock::shared().tick();
+  EXPECT_EQ(view.card()->height(), after) << "settled";
+  EXPECT_TRUE(view.passwordField()->isVisible());
+  EXPECT_GE(view.passwordField()->x(), 0) << "in place, no longer drawn as a picture";
 }
 
 TEST_F(SignInScreen, StepsAndBackdropsLookRight) {
