@@ -1,6 +1,7 @@
 #include "shell/RootView.h"
 
 #include "core/BootIntro.h"
+#include "shell/IntroMark.h"
 #include "shell/IntroOverlay.h"
 #include "shell/LandingLogo.h"
 #include "shell/MainShell.h"
@@ -221,7 +222,8 @@ QWidget *RootView::makeContent(Shown shown) {
     auto *view = new SignInView(model_, this);
     auto *landing =
         new LandingLogo(view->logo(), model_, AppModel::Phase::signedOut, SignInView::logoFrame(),
-                        SignInView::logoScale(), Wordmark::markColor(Wordmark::Variant::dark),
+                        // The mark the intro hands over: white on the always dark screen.
+                        SignInView::logoScale(), IntroMark::color(false),
                         [](QPainter &painter, const QRectF &frame) {
                           Wordmark::paint(painter, frame, Wordmark::Variant::dark);
                         });
