@@ -18,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "session/AuthAPI.h"
 #include "session/NativeGoogleClient.h"
+#include "signin/SignInModel.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -103,6 +104,12 @@ AppModel::AppModel(Setup setup)
   appearance_ = new Appearance(&ThemeEnvironment::shared(), this);
   memoryPressure_ = new MemoryPressure(this);
   api_ = std::make_shared<APIClient>(environment_, ClientIdentity::current(BundleInfo::main()));
+  signIn_ = new SignInModel(api_, clock_, this);
+  signIn_->setOnSignedIn([self = QPointer(this)](StoredSession session) {
+    if (self) {
+      self->signedIn(std::move(session));
+    }
+  });
   connect(memoryPressure_, &MemoryPressure::warning, this, [this] {
     trimCaches();
     // Decoded pictures go too; the files stay on disk.
@@ -184,10 +191,6 @@ void AppModel::setEntry(bool entryIn, double logoWords, bool logoHidden) {
   logoWords_ = logoWords;
   logoHidden_ = logoHidden;
   announce();
-}
-
-void AppModel::setSignInNotice(std::optional<QString> notice) {
-  track(signInNotice_, std::move(notice));
 }
 
 bool AppModel::reduceMotion() const {
@@ -380,7 +383,10 @@ void AppModel::signedIn(StoredSession session) {
   const StoredSession welcomed = *stored_;
   if (!workspace) {
     setPhase(Phase::signedOut);
-    setSignInNotice(noWorkspaceNotice());
+    // Back to the e-mail step, where the notice shows: the step the user signed in from
+    // would show nothing at all.
+    signIn_->changeEmail();
+    signIn_->setNotice(noWorkspaceNotice());
     return;
   }
   if (reduceMotion()) {
@@ -500,13 +506,14 @@ void AppModel::endSession() {
   dropAllSessions();
   persist();
   // The sign-in notice stays: sessionRefused() sets its own after this.
+  signIn_->reset();
   setPhase(Phase::signedOut);
 }
 
 void AppModel::sessionRefused() {
   const ChangeBatch batch(*this);
   endSession();
-  setSignInNotice(sessionEndedNotice());
+  signIn_->setNotice(sessionEndedNotice());
 }
 
 QCoro::Task<QStringList> AppModel::deleteWorkspace(QList<WorkspaceSummary> workspaces) {
@@ -557,7 +564,7 @@ void AppModel::handle(const QUrl &url) {
   }
   emit bringToFront();
   if (phase_ == Phase::signedOut) {
-    emit googleRedirect(url);
+    signIn_->completeGoogle(url);
   }
 }
 
@@ -632,8 +639,8 @@ bool AppModel::screenReady() const {
   if (phase_ != Phase::signedOut) {
     return !session_ || session_->hasData(router_->page());
   }
-  // Signed out: nothing loads behind the intro.
-  return true;
+  // Signed out: the sign-in screen knows whether it offers Google.
+  return signIn_->methodsChecked();
 }
 
 QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover,
