@@ -1,6 +1,7 @@
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
+#include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 
@@ -26,7 +27,9 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), lifetime_(cancelSource()) {}
+      clock_(clock), lifetime_(cancelSource()), campaigns_(new CampaignsStore(this)) {
+  campaigns_->setSession(this);
+}
 
 WorkspaceSession::~WorkspaceSession() {
   end();
@@ -105,11 +108,11 @@ void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
 }
 
 bool WorkspaceSession::hasData(Page page) const {
-  // No page has a store whose first load could still be running.
   switch (page) {
-  case Page::settings:
-    return true;
+  case Page::campaigns:
+    return !campaigns_->list().isLoading();
   default:
+    // Pages without a store of their own.
     return true;
   }
 }
@@ -119,8 +122,13 @@ void WorkspaceSession::refreshCurrentPage() {
     return;
   }
   const Page page = app_->router()->page();
-  // No page has a store to reload.
   switch (page) {
+  case Page::campaigns:
+    // Only the list: with a campaign open, the list is not what shows.
+    if (!app_->router()->campaign() && campaigns_->session() != nullptr) {
+      campaigns_->startReload();
+    }
+    break;
   default:
     break;
   }

@@ -23,6 +23,7 @@
 namespace vto {
 
 class AppModel;
+class CampaignsStore;
 class Clock;
 
 // Everything the app holds for one open workspace: its summary, the session
@@ -33,8 +34,9 @@ class Clock;
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
 //
-// No page keeps a store here: every page counts as holding data, and a
-// refresh or a trim has nothing to reload or drop.
+// The session owns the stores of the pages built so far (the campaigns list);
+// a page without a store counts as holding data, and a refresh has nothing to
+// reload for it.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
   Q_OBJECT
 
@@ -48,6 +50,8 @@ public:
   APITransport &api() const { return *api_; }
   AppModel *app() const { return app_; }
   Clock &clock() const { return clock_; }
+  // The campaigns page's store, made with the session.
+  CampaignsStore *campaigns() const { return campaigns_; }
 
   // The one request path of the workspace's stores. An unauthorized answer
   // while the user is signed in ends the sign-in session (whichever cached
@@ -111,6 +115,7 @@ private:
   QSet<QString> featuresOff_;
   bool ended_ = false;
   TaskHandle lifetime_;
+  CampaignsStore *campaigns_ = nullptr;
 };
 
 template <typename Answer>

@@ -1,11 +1,13 @@
 #include "overlays/menus/OverlayHooks.h"
 
 #include "design/controls/ControlHooks.h"
+#include "design/controls/VtoSelect.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/menus/TooltipModifier.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace vto {
@@ -30,9 +32,17 @@ void showRequestedMenu(const MenuRequest &request) {
     refuse();
     return;
   }
+  // After a row that keeps the menu open, the rows come again from the select's items as
+  // they are then, so a tick follows the pick.
+  std::function<QList<VtoMenuItem>()> rebuild;
+  if (auto *select = qobject_cast<VtoSelect *>(request.source)) {
+    rebuild = [select = QPointer<VtoSelect>(select)] {
+      return select ? select->items().value<QList<VtoMenuItem>>() : QList<VtoMenuItem>();
+    };
+  }
   host->overlays().showMenu(request.items.value<QList<VtoMenuItem>>(),
                             host->frameOf(request.source), MenuPlacement::bottom, request.minWidth,
-                            std::nullopt, request.onClose, {}, request.source);
+                            std::nullopt, request.onClose, std::move(rebuild), request.source);
 }
 
 } // namespace

@@ -212,9 +212,14 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
   placed.reserve(cell.size());
   // Widths that do not shrink come off first; texts share what is left, in order.
   double fixed = pieceSpacing * double(cell.size() - 1);
+  // A custom piece never reaches past its cell: one wider than the cell gets the cell's width
+  // and paints into that.
+  const auto customWidth = [&inner](const CellCustom &custom) {
+    return std::min(custom.size.width(), inner.width());
+  };
   for (const CellPiece &piece : cell) {
     if (std::holds_alternative<CellCustom>(piece)) {
-      fixed += std::get<CellCustom>(piece).size.width();
+      fixed += customWidth(std::get<CellCustom>(piece));
     } else if (const auto *number = std::get_if<NumText>(&piece)) {
       fixed += TabularText::width(VtoType::small(), number->text);
     }
@@ -255,9 +260,9 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
       p.piece.body = ReadyNumber{std::move(run), QPointF(0, top + font.ascent),
                                  number->color.resolved(scheme)};
     } else if (const auto *custom = std::get_if<CellCustom>(&piece)) {
-      p.width = custom->size.width();
-      p.piece.bounds = QRectF(0, middle - custom->size.height() / 2, custom->size.width(),
-                              custom->size.height());
+      p.width = customWidth(*custom);
+      p.piece.bounds =
+          QRectF(0, middle - custom->size.height() / 2, p.width, custom->size.height());
       p.piece.body = ReadyCustom{custom->paint, scheme};
     }
     placed.push_back(std::move(p));

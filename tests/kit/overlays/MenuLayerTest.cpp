@@ -150,7 +150,8 @@ TEST_F(MenuLayerTest, ASelectOpensWithItsOpenLookAndDropsItOnClose) {
   EXPECT_EQ(menu.placement, MenuPlacement::bottom);
   EXPECT_EQ(menu.minWidth, 180) << "at least as wide as the box";
   EXPECT_FALSE(menu.search);
-  EXPECT_FALSE(menu.source);
+  ASSERT_TRUE(menu.source) << "a row that keeps it open rebuilds it from the select's items";
+  EXPECT_EQ(menu.source().size(), 3);
   EXPECT_EQ(menu.anchor, host->frameOf(select));
   EXPECT_TRUE(select->isOpen());
   EXPECT_EQ(select->chevronTurn(), 1);

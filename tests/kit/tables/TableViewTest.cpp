@@ -6,6 +6,7 @@
 #include "tables/table/TileList.h"
 #include "tables/table/VtoTable.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include <limits>
@@ -317,6 +318,44 @@ TEST_F(TableViewTest, WithoutASortPlainTitlesOnly) {
   EXPECT_FALSE(table->isSortable());
   for (int x = 0; x < table->header()->width(); x += 2) {
     EXPECT_EQ(table->header()->sortControlAt(QPointF(x, 16)), std::nullopt);
+  }
+}
+
+TEST(TableCellPaintTest, ACustomPieceNeverReachesPastItsCell) {
+  // A row of two columns, 100 and 200 wide: the second one's inside runs from 116 to 284.
+  struct Case {
+    const char *name;
+    double width;
+    ColumnAlign align;
+    QRectF painted;
+  };
+  const Case cases[] = {
+      {"wider than its cell", 500, ColumnAlign::start, QRectF(116, 12, 168, 20)},
+      {"wider than its cell, at the end", 500, ColumnAlign::end, QRectF(116, 12, 168, 20)},
+      {"narrower, at the start", 40, ColumnAlign::start, QRectF(116, 12, 40, 20)},
+      {"narrower, at the end", 40, ColumnAlign::end, QRectF(244, 12, 40, 20)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layout = std::make_shared<RowLayout>();
+    layout->widths = {100, 200};
+    layout->aligns = {ColumnAlign::start, c.align};
+    layout->shownTo = 2;
+    layout->width = 300;
+    layout->height = 44;
+    QRectF painted;
+    TableRow row;
+    row.layout = layout;
+    row.cells = {{},
+                 {CellCustom{QStringLiteral("wide"), QSizeF(c.width, 20),
+                             [&painted](QPainter &, const QRectF &rect, ColorScheme, bool) {
+                               painted = rect;
+                             }}}};
+    const auto prepared = TableCell(row, true).prepare(ColorScheme::light);
+    QImage image(300, 44, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    prepared->paint(painter, QRectF(0, 0, 300, 44), false, QRect(0, 0, 300, 44));
+    EXPECT_EQ(painted, c.painted);
   }
 }
 

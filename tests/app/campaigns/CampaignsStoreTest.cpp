@@ -1,0 +1,411 @@
+#include "CampaignsFixture.h"
+
+#include "models/campaigns/RequestsCampaigns.h"
+
+namespace vto::test {
+namespace {
+
+const QString pauseFailed =
+    QStringLiteral("Couldn\u2019t pause New ACME list. ") + APIError::server(500).userMessage();
+
+QJsonArray fourCampaigns() {
+  return {
+      summaryJson("c1", "New ACME list", "running", {{"tags", QJsonArray{"a", "b"}}}),
+      summaryJson("c2", "Dentists", "paused", {{"tags", QJsonArray{"b", "b"}}}),
+      summaryJson("c3", "Roofers", "draft"),
+      summaryJson("c4", "Bakers\nUK", "waiting_review", {{"tags", QJsonArray{"c"}}}),
+  };
+}
+
+class CampaignsStoreTest : public CampaignsFixture {};
+
+TEST_F(CampaignsStoreTest, LoadsOnceAndAgainAfterACancelledFirstLoad) {
+  signedIn();
+  server.on("GET", campaignsPath).json(200, listJson(fourCampaigns())).hold().once();
+  serveList(fourCampaigns());
+
+  // The first load is cancelled while its request is out: the next call loads again.
+  TaskHandle first = TaskHandle::start(
+      [this](CancelToken cancel) { return campaigns().loadIfNeeded(std::move(cancel)); });
+  ASSERT_TRUE(server.waitForRequests(2)); // the sign-in check, then the list
+  EXPECT_TRUE(campaigns().loaded());
+  first.cancel();
+  ASSERT_TRUE(waitUntil([&] { return !first.isRunning(); }));
+  EXPECT_FALSE(campaigns().loaded());
+  EXPECT_TRUE(campaigns().list().isLoading());
+
+  finish(campaigns().loadIfNeeded());
+  finish(campaigns().loadIfNeeded());
+  EXPECT_EQ(count("GET", campaignsPath), 2);
+  EXPECT_TRUE(campaigns().loaded());
+  EXPECT_EQ(statuses().size(), 4);
+  EXPECT_TRUE(model->session()->hasData(Page::campaigns));
+}
+
+TEST_F(CampaignsStoreTest, HasNoDataUntilTheFirstLoadEnds) {
+  signedIn();
+  EXPECT_FALSE(model->session()->hasData(Page::campaigns));
+  EXPECT_TRUE(model->session()->hasData(Page::dashboard));
+  server.on("GET", campaignsPath).reply(500);
+  finish(campaigns().loadIfNeeded());
+  EXPECT_TRUE(campaigns().list().error());
+  EXPECT_TRUE(model->session()->hasData(Page::campaigns)) << "an error is what the page shows";
+}
+
+TEST_F(CampaignsStoreTest, RowsPassFilterTagsAndSearch) {
+  signedIn();
+  holdList(fourCampaigns());
+  struct Case {
+    const char *name;
+    QString filter;
+    QString query;
+    QSet<QString> tags;
+    QStringList ids;
+  };
+  const Case cases[] = {
+      {"everything", "all", "", {}, {"c1", "c2", "c3", "c4"}},
+      {"spaces only", "all", "   \t ", {}, {"c1", "c2", "c3", "c4"}},
+      {"trimmed and lower-cased", "all", " acme ", {}, {"c1"}},
+      {"a line break is kept", "all", "acme\n", {}, {}},
+      {"a line break that the name holds", "all", "bakers\nuk", {}, {"c4"}},
+      {"either of two tags", "all", "", {"a", "c"}, {"c1", "c4"}},
+      {"no tags never pass a tag filter", "draft", "", {"a"}, {}},
+      {"a status", "paused", "", {}, {"c2"}},
+      {"an unknown status", "waiting_review", "", {}, {"c4"}},
+      {"a status nobody has", "completed", "", {}, {}},
+      {"all three at once", "running", "new", {"b"}, {"c1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    campaigns().setFilter(c.filter);
+    campaigns().setQuery(c.query);
+    campaigns().setTags(c.tags);
+    QStringList ids;
+    for (const CampaignSummary &row : campaigns().rows()) {
+      ids << row.id;
+    }
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+TEST_F(CampaignsStoreTest, TagCountsKeepSelectedTagsAndCountEveryEntry) {
+  signedIn();
+  EXPECT_TRUE(campaigns().tagCounts().isEmpty()) << "nothing loaded";
+  holdList(fourCampaigns());
+  campaigns().setFilter(QStringLiteral("draft")); // filters do not change the counts
+  campaigns().setTags({QStringLiteral("gone"), QStringLiteral("a")});
+  const QList<std::pair<QString, qint64>> expected{{"a", 1}, {"b", 3}, {"c", 1}, {"gone", 0}};
+  EXPECT_EQ(campaigns().tagCounts(), expected);
+
+  EXPECT_EQ(campaigns().count(QStringLiteral("running")), 1);
+  EXPECT_EQ(campaigns().count(QStringLiteral("waiting_review")), 1);
+  EXPECT_EQ(campaigns().count(QStringLiteral("completed")), 0);
+  EXPECT_EQ(campaigns().count(QStringLiteral("all")), 0);
+}
+
+TEST_F(CampaignsStoreTest, PauseShowsAtOnceAndGoesBackWhenRefused) {
+  signedIn();
+  holdList(fourCampaigns());
+  serveList(fourCampaigns());
+  server.on("POST", campaignPath("c1/pause")).reply(500).hold();
+  const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  const auto pause = [&] {
+    campaigns().run([&, c1](CancelToken cancel) {
+      return campaigns().setStatus(c1, CampaignStatus::paused, Requests::pauseCampaign(c1.id),
+                                   c1.name + QStringLiteral(" paused"), std::move(cancel));
+    });
+  };
+
+  pause();
+  EXPECT_EQ(statuses().value("c1"), "paused") << "before the service answers";
+  EXPECT_TRUE(campaigns().busy().contains("c1"));
+  pause(); // a second click while the first is out
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  EXPECT_EQ(count("POST", campaignPath("c1/pause")), 1);
+
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return campaigns().busy().isEmpty(); }));
+  EXPECT_EQ(statuses().value("c1"), "running");
+  EXPECT_EQ(toastMessages(), QStringList{pauseFailed});
+  EXPECT_EQ(count("GET", campaignsPath), 1) << "the list is reloaded after the answer";
+  EXPECT_EQ(count("POST", campaignPath("c1/pause")), 1);
+}
+
+TEST_F(CampaignsStoreTest, PauseAndResumeTakeTheAnswersStatusAndVersion) {
+  signedIn();
+  holdList(fourCampaigns());
+  server.on("GET", campaignsPath).stall(); // the reload never lands: the answer's values show
+  server.on("POST", campaignPath("c1/pause"))
+      .json(200, campaignJson("c1", "New ACME list", "paused"));
+  server.on("POST", campaignPath("c2/launch")).json(200, campaignJson("c2", "Dentists", "running"));
+  const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  const CampaignSummary c2 = summary(fourCampaigns()[1].toObject());
+
+  campaigns().run([&](CancelToken cancel) {
+    return campaigns().setStatus(c1, CampaignStatus::paused, Requests::pauseCampaign(c1.id),
+                                 c1.name + QStringLiteral(" paused"), std::move(cancel));
+  });
+  campaigns().run([&](CancelToken cancel) {
+    return campaigns().setStatus(c2, CampaignStatus::running, Requests::launchCampaign(c2.id, true),
+                                 c2.name + QStringLiteral(" resumed"), std::move(cancel));
+  });
+  ASSERT_TRUE(waitUntil([&] { return toastMessages().size() == 2; }));
+  EXPECT_EQ(toastMessages(), (QStringList{"New ACME list paused", "Dentists resumed"}));
+  EXPECT_EQ(statuses().value("c1"), "paused");
+  EXPECT_EQ(statuses().value("c2"), "running");
+  EXPECT_EQ(campaigns().list().value()->items[0].version, 4);
+  const auto launch =
+      std::find_if(server.requests().cbegin(), server.requests().cend(),
+                   [](const RecordedRequest &r) { return r.path().endsWith("/launch"); });
+  ASSERT_NE(launch, server.requests().cend());
+  EXPECT_EQ(launch->body, R"({"confirmExternal":true})");
+}
+
+TEST_F(CampaignsStoreTest, RenameSendsTheVersionTheRowShowed) {
+  signedIn();
+  serveList(fourCampaigns());
+  server.on("PATCH", campaignPath("c1")).json(200, campaignJson("c1", "Renamed", "running"));
+  server.on("PATCH", campaignPath("c3")).json(200, campaignJson("c3", "Bricklayers", "draft"));
+
+  const auto renamed = QCoro::waitFor(
+      campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
+  ASSERT_TRUE(renamed);
+  const auto lastPatch = [this] {
+    for (qsizetype i = server.requests().size() - 1; i >= 0; --i) {
+      if (server.requests().at(i).method == "PATCH") {
+        return server.requests().at(i);
+      }
+    }
+    return RecordedRequest();
+  };
+  const RecordedRequest patch = lastPatch();
+  EXPECT_EQ(patch.method, "PATCH");
+  EXPECT_EQ(patch.header("If-Match"), "\"3\"");
+  EXPECT_EQ(patch.body, R"({"name":"Renamed"})");
+  EXPECT_EQ(count("GET", campaignPath("c1")), 0) << "no read before the change";
+  EXPECT_EQ(count("GET", campaignsPath), 1);
+  EXPECT_EQ(toastMessages(), QStringList{"Renamed to Renamed"});
+
+  // A row without a version sends none.
+  QJsonObject unversioned = fourCampaigns()[2].toObject();
+  unversioned.remove("version");
+  ASSERT_TRUE(
+      QCoro::waitFor(campaigns().rename(summary(unversioned), QStringLiteral("Bricklayers"))));
+  EXPECT_FALSE(lastPatch().hasHeader("If-Match"));
+}
+
+TEST_F(CampaignsStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {
+  signedIn();
+  serveList(fourCampaigns());
+  struct Case {
+    const char *name;
+    int status;
+    QJsonObject body;
+    bool conflict;
+  };
+  const Case cases[] = {
+      {"409 without a body", 409, {}, true},
+      {"412 without a body", 412, {}, true},
+      {"409 with a problem", 409, {{"title", "Conflict"}, {"status", 409}}, true},
+      {"422 with a problem", 422, {{"title", "Name too long"}, {"status", 422}}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.body.isEmpty()) {
+      server.on("PATCH", campaignPath("c1")).reply(c.status);
+    } else {
+      server.on("PATCH", campaignPath("c1")).json(c.status, c.body);
+    }
+    const qsizetype lists = count("GET", campaignsPath);
+    const auto renamed = QCoro::waitFor(
+        campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
+    ASSERT_FALSE(renamed);
+    EXPECT_EQ(CampaignsStore::isVersionConflict(renamed.error()), c.conflict);
+    EXPECT_EQ(count("GET", campaignsPath), lists + (c.conflict ? 1 : 0));
+    const QString text = CampaignsStore::renameFailureText(renamed.error());
+    EXPECT_EQ(text == "Someone else changed this campaign. We loaded the latest, try again.",
+              c.conflict)
+        << text.toStdString();
+  }
+  EXPECT_TRUE(toastMessages().isEmpty()) << "the modal shows rename failures";
+}
+
+TEST_F(CampaignsStoreTest, DeleteAsksAndOffersUndo) {
+  signedIn();
+  serveList(fourCampaigns());
+  server.on("DELETE", campaignPath("c1")).reply(204);
+  server.on("POST", campaignPath("c1/restore"))
+      .json(200, campaignJson("c1", "New ACME list", "paused"));
+  const CampaignSummary running = summary(fourCampaigns()[0].toObject());
+
+  campaigns().run([&](CancelToken c) { return campaigns().deleteCampaign(running, std::move(c)); });
+  ASSERT_TRUE(confirmShown());
+  EXPECT_EQ(confirmTitle(), "Delete New ACME list?");
+  EXPECT_EQ(confirmBody(), "Sending stops at once. It moves to Archived for 30 days, so you can "
+                           "restore it.");
+  answerConfirm(true);
+  ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+  EXPECT_EQ(count("DELETE", campaignPath("c1")), 1);
+  EXPECT_EQ(toastMessages(),
+            QStringList{"Deleted \u201cNew ACME list\u201d. It\u2019s in Archived."});
+  const Toasts::Toast toast = shownToasts().constFirst();
+  ASSERT_TRUE(toast.hasAction());
+  EXPECT_EQ(toast.actionLabel, "Undo");
+
+  model->toasts()->runAction(toast.id);
+  ASSERT_TRUE(waitUntil([&] { return count("POST", campaignPath("c1/restore")) == 1; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return toastMessages().contains("New ACME list restored, paused: resume it to send again");
+  }));
+  EXPECT_EQ(count("GET", campaignsPath + "?archived=1"), 0)
+      << "the archived view is hidden: only the live list reloads";
+  EXPECT_EQ(count("GET", campaignsPath), 2);
+}
+
+TEST_F(CampaignsStoreTest, DeleteOfAStoppedCampaignSaysOneSentenceAndEveryOtherEndingRefuses) {
+  signedIn();
+  serveList(fourCampaigns());
+  const CampaignSummary draft = summary(fourCampaigns()[2].toObject());
+  struct Case {
+    const char *name;
+    std::function<void()> end;
+  };
+  Overlays *overlays = model->overlays();
+  const Case cases[] = {
+      {"Cancel",
+       [overlays] {
+         overlays->modal()->footer()->findChildren<QAbstractButton *>().constFirst()->click();
+       }},
+      {"Escape or a click outside", [overlays] { overlays->close(); }},
+      {"a modal over it",
+       [overlays] { overlays->present("Rename campaign", std::nullopt, 520, {}); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    campaigns().run([&](CancelToken t) { return campaigns().deleteCampaign(draft, std::move(t)); });
+    ASSERT_TRUE(confirmShown());
+    EXPECT_EQ(confirmBody(), "It moves to Archived for 30 days, so you can restore it.");
+    c.end();
+    for (int i = 0; i < 10; ++i) {
+      QCoreApplication::processEvents();
+    }
+    model->overlays()->dismiss();
+  }
+  EXPECT_EQ(count("DELETE", campaignPath("c3")), 0);
+}
+
+TEST_F(CampaignsStoreTest, ActionsReportWithTheCampaignsName) {
+  signedIn();
+  serveList(fourCampaigns());
+  server.on("POST", campaignPath("c2/duplicate")).reply(503);
+  server.on("POST", campaignPath("c2/restore")).reply(503);
+  server.on("DELETE", campaignPath("c2")).reply(503);
+  server.on("POST", campaignPath("c3/duplicate"))
+      .json(201, campaignJson("c9", "Roofers (copy)", "draft"));
+  const CampaignSummary c2 = summary(fourCampaigns()[1].toObject());
+  const CampaignSummary c3 = summary(fourCampaigns()[2].toObject());
+  const QString message = APIError::server(503).userMessage();
+
+  // At most three toasts show at once: each action's is read on its own.
+  const auto lastToast = [this] { return toastMessages().constLast(); };
+  finish(campaigns().duplicate(c2));
+  EXPECT_EQ(lastToast(), "Couldn\u2019t duplicate Dentists. " + message);
+  finish(campaigns().restore(c2));
+  EXPECT_EQ(lastToast(), "Couldn\u2019t restore Dentists. " + message);
+  finish(campaigns().duplicate(c3));
+  EXPECT_EQ(lastToast(), "Roofers (copy) created, without leads");
+  campaigns().run([&](CancelToken c) { return campaigns().deleteCampaign(c2, std::move(c)); });
+  answerConfirm(true);
+  ASSERT_TRUE(waitUntil([&] { return lastToast().startsWith("Couldn\u2019t delete"); }));
+  EXPECT_EQ(lastToast(), "Couldn\u2019t delete Dentists. " + message);
+}
+
+TEST_F(CampaignsStoreTest, DeleteForGoodAsksThenReloadsBothLists) {
+  signedIn();
+  serveList(fourCampaigns());
+  server.on("GET", campaignsPath + "?archived=1").json(200, listJson({}));
+  server.on("DELETE", campaignPath("c2?permanent=1")).reply(204);
+  const CampaignSummary c2 = summary(fourCampaigns()[1].toObject());
+
+  campaigns().run([&](CancelToken c) { return campaigns().deleteForGood(c2, std::move(c)); });
+  ASSERT_TRUE(confirmShown());
+  EXPECT_EQ(confirmTitle(), "Delete \u201cDentists\u201d for good?");
+  EXPECT_EQ(confirmBody(), "Its sequence, leads and stats go now. Emails it sent stay in Inbox. "
+                           "This can\u2019t be undone.");
+  answerConfirm(true);
+  ASSERT_TRUE(
+      waitUntil([&] { return toastMessages() == QStringList{"Dentists deleted for good"}; }));
+  EXPECT_EQ(count("GET", campaignsPath), 2); // both lists share the path
+  EXPECT_TRUE(campaigns().archived().value());
+}
+
+TEST_F(CampaignsStoreTest, ShowingTheArchiveFetchesItEveryTime) {
+  signedIn();
+  server.on("GET", campaignsPath + "?archived=1")
+      .json(200, listJson({summaryJson("c7", "Old", "archived")}));
+  campaigns().setShowArchived(true);
+  ASSERT_TRUE(waitUntil([&] { return campaigns().archived().value() != nullptr; }));
+  campaigns().setShowArchived(false);
+  campaigns().setShowArchived(true);
+  ASSERT_TRUE(waitUntil([&] { return count("GET", campaignsPath) == 2; }));
+  for (const RecordedRequest &request : server.requests()) {
+    if (request.path() == campaignsPath) {
+      EXPECT_EQ(request.query(), "archived=1");
+    }
+  }
+}
+
+TEST_F(CampaignsStoreTest, WithoutItsSessionNothingIsSent) {
+  signedIn();
+  CampaignsStore store;
+  const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  finish(store.loadIfNeeded());
+  finish(store.reload());
+  finish(store.setStatus(c1, CampaignStatus::paused, Requests::pauseCampaign(c1.id), "x"));
+  finish(store.duplicate(c1));
+  finish(store.deleteCampaign(c1));
+  finish(store.restore(c1));
+  finish(store.deleteForGood(c1));
+  finish(store.downloadAnalytics(c1));
+  const auto created = QCoro::waitFor(store.create(QStringLiteral("New")));
+  ASSERT_FALSE(created);
+  EXPECT_TRUE(created.error().isCancelled());
+  const auto renamed = QCoro::waitFor(store.rename(c1, QStringLiteral("New")));
+  ASSERT_FALSE(renamed);
+  EXPECT_TRUE(renamed.error().isCancelled());
+  EXPECT_EQ(campaignRequests(), 0);
+  EXPECT_FALSE(confirmShown());
+  EXPECT_TRUE(toastMessages().isEmpty());
+}
+
+TEST_F(CampaignsStoreTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
+  signedIn();
+  serveList(fourCampaigns());
+  const std::shared_ptr<WorkspaceSession> session = model->session();
+  CampaignsStore *store = session->campaigns();
+  model.reset();
+  ASSERT_EQ(session->app(), nullptr);
+  const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  finish(store->deleteCampaign(c1));
+  finish(store->deleteForGood(c1));
+  EXPECT_EQ(count("DELETE", campaignPath("c1")), 0);
+}
+
+TEST_F(CampaignsStoreTest, RefreshReloadsTheListOnTheCampaignsPage) {
+  AppModel &app = signedIn();
+  serveList(fourCampaigns());
+  app.router()->go(Page::campaigns);
+  app.session()->refreshCurrentPage();
+  ASSERT_TRUE(waitUntil([&] { return campaigns().list().value() != nullptr; }));
+  app.router()->openCampaign(QStringLiteral("c1"));
+  app.session()->refreshCurrentPage();
+  app.router()->go(Page::dashboard);
+  app.session()->refreshCurrentPage();
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(count("GET", campaignsPath), 1);
+}
+
+} // namespace
+} // namespace vto::test
