@@ -1,0 +1,327 @@
+#include "tables/table/TableCell.h"
+
+#include "api/Format.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/VtoType.h"
+#include "overlays/widgets/ListEnd.h"
+#include "tables/table/TableMetrics.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <QStaticText>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vto {
+
+TilePaint::~TilePaint() = default;
+TileCell::~TileCell() = default;
+
+bool TileMove::atEnd() const {
+  const double remaining = left();
+  return remaining <= ListEnd::inView && (remaining <= 0 || y > 0);
+}
+
+NumText::NumText(qint64 value, ThemedColor color) : text(Format::num(value)), color(color) {}
+
+NumText::NumText(QString text, ThemedColor color) : text(std::move(text)), color(color) {}
+
+double RowLayout::x(int column) const {
+  double x = 0;
+  for (int i = 0; i < column && i < int(widths.size()); ++i) {
+    x += widths[size_t(i)];
+  }
+  return x;
+}
+
+bool operator==(const TableRow &a, const TableRow &b) {
+  const bool sameLayout = a.layout == b.layout || (a.layout && b.layout && *a.layout == *b.layout);
+  return sameLayout && a.selected == b.selected && a.cells == b.cells;
+}
+
+namespace {
+
+// The gap between the pieces of one cell.
+constexpr double pieceSpacing = Tokens::Space::s2;
+constexpr double nameOpacity = 0.72;
+constexpr double selectedOpacity = 0.55;
+constexpr double hoverOpacity = 0.05;
+
+QFont rowNameFont(double size) {
+  return VtoType::inter(size, size >= 16 ? QFont::DemiBold : QFont::Medium);
+}
+
+QFont textFont(const CellText &text) {
+  return text.type ? VtoType::font(*text.type) : VtoType::small();
+}
+
+// The cell font's glyphs and the width every digit takes in a tabular number.
+struct NumberFont {
+  QRawFont raw;
+  double digitCell = 0;
+  double ascent = 0;
+  double height = 0;
+};
+
+const NumberFont &numberFont() {
+  // Made once and kept for the life of the process: font engines outlive no application.
+  static const NumberFont *font = [] {
+    auto *made = new NumberFont;
+    const QFont &cellFont = VtoType::small();
+    made->raw = QRawFont::fromFont(cellFont);
+    const QFontMetricsF metrics(cellFont);
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      made->digitCell = std::max(made->digitCell, metrics.horizontalAdvance(QChar(digit)));
+    }
+    made->ascent = metrics.ascent();
+    made->height = metrics.height();
+    return made;
+  }();
+  return *font;
+}
+
+double pieceHeight(const CellPiece &piece) {
+  return std::visit(
+      [](const auto &p) -> double {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<P, CellText>) {
+          return QFontMetricsF(textFont(p)).height();
+        } else if constexpr (std::is_same_v<P, RowName>) {
+          return QFontMetricsF(rowNameFont(p.size)).height();
+        } else if constexpr (std::is_same_v<P, NumText>) {
+          return numberFont().height;
+        } else {
+          return p.size.height();
+        }
+      },
+      piece);
+}
+
+// One piece made ready to paint, placed relative to the row's top left corner.
+struct ReadyText {
+  QStaticText text;
+  QFont font;
+  QPointF at;
+  QColor color;
+  QColor litColor;
+};
+
+struct ReadyNumber {
+  QGlyphRun glyphs;
+  QPointF baseline;
+  QColor color;
+};
+
+struct ReadyCustom {
+  std::function<void(QPainter &, const QRectF &, ColorScheme, bool)> paint;
+  ColorScheme scheme = ColorScheme::light;
+};
+
+struct ReadyPiece {
+  QRectF bounds;
+  std::variant<ReadyText, ReadyNumber, ReadyCustom> body;
+};
+
+class PreparedRow final : public TilePaint {
+public:
+  QColor selection; // invalid when the row is not selected
+  QColor hover;
+  QColor line; // invalid under the last row
+  std::vector<ReadyPiece> pieces;
+
+  void paint(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const override {
+    if (selection.isValid()) {
+      painter.fillRect(row, selection);
+    }
+    if (lit) {
+      painter.fillRect(row, hover);
+    }
+    const QPointF origin = row.topLeft();
+    for (const ReadyPiece &piece : pieces) {
+      const QRectF bounds = piece.bounds.translated(origin);
+      if (!bounds.intersects(QRectF(exposed))) {
+        continue;
+      }
+      if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
+        painter.setFont(text->font);
+        painter.setPen(lit && text->litColor.isValid() ? text->litColor : text->color);
+        painter.drawStaticText(text->at + origin, text->text);
+      } else if (const auto *number = std::get_if<ReadyNumber>(&piece.body)) {
+        painter.setPen(number->color);
+        painter.drawGlyphRun(number->baseline + origin, number->glyphs);
+      } else if (const auto *custom = std::get_if<ReadyCustom>(&piece.body)) {
+        if (custom->paint) {
+          painter.save();
+          custom->paint(painter, bounds, custom->scheme, lit);
+          painter.restore();
+        }
+      }
+    }
+    if (line.isValid()) {
+      hairline(painter, row, line, Edge::bottom);
+    }
+  }
+};
+
+QStaticText staticText(const QString &text, const QFont &font) {
+  QStaticText prepared(text);
+  prepared.setTextFormat(Qt::PlainText);
+  prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+  prepared.prepare(QTransform(), font);
+  return prepared;
+}
+
+// A number's glyphs with every digit centred in a cell of the widest digit's width.
+QGlyphRun tabularGlyphs(const QString &text, double *width) {
+  const NumberFont &font = numberFont();
+  const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
+  const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  double x = 0;
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    const double advance = i < advances.size() ? advances[i].x() : 0;
+    const bool digit = i < text.size() && text[i].isDigit();
+    const double cell = digit ? font.digitCell : advance;
+    positions.append(QPointF(x + (cell - advance) / 2, 0));
+    x += cell;
+  }
+  QGlyphRun run;
+  run.setRawFont(font.raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  *width = x;
+  return run;
+}
+
+// Lays one cell's pieces out in `inner` (the cell less its side insets).
+void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnAlign align,
+                ColorScheme scheme, std::vector<ReadyPiece> &out) {
+  if (cell.empty() || inner.width() <= 0) {
+    return;
+  }
+  struct Placed {
+    double width = 0;
+    ReadyPiece piece;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(cell.size());
+  // Widths that do not shrink come off first; texts share what is left, in order.
+  double fixed = pieceSpacing * double(cell.size() - 1);
+  for (const CellPiece &piece : cell) {
+    if (std::holds_alternative<CellCustom>(piece)) {
+      fixed += std::get<CellCustom>(piece).size.width();
+    } else if (const auto *number = std::get_if<NumText>(&piece)) {
+      fixed += TabularText::width(VtoType::small(), number->text);
+    }
+  }
+  double room = std::max(0.0, inner.width() - fixed);
+  const double middle = inner.center().y();
+  for (const CellPiece &piece : cell) {
+    Placed p;
+    if (const auto *text = std::get_if<CellText>(&piece)) {
+      const QFont font = textFont(*text);
+      const QFontMetricsF metrics(font);
+      const QString shown = text->type && text->type->uppercase ? text->text.toUpper() : text->text;
+      const QString cut = metrics.elidedText(shown, Qt::ElideRight, room);
+      p.width = std::min(room, metrics.horizontalAdvance(cut));
+      room = std::max(0.0, room - p.width);
+      ReadyText ready{staticText(cut, font), font, QPointF(0, middle - metrics.height() / 2),
+                      text->color.resolved(scheme), QColor()};
+      p.piece.bounds = QRectF(0, middle - metrics.height() / 2, p.width, metrics.height());
+      p.piece.body = std::move(ready);
+    } else if (const auto *name = std::get_if<RowName>(&piece)) {
+      const QFont font = rowNameFont(name->size);
+      const QFontMetricsF metrics(font);
+      const QString cut = metrics.elidedText(name->text, Qt::ElideRight, room);
+      p.width = std::min(room, metrics.horizontalAdvance(cut));
+      room = std::max(0.0, room - p.width);
+      const QColor full = Palette::textPrimary.resolved(scheme);
+      ReadyText ready{staticText(cut, font), font, QPointF(0, middle - metrics.height() / 2),
+                      Palette::textPrimary.withOpacity(nameOpacity).resolved(scheme), full};
+      p.piece.bounds = QRectF(0, middle - metrics.height() / 2, p.width, metrics.height());
+      p.piece.body = std::move(ready);
+    } else if (const auto *number = std::get_if<NumText>(&piece)) {
+      const NumberFont &font = numberFont();
+      double width = 0;
+      QGlyphRun run = tabularGlyphs(number->text, &width);
+      p.width = width;
+      const double top = middle - font.height / 2;
+      p.piece.bounds = QRectF(0, top, width, font.height);
+      p.piece.body = ReadyNumber{std::move(run), QPointF(0, top + font.ascent),
+                                 number->color.resolved(scheme)};
+    } else if (const auto *custom = std::get_if<CellCustom>(&piece)) {
+      p.width = custom->size.width();
+      p.piece.bounds = QRectF(0, middle - custom->size.height() / 2, custom->size.width(),
+                              custom->size.height());
+      p.piece.body = ReadyCustom{custom->paint, scheme};
+    }
+    placed.push_back(std::move(p));
+  }
+  double total = pieceSpacing * double(placed.size() - 1);
+  for (const Placed &p : placed) {
+    total += p.width;
+  }
+  double x = align == ColumnAlign::end ? inner.right() - total : inner.left();
+  for (Placed &p : placed) {
+    p.piece.bounds.moveLeft(x);
+    if (auto *text = std::get_if<ReadyText>(&p.piece.body)) {
+      text->at.setX(x);
+    } else if (auto *number = std::get_if<ReadyNumber>(&p.piece.body)) {
+      number->baseline.setX(x);
+    }
+    x += p.width + pieceSpacing;
+    out.push_back(std::move(p.piece));
+  }
+}
+
+} // namespace
+
+double TableRow::naturalHeight() const {
+  double tallest = 0;
+  for (const auto &cell : cells) {
+    for (const CellPiece &piece : cell) {
+      tallest = std::max(tallest, pieceHeight(piece));
+    }
+  }
+  return std::max(TableMetrics::naturalRowHeight, tallest);
+}
+
+bool TableCell::equals(const TileCell &other) const {
+  const auto *cell = dynamic_cast<const TableCell *>(&other);
+  return cell != nullptr && cell->last_ == last_ && cell->row_ == row_;
+}
+
+std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
+  auto prepared = std::make_unique<PreparedRow>();
+  if (row_.selected) {
+    prepared->selection = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
+  }
+  prepared->hover = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
+  if (!last_) {
+    prepared->line = Palette::borderSubtle.resolved(scheme);
+  }
+  if (!row_.layout) {
+    return prepared;
+  }
+  const RowLayout &layout = *row_.layout;
+  const double height = layout.height > 0 ? layout.height : row_.naturalHeight();
+  double x = layout.x(layout.shownFrom);
+  for (int column = layout.shownFrom; column < layout.shownTo; ++column) {
+    const double width = layout.widths[size_t(column)];
+    if (column < int(row_.cells.size())) {
+      const QRectF inner(x + TableMetrics::cellInset, 0, width - 2 * TableMetrics::cellInset,
+                         height);
+      layoutCell(row_.cells[size_t(column)], inner, layout.aligns[size_t(column)], scheme,
+                 prepared->pieces);
+    }
+    x += width;
+  }
+  return prepared;
+}
+
+} // namespace vto

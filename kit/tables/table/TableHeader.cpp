@@ -1,0 +1,145 @@
+#include "tables/table/TableHeader.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "tables/table/TableMetrics.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vto {
+
+TableHeader::TableHeader(QWidget *parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFixedHeight(int(TableMetrics::headerHeight));
+}
+
+void TableHeader::setColumns(std::vector<ColumnInfo> columns, ColumnStrip strip, bool sortable,
+                             std::optional<VtoSort> sort) {
+  columns_ = std::move(columns);
+  strip_ = std::move(strip);
+  sortable_ = sortable;
+  sort_ = std::move(sort);
+  // Custom header views are made once per column and kept while the column stays.
+  QHash<QString, QPointer<QWidget>> kept;
+  for (const ColumnInfo &column : columns_) {
+    if (!column.headerView) {
+      continue;
+    }
+    QPointer<QWidget> view = views_.take(column.id);
+    if (!view) {
+      view = column.headerView(this);
+      if (view) {
+        view->setParent(this);
+        view->show();
+      }
+    }
+    kept.insert(column.id, view);
+  }
+  for (const QPointer<QWidget> &gone : std::as_const(views_)) {
+    delete gone.data();
+  }
+  views_ = std::move(kept);
+  if (hovered_ && !sortsBy(*hovered_)) {
+    hovered_.reset();
+  }
+  placeViews();
+  update();
+}
+
+bool TableHeader::sortsBy(int column) const {
+  return sortable_ && column >= 0 && column < int(columns_.size()) &&
+         columns_[size_t(column)].sortable && !columns_[size_t(column)].headerView;
+}
+
+SortHeader TableHeader::sortHeader(int column) const {
+  const ColumnInfo &info = columns_[size_t(column)];
+  SortHeader header{info.header, info.align == ColumnAlign::end, std::nullopt, hovered_ == column};
+  if (sort_ && sort_->column == info.id) {
+    header.ascending = sort_->ascending;
+  }
+  return header;
+}
+
+std::optional<int> TableHeader::sortControlAt(const QPointF &point) const {
+  const QRectF row(0, 0, strip_.width, height());
+  for (int i = 0; i < int(columns_.size()); ++i) {
+    if (sortsBy(i) && sortHeader(i).labelRect(strip_.cellRect(i, row)).contains(point)) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+void TableHeader::placeViews() {
+  const QRectF row(0, 0, strip_.width, height());
+  for (int i = 0; i < int(columns_.size()); ++i) {
+    if (QWidget *view = views_.value(columns_[size_t(i)].id)) {
+      const QRectF cell = strip_.cellRect(i, row);
+      const QSize hint = view->sizeHint().boundedTo(cell.size().toSize());
+      const double x =
+          columns_[size_t(i)].align == ColumnAlign::end ? cell.right() - hint.width() : cell.left();
+      view->setGeometry(QRect(int(std::lround(x)),
+                              int(std::lround(cell.center().y() - hint.height() / 2.0)),
+                              hint.width(), hint.height()));
+    }
+  }
+}
+
+void TableHeader::paintEvent(QPaintEvent *) {
+  const ColorScheme scheme = schemeFor(this);
+  QPainter painter(this);
+  const QRectF row(0, 0, width(), height());
+  TablePainters::headerBackground(painter, row, scheme);
+  for (int i = 0; i < int(columns_.size()); ++i) {
+    const ColumnInfo &column = columns_[size_t(i)];
+    if (column.headerView) {
+      continue; // the view draws itself
+    }
+    const QRectF cell = strip_.cellRect(i, row);
+    if (sortsBy(i)) {
+      sortHeader(i).paint(painter, cell, scheme);
+    } else {
+      TablePainters::headerTitle(painter, cell, column.header, column.align, scheme);
+    }
+  }
+}
+
+void TableHeader::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  placeViews();
+}
+
+void TableHeader::setHovered(std::optional<int> column) {
+  if (column == hovered_) {
+    return;
+  }
+  hovered_ = column;
+  applyPointer(this, column ? VtoCursor::link : VtoCursor::arrow);
+  update();
+}
+
+void TableHeader::mouseMoveEvent(QMouseEvent *event) {
+  setHovered(sortControlAt(event->position()));
+  QWidget::mouseMoveEvent(event);
+}
+
+void TableHeader::mousePressEvent(QMouseEvent *event) {
+  pressed_ = event->button() == Qt::LeftButton ? sortControlAt(event->position()) : std::nullopt;
+  event->accept();
+}
+
+void TableHeader::mouseReleaseEvent(QMouseEvent *event) {
+  const auto pressed = std::exchange(pressed_, std::nullopt);
+  if (pressed && sortControlAt(event->position()) == pressed && sortClicked) {
+    sortClicked(*pressed);
+  }
+  event->accept();
+}
+
+void TableHeader::leaveEvent(QEvent *event) {
+  setHovered(std::nullopt);
+  QWidget::leaveEvent(event);
+}
+
+} // namespace vto

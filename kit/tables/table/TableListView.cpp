@@ -1,0 +1,429 @@
+#include "tables/table/TableListView.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/RepeatingAnimation.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "tables/table/ScrollIndicator.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+// The entrance of a row: up by 7 points while fading in, rows a little apart.
+constexpr double riseDuration = 0.22;
+constexpr double riseStagger = 0.014;
+constexpr int riseSteps = 14;
+constexpr double riseDrop = 7;
+constexpr Curve riseCurve = Tokens::Motion::emphasizedCurve;
+
+} // namespace
+
+TableListView::TableListView(QWidget *parent)
+    : QAbstractScrollArea(parent), shimmer_(new RepeatingAnimation(viewport())) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+  viewport()->setMouseTracking(true);
+  connect(&ThemeEnvironment::shared(), &ThemeEnvironment::schemeChanged, this,
+          [this] { setInputs(list_); });
+}
+
+TableListView::~TableListView() = default;
+
+double TableListView::scrollX() const {
+  return horizontalScrollBar()->value();
+}
+
+double TableListView::scrollY() const {
+  return verticalScrollBar()->value();
+}
+
+void TableListView::setCornerRadius(double radius) {
+  cornerRadius_ = std::max(0.0, radius);
+  applyMask();
+}
+
+void TableListView::applyMask() {
+  if (cornerRadius_ <= 0) {
+    clearMask();
+    return;
+  }
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+  setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
+
+void TableListView::setInputs(Inputs inputs) {
+  const ColorScheme scheme = schemeFor(this);
+  // Prepared rows stay with their keys while their cells and the scheme stay the same.
+  std::vector<std::shared_ptr<const TableCell>> oldCells = std::move(cells_);
+  std::vector<std::unique_ptr<TilePaint>> oldPaints = std::move(paints_);
+  const QHash<QString, int> oldIndex = std::move(indexOf_);
+  const bool sameScheme = scheme == scheme_;
+  list_ = std::move(inputs);
+  scheme_ = scheme;
+  cells_.clear();
+  paints_.clear();
+  tops_.clear();
+  indexOf_.clear();
+  if (list_.content == Content::rows && list_.cell) {
+    const int n = int(list_.keys.size());
+    cells_.reserve(size_t(n));
+    paints_.resize(size_t(n));
+    tops_.reserve(size_t(n) + 1);
+    double y = list_.headerHeight;
+    for (int i = 0; i < n; ++i) {
+      const QString &key = list_.keys[i];
+      if (!indexOf_.contains(key)) {
+        indexOf_.insert(key, i);
+      }
+      std::shared_ptr<const TableCell> cell = list_.cell(i);
+      const int old = oldIndex.value(key, -1);
+      if (sameScheme && old >= 0 && size_t(old) < oldCells.size() && oldCells[size_t(old)] &&
+          cell && oldCells[size_t(old)]->equals(*cell)) {
+        paints_[size_t(i)] = std::move(oldPaints[size_t(old)]);
+      }
+      tops_.push_back(y);
+      y += list_.rowHeight > 0 ? list_.rowHeight
+                               : (cell ? cell->row().naturalHeight() : list_.placeholderHeight);
+      cells_.push_back(std::move(cell));
+    }
+    tops_.push_back(y);
+    // Rows no longer listed may rise again if they come back.
+    for (auto it = riseStart_.begin(); it != riseStart_.end();) {
+      it = indexOf_.contains(it.key()) ? std::next(it) : riseStart_.erase(it);
+    }
+  }
+  shimmer_->setWanted(list_.content == Content::placeholders);
+  applyPointer(viewport(), list_.clicked && list_.content == Content::rows ? VtoCursor::link
+                                                                           : VtoCursor::arrow);
+  relayout();
+  viewport()->update();
+}
+
+void TableListView::relayout() {
+  double height = list_.headerHeight;
+  switch (list_.content) {
+  case Content::placeholders:
+    height += list_.placeholders * list_.placeholderHeight;
+    break;
+  case Content::rows:
+    height = (tops_.empty() ? list_.headerHeight : tops_.back()) +
+             (list_.footer ? list_.footerHeight : 0);
+    break;
+  case Content::empty:
+    height += 2 * list_.emptyPadding + (list_.empty ? list_.empty->sizeHint().height() : 0);
+    break;
+  }
+  contentHeight_ = height;
+  setViewportMargins(0, int(std::ceil(list_.headerHeight)), 0, 0);
+  QScrollBar *vbar = verticalScrollBar();
+  vbar->setPageStep(std::max(1, viewport()->height()));
+  vbar->setSingleStep(20);
+  // Placeholder rows fill the view and a little more; there is nothing to scroll to yet.
+  const bool scrolls = list_.content != Content::placeholders;
+  vbar->setRange(0, scrolls ? std::max(0, int(std::ceil(contentHeight_ - this->height()))) : 0);
+  QScrollBar *hbar = horizontalScrollBar();
+  const bool wide = list_.contentWidth > viewport()->width() + 0.5;
+  hbar->setPageStep(std::max(1, viewport()->width()));
+  hbar->setRange(0, wide ? int(std::ceil(list_.contentWidth - viewport()->width())) : 0);
+  applyMask();
+  placeChildren();
+  checkEnd();
+  checkFooter();
+}
+
+void TableListView::placeChildren() {
+  const auto adopt = [](QPointer<QWidget> &slot, QWidget *widget, QWidget *parent) {
+    if (slot != widget) {
+      if (slot) {
+        slot->hide();
+      }
+      slot = widget;
+      if (slot) {
+        slot->setParent(parent);
+      }
+    }
+  };
+  adopt(header_, list_.header, this);
+  adopt(footer_, list_.content == Content::rows ? list_.footer : nullptr, viewport());
+  adopt(empty_, list_.content == Content::empty ? list_.empty : nullptr, viewport());
+  const double top = scrollY() + list_.headerHeight; // content y at the viewport's top
+  if (header_) {
+    header_->setGeometry(QRect(-int(scrollX()), 0, int(std::ceil(list_.contentWidth)),
+                               int(std::ceil(list_.headerHeight))));
+    header_->show();
+    header_->raise();
+  }
+  if (footer_) {
+    const double y = (tops_.empty() ? list_.headerHeight : tops_.back()) - top;
+    footer_->setGeometry(QRect(int(std::lround(list_.footerX - scrollX())), int(std::lround(y)),
+                               int(std::ceil(list_.footerWidth)),
+                               int(std::ceil(list_.footerHeight))));
+    footer_->show();
+  }
+  if (empty_) {
+    const int height = empty_->sizeHint().height();
+    empty_->setGeometry(QRect(-int(scrollX()),
+                              int(std::lround(list_.headerHeight + list_.emptyPadding - top)),
+                              std::max(0, this->width()), height));
+    empty_->show();
+  }
+}
+
+QRect TableListView::bottomBand() const {
+  const int height = int(std::ceil(
+      std::max(cornerRadius_, horizontalScrollBar()->maximum() > 0 ? ScrollIndicator::band : 0.0)));
+  const QRect area = viewport()->rect();
+  return height > 0 ? QRect(0, area.height() - height, area.width(), height) : QRect();
+}
+
+void TableListView::checkEnd() {
+  const AtBottom::End now = AtBottom::reading(scrollY(), height(), contentHeight_);
+  if (end_ && *end_ == now) {
+    return;
+  }
+  const std::optional<AtBottom::End> old = std::exchange(end_, now);
+  if (list_.endChanged) {
+    list_.endChanged(old, now);
+  }
+}
+
+void TableListView::checkFooter() {
+  const bool inView =
+      footer_ && footer_->isVisible() && footer_->geometry().intersects(viewport()->rect());
+  if (inView && !footerInView_ && list_.footerShown) {
+    footerInView_ = true;
+    list_.footerShown();
+    return;
+  }
+  footerInView_ = inView;
+}
+
+QRect TableListView::rowRect(int row) const {
+  if (row < 0 || size_t(row) + 1 >= tops_.size()) {
+    return {};
+  }
+  const double top = scrollY() + list_.headerHeight;
+  return QRectF(-scrollX(), tops_[size_t(row)] - top, list_.contentWidth,
+                tops_[size_t(row) + 1] - tops_[size_t(row)])
+      .toAlignedRect();
+}
+
+std::optional<int> TableListView::rowAt(double contentY) const {
+  if (tops_.size() < 2 || contentY < tops_.front() || contentY >= tops_.back()) {
+    return std::nullopt;
+  }
+  const auto it = std::upper_bound(tops_.begin(), tops_.end(), contentY);
+  return int(std::distance(tops_.begin(), it)) - 1;
+}
+
+void TableListView::repaintKey(const QString &key) {
+  const int row = indexOf_.value(key, -1);
+  if (row >= 0) {
+    viewport()->update(rowRect(row));
+  }
+}
+
+bool TableListView::isShimmering() const {
+  return shimmer_->isRunning();
+}
+
+void TableListView::scrollContentsBy(int dx, int dy) {
+  QWidget *view = viewport();
+  const QRect band = bottomBand();
+  QRect moving = view->rect();
+  if (!band.isNull()) {
+    moving.setBottom(band.top() - 1);
+  }
+  const bool vertical = verticalScrollBar()->maximum() > 0;
+  if (vertical) {
+    moving.setRight(moving.right() - int(ScrollIndicator::band));
+    view->update(QRect(moving.right() + 1, 0, int(ScrollIndicator::band), view->height()));
+  }
+  view->scroll(dx, dy, moving);
+  if (!band.isNull()) {
+    view->update(band);
+  }
+  placeChildren();
+  if (dx != 0 && list_.horizontalOffset) {
+    list_.horizontalOffset(scrollX());
+  }
+  if (dy != 0 && list_.verticalOffset) {
+    list_.verticalOffset(scrollY());
+  }
+  checkEnd();
+  checkFooter();
+}
+
+bool TableListView::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::Leave && list_.pointer) {
+    list_.pointer(std::nullopt, std::nullopt);
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TableListView::resizeEvent(QResizeEvent *event) {
+  QAbstractScrollArea::resizeEvent(event);
+  relayout();
+}
+
+void TableListView::paintEvent(QPaintEvent *event) {
+  QPainter painter(viewport());
+  const QRect exposed = event->rect();
+  for (const QRect &r : event->region()) {
+    painter.fillRect(r, Palette::surfaceCard.resolved(scheme_));
+  }
+  const double top = scrollY() + list_.headerHeight;
+  if (list_.content == Content::placeholders && list_.skeleton) {
+    const std::optional<double> shimmer =
+        shimmer_->isRunning() ? std::optional(FrameClock::shared().now()) : std::nullopt;
+    for (int k = 0; k < list_.placeholders; ++k) {
+      const QRectF row(-scrollX(), list_.headerHeight + k * list_.placeholderHeight - top,
+                       list_.contentWidth, list_.placeholderHeight);
+      if (row.intersects(QRectF(exposed))) {
+        list_.skeleton(painter, row, scheme_, shimmer);
+      }
+    }
+  } else if (list_.content == Content::rows && tops_.size() > 1) {
+    const double now = FrameClock::shared().now();
+    bool rising = false;
+    auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, top + exposed.top());
+    int row = std::max(0, int(std::distance(tops_.begin(), it)) - 1);
+    for (; size_t(row) + 1 < tops_.size() && tops_[size_t(row)] < top + exposed.bottom() + 1;
+         ++row) {
+      const QRectF rect(-scrollX(), tops_[size_t(row)] - top, list_.contentWidth,
+                        tops_[size_t(row) + 1] - tops_[size_t(row)]);
+      const QString &key = list_.keys[row];
+      auto &paint = paints_[size_t(row)];
+      if (!paint && cells_[size_t(row)]) {
+        paint = cells_[size_t(row)]->prepare(scheme_);
+      }
+      if (!paint) {
+        continue;
+      }
+      // A row rises when it first shows with a place in the rise, at most once per key.
+      auto seen = riseStart_.find(key);
+      if (seen == riseStart_.end()) {
+        const std::optional<int> order = list_.rise ? list_.rise(row) : std::nullopt;
+        const double start =
+            order && !reduceMotion() ? now + std::min(*order, riseSteps) * riseStagger : -1;
+        seen = riseStart_.insert(key, start);
+      }
+      const bool lit = list_.isLit && list_.isLit(key);
+      const double t = *seen >= 0 ? (now - *seen) / riseDuration : 1;
+      if (t >= 1) {
+        paint->paint(painter, rect, lit, exposed);
+        continue;
+      }
+      rising = true;
+      if (t <= 0) {
+        continue;
+      }
+      const double progress = riseCurve.valueAt(t);
+      painter.save();
+      painter.setOpacity(progress);
+      paint->paint(painter, rect.translated(0, riseDrop * (1 - progress)), lit, exposed);
+      painter.restore();
+    }
+    if (rising && !riseTick_.isActive()) {
+      riseTick_ = FrameClock::shared().subscribe(viewport());
+    } else if (!rising && riseTick_.isActive()) {
+      riseTick_.reset();
+    }
+  }
+  for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+    const ScrollIndicator bar = indicator(orientation);
+    if (const auto strip = bar.strip(); strip && strip->intersects(exposed)) {
+      bar.paint(painter, scheme_, dragging_ && dragging_->first == orientation);
+    }
+  }
+}
+
+ScrollIndicator TableListView::indicator(Qt::Orientation orientation) const {
+  ScrollIndicator bar;
+  bar.orientation = orientation;
+  bar.area = viewport()->rect();
+  if (orientation == Qt::Vertical) {
+    bar.view = viewport()->height();
+    bar.content = contentHeight_ - list_.headerHeight;
+    bar.offset = scrollY();
+    bar.maxOffset = verticalScrollBar()->maximum();
+  } else {
+    bar.view = viewport()->width();
+    bar.content = list_.contentWidth;
+    bar.offset = scrollX();
+    bar.maxOffset = horizontalScrollBar()->maximum();
+  }
+  return bar;
+}
+
+void TableListView::mouseMoveEvent(QMouseEvent *event) {
+  if (dragging_) {
+    const auto [orientation, from] = *dragging_;
+    QScrollBar *bar = orientation == Qt::Vertical ? verticalScrollBar() : horizontalScrollBar();
+    const double moved = orientation == Qt::Vertical ? event->position().y() - from.first
+                                                     : event->position().x() - from.first;
+    bar->setValue(from.second + int(std::lround(moved * indicator(orientation).offsetPerPixel())));
+    return;
+  }
+  if (list_.pointer) {
+    const double y = event->position().y() + scrollY() + list_.headerHeight;
+    list_.pointer(y, rowAt(y));
+  }
+  QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void TableListView::mousePressEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) {
+    // Dragging a scroll bar scrolls the list.
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+      const auto strip = indicator(orientation).strip();
+      if (strip && strip->contains(event->position())) {
+        const double along =
+            orientation == Qt::Vertical ? event->position().y() : event->position().x();
+        const int value = orientation == Qt::Vertical ? verticalScrollBar()->value()
+                                                      : horizontalScrollBar()->value();
+        dragging_ = std::pair{orientation, std::pair{along, value}};
+        pressed_.reset();
+        viewport()->update(strip->toAlignedRect());
+        event->accept();
+        return;
+      }
+    }
+  }
+  pressed_ = event->button() == Qt::LeftButton
+                 ? rowAt(event->position().y() + scrollY() + list_.headerHeight)
+                 : std::nullopt;
+  event->accept();
+}
+
+void TableListView::mouseReleaseEvent(QMouseEvent *event) {
+  if (std::exchange(dragging_, std::nullopt)) {
+    viewport()->update();
+    event->accept();
+    return;
+  }
+  const auto pressed = std::exchange(pressed_, std::nullopt);
+  const auto row = rowAt(event->position().y() + scrollY() + list_.headerHeight);
+  if (event->button() == Qt::LeftButton && pressed && row == pressed && list_.clicked) {
+    list_.clicked(*row);
+  }
+  event->accept();
+}
+
+} // namespace vto

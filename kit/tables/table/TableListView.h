@@ -1,0 +1,117 @@
+#pragma once
+
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/Tokens.h"
+#include "tables/table/ScrollIndicator.h"
+#include "tables/table/TableCell.h"
+#include "tables/table/TableOffsets.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vto {
+
+class RepeatingAnimation;
+
+// The table's scrolling list for everything the tile list does not draw: placeholder rows
+// while the first page loads, the empty view, and rows of natural height or in a table that
+// follows its content. It paints its rows itself under a pinned header, followed by the
+// table's end-of-list part, and reports its offsets, the end of the list and the pointer.
+class TableListView final : public QAbstractScrollArea {
+  Q_OBJECT
+
+public:
+  enum class Content { placeholders, rows, empty };
+
+  struct Inputs {
+    Content content = Content::empty;
+    int placeholders = 0;
+    double placeholderHeight = 0;
+    std::function<void(QPainter &, const QRectF &, ColorScheme, std::optional<double> shimmer)>
+        skeleton;
+    QStringList keys;
+    std::function<std::shared_ptr<const TableCell>(int row)> cell;
+    double rowHeight = 0; // 0: each row takes its natural height
+    double contentWidth = 0;
+    double headerHeight = 0;
+    QWidget *header = nullptr;
+    QWidget *footer = nullptr; // after the rows
+    double footerHeight = 0;
+    double footerX = 0; // where the footer sits across the content
+    double footerWidth = 0;
+    QWidget *empty = nullptr;
+    double emptyPadding = 0;
+    std::function<std::optional<int>(int row)> rise;
+    std::function<bool(const QString &key)> isLit; // the row under the pointer
+    std::function<void(double x)> horizontalOffset;
+    std::function<void(double y)> verticalOffset;
+    std::function<void(const std::optional<AtBottom::End> &old, const AtBottom::End &now)>
+        endChanged;
+    // The pointer's y in the list's content (the header band at its top) and the row under
+    // it; none when it left.
+    std::function<void(std::optional<double> y, std::optional<int> row)> pointer;
+    std::function<void(int row)> clicked;
+    std::function<void()> footerShown;
+  };
+
+  explicit TableListView(QWidget *parent = nullptr);
+  ~TableListView() override;
+
+  void setInputs(Inputs inputs);
+  const Inputs &inputs() const { return list_; }
+  void setCornerRadius(double radius);
+
+  QRect rowRect(int row) const; // in the viewport
+  std::optional<int> rowAt(double contentY) const;
+  double contentHeight() const { return contentHeight_; }
+  void repaintKey(const QString &key);
+  bool isShimmering() const;
+
+protected:
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+  double scrollX() const;
+  double scrollY() const;
+  QRect bottomBand() const;
+  void relayout();
+  void placeChildren();
+  void checkEnd();
+  void checkFooter();
+  void applyMask();
+  ScrollIndicator indicator(Qt::Orientation orientation) const;
+
+  Inputs list_;
+  ColorScheme scheme_ = ColorScheme::light;
+  std::vector<std::shared_ptr<const TableCell>> cells_;
+  std::vector<std::unique_ptr<TilePaint>> paints_;
+  std::vector<double> tops_; // each row's top in the content, then the rows' bottom
+  QHash<QString, int> indexOf_;
+  QHash<QString, double> riseStart_; // rows seen, with when their rise began (-1: none)
+  FrameClock::Subscription riseTick_;
+  RepeatingAnimation *shimmer_;
+  double contentHeight_ = 0;
+  double cornerRadius_ = 0;
+  std::optional<AtBottom::End> end_;
+  bool footerInView_ = false;
+  std::optional<int> pressed_;
+  std::optional<std::pair<Qt::Orientation, std::pair<double, int>>> dragging_;
+  QPointer<QWidget> header_;
+  QPointer<QWidget> footer_;
+  QPointer<QWidget> empty_;
+};
+
+} // namespace vto

@@ -1,0 +1,324 @@
+#include "TableTestSupport.h"
+
+#include "overlays/widgets/ListEndLoader.h"
+#include "tables/table/TableHeader.h"
+#include "tables/table/TableListView.h"
+#include "tables/table/TileList.h"
+#include "tables/table/VtoTable.h"
+
+#include <QScrollBar>
+
+#include <limits>
+
+namespace vto {
+namespace {
+
+using test::Lead;
+
+// A table of leads on the manual clock, 800 × 600, with a screen that pages: each call of
+// `onLoadMore` is recorded and starts a fetch.
+class TableViewTest : public test::TablesTest {
+protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    table = std::make_unique<VtoTable<Lead>>(test::leadColumns(), nullptr, clock);
+    table->resize(800, 600);
+  }
+
+  void TearDown() override {
+    table.reset();
+    QCoreApplication::processEvents();
+    TablesTest::TearDown();
+  }
+
+  void page() {
+    table->setOnLoadMore([this](bool scrolled) {
+      requests.push_back(scrolled);
+      table->setLoadingMore(true);
+    });
+  }
+
+  void show() {
+    table->show();
+    QCoreApplication::processEvents();
+    if (TileList *tiles = table->tileList()) {
+      tiles->setManualFrames(true);
+    }
+  }
+
+  // The screen's next page comes in: rows appended, fetch over, in one update.
+  void pageArrives(int from, int count) {
+    QList<Lead> rows = *table->rows();
+    rows.append(test::leads(count, from));
+    table->setRows(rows);
+    table->setLoadingMore(false);
+    QCoreApplication::processEvents();
+  }
+
+  qsizetype tileRows() const { return table->tileList()->inputs().keys.size(); }
+
+  std::unique_ptr<VtoTable<Lead>> table;
+  std::vector<bool> requests;
+};
+
+TEST_F(TableViewTest, ChoosesTheTileListOnlyForFilledTablesOfFixedRows) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char *name;
+    bool fill;
+    std::optional<double> rowHeight;
+    std::optional<int> rows;
+    bool tiles;
+  };
+  const std::vector<Case> cases = {
+      {"filled, fixed rows", true, 44, 10, true},
+      {"no rows", true, 44, 0, false},
+      {"rows absent", true, 44, std::nullopt, false},
+      {"natural rows", true, std::nullopt, 10, false},
+      {"a zero height counts as none", true, 0, 10, false},
+      {"a NaN height counts as none", true, nan, 10, false},
+      {"following its content", false, 44, 10, false},
+  };
+  show();
+  for (const Case &c : cases) {
+    table->setFill(c.fill);
+    table->setRowHeight(c.rowHeight);
+    table->setRows(c.rows ? std::optional(test::leads(*c.rows)) : std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->usesTiles(), c.tiles) << c.name;
+    EXPECT_EQ(table->tileList() != nullptr, c.tiles) << c.name;
+    EXPECT_EQ(table->listView() != nullptr, !c.tiles) << c.name;
+    EXPECT_EQ(table->header()->isVisible(), true) << c.name;
+  }
+}
+
+TEST_F(TableViewTest, HeightFollowsTheContentWhenNotFilling) {
+  table->setFill(false);
+  table->setRowHeight(44);
+  show();
+  struct Case {
+    std::optional<int> rows;
+    bool loading;
+    int height;
+    TableListView::Content content;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, true, 44 * 3 + 32 + 3, TableListView::Content::placeholders},
+      {std::nullopt, false, 44 * 3 + 32 + 3, TableListView::Content::empty},
+      {0, true, 44 * 4 + 32 + 4, TableListView::Content::empty},
+      {5, false, 44 * 5 + 32 + 5, TableListView::Content::rows},
+      {30, false, 44 * 12 + 44, TableListView::Content::rows},
+  };
+  for (const Case &c : cases) {
+    table->setLoading(c.loading);
+    table->setRows(c.rows ? std::optional(test::leads(*c.rows)) : std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->height(), c.height) << c.height;
+    EXPECT_EQ(table->listView()->inputs().content, c.content) << c.height;
+  }
+  // The rest of 30 rows scrolls inside the card.
+  EXPECT_GT(table->listView()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TableViewTest, SortsOnceWhenRowsOrTheSortAreSet) {
+  int reads = 0;
+  QList<VtoColumn<Lead>> columns = test::leadColumns();
+  columns[1] = columns[1].sortedBy([&](const Lead &lead) {
+    ++reads;
+    return VtoSortValue::number(lead.sent);
+  });
+  table->setColumns(columns);
+  table->setSort(VtoSort{"sent", true});
+  QList<Lead> rows = {{"a", "A", 2, ""}, {"b", "B", 1, ""}, {"c", "C", 2, ""}};
+  reads = 0;
+  table->setRows(rows);
+  EXPECT_EQ(reads, 3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(reads, 3); // drawing reads no key
+  EXPECT_EQ(table->rowAt(0).id, "b");
+  EXPECT_EQ(table->rowAt(1).id, "a"); // ties keep the store's order
+  EXPECT_EQ(table->rowAt(2).id, "c");
+  table->setSort(VtoSort{"sent", false});
+  EXPECT_EQ(table->rowAt(0).id, "a");
+  EXPECT_EQ(table->rowAt(1).id, "c");
+  EXPECT_EQ(table->rowAt(2).id, "b");
+}
+
+TEST_F(TableViewTest, TheTileListAsksForMoreAndHoldsThePageBehindTheLoader) {
+  table->setRowHeight(44);
+  table->setRows(test::leads(50));
+  page();
+  show();
+  ASSERT_NE(table->tileList(), nullptr);
+  EXPECT_EQ(table->loader()->parentWidget(), table->tileList()->viewport());
+  QScrollBar *bar = table->tileList()->verticalScrollBar();
+  advance(0.5);
+  bar->setValue(bar->maximum());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(requests, std::vector<bool>{true});
+  EXPECT_TRUE(table->loader()->isLoading());
+  EXPECT_EQ(table->loadMore().loaderFrom(), 50);
+
+  advance(0.4);
+  pageArrives(50, 25);
+  EXPECT_EQ(tileRows(), 50); // held back
+  advance(0.92);             // 1.32 s since the start: the loader fades
+  EXPECT_FALSE(table->loader()->isLoading());
+  EXPECT_EQ(tileRows(), 50);
+  advance(0.18);
+  EXPECT_EQ(tileRows(), 75);
+  EXPECT_EQ(table->loadMore().riseOrder(50), 0);
+  EXPECT_EQ(table->loadMore().riseOrder(66), std::nullopt);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(TableViewTest, ATableGoneWhileThePageIsHeldIsClean) {
+  table->setRowHeight(44);
+  table->setRows(test::leads(3));
+  page();
+  show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(table->loader()->isLoading());
+  pageArrives(3, 10);
+  EXPECT_GT(clock.pendingWaits(), 0); // the loader's hold
+  table.reset();
+  advance(2);
+  EXPECT_EQ(clock.pendingWaits(), 0);
+}
+
+TEST_F(TableViewTest, AShortTileListAsksOnItsFirstReport) {
+  table->setRowHeight(44);
+  table->setRows(test::leads(3));
+  page();
+  show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(requests, std::vector<bool>{true});
+  EXPECT_TRUE(table->loader()->isLoading());
+  // The end of the data: the loader goes at once and the list stops asking while it sits
+  // at its end.
+  table->setLoadingMore(false);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(table->loader()->isLoading());
+  EXPECT_EQ(table->loadMore().loaderFrom(), std::nullopt);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST_F(TableViewTest, TheScrollingListAsksAtItsEnd) {
+  table->setFill(false);
+  table->setRowHeight(44);
+  table->setRows(test::leads(30));
+  page();
+  show();
+  TableListView *list = table->listView();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(requests.empty()); // the end is out of view
+  EXPECT_EQ(table->loader()->parentWidget(), list->viewport());
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(requests, std::vector<bool>{true});
+  EXPECT_TRUE(table->loader()->isLoading());
+  // While fetching, reaching the end again asks nothing.
+  list->verticalScrollBar()->setValue(0);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+  EXPECT_EQ(requests.size(), 1u);
+  advance(2);
+  pageArrives(30, 10);
+  advance(0.2);
+  EXPECT_EQ(table->listView()->inputs().keys.size(), 40);
+}
+
+TEST_F(TableViewTest, AListEndingInItsViewAsksWithoutTheLoader) {
+  table->setRowHeight(44);
+  table->setFill(false);
+  table->setRows(test::leads(3));
+  page();
+  show();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_FALSE(requests.front()); // not scrolled
+  EXPECT_FALSE(table->loader()->isLoading());
+}
+
+TEST_F(TableViewTest, WithoutPagingThereIsNoFooter) {
+  table->setRowHeight(44);
+  table->setRows(test::leads(3));
+  show();
+  EXPECT_EQ(table->tileList()->inputs().footer, nullptr);
+  EXPECT_DOUBLE_EQ(table->tileList()->inputs().footerHeight, 0);
+  EXPECT_FALSE(table->loader()->isVisible());
+}
+
+TEST_F(TableViewTest, ANarrowTableDrawsOnlyTheColumnsInView) {
+  QList<VtoColumn<Lead>> columns;
+  for (int i = 0; i < 4; ++i) {
+    columns.append(
+        VtoColumn<Lead>(QStringLiteral("c%1").arg(i), QStringLiteral("C%1").arg(i),
+                        ColumnWidth::fixed(200), ColumnAlign::start, 0.5,
+                        [](CellBuilder &cell, const Lead &lead) { cell.text(lead.name); }));
+  }
+  table->setColumns(columns);
+  table->setRowHeight(44);
+  table->setRows(test::leads(20));
+  table->resize(302, 400); // 300 inside the card's line
+  show();
+  EXPECT_DOUBLE_EQ(table->contentWidth(), 800);
+  EXPECT_EQ(table->shownColumns(), (ColumnRange{0, 2}));
+  const auto cellOf = [&](int row) {
+    return std::dynamic_pointer_cast<const TableCell>(table->tileList()->inputs().cell(row));
+  };
+  auto cell = cellOf(0);
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->row().cells[1].empty());
+  EXPECT_TRUE(cell->row().cells[2].empty()); // out of view: not even built
+  table->tileList()->horizontalScrollBar()->setValue(250);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->shownColumns(), (ColumnRange{0, 4}));
+  EXPECT_FALSE(cellOf(0)->row().cells[3].empty());
+  // The column set changes: worked out again with the stored offset.
+  columns.removeLast();
+  table->setColumns(columns);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->shownColumns(), (ColumnRange{0, 3}));
+}
+
+TEST_F(TableViewTest, AHeaderViewColumnShowsItsViewAndNoSortControl) {
+  int made = 0;
+  QList<VtoColumn<Lead>> columns = test::leadColumns();
+  columns.prepend(VtoColumn<Lead>::withHeader(
+                      "pick", ColumnWidth::fixed(48), ColumnAlign::start, 0,
+                      [&made](QWidget *parent) {
+                        ++made;
+                        auto *view = new QWidget(parent);
+                        view->setObjectName("pick");
+                        return view;
+                      },
+                      nullptr)
+                      .sortedBy([](const Lead &) { return VtoSortValue::number(0); }));
+  table->setColumns(columns);
+  table->setSort(std::nullopt);
+  table->setRowHeight(44);
+  table->setRows(test::leads(5));
+  show();
+  table->setRows(test::leads(6));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(made, 1);
+  QWidget *view = table->header()->headerView("pick");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  for (int x = 0; x < 48; ++x) {
+    EXPECT_EQ(table->header()->sortControlAt(QPointF(x, 16)), std::nullopt);
+  }
+}
+
+TEST_F(TableViewTest, WithoutASortPlainTitlesOnly) {
+  table->setRowHeight(44);
+  table->setRows(test::leads(5));
+  show();
+  EXPECT_FALSE(table->isSortable());
+  for (int x = 0; x < table->header()->width(); x += 2) {
+    EXPECT_EQ(table->header()->sortControlAt(QPointF(x, 16)), std::nullopt);
+  }
+}
+
+} // namespace
+} // namespace vto
