@@ -118,6 +118,12 @@ template <typename Answer> APIRequest<Answer> action(const Path &path, Key key =
       APIRequest<Answer>(HTTPMethod::post, path.text(), {}, Empty{}, key == Key::always), path);
 }
 
+// A POST without a body, so without a key either (making a new code, restoring a label); the
+// client sends "{}" as its body.
+template <typename Answer> APIRequest<Answer> bodilessPost(const Path &path) {
+  return detail::checked(APIRequest<Answer>(HTTPMethod::post, path.text()), path);
+}
+
 // Write: a body record (anything with toJson(), or a QJsonObject) sent with
 // POST, PUT, PATCH or DELETE; the key by the row's rule, the record version
 // as If-Match when there is one.

@@ -2,6 +2,7 @@
 
 #include "models/jobs/Job.h"
 #include "models/mailboxes/Mailbox.h"
+#include "models/mailboxes/MailboxBulkBody.h"
 #include "models/mailboxes/MailboxConnectionIn.h"
 #include "models/mailboxes/MailboxPage.h"
 
@@ -111,6 +112,10 @@ APIRequest<Empty> deleteMailbox(const QString &id, bool permanent) {
 
 APIRequest<OAuthProviders> oauthProviders() {
   return read<OAuthProviders>(path("/mailboxes/oauth/providers"));
+}
+
+APIRequest<MailboxBulkResult> bulkMailboxes(const MailboxBulkBody &body) {
+  return write<MailboxBulkResult>(HTTPMethod::post, path("/mailboxes/bulk"), body);
 }
 
 APIRequest<GoogleWorkspaceStatus> googleWorkspaceStatus() {

@@ -20,6 +20,8 @@ struct GoogleDirectory;
 struct GoogleWorkspaceStatus;
 struct JobAccepted;
 struct Mailbox;
+struct MailboxBulkBody;
+struct MailboxBulkResult;
 struct MailboxConnectionIn;
 struct MailboxHistory;
 struct MailboxPage;
@@ -29,8 +31,9 @@ struct OAuthProviders;
 struct TrackingDomainCheck;
 
 // The workspace's sending mailboxes: the list page by page and whole, one mailbox, its
-// history, changes, actions, removal and connection, and connecting a Google Workspace
-// domain's mailboxes. Every mailbox id is one path segment; "", "." and ".." send nothing.
+// history, changes, actions (one by one or in bulk), removal and connection, and connecting a
+// Google Workspace domain's mailboxes. Every mailbox id is one path segment; "", "." and ".."
+// send nothing.
 namespace Requests {
 
 // GET "/mailboxes" with "limit" = "200", then "cursor" when present and not empty, then
@@ -76,6 +79,8 @@ APIRequest<JobAccepted> updateMailboxConnection(const QString &id,
 APIRequest<Empty> deleteMailbox(const QString &id, bool permanent);
 // GET "/mailboxes/oauth/providers".
 APIRequest<OAuthProviders> oauthProviders();
+// POST "/mailboxes/bulk" with the body: one action for the whole selection.
+APIRequest<MailboxBulkResult> bulkMailboxes(const MailboxBulkBody &body);
 
 // GET "/google-workspace".
 APIRequest<GoogleWorkspaceStatus> googleWorkspaceStatus();
