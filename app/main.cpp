@@ -1,6 +1,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
 #include "core/MainWindow.h"
+#include "signin/AuthBackdrop.h"
 
 #include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
@@ -60,6 +61,8 @@ int main(int argc, char *argv[]) {
   }
 
   vto::VisualEffect::installGlassBackdrop();
+  // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.
+  vto::AuthBackdrop::installGlassBackdrop();
   // Before the first control: controls ask for their tooltips when they are made.
   vto::installOverlayHooks();
 

@@ -31,6 +31,7 @@ class MemoryPressure;
 class RemoteImages;
 class Overlays;
 class Router;
+class SignInModel;
 class WorkspaceSession;
 
 // The root model of the process: the sign-in phase, the stored session, the
@@ -39,9 +40,9 @@ class WorkspaceSession;
 // warnings, the API client). Exactly one exists; it lives on the main thread
 // until the process ends.
 //
-// What it asks of the windows goes out as signals (`googleRedirect`,
-// `bringToFront`, `whatsNewRequested`); `signInNotice` is the notice the
-// signed-out window shows.
+// What it asks of the windows goes out as signals (`bringToFront`,
+// `whatsNewRequested`). The sign-in flow is its `signIn()` model, which hands
+// every new session to `signedIn()`.
 class AppModel : public QObject {
   Q_OBJECT
 
@@ -77,10 +78,6 @@ public:
   bool entryIn() const { return entryIn_; }
   double logoWords() const { return logoWords_; }
   bool logoHidden() const { return logoHidden_; }
-  // Why the user is signed out: the session ended, or the account has no
-  // workspace. Nothing when there is nothing to say.
-  const std::optional<QString> &signInNotice() const { return signInNotice_; }
-  void setSignInNotice(std::optional<QString> notice);
 
   // Plain.
   QRectF logoIconBox() const { return logoIconBox_; }
@@ -89,6 +86,8 @@ public:
   Overlays *overlays() const { return overlays_; }
   Router *router() const { return router_; }
   Appearance *appearance() const { return appearance_; }
+  // The sign-in flow; its notice says why the user is signed out.
+  SignInModel *signIn() const { return signIn_; }
   const APIEnvironment &environment() const { return environment_; }
   APIClient &api() const { return *api_; }
   const SessionStore &store() const { return store_; }
@@ -142,8 +141,6 @@ public:
 signals:
   // An observed property changed.
   void changed();
-  // A Google sign-in redirect arrived while signed out.
-  void googleRedirect(const QUrl &url);
   // Something from outside wants the app in front (a redirect, a click).
   void bringToFront();
   // The What's New window was asked for.
@@ -196,7 +193,6 @@ private:
   bool entryIn_ = true;
   double logoWords_ = 1.0;
   bool logoHidden_ = false;
-  std::optional<QString> signInNotice_;
   int batchDepth_ = 0;
   bool changePending_ = false;
 
@@ -214,6 +210,7 @@ private:
   MemoryPressure *memoryPressure_ = nullptr;
   RemoteImages *images_;
   std::shared_ptr<APIClient> api_;
+  SignInModel *signIn_ = nullptr;
 
   TaskHandle restoreTask_;
   TaskHandle refreshTask_;

@@ -3,6 +3,8 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "shell/RootView.h"
+#include "signin/SignInView.h"
 
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
@@ -28,6 +30,8 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
   if (model_) {
     overlayHost_ = new OverlayHost(*model_->overlays(), *model_->toasts(), this);
     setCentralWidget(overlayHost_);
+    rootView_ = new RootView(model_);
+    overlayHost_->setContent(rootView_);
     setupMenus();
   }
 }
@@ -102,6 +106,14 @@ void MainWindow::setupMenus() {
   connect(model_->router(), &Router::changed, this, &MainWindow::updateMenus);
   connect(model_->overlays(), &Overlays::modalChanged, this, &MainWindow::updateMenus);
   followSession();
+}
+
+RootView *MainWindow::rootView() const {
+  return rootView_;
+}
+
+SignInView *MainWindow::signInView() const {
+  return rootView_ ? rootView_->signInView() : nullptr;
 }
 
 void MainWindow::followSession() {

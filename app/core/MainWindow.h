@@ -14,13 +14,15 @@ namespace vto {
 
 class AppModel;
 class OverlayHost;
+class RootView;
+class SignInView;
 
 // The app's main window, "main", with its menus: the app menu (updates), Go
 // (pages, search, refresh, the sidebar), Workspace (switching, sign-out) and
 // Help. The menus follow the app model, its router, the shown workspace's
 // feature switches and the overlays as they change: page commands are off
-// while a modal shows. Its central widget is the overlay host, whose content
-// slot takes the shell's root view.
+// while a modal shows. Its central widget is the overlay host; its content
+// is the root view.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -37,6 +39,10 @@ public:
   // Draws the app model's overlays and toasts over the content; none without
   // a model.
   OverlayHost *overlayHost() const { return overlayHost_; }
+  // The content: boot screen, sign-in screen or main shell by the phase.
+  RootView *rootView() const;
+  // The sign-in screen while signed out; none otherwise.
+  SignInView *signInView() const;
 
 private:
   void setupMenus();
@@ -46,6 +52,7 @@ private:
 
   QPointer<AppModel> model_;
   OverlayHost *overlayHost_ = nullptr;
+  QPointer<RootView> rootView_;
   QMap<Page, QAction *> pageActions_;
   QAction *checkForUpdates_ = nullptr;
   QAction *search_ = nullptr;

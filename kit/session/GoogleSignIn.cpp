@@ -1,6 +1,7 @@
 #include "session/GoogleSignIn.h"
 
 #include "api/APIClient.h"
+#include "api/Clock.h"
 #include "session/AuthAPI.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QUrlQuery>
 
 #include <array>
@@ -59,11 +59,8 @@ struct GoogleSignIn::CallbackAwaiter {
 GoogleSignIn::GoogleSignIn(APIClient &api, NativeGoogleClient client, QObject *parent)
     : QObject(parent), m_api(&api), m_client(client),
       m_opener([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
-      m_returnWatch(new QTimer(this)) {
-  m_returnWatch->setSingleShot(true);
-  connect(m_returnWatch, &QTimer::timeout, this,
-          [this] { finish(std::unexpected(Failure::cancelled)); });
-}
+      m_clock(&Clock::system()),
+      m_requests(TaskHandle::start([]() -> QCoro::Task<> { co_return; })) {}
 
 GoogleSignIn::~GoogleSignIn() {
   finish(std::unexpected(Failure::cancelled));
@@ -75,6 +72,10 @@ void GoogleSignIn::setOpener(Opener opener) {
 
 void GoogleSignIn::setReturnGrace(std::chrono::milliseconds grace) {
   m_returnGrace = grace;
+}
+
+void GoogleSignIn::setClock(Clock &clock) {
+  m_clock = &clock;
 }
 
 QCoro::Task<GoogleSignIn::Result> GoogleSignIn::run() {
@@ -112,26 +113,67 @@ void GoogleSignIn::open(const QUrl &start, CallbackWait *wait) {
 }
 
 // A user who comes back to the app without finishing in the browser: once the app has
-// become active again, a callback has the grace period to arrive.
+// become active again, or the user pressed a key or a button in one of its windows, a
+// callback has the grace period to arrive.
 void GoogleSignIn::startReturnWatch() {
-  m_returnWatch->stop();
-  disconnect(m_activation);
+  stopReturnWatch();
   if (!qGuiApp) {
     return;
   }
+  m_watching = true;
   m_activation = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                          [this](Qt::ApplicationState state) {
-                           if (state != Qt::ApplicationActive) {
-                             return;
+                           if (state == Qt::ApplicationActive) {
+                             userReturned();
                            }
-                           disconnect(m_activation);
-                           m_returnWatch->start(m_returnGrace);
                          });
+  qGuiApp->installEventFilter(this);
+}
+
+void GoogleSignIn::stopReturnWatch() {
+  if (m_watching && qGuiApp) {
+    qGuiApp->removeEventFilter(this);
+  }
+  m_watching = false;
+  disconnect(m_activation);
+  m_grace.cancel();
+}
+
+bool GoogleSignIn::eventFilter(QObject *watched, QEvent *event) {
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::KeyPress:
+  case QEvent::TouchBegin:
+  case QEvent::TabletPress:
+    userReturned();
+    break;
+  default:
+    break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void GoogleSignIn::userReturned() {
+  if (!m_watching) {
+    return;
+  }
+  // Only the first sign of the user starts the grace; later ones must not stretch it.
+  if (qGuiApp) {
+    qGuiApp->removeEventFilter(this);
+  }
+  m_watching = false;
+  disconnect(m_activation);
+  m_grace = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+    QPointer<GoogleSignIn> self(this);
+    if (!co_await m_clock->sleep(m_returnGrace, cancel) || !self) {
+      co_return;
+    }
+    finish(std::unexpected(Failure::cancelled));
+  });
 }
 
 void GoogleSignIn::finish(std::expected<QUrl, Failure> outcome) {
-  m_returnWatch->stop();
-  disconnect(m_activation);
+  stopReturnWatch();
   CallbackWait *wait = std::exchange(m_waiting, nullptr);
   if (!wait) {
     return;
@@ -165,7 +207,8 @@ QCoro::Task<GoogleSignIn::Result> GoogleSignIn::exchange(QUrl callback) {
   if (code.isEmpty()) {
     co_return std::unexpected(Error(Failure::noCode));
   }
-  auto session = co_await AuthAPI(*m_api).exchangeCode(std::move(code), m_verifier);
+  auto session =
+      co_await AuthAPI(*m_api).exchangeCode(std::move(code), m_verifier, m_requests.token());
   if (!session) {
     co_return std::unexpected(Error(session.error()));
   }

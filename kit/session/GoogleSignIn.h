@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/APIError.h"
+#include "api/TaskHandle.h"
 #include "session/NativeGoogleClient.h"
 #include "session/StoredSession.h"
 
@@ -14,11 +15,10 @@
 #include <functional>
 #include <variant>
 
-class QTimer;
-
 namespace vto {
 
 class APIClient;
+class Clock;
 
 // One sign-in with a Google account, with a proof key for code exchange (RFC 7636, SHA-256
 // challenge). The default browser opens the service's Google start address; the service
@@ -27,8 +27,14 @@ class APIClient;
 // The app's URL handler then calls receive(), and the code goes with the verifier to the
 // code exchange. The verifier, the flow's only secret, lives in memory for one attempt.
 //
+// The user may come back without finishing in the browser. Once the app becomes active
+// again, or the user presses a key or a mouse button in one of its windows (a browser that
+// never took the focus never makes the app inactive), a callback has a grace period to
+// arrive; after it the attempt ends as `cancelled`.
+//
 // One object serves one attempt: made, run() once, dropped. Everything runs on the main
-// thread. Dropping the object while run() waits ends run() with `cancelled`.
+// thread. Dropping the object while run() waits ends run() with `cancelled`, and a code
+// exchange under way ends as `APIError::cancelled`.
 class GoogleSignIn : public QObject {
   Q_OBJECT
 
@@ -50,9 +56,10 @@ public:
 
   // The default opens the system's default browser (QDesktopServices).
   void setOpener(Opener opener);
-  // How long after the app becomes active again a callback may still arrive before the
-  // attempt counts as abandoned; 1.5 s by default.
+  // How long after the user came back a callback may still arrive before the attempt counts
+  // as abandoned; 1.5 s by default, waited on `clock` (the system's by default).
   void setReturnGrace(std::chrono::milliseconds grace);
+  void setClock(Clock &clock);
 
   // Opens the start address and waits for the callback, then exchanges its code.
   QCoro::Task<Result> run();
@@ -67,6 +74,8 @@ public:
   // The authorization code a callback carries: the first "code" of its query, decoded; empty
   // when there is none or the address is not valid.
   static QString codeOf(const QUrl &callback);
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   struct CallbackWait;
@@ -74,6 +83,9 @@ private:
 
   void open(const QUrl &start, CallbackWait *wait);
   void startReturnWatch();
+  void stopReturnWatch();
+  // The user is back in the app: the grace period starts, once per wait.
+  void userReturned();
   void finish(std::expected<QUrl, Failure> outcome);
 
   APIClient *m_api;
@@ -81,8 +93,12 @@ private:
   QString m_verifier;
   Opener m_opener;
   std::chrono::milliseconds m_returnGrace{1500};
+  Clock *m_clock;
   CallbackWait *m_waiting = nullptr;
-  QTimer *m_returnWatch;
+  bool m_watching = false;
+  TaskHandle m_grace;
+  // Cancels the code exchange under way when the attempt goes.
+  TaskHandle m_requests;
   QMetaObject::Connection m_activation;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/DecodeError.h"
 #include "api/JSONCoding.h"
 
 #include <QJsonDocument>
@@ -12,6 +13,20 @@
 #include <utility>
 
 namespace vto::test {
+
+// `json` with the value at `path` replaced by `value`, or removed when there is none. A path
+// names object keys joined by "." and array elements by "[n]": "steps[0].variants[1].weight";
+// a top-level key is a path of its own.
+//   failureOf<Campaign>(with(fullCampaign, "stats.leads.queued", {}))
+QByteArray with(const QByteArray &json, const QString &path, std::optional<QJsonValue> value);
+// The value at `path` of `json`, written out: partAt(fullCampaign, "qc.checks[0]").
+QByteArray partAt(const QByteArray &json, const QString &path);
+
+// Why `json` does not decode as T, or nothing when it does.
+template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
+  const auto decoded = JSONCoding::decode<T>(json);
+  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
+}
 
 inline std::string compactJSON(const QJsonValue &value) {
   if (value.isObject())

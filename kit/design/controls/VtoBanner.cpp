@@ -14,9 +14,9 @@ namespace vto {
 
 namespace {
 
-constexpr double padding = Tokens::Space::s3;
+constexpr double bannerPadding = Tokens::Space::s3;
 constexpr double gap = Tokens::Space::s2;
-constexpr double radius = Tokens::Radius::rmd;
+constexpr double bannerRadius = Tokens::Radius::rmd;
 constexpr double iconSide = Tokens::Size::iconSm;
 constexpr double iconStroke = 1.75;
 // The icon sits on the first line's baseline, moved this much down.
@@ -83,23 +83,23 @@ void VtoBanner::setText(const QString &text) {
 }
 
 double VtoBanner::textWidth(double width) const {
-  return std::max(0.0, width - 2 * padding - iconSide - gap);
+  return std::max(0.0, width - 2 * bannerPadding - iconSide - gap);
 }
 
 int VtoBanner::heightForWidth(int width) const {
   const double text = bannerText().measure(text_, textWidth(width)).height();
-  return int(std::ceil(2 * padding + std::max(text, iconSide)));
+  return int(std::ceil(2 * bannerPadding + std::max(text, iconSide)));
 }
 
 QSize VtoBanner::sizeHint() const {
   const double one = bannerText().measure(text_).width();
-  const int width = int(std::ceil(2 * padding + iconSide + gap + one));
+  const int width = int(std::ceil(2 * bannerPadding + iconSide + gap + one));
   return QSize(width, heightForWidth(width));
 }
 
 QSize VtoBanner::minimumSizeHint() const {
-  const int width = int(2 * padding + iconSide + gap);
-  return QSize(width, int(2 * padding + iconSide));
+  const int width = int(2 * bannerPadding + iconSide + gap);
+  return QSize(width, int(2 * bannerPadding + iconSide));
 }
 
 void VtoBanner::paintEvent(QPaintEvent *) {
@@ -107,13 +107,15 @@ void VtoBanner::paintEvent(QPaintEvent *) {
   const ToneLook colors = look(tone_);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::fill(painter, rect(), radius, colors.tint.resolved(scheme));
+  ControlPaint::fill(painter, rect(), bannerRadius, colors.tint.resolved(scheme));
 
-  const double baseline = padding + QFontMetricsF(bannerText().font()).ascent();
-  ControlPaint::icon(painter, QRectF(padding, baseline - iconSide + iconDrop, iconSide, iconSide),
+  const double baseline = bannerPadding + QFontMetricsF(bannerText().font()).ascent();
+  ControlPaint::icon(painter,
+                     QRectF(bannerPadding, baseline - iconSide + iconDrop, iconSide, iconSide),
                      iconKey(tone_), colors.ink.resolved(scheme), iconStroke);
-  const double left = padding + iconSide + gap;
-  bannerText().draw(painter, QRectF(left, padding, textWidth(width()), height() - 2 * padding),
+  const double left = bannerPadding + iconSide + gap;
+  bannerText().draw(painter,
+                    QRectF(left, bannerPadding, textWidth(width()), height() - 2 * bannerPadding),
                     text_, scheme, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 }
 

@@ -14,8 +14,8 @@ namespace vto {
 
 namespace {
 
-constexpr double iconSide = Tokens::Size::iconSm;
-constexpr double iconStroke = 2;
+constexpr double buttonIconSide = Tokens::Size::iconSm;
+constexpr double buttonIconStroke = 2;
 constexpr double iconGap = Tokens::Space::s2;
 
 } // namespace
@@ -103,7 +103,7 @@ QSize VtoButton::sizeHint() const {
   const QFontMetricsF fm(style_.font());
   double content = fm.horizontalAdvance(title_);
   if (icon_) {
-    content += iconSide + iconGap;
+    content += buttonIconSide + iconGap;
   }
   const double width = content + 2 * style_.horizontalPadding();
   const double height = style_.variant == ButtonVariant::link ? fm.height() : style_.height();
@@ -121,13 +121,14 @@ void VtoButton::paintEvent(QPaintEvent *) {
   const auto label = [&](QPainter &p, const QRectF &area, const QColor &fg) {
     const QFontMetricsF fm(font);
     const double textWidth = fm.horizontalAdvance(title_);
-    const double iconRoom = icon_ ? iconSide + iconGap : 0;
+    const double iconRoom = icon_ ? buttonIconSide + iconGap : 0;
     const double available = std::max(0.0, area.width() - iconRoom);
     const double used = iconRoom + std::min(textWidth, available);
     double x = area.center().x() - used / 2;
     if (icon_) {
-      const QRectF iconRect(x, area.center().y() - iconSide / 2, iconSide, iconSide);
-      ControlPaint::icon(p, iconRect, *icon_, fg, iconStroke);
+      const QRectF iconRect(x, area.center().y() - buttonIconSide / 2, buttonIconSide,
+                            buttonIconSide);
+      ControlPaint::icon(p, iconRect, *icon_, fg, buttonIconStroke);
       x += iconRoom;
     }
     p.setFont(font);

@@ -15,9 +15,9 @@ namespace vto {
 
 namespace {
 
-constexpr double box = Tokens::Size::iconSm;
+constexpr double boxSide = Tokens::Size::iconSm;
 constexpr double boxRadius = Tokens::Radius::rxs;
-constexpr double gap = Tokens::Space::s2;
+constexpr double boxGap = Tokens::Space::s2;
 constexpr double checkSize = Tokens::Size::iconXs;
 constexpr double checkStroke = 2.5;
 constexpr double offFillOpacity = 0.025;
@@ -44,20 +44,20 @@ void VtoCheckbox::setOn(bool on) {
 }
 
 QRectF VtoCheckbox::boxRect() const {
-  return QRectF(0, (height() - box) / 2, box, box);
+  return QRectF(0, (height() - boxSide) / 2, boxSide, boxSide);
 }
 
 QSize VtoCheckbox::sizeHint() const {
-  double width = box + gap + QFontMetricsF(VtoType::body()).horizontalAdvance(label_);
+  double width = boxSide + boxGap + QFontMetricsF(VtoType::body()).horizontalAdvance(label_);
   if (hint_) {
-    width += gap + QFontMetricsF(VtoType::small()).horizontalAdvance(*hint_);
+    width += boxGap + QFontMetricsF(VtoType::small()).horizontalAdvance(*hint_);
   }
-  const double height = std::max(box, QFontMetricsF(VtoType::body()).height());
+  const double height = std::max(boxSide, QFontMetricsF(VtoType::body()).height());
   return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
 QSize VtoCheckbox::minimumSizeHint() const {
-  return QSize(int(box), sizeHint().height());
+  return QSize(int(boxSide), sizeHint().height());
 }
 
 void VtoCheckbox::paintEvent(QPaintEvent *) {
@@ -84,7 +84,7 @@ void VtoCheckbox::paintEvent(QPaintEvent *) {
     painter.restore();
   }
 
-  double x = box + gap;
+  double x = boxSide + boxGap;
   const QFontMetricsF bodyMetrics(VtoType::body());
   const double labelWidth = std::min(bodyMetrics.horizontalAdvance(label_), width() - x);
   painter.setFont(VtoType::body());
@@ -93,7 +93,7 @@ void VtoCheckbox::paintEvent(QPaintEvent *) {
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    bodyMetrics.elidedText(label_, Qt::ElideRight, std::max(0.0, labelWidth)));
   if (hint_) {
-    x += labelWidth + gap;
+    x += labelWidth + boxGap;
     const double room = std::max(0.0, width() - x);
     painter.setFont(VtoType::small());
     painter.setPen(Palette::textMuted.resolved(scheme));

@@ -10,7 +10,7 @@
 namespace vto {
 
 namespace {
-constexpr int actionGap = int(Tokens::Space::s2);
+constexpr int retryGap = int(Tokens::Space::s2);
 } // namespace
 
 VtoErrorState::VtoErrorState(const QString &title, const APIError &error, bool retrying,
@@ -29,7 +29,7 @@ VtoErrorState::VtoErrorState(const QString &title, const APIError &error, bool r
   reference_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   reference_->setTextFormat(Qt::PlainText);
   addCentred(reference_);
-  addCentred(retry_, actionGap);
+  addCentred(retry_, retryGap);
   connect(retry_, &QAbstractButton::clicked, this, &VtoErrorState::retry);
   setError(error);
   applyScheme();

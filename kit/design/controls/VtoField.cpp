@@ -8,7 +8,7 @@
 namespace vto {
 
 namespace {
-constexpr double spacing = Tokens::Space::s1_5;
+constexpr double fieldSpacing = Tokens::Space::s1_5;
 } // namespace
 
 VtoField::VtoField(const QString &label, std::optional<QString> helper,
@@ -21,7 +21,7 @@ VtoField::VtoField(const QString &label, std::optional<QString> helper,
                              true, Qt::AlignLeft, this)) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(int(spacing));
+  layout->setSpacing(int(fieldSpacing));
   layout->addWidget(label_);
   if (content_ != nullptr) {
     layout->addWidget(content_);

@@ -10,8 +10,8 @@
 namespace vto {
 
 namespace {
-constexpr double iconSide = Tokens::Size::iconSm;
-constexpr double iconStroke = 2;
+constexpr double iconButtonSide = Tokens::Size::iconSm;
+constexpr double iconButtonStroke = 2;
 } // namespace
 
 VtoIconButton::VtoIconButton(const QString &label, const QString &icon, ButtonVariant variant,
@@ -91,9 +91,9 @@ void VtoIconButton::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setOpacity(contentOpacity());
   const auto label = [&](QPainter &p, const QRectF &area, const QColor &fg) {
-    QRectF iconRect(0, 0, iconSide, iconSide);
+    QRectF iconRect(0, 0, iconButtonSide, iconButtonSide);
     iconRect.moveCenter(area.center());
-    ControlPaint::icon(p, iconRect, icon_, fg, iconStroke);
+    ControlPaint::icon(p, iconRect, icon_, fg, iconButtonStroke);
   };
   style_.paint(painter, rect(), look(), schemeFor(this), label, true, 0);
 }

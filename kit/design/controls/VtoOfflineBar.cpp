@@ -15,10 +15,10 @@ namespace vto {
 namespace {
 
 constexpr double minHeight = Tokens::Size::offlineBar;
-constexpr double padX = Tokens::Space::s4;
-constexpr double gap = Tokens::Space::s2;
-constexpr double iconSide = Tokens::Size::iconSm;
-constexpr double iconStroke = 1.75;
+constexpr double barPadX = Tokens::Space::s4;
+constexpr double barGap = Tokens::Space::s2;
+constexpr double barIconSide = Tokens::Size::iconSm;
+constexpr double barIconStroke = 1.75;
 
 const QFont &barFont() {
   static const QFont font = [] {
@@ -43,7 +43,7 @@ QString VtoOfflineBar::message() {
 }
 
 QSizeF VtoOfflineBar::textSize(double width) const {
-  const double room = std::max(1.0, width - 2 * padX - iconSide - gap);
+  const double room = std::max(1.0, width - 2 * barPadX - barIconSide - barGap);
   return QFontMetricsF(barFont())
       .boundingRect(QRectF(0, 0, room, 1e6), Qt::AlignLeft | Qt::TextWordWrap, message())
       .size();
@@ -51,18 +51,18 @@ QSizeF VtoOfflineBar::textSize(double width) const {
 
 int VtoOfflineBar::heightForWidth(int width) const {
   const double text = textSize(width).height();
-  return int(std::ceil(std::max(minHeight, std::max(iconSide, text))));
+  return int(std::ceil(std::max(minHeight, std::max(barIconSide, text))));
 }
 
 QSize VtoOfflineBar::sizeHint() const {
   const QFontMetricsF fm(barFont());
-  const double width = 2 * padX + iconSide + gap + fm.horizontalAdvance(message());
+  const double width = 2 * barPadX + barIconSide + barGap + fm.horizontalAdvance(message());
   const int w = int(std::ceil(width));
   return QSize(w, heightForWidth(w));
 }
 
 QSize VtoOfflineBar::minimumSizeHint() const {
-  return QSize(int(2 * padX + iconSide), int(minHeight));
+  return QSize(int(2 * barPadX + barIconSide), int(minHeight));
 }
 
 void VtoOfflineBar::paintEvent(QPaintEvent *) {
@@ -72,14 +72,15 @@ void VtoOfflineBar::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), Palette::warningSoft.resolved(scheme));
 
-  const QRectF area = QRectF(rect()).adjusted(padX, 0, -padX, 0);
+  const QRectF area = QRectF(rect()).adjusted(barPadX, 0, -barPadX, 0);
   const QSizeF text = textSize(width());
-  const double left = area.center().x() - (iconSide + gap + text.width()) / 2;
-  ControlPaint::icon(painter, QRectF(left, area.center().y() - iconSide / 2, iconSide, iconSide),
-                     QStringLiteral("wifi-off"), ink, iconStroke);
+  const double left = area.center().x() - (barIconSide + barGap + text.width()) / 2;
+  ControlPaint::icon(painter,
+                     QRectF(left, area.center().y() - barIconSide / 2, barIconSide, barIconSide),
+                     QStringLiteral("wifi-off"), ink, barIconStroke);
   painter.setFont(barFont());
   painter.setPen(ink);
-  painter.drawText(QRectF(left + iconSide + gap, area.top(), text.width() + 1, area.height()),
+  painter.drawText(QRectF(left + barIconSide + barGap, area.top(), text.width() + 1, area.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, message());
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // The pill's own text size and insets, between those of the type scale.
 constexpr double textSize = 11.5;
-constexpr double padX = 8.8;
-constexpr double padY = 3.5;
+constexpr double pillPadX = 8.8;
+constexpr double pillPadY = 3.5;
 
 const QFont &pillFont() {
   static const QFont font = VtoType::inter(textSize, QFont::DemiBold);
@@ -51,12 +51,12 @@ void VtoPill::setTone(BadgeTone tone) {
 
 QSize VtoPill::sizeHint() const {
   const QFontMetricsF fm(pillFont());
-  return QSize(int(std::ceil(2 * padX + fm.horizontalAdvance(text_))),
-               int(std::ceil(fm.height() + 2 * padY)));
+  return QSize(int(std::ceil(2 * pillPadX + fm.horizontalAdvance(text_))),
+               int(std::ceil(fm.height() + 2 * pillPadY)));
 }
 
 QSize VtoPill::minimumSizeHint() const {
-  return QSize(int(std::ceil(2 * padX)), sizeHint().height());
+  return QSize(int(std::ceil(2 * pillPadX)), sizeHint().height());
 }
 
 void VtoPill::paintEvent(QPaintEvent *) {
@@ -64,7 +64,7 @@ void VtoPill::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   ControlPaint::fill(painter, rect(), Tokens::Radius::rpill, resolved(colors.background, this));
-  const QRectF textRect = QRectF(rect()).adjusted(padX, 0, -padX, 0);
+  const QRectF textRect = QRectF(rect()).adjusted(pillPadX, 0, -pillPadX, 0);
   painter.setFont(pillFont());
   painter.setPen(resolved(colors.foreground, this));
   painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,

@@ -21,8 +21,8 @@ constexpr double sharingSpacing = Tokens::Space::s1;
 constexpr double huggingPadX = Tokens::Space::s3;
 constexpr double huggingHeight = Tokens::Size::controlMd;
 constexpr double sharingPadY = Tokens::Space::s2;
-constexpr double iconSide = 15;
-constexpr double iconStroke = 2;
+constexpr double pillsIconSide = 15;
+constexpr double pillsIconStroke = 2;
 constexpr double markerRadius = Tokens::Radius::rlg;
 constexpr double markerOpacity = 0.08;
 
@@ -49,7 +49,7 @@ double VtoPills::contentWidth(const Item &item) const {
   const double spacing = hugs_ ? huggingSpacing : sharingSpacing;
   double width = QFontMetricsF(itemFont()).horizontalAdvance(item.label);
   if (item.icon) {
-    width += iconSide + spacing;
+    width += pillsIconSide + spacing;
   }
   if (const auto count = countText(item)) {
     width += spacing + TabularText::width(itemFont(), *count);
@@ -129,9 +129,10 @@ void VtoPills::paintEvent(QPaintEvent *) {
     const QRectF area = rects[i];
     double x = area.center().x() - std::min(contentWidth(item), area.width()) / 2;
     if (item.icon) {
-      ControlPaint::icon(painter, QRectF(x, area.center().y() - iconSide / 2, iconSide, iconSide),
-                         *item.icon, ink, iconStroke);
-      x += iconSide + spacing;
+      ControlPaint::icon(
+          painter, QRectF(x, area.center().y() - pillsIconSide / 2, pillsIconSide, pillsIconSide),
+          *item.icon, ink, pillsIconStroke);
+      x += pillsIconSide + spacing;
     }
     const std::optional<QString> count = countText(item);
     const double countWidth = count ? spacing + TabularText::width(itemFont(), *count) : 0;

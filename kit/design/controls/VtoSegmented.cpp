@@ -22,7 +22,7 @@ constexpr double segmentPadX = Tokens::Space::s3;
 constexpr double segmentHeight = Tokens::Size::controlMd;
 constexpr double countGap = Tokens::Space::s1;
 constexpr double trackRadius = Tokens::Radius::rxl;
-constexpr double markerRadius = Tokens::Radius::rlg;
+constexpr double segmentMarkerRadius = Tokens::Radius::rlg;
 
 } // namespace
 
@@ -102,9 +102,10 @@ void VtoSegmented::paintEvent(QPaintEvent *) {
 
   const QRectF marker = markerRect();
   if (!marker.isEmpty()) {
-    vtoShadow(painter, marker, markerRadius, Tokens::Shadow::sm, scheme);
-    ControlPaint::fill(painter, marker, markerRadius, Palette::segmentActive.resolved(scheme));
-    ControlPaint::strokeInside(painter, marker, markerRadius,
+    vtoShadow(painter, marker, segmentMarkerRadius, Tokens::Shadow::sm, scheme);
+    ControlPaint::fill(painter, marker, segmentMarkerRadius,
+                       Palette::segmentActive.resolved(scheme));
+    ControlPaint::strokeInside(painter, marker, segmentMarkerRadius,
                                Palette::segmentActiveBorder.resolved(scheme));
   }
 

@@ -17,10 +17,10 @@ namespace vto {
 
 namespace {
 
-constexpr double padX = Tokens::Space::s3_5;
-constexpr double gap = Tokens::Space::s2;
+constexpr double selectPadX = Tokens::Space::s3_5;
+constexpr double selectGap = Tokens::Space::s2;
 constexpr double boxHeight = Tokens::Size::controlMd;
-constexpr double radius = Tokens::Radius::rlg;
+constexpr double selectRadius = Tokens::Radius::rlg;
 constexpr double chevronSize = Tokens::Size::iconSm;
 constexpr double chevronStroke = 2;
 
@@ -88,11 +88,11 @@ void VtoSelect::controlStateChanged() {
 
 QSize VtoSelect::sizeHint() const {
   const double text = QFontMetricsF(VtoType::bodyStrong()).horizontalAdvance(value_);
-  return QSize(int(std::ceil(2 * padX + text + gap + chevronSize)), int(boxHeight));
+  return QSize(int(std::ceil(2 * selectPadX + text + selectGap + chevronSize)), int(boxHeight));
 }
 
 QSize VtoSelect::minimumSizeHint() const {
-  return QSize(int(std::ceil(2 * padX + gap + chevronSize)), int(boxHeight));
+  return QSize(int(std::ceil(2 * selectPadX + selectGap + chevronSize)), int(boxHeight));
 }
 
 void VtoSelect::paintEvent(QPaintEvent *) {
@@ -102,17 +102,17 @@ void VtoSelect::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(contentOpacity());
   const QRectF box = rect();
-  ControlPaint::fill(painter, box, radius,
+  ControlPaint::fill(painter, box, selectRadius,
                      ControlPaint::mix(Palette::surfaceCard.resolved(scheme),
                                        Palette::surfaceAlt.resolved(scheme), lit));
-  ControlPaint::strokeInside(painter, box, radius,
+  ControlPaint::strokeInside(painter, box, selectRadius,
                              ControlPaint::mix(Palette::borderDefault.resolved(scheme),
                                                Palette::borderStrong.resolved(scheme), lit));
 
-  const QRectF chevron(box.right() - padX - chevronSize, box.center().y() - chevronSize / 2,
+  const QRectF chevron(box.right() - selectPadX - chevronSize, box.center().y() - chevronSize / 2,
                        chevronSize, chevronSize);
-  const QRectF text(box.left() + padX, box.top(), chevron.left() - gap - box.left() - padX,
-                    box.height());
+  const QRectF text(box.left() + selectPadX, box.top(),
+                    chevron.left() - selectGap - box.left() - selectPadX, box.height());
   painter.setFont(VtoType::bodyStrong());
   painter.setPen(Palette::textPrimary.resolved(scheme));
   painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

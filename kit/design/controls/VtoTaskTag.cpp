@@ -16,12 +16,12 @@ namespace vto {
 namespace {
 
 constexpr double marker = Tokens::Space::s3_5;
-constexpr double gap = Tokens::Space::s2;
+constexpr double tagGap = Tokens::Space::s2;
 constexpr double idleStroke = 1.5;
 constexpr double idleOpacity = 0.22;
 constexpr double doneOpacity = 0.85;
-constexpr double checkSize = 9;
-constexpr double checkStroke = 3;
+constexpr double tagCheckSize = 9;
+constexpr double tagCheckStroke = 3;
 constexpr double labelSize = 11;
 constexpr double labelTracking = 1.32;
 constexpr double labelOpacity = 0.55;
@@ -67,12 +67,12 @@ void VtoTaskTag::setState(State state) {
 
 QSize VtoTaskTag::sizeHint() const {
   const QFontMetricsF fm(labelFont());
-  return QSize(int(std::ceil(marker + gap + fm.horizontalAdvance(text_.toUpper()))),
+  return QSize(int(std::ceil(marker + tagGap + fm.horizontalAdvance(text_.toUpper()))),
                int(std::ceil(std::max(marker, fm.height()))));
 }
 
 QSize VtoTaskTag::minimumSizeHint() const {
-  return QSize(int(marker + gap), sizeHint().height());
+  return QSize(int(marker + tagGap), sizeHint().height());
 }
 
 void VtoTaskTag::paintEvent(QPaintEvent *) {
@@ -97,14 +97,14 @@ void VtoTaskTag::paintEvent(QPaintEvent *) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(ControlPaint::withAlpha(ink, doneOpacity));
     painter.drawEllipse(markerRect);
-    QRectF check(0, 0, checkSize, checkSize);
+    QRectF check(0, 0, tagCheckSize, tagCheckSize);
     check.moveCenter(markerRect.center());
     ControlPaint::icon(painter, check, QStringLiteral("check"),
-                       Palette::surfacePage.resolved(scheme), checkStroke);
+                       Palette::surfacePage.resolved(scheme), tagCheckStroke);
     break;
   }
   }
-  const double x = marker + gap;
+  const double x = marker + tagGap;
   const QRectF textRect(x, 0, width() - x, height());
   painter.setFont(labelFont());
   painter.setPen(ControlPaint::withAlpha(ink, labelOpacity));

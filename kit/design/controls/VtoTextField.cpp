@@ -20,10 +20,10 @@ namespace vto {
 
 namespace {
 
-constexpr double padX = Tokens::Space::s3;
-constexpr double gap = Tokens::Space::s2;
-constexpr double iconSide = Tokens::Size::iconSm;
-constexpr double iconStroke = 2;
+constexpr double fieldPadX = Tokens::Space::s3;
+constexpr double fieldGap = Tokens::Space::s2;
+constexpr double fieldIconSide = Tokens::Size::iconSm;
+constexpr double fieldIconStroke = 2;
 constexpr double clearSize = Tokens::Space::s3_5;
 constexpr double clearStroke = 2;
 // The autofocus request waits for the field to settle on screen.
@@ -154,18 +154,18 @@ void VtoTextField::showEvent(QShowEvent *event) {
 }
 
 void VtoTextField::placeChildren() {
-  double left = padX;
+  double left = fieldPadX;
   if (icon_) {
-    left += iconSide + gap;
+    left += fieldIconSide + fieldGap;
   }
-  double right = width() - padX;
+  double right = width() - fieldPadX;
   if (clear_ != nullptr) {
     const bool shown = !editor_->text().isEmpty();
     clear_->setVisible(shown);
     if (shown) {
       right -= clearSize;
       clear_->move(int(std::round(right)), int(std::round((height() - clearSize) / 2)));
-      right -= gap;
+      right -= fieldGap;
     }
   }
   const int editorHeight = std::min(height(), editor_->sizeHint().height());
@@ -183,13 +183,14 @@ void VtoTextField::applyScheme() {
 }
 
 QSize VtoTextField::sizeHint() const {
-  return QSize(
-      int(std::ceil(2 * padX + (icon_ ? iconSide + gap : 0) + editor_->sizeHint().width())),
-      int(std::round(height_)));
+  return QSize(int(std::ceil(2 * fieldPadX + (icon_ ? fieldIconSide + fieldGap : 0) +
+                             editor_->sizeHint().width())),
+               int(std::round(height_)));
 }
 
 QSize VtoTextField::minimumSizeHint() const {
-  return QSize(int(std::ceil(2 * padX + (icon_ ? iconSide + gap : 0))), int(std::round(height_)));
+  return QSize(int(std::ceil(2 * fieldPadX + (icon_ ? fieldIconSide + fieldGap : 0))),
+               int(std::round(height_)));
 }
 
 void VtoTextField::paintEvent(QPaintEvent *) {
@@ -202,8 +203,8 @@ void VtoTextField::paintEvent(QPaintEvent *) {
     const QColor iconColor =
         ControlPaint::mix(Palette::textHint.resolved(scheme),
                           Palette::textSecondary.resolved(scheme), focus_.value());
-    const QRectF iconRect(padX, (height() - iconSide) / 2, iconSide, iconSide);
-    ControlPaint::icon(painter, iconRect, *icon_, iconColor, iconStroke);
+    const QRectF iconRect(fieldPadX, (height() - fieldIconSide) / 2, fieldIconSide, fieldIconSide);
+    ControlPaint::icon(painter, iconRect, *icon_, iconColor, fieldIconStroke);
   }
 }
 

@@ -94,7 +94,7 @@ double FrameClock::now() const {
   return timeSource_ ? timeSource_() : monotonicSeconds();
 }
 
-FrameClock::Subscription FrameClock::subscribe(QWidget *widget) {
+FrameClock::Subscription FrameClock::subscribe(QWidget *widget, Repaint repaint) {
   if (widget == nullptr) {
     return {};
   }
@@ -102,7 +102,7 @@ FrameClock::Subscription FrameClock::subscribe(QWidget *widget) {
     watchScreen(true);
   }
   const quint64 id = nextId_++;
-  entries_.push_back({id, widget});
+  entries_.push_back({id, widget, repaint});
   reconsider();
   return Subscription(id);
 }
@@ -161,7 +161,8 @@ void FrameClock::tick() {
   // Copy first: a repaint may subscribe or unsubscribe.
   std::vector<QPointer<QWidget>> visible;
   for (const Entry &e : entries_) {
-    if (onScreen(e.widget) && std::ranges::find(visible, e.widget) == visible.end()) {
+    if (e.repaint == Repaint::whole && onScreen(e.widget) &&
+        std::ranges::find(visible, e.widget) == visible.end()) {
       visible.push_back(e.widget);
     }
   }

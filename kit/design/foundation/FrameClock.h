@@ -45,8 +45,12 @@ public:
   // Seconds on the clock's monotonic time line.
   double now() const;
 
+  // How a subscriber is repainted on each frame: as a whole, or not at all (it repaints what
+  // changed itself, from `frame()`).
+  enum class Repaint { whole, itself };
+
   // Repaints `widget` on every frame while it is on screen, until the subscription ends.
-  [[nodiscard]] Subscription subscribe(QWidget *widget);
+  [[nodiscard]] Subscription subscribe(QWidget *widget, Repaint repaint = Repaint::whole);
 
   bool isRunning() const { return timer_.isActive(); }
   int subscriberCount() const { return int(entries_.size()); }
@@ -73,6 +77,7 @@ private:
   struct Entry {
     quint64 id = 0;
     QPointer<QWidget> widget;
+    Repaint repaint = Repaint::whole;
   };
   std::vector<Entry> entries_;
   quint64 nextId_ = 1;

@@ -6,10 +6,7 @@
 namespace vto {
 
 qint64 AnalyticsOverview::Today::sent() const {
-  qint64 total = 0;
-  if (!__builtin_add_overflow(sendsWarmup, sendsCampaigns, &total))
-    return total;
-  return sendsWarmup > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  return saturatingAdd(sendsWarmup, sendsCampaigns);
 }
 
 VTO_RECORD_FIELDS(AnalyticsOverview::Today, field("sendsWarmup", &Self::sendsWarmup),

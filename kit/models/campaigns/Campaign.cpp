@@ -1,8 +1,7 @@
 #include "models/campaigns/Campaign.h"
 
 #include "api/RecordFields.h"
-
-#include <limits>
+#include "api/Saturating.h"
 
 namespace vto {
 
@@ -19,13 +18,7 @@ QString Campaign::link() const {
 }
 
 qint64 Campaign::waitingLeads() const {
-  if (!stats)
-    return 0;
-  qint64 sum = 0;
-  if (__builtin_add_overflow(stats->leads.queued, stats->leads.active, &sum))
-    return stats->leads.queued > 0 ? std::numeric_limits<qint64>::max()
-                                   : std::numeric_limits<qint64>::min();
-  return sum;
+  return stats ? saturatingAdd(stats->leads.queued, stats->leads.active) : 0;
 }
 
 VTO_RECORD_FIELDS(Campaign::Plan, field("at", &Self::at), field("planned", &Self::planned),

@@ -1,5 +1,7 @@
 #include "models/credits/MonthlyPlan.h"
 
+#include <algorithm>
+
 namespace vto {
 
 const QList<MonthlyPlan> &MonthlyPlan::all() {
@@ -20,11 +22,16 @@ std::optional<MonthlyPlan> MonthlyPlan::of(const QString &id) {
 }
 
 qint64 MonthlyPlan::saves() const {
+  // A plan without credits has no price per credit to compare.
+  if (credits <= 0)
+    return 0;
   // Rounded to the nearest percent by adding a half and truncating: Starter's own price per
-  // credit, 2.9 cents, comes out as 0 and never as -0 or 1. The plans are the four above, so
-  // the result is a small percentage.
+  // credit, 2.9 cents, comes out as 0 and never as -0 or 1. A price far above Starter's is held
+  // well inside the integer range before it is converted.
   const double perCredit = double(cents) / double(credits);
-  return qint64((perCredit / -2.9 + 1) * 100 + 0.5);
+  const double percent = (perCredit / -2.9 + 1) * 100 + 0.5;
+  constexpr double limit = 1e18;
+  return qint64(std::clamp(percent, -limit, limit));
 }
 
 } // namespace vto

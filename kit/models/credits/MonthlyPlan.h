@@ -22,7 +22,8 @@ struct MonthlyPlan {
   // The plan with exactly this id, or nothing (a plan the service added later, say).
   static std::optional<MonthlyPlan> of(const QString &id);
 
-  // How much cheaper a credit is than on Starter (2.9 cents), in whole percent.
+  // How much cheaper a credit is than on Starter (2.9 cents), in whole percent; 0 for a plan
+  // without credits.
   qint64 saves() const;
 
   friend bool operator==(const MonthlyPlan &, const MonthlyPlan &) = default;

@@ -70,8 +70,7 @@ APIRequest<RawData> setupCredentials(const QString &id) {
 
 APIRequest<std::optional<SetupRun>> latestSetupRun(const std::optional<QString> &projectId) {
   QueryItems query;
-  if (projectId)
-    query.append({QStringLiteral("templateId"), *projectId});
+  addQueryItem(query, QStringLiteral("templateId"), projectId);
   return read<std::optional<SetupRun>>(path("/inbox-setup/runs/latest"), std::move(query));
 }
 
@@ -86,8 +85,7 @@ APIRequest<SetupRun> startSetupRun(const NewSetupRunBody &body) {
 APIRequest<SetupRun> retrySetupRun(const QString &id, const std::optional<QString> &domain) {
   const Path retry = run(id, "/retry");
   QueryItems query;
-  if (domain)
-    query.append({QStringLiteral("domain"), *domain});
+  addQueryItem(query, QStringLiteral("domain"), domain);
   return detail::checked(
       APIRequest<SetupRun>(HTTPMethod::post, retry.text(), std::move(query), Empty{}, true), retry);
 }

@@ -50,13 +50,15 @@ APIRequest<RawData> setupPhoto(const QString &id, qint64 version);
 // as they come and never shown or logged.
 APIRequest<RawData> setupCredentials(const QString &id);
 
-// GET "/inbox-setup/runs/latest", "templateId" only when given. JSON null: no run yet.
+// GET "/inbox-setup/runs/latest", "templateId" only when given and not empty. JSON null: no
+// run yet.
 APIRequest<std::optional<SetupRun>> latestSetupRun(const std::optional<QString> &projectId);
 // GET "/inbox-setup/runs/{id}".
 APIRequest<SetupRun> setupRun(const QString &id);
 // POST "/inbox-setup/runs".
 APIRequest<SetupRun> startSetupRun(const NewSetupRunBody &body);
-// POST "/inbox-setup/runs/{id}/retry" with "{}" and a key; "domain" only when given.
+// POST "/inbox-setup/runs/{id}/retry" with "{}" and a key; "domain" only when given and not
+// empty: without one every domain with errors runs again.
 APIRequest<SetupRun> retrySetupRun(const QString &id, const std::optional<QString> &domain);
 // POST "/inbox-setup/runs/{id}/pause", "/resume", "/terminate", each with "{}" and a key.
 APIRequest<SetupRun> pauseSetupRun(const QString &id);

@@ -16,7 +16,7 @@ namespace {
 constexpr Animation follow = Motion::glide(Motion::glideDuration);
 
 // How tall `widget` wants to be at `width`.
-double naturalHeight(const QWidget *widget, int width) {
+double scrollNaturalHeight(const QWidget *widget, int width) {
   int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
   if (height < 0) {
     height = widget->sizeHint().height();
@@ -100,7 +100,7 @@ void ModalScroll::measure() {
   if (!content_ || !isVisible()) {
     return;
   }
-  const double height = naturalHeight(content_, area_->viewport()->width());
+  const double height = scrollNaturalHeight(content_, area_->viewport()->width());
   if (measured_ == height) {
     return;
   }

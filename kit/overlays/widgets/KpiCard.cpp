@@ -18,8 +18,8 @@ namespace vto {
 
 namespace {
 
-constexpr double radius = Tokens::Radius::r2xl;
-constexpr double padding = Tokens::Space::s4;
+constexpr double kpiRadius = Tokens::Radius::r2xl;
+constexpr double kpiPadding = Tokens::Space::s4;
 constexpr double gap = Tokens::Space::s1;
 constexpr double placeholderFraction = 0.5;
 constexpr double placeholderHeight = 24;
@@ -43,10 +43,10 @@ KpiCard::KpiCard(const QString &label, std::optional<qint64> value, bool loading
     : QWidget(parent), label_(label), value_(value), loading_(loading), detail_(std::move(detail)),
       danger_(danger) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  vtoCardSurface(this, CardSurface{radius, Palette::surfaceCard, Palette::borderSubtle, true});
+  vtoCardSurface(this, CardSurface{kpiRadius, Palette::surfaceCard, Palette::borderSubtle, true});
   rebuildNumber();
   setSpark(std::move(spark));
-  vtoEdgeLight(this, radius);
+  vtoEdgeLight(this, kpiRadius);
 }
 
 bool KpiCard::showsDanger(bool danger, std::optional<qint64> value) {
@@ -142,7 +142,7 @@ double KpiCard::contentHeight(double inner) const {
 }
 
 int KpiCard::heightForWidth(int width) const {
-  return int(std::ceil(2 * padding + contentHeight(std::max(0.0, width - 2 * padding))));
+  return int(std::ceil(2 * kpiPadding + contentHeight(std::max(0.0, width - 2 * kpiPadding))));
 }
 
 QSize KpiCard::sizeHint() const {
@@ -151,20 +151,20 @@ QSize KpiCard::sizeHint() const {
 }
 
 void KpiCard::relayout() {
-  const double inner = std::max(0.0, width() - 2 * padding);
-  double y = padding + labelStyle().height() + gap;
+  const double inner = std::max(0.0, width() - 2 * kpiPadding);
+  double y = kpiPadding + labelStyle().height() + gap;
   if (placeholder_ != nullptr) {
-    placeholder_->setGeometry(int(padding), int(std::lround(y + placeholderPadding)), int(inner),
+    placeholder_->setGeometry(int(kpiPadding), int(std::lround(y + placeholderPadding)), int(inner),
                               int(placeholderHeight));
     y += placeholderHeight + 2 * placeholderPadding;
   } else if (number_ != nullptr) {
     const int h = number_->sizeHint().height();
-    number_->setGeometry(int(padding), int(std::lround(y)), int(inner), h);
+    number_->setGeometry(int(kpiPadding), int(std::lround(y)), int(inner), h);
     y += h;
   }
   y += gap + ClampedText::height(detailText(), detailStyle(), inner, detailLines);
   if (sparkline_ != nullptr) {
-    sparkline_->setGeometry(int(padding), int(std::lround(y + gap + sparkPadding)), int(inner),
+    sparkline_->setGeometry(int(kpiPadding), int(std::lround(y + gap + sparkPadding)), int(inner),
                             int(sparkHeight));
   }
   update();
@@ -179,17 +179,17 @@ void KpiCard::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double inner = width() - 2 * padding;
-  labelStyle().draw(painter, QRectF(padding, padding, inner, labelStyle().height()), label_,
+  const double inner = width() - 2 * kpiPadding;
+  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelStyle().height()), label_,
                     scheme);
-  double top = padding + labelStyle().height() + gap;
+  double top = kpiPadding + labelStyle().height() + gap;
   top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
                                  : double(number_ != nullptr ? number_->height() : 0);
   top += gap;
   const QColor detailColor = showsDanger(danger_, value_) && !loading_
                                  ? Palette::danger.resolved(scheme)
                                  : Palette::textSecondary.resolved(scheme);
-  ClampedText::draw(painter, QRectF(padding, top, inner, 0), detailText(), detailStyle(),
+  ClampedText::draw(painter, QRectF(kpiPadding, top, inner, 0), detailText(), detailStyle(),
                     detailLines, detailColor);
 }
 

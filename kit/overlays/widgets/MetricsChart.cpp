@@ -50,7 +50,7 @@ constexpr double barCorner = 3;
 constexpr double barOpacity = 0.85;
 constexpr double barDimmedOpacity = 0.45;
 constexpr double areaTopOpacity = 0.12;
-constexpr double lineWidth = 2;
+constexpr double chartLineWidth = 2;
 constexpr double dot = 3;
 constexpr double hoveredDot = 5;
 constexpr double dotOutline = 1.5;
@@ -561,7 +561,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       }
       const QList<QPointF> points = pointsOf(series);
       const QColor color = series.color().resolved(scheme);
-      QPen pen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      QPen pen(color, chartLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
       painter.drawPath(Chart::trimmed(Chart::curve(points), e));

@@ -17,15 +17,15 @@ namespace vto {
 
 namespace {
 
-constexpr double padding = Tokens::Space::s2_5;
+constexpr double rowPadding = Tokens::Space::s2_5;
 constexpr double spacing = Tokens::Space::s2_5;
 constexpr double minSpace = Tokens::Space::s3;
-constexpr double radius = Tokens::Radius::rmd;
+constexpr double rowRadius = Tokens::Radius::rmd;
 constexpr double iconBox = 26;
 constexpr double iconBoxRadius = Tokens::Radius::rsm;
 constexpr double iconSize = Tokens::Size::iconSm;
 constexpr double iconStroke = 1.9;
-constexpr double capSpacing = 3;
+constexpr double rowCapSpacing = 3;
 constexpr double glyphSize = Tokens::Size::iconXs;
 constexpr double glyphStroke = 2;
 
@@ -92,12 +92,12 @@ void PaletteRow::paint(QPainter &painter, const QRectF &rect, ColorScheme scheme
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   if (active) {
-    ControlPaint::fill(painter, rect, radius, Palette::rowHover.resolved(scheme));
+    ControlPaint::fill(painter, rect, rowRadius, Palette::rowHover.resolved(scheme));
   }
   const double middle = rect.center().y();
 
   // Icon box.
-  const QRectF box(rect.left() + padding, middle - iconBox / 2, iconBox, iconBox);
+  const QRectF box(rect.left() + rowPadding, middle - iconBox / 2, iconBox, iconBox);
   ControlPaint::fill(painter, box, iconBoxRadius, Palette::surfaceCard.resolved(scheme));
   ControlPaint::strokeInside(painter, box, iconBoxRadius, Palette::borderSubtle.resolved(scheme));
   if (item.icon) {
@@ -107,7 +107,7 @@ void PaletteRow::paint(QPainter &painter, const QRectF &rect, ColorScheme scheme
   }
 
   // The return glyph keeps its place at the end, shown or not.
-  const QRectF glyph(rect.right() - padding - glyphSize, middle - glyphSize / 2, glyphSize,
+  const QRectF glyph(rect.right() - rowPadding - glyphSize, middle - glyphSize / 2, glyphSize,
                      glyphSize);
   if (active) {
     Icon(Icons::enter, glyphSize, glyphStroke)
@@ -121,13 +121,13 @@ void PaletteRow::paint(QPainter &painter, const QRectF &rect, ColorScheme scheme
     for (const QString &text : *item.shortcut) {
       capsWidth += KeyCap(text).size().width();
     }
-    capsWidth += capSpacing * double(item.shortcut->size() - 1);
+    capsWidth += rowCapSpacing * double(item.shortcut->size() - 1);
     double x = end - spacing - capsWidth;
     end = x;
     for (const QString &text : *item.shortcut) {
       const KeyCap cap(text);
       cap.paint(painter, QPointF(x, middle - cap.size().height() / 2), scheme);
-      x += cap.size().width() + capSpacing;
+      x += cap.size().width() + rowCapSpacing;
     }
   }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double viewHeight = 40;
 constexpr double margin = 4;
-constexpr double lineWidth = 2;
+constexpr double sparkLineWidth = 2;
 constexpr double fillOpacity = 0.10;
 constexpr double drawInDelay = 0.2;
 constexpr int preferredWidth = 120;
@@ -106,7 +106,7 @@ void Sparkline::paintEvent(QPaintEvent *) {
   area.lineTo(0, height());
   area.closeSubpath();
   painter.fillPath(area, ControlPaint::withAlpha(color, fillOpacity));
-  painter.setPen(QPen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(QPen(color, sparkLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(Chart::trimmed(line, drawn_.value()));
 }

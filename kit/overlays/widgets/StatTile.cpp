@@ -25,16 +25,16 @@ namespace vto {
 
 namespace {
 
-constexpr double radius = Tokens::Radius::rxl;
-constexpr double padding = Tokens::Space::s5;
-constexpr double gap = Tokens::Space::s1;
+constexpr double tileRadius = Tokens::Radius::rxl;
+constexpr double tilePadding = Tokens::Space::s5;
+constexpr double tileGap = Tokens::Space::s1;
 constexpr double numberPadding = Tokens::Space::s1;
 constexpr double minColumn = 136;
-constexpr double placeholderFraction = 0.44;
-constexpr double placeholderHeight = 28;
+constexpr double tilePlaceholderFraction = 0.44;
+constexpr double tilePlaceholderHeight = 28;
 constexpr double numberSize = 32;
-constexpr int detailLines = 2;
-constexpr double sparkHeight = 40;
+constexpr int tileDetailLines = 2;
+constexpr double tileSparkHeight = 40;
 constexpr double arrowInset = Tokens::Space::s4;
 constexpr double arrowSize = Tokens::Size::iconSm;
 constexpr double arrowStroke = 2;
@@ -43,10 +43,10 @@ constexpr double liftHeight = 2;
 constexpr double entranceDrop = 8;
 constexpr double entranceStagger = 0.06;
 
-VtoTextStyle labelStyle() {
+VtoTextStyle tileLabelStyle() {
   return vtoText(Tokens::Typography::label, Palette::textMuted);
 }
-VtoTextStyle detailStyle() {
+VtoTextStyle tileDetailStyle() {
   return vtoText(Tokens::Typography::small);
 }
 
@@ -68,26 +68,26 @@ struct ColumnLayout {
 ColumnLayout columnLayout(double inner, double numberHeight, QWidget *extra, const QString &detail,
                           bool spark) {
   ColumnLayout c;
-  double y = labelStyle().height();
-  y += gap + numberPadding;
+  double y = tileLabelStyle().height();
+  y += tileGap + numberPadding;
   c.numberTop = y;
   c.numberHeight = numberHeight;
   y += numberHeight;
   if (extra != nullptr && !extra->isHidden()) {
-    y += gap;
+    y += tileGap;
     c.extraTop = y;
     c.extraHeight =
         extra->hasHeightForWidth() ? extra->heightForWidth(int(inner)) : extra->sizeHint().height();
     y += c.extraHeight;
   }
-  const int lines = ClampedText::lineCount(detail, detailStyle(), inner, detailLines);
+  const int lines = ClampedText::lineCount(detail, tileDetailStyle(), inner, tileDetailLines);
   if (lines > 0) {
-    y += gap;
+    y += tileGap;
   }
   c.detailTop = y;
-  y += detailStyle().height(lines);
+  y += tileDetailStyle().height(lines);
   if (spark) {
-    y += gap + gap + sparkHeight; // around the spacer, which may shrink to nothing
+    y += tileGap + tileGap + tileSparkHeight; // around the spacer, which may shrink to nothing
   }
   c.height = y;
   return c;
@@ -117,11 +117,12 @@ protected:
     const ColorScheme scheme = schemeFor(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double inner = width() - 2 * padding;
-    labelStyle().draw(painter, QRectF(padding, padding, inner, labelStyle().height()),
-                      tile_->label_, scheme);
-    ClampedText::draw(painter, QRectF(padding, detailTop, inner, 0), tile_->detail_, detailStyle(),
-                      detailLines, Palette::textMuted.resolved(scheme));
+    const double inner = width() - 2 * tilePadding;
+    tileLabelStyle().draw(painter,
+                          QRectF(tilePadding, tilePadding, inner, tileLabelStyle().height()),
+                          tile_->label_, scheme);
+    ClampedText::draw(painter, QRectF(tilePadding, detailTop, inner, 0), tile_->detail_,
+                      tileDetailStyle(), tileDetailLines, Palette::textMuted.resolved(scheme));
     if (tile_->action_) {
       const double h = tile_->hover_.value();
       const QRectF frame(width() - arrowInset - arrowSize - arrowTravel * (1 - h),
@@ -219,7 +220,7 @@ void StatTile::rebuildNumber() {
   } else {
     delete std::exchange(number_, nullptr);
     if (placeholder_ == nullptr) {
-      placeholder_ = new SkeletonLine(placeholderFraction, placeholderHeight, body_);
+      placeholder_ = new SkeletonLine(tilePlaceholderFraction, tilePlaceholderHeight, body_);
       placeholder_->show();
     }
   }
@@ -228,10 +229,10 @@ void StatTile::rebuildNumber() {
 }
 
 int StatTile::heightForWidth(int width) const {
-  const double inner = std::max(0.0, width - 2 * padding);
-  const double numberHeight = number_ ? number_->sizeHint().height() : placeholderHeight;
+  const double inner = std::max(0.0, width - 2 * tilePadding);
+  const double numberHeight = number_ ? number_->sizeHint().height() : tilePlaceholderHeight;
   const ColumnLayout c = columnLayout(inner, numberHeight, extra_, detail_, sparkline_);
-  return int(std::ceil(2 * padding + std::max(minColumn, c.height)));
+  return int(std::ceil(2 * tilePadding + std::max(minColumn, c.height)));
 }
 
 QSize StatTile::sizeHint() const {
@@ -240,28 +241,28 @@ QSize StatTile::sizeHint() const {
 }
 
 QSize StatTile::minimumSizeHint() const {
-  return QSize(int(2 * padding), int(2 * padding + minColumn));
+  return QSize(int(2 * tilePadding), int(2 * tilePadding + minColumn));
 }
 
 void StatTile::relayout() {
-  const double inner = std::max(0.0, width() - 2 * padding);
-  const double numberHeight = number_ ? number_->sizeHint().height() : placeholderHeight;
+  const double inner = std::max(0.0, width() - 2 * tilePadding);
+  const double numberHeight = number_ ? number_->sizeHint().height() : tilePlaceholderHeight;
   const ColumnLayout c = columnLayout(inner, numberHeight, extra_, detail_, sparkline_);
-  const int left = int(padding);
+  const int left = int(tilePadding);
   const int innerWidth = int(inner);
   QWidget *number = number_ ? static_cast<QWidget *>(number_) : placeholder_;
   if (number != nullptr) {
-    number->setGeometry(left, int(std::lround(padding + c.numberTop)), innerWidth,
+    number->setGeometry(left, int(std::lround(tilePadding + c.numberTop)), innerWidth,
                         int(std::ceil(c.numberHeight)));
   }
   if (extra_) {
-    extra_->setGeometry(left, int(std::lround(padding + c.extraTop)), innerWidth,
+    extra_->setGeometry(left, int(std::lround(tilePadding + c.extraTop)), innerWidth,
                         int(std::ceil(c.extraHeight)));
   }
-  body_->detailTop = padding + c.detailTop;
+  body_->detailTop = tilePadding + c.detailTop;
   if (sparkline_ != nullptr) {
-    sparkline_->setGeometry(left, int(std::lround(height() - padding - sparkHeight)), innerWidth,
-                            int(sparkHeight));
+    sparkline_->setGeometry(left, int(std::lround(height() - tilePadding - tileSparkHeight)),
+                            innerWidth, int(tileSparkHeight));
   }
   body_->resize(size());
   body_->update();
@@ -273,7 +274,7 @@ void StatTile::resizeEvent(QResizeEvent *event) {
 }
 
 bool StatTile::inShape(const QPointF &point) const {
-  return ControlPaint::roundedRect(QRectF(rect()), radius).contains(point);
+  return ControlPaint::roundedRect(QRectF(rect()), tileRadius).contains(point);
 }
 
 void StatTile::setHovered(bool hovered) {
@@ -367,12 +368,12 @@ void StatTile::paintBackdrop(QPainter &painter, const QRectF &tile) {
   const QRectF card = tile.translated(0, entranceDrop * (1 - e) - lift());
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(e * (1 - h));
-  vtoShadow(painter, card, radius, Tokens::Shadow::sm, scheme);
+  vtoShadow(painter, card, tileRadius, Tokens::Shadow::sm, scheme);
   painter.setOpacity(e * h);
-  vtoShadow(painter, card, radius, Tokens::Shadow::md, scheme);
+  vtoShadow(painter, card, tileRadius, Tokens::Shadow::md, scheme);
   painter.setOpacity(e);
-  ControlPaint::fill(painter, card, radius, Palette::surfaceCard.resolved(scheme));
-  ControlPaint::strokeInside(painter, card, radius,
+  ControlPaint::fill(painter, card, tileRadius, Palette::surfaceCard.resolved(scheme));
+  ControlPaint::strokeInside(painter, card, tileRadius,
                              ControlPaint::mix(Palette::borderSubtle.resolved(scheme),
                                                Palette::borderDefault.resolved(scheme), h));
 }

@@ -11,14 +11,14 @@ namespace vto {
 namespace {
 
 // 2^63: the first double beyond the range of a 64-bit integer.
-constexpr double int64Limit = 9223372036854775808.0;
+constexpr double gridInt64Limit = 9223372036854775808.0;
 
 // The largest column count the fit allows, before `maxColumns` caps it; nullopt when the fit
 // is no usable number.
 std::optional<qint64> fittingColumns(double width, double minWidth, double spacing) {
   const double fit = (width + spacing) / (minWidth + spacing);
   const double whole = std::trunc(fit);
-  if (!std::isfinite(whole) || whole >= int64Limit || whole < -int64Limit) {
+  if (!std::isfinite(whole) || whole >= gridInt64Limit || whole < -gridInt64Limit) {
     return std::nullopt;
   }
   return static_cast<qint64>(whole);

@@ -45,11 +45,11 @@ constexpr double rowCostWeight = 0.1;
 // Where the view will be: this far ahead at the current speed.
 constexpr double lookAhead = 0.025;
 // The entrance of a placed row: up by 7 points while fading in.
-constexpr double riseDuration = 0.22;
-constexpr double riseStagger = 0.014;
-constexpr int riseSteps = 14;
-constexpr double riseDrop = 7;
-constexpr Curve riseCurve{0.2, 0, 0, 1};
+constexpr double tileRiseDuration = 0.22;
+constexpr double tileRiseStagger = 0.014;
+constexpr int tileRiseSteps = 14;
+constexpr double tileRiseDrop = 7;
+constexpr Curve tileRiseCurve{0.2, 0, 0, 1};
 constexpr double revealDuration = 0.12;
 
 double defaultNow() {
@@ -307,7 +307,7 @@ struct TileList::Engine {
     tiles.insert(key, tile);
     if (list.rise && !reduceMotion()) {
       if (const auto order = list.rise(row)) {
-        tile->riseStart = now() + std::min(*order, riseSteps) * riseStagger;
+        tile->riseStart = now() + std::min(*order, tileRiseSteps) * tileRiseStagger;
         rising = true;
       }
     }
@@ -505,7 +505,7 @@ struct TileList::Engine {
       if (tile->riseStart < 0) {
         continue;
       }
-      if (t - tile->riseStart >= riseDuration) {
+      if (t - tile->riseStart >= tileRiseDuration) {
         tile->riseStart = -1;
       } else {
         any = true;
@@ -767,15 +767,16 @@ struct TileList::Engine {
       Tile *tile = tiles.value(key);
       if (tile != nullptr && tile->paint) {
         if (tile->riseStart >= 0) {
-          const double progress = (t - tile->riseStart) / riseDuration;
+          const double progress = (t - tile->riseStart) / tileRiseDuration;
           if (progress <= 0) {
             continue; // not begun: the row waits, transparent
           }
           if (progress < 1) {
-            const double eased = riseCurve.valueAt(progress);
+            const double eased = tileRiseCurve.valueAt(progress);
             painter.save();
             painter.setOpacity(eased);
-            tile->paint->paint(painter, rect.translated(0, riseDrop * (1 - eased)), isLit, exposed);
+            tile->paint->paint(painter, rect.translated(0, tileRiseDrop * (1 - eased)), isLit,
+                               exposed);
             painter.restore();
             continue;
           }

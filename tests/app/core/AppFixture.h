@@ -7,7 +7,9 @@
 #include "core/WorkspaceSession.h"
 
 #include "overlays/images/RemoteImages.h"
+#include "session/GoogleSignIn.h"
 #include "session/SessionStore.h"
+#include "signin/SignInModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -130,6 +132,28 @@ protected:
     }
     return messages;
   }
+
+  // The service offers Google sign-in; scripted before start(), which checks the methods.
+  void offerGoogle() {
+    server.on("GET", methodsPath).json(200, QJsonObject{{"google", true}, {"dev", false}});
+    server.on("GET", googlePath).redirect(302, QByteArray("https://accounts.google.com/o"));
+  }
+
+  // Once the methods are known, starts a Google sign-in whose browser opens and never comes
+  // back; returns the waiting attempt.
+  GoogleSignIn *waitForGoogle(AppModel &app) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+    app.signIn()->setGoogleOpener([](const QUrl &) { return true; });
+    app.signIn()->signInWithGoogle();
+    EXPECT_TRUE(app.signIn()->google() && app.signIn()->google()->isWaiting());
+    return app.signIn()->google();
+  }
+
+  // Requests other than the sign-in screen's check of the methods, which every model makes.
+  qsizetype serviceRequests() const { return server.requests().size() - count("GET", methodsPath); }
+
+  static constexpr const char *methodsPath = "/api/v1/auth/methods";
+  static constexpr const char *googlePath = "/api/v1/auth/google/start";
 
   // Requests of `method` to `path` so far.
   qsizetype count(const QByteArray &method, const QByteArray &path) const {

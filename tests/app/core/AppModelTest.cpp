@@ -39,8 +39,7 @@ TEST_F(AppModelTest, RestoreOpensTheLastWorkspace) {
   EXPECT_EQ(app.session()->workspace().slug, QStringLiteral("south"));
   EXPECT_EQ(app.sessionOrder(), QStringList{"south"});
   // The session is refreshed from the service in the background.
-  ASSERT_TRUE(server.waitForRequests(1));
-  EXPECT_EQ(server.lastRequest().path(), mePath);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000));
 }
 
 TEST_F(AppModelTest, RestoreWithAVanishedWorkspaceOpensTheFirstAndRemembersIt) {
@@ -83,10 +82,10 @@ TEST_F(AppModelTest, UnusableStoredSessionsSignOutAndAreCleared) {
     AppModel &app = start();
     EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
     EXPECT_FALSE(app.stored());
-    EXPECT_FALSE(app.signInNotice()) << "no message";
+    EXPECT_FALSE(app.signIn()->notice()) << "no message";
     EXPECT_FALSE(keychainSession());
   }
-  EXPECT_EQ(server.requests().size(), 0);
+  EXPECT_EQ(serviceRequests(), 0);
 }
 
 // Runs in a child of the test below, whose D-Bus session leads nowhere.
@@ -135,7 +134,8 @@ TEST_F(AppModelTest, AUserWithoutWorkspacesIsShownTheSignInWithTheSessionKept) {
   EXPECT_TRUE(app.stored());
   EXPECT_FALSE(app.current());
   EXPECT_FALSE(app.session());
-  EXPECT_TRUE(server.waitForRequests(1)) << "the refresh still runs";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000))
+      << "the refresh still runs";
 }
 
 TEST_F(AppModelTest, KeepsThreeSessionsAndEvictsTheLeastRecentlyUsed) {
@@ -259,7 +259,7 @@ TEST_F(AppModelTest, SignOutWithoutASessionSendsNothing) {
   AppModel &app = start();
   QCoro::waitFor(app.signOut());
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
-  EXPECT_EQ(server.requests().size(), 0);
+  EXPECT_EQ(serviceRequests(), 0);
 }
 
 TEST_F(AppModelTest, RefreshTakesTheServicesWorkspaces) {
@@ -284,7 +284,7 @@ TEST_F(AppModelTest, RefreshFailuresOtherThanRefusalChangeNothing) {
   seed(session(list, QStringLiteral("a")));
   server.on("GET", mePath).reply(503);
   AppModel &app = start();
-  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000));
   QCoro::waitFor(app.refreshSession());
   EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
   EXPECT_EQ(app.stored()->workspaces, list);
@@ -303,7 +303,7 @@ TEST_F(AppModelTest, RefreshWithoutAUserOrRefusedEndsTheSession) {
     }
     AppModel &app = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.phase() == AppModel::Phase::signedOut; }, 10000));
-    EXPECT_EQ(app.signInNotice(), AppModel::sessionEndedNotice());
+    EXPECT_EQ(app.signIn()->notice(), AppModel::sessionEndedNotice());
     ASSERT_TRUE(settled());
     EXPECT_FALSE(keychainSession());
   }
@@ -329,7 +329,7 @@ TEST_F(AppModelTest, ALateRefreshOfAnEarlierSignInChangesNothing) {
     QCoro::waitFor(refreshing);
 
     EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
-    EXPECT_FALSE(app.signInNotice());
+    EXPECT_FALSE(app.signIn()->notice());
     ASSERT_TRUE(app.stored());
     EXPECT_EQ(app.stored()->workspaces, QList{workspace("z")});
     EXPECT_EQ(app.current()->slug, QStringLiteral("z"));
@@ -340,7 +340,7 @@ TEST_F(AppModelTest, SigningInWithoutAWorkspaceKeepsTheSignInScreen) {
   AppModel &app = start();
   app.signedIn(session({}));
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
-  EXPECT_EQ(app.signInNotice(), AppModel::noWorkspaceNotice());
+  EXPECT_EQ(app.signIn()->notice(), AppModel::noWorkspaceNotice());
   ASSERT_TRUE(settled());
   EXPECT_TRUE(keychainSession()) << "the session is stored all the same";
 }
@@ -391,21 +391,26 @@ TEST_F(AppModelTest, DeletingWorkspacesReportsTheOnesThatFailed) {
 }
 
 TEST_F(AppModelTest, TheGoogleRedirectIsTakenOnlyWithItsSchemeAndHost) {
+  offerGoogle();
   AppModel &app = start();
-  QSignalSpy redirected(&app, &AppModel::googleRedirect);
   QSignalSpy front(&app, &AppModel::bringToFront);
+  GoogleSignIn *google = waitForGoogle(app);
   const QString scheme = callbackScheme(NativeGoogleClient::macos);
   app.handle(QUrl(QStringLiteral("https://auth/callback?code=1")));
   app.handle(QUrl(scheme + QStringLiteral("://other/callback?code=1")));
   EXPECT_EQ(front.count(), 0);
+  EXPECT_TRUE(google->isWaiting());
   app.handle(QUrl(scheme + QStringLiteral("://auth/callback?code=1")));
   EXPECT_EQ(front.count(), 1);
-  ASSERT_EQ(redirected.count(), 1);
+  EXPECT_FALSE(google->isWaiting()) << "the sign-in took the redirect";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count("POST", "/api/v1/auth/token") == 1; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.signIn()->busy(); }, 10000));
 
+  google = waitForGoogle(app);
   app.signedIn(session({workspace("a")}));
   app.handle(QUrl(callbackScheme(NativeGoogleClient::ios) + QStringLiteral("://auth/x?code=2")));
   EXPECT_EQ(front.count(), 2);
-  EXPECT_EQ(redirected.count(), 1) << "signed in: only brought to the front";
+  EXPECT_TRUE(google->isWaiting()) << "signed in: only brought to the front";
 }
 
 TEST_F(AppModelTest, NotificationForTheShownWorkspaceOpensAtOnce) {
@@ -414,7 +419,7 @@ TEST_F(AppModelTest, NotificationForTheShownWorkspaceOpensAtOnce) {
   server.on("GET", mePath).stall();
   reduceMotion = false;
   AppModel &app = start();
-  app.intro()->setAppeared(true);
+  app.intro()->appear();
   clock.advance(20s); // the launch intro runs out
   ASSERT_FALSE(app.intro());
 
@@ -441,7 +446,7 @@ TEST_F(AppModelTest, SwitchIsIgnoredWhileAnIntroPlaysAndRemembersTheWorkspace) {
   server.on("PUT", "/api/v1/auth/me/workspace").reply(204);
   reduceMotion = false;
   AppModel &app = start();
-  app.intro()->setAppeared(true);
+  app.intro()->appear();
   clock.advance(20s);
 
   app.switchWorkspace(workspace("b"));
@@ -461,6 +466,7 @@ TEST_F(AppModelTest, SwitchIsIgnoredWhileAnIntroPlaysAndRemembersTheWorkspace) {
 TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   reduceMotion = false;
   AppModel &app = start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
   BootIntro *intro = app.intro();
   ASSERT_TRUE(intro);
   EXPECT_TRUE(intro->covering());
@@ -470,20 +476,40 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
 
   clock.advance(1s);
   EXPECT_EQ(app.intro(), intro) << "waits until its view appeared";
-  intro->setAppeared(true);
+  intro->appear();
   app.reportLogoIconBox(QRectF(10, 10, 32, 32), AppModel::Phase::signedIn);
   app.reportLogoIconBox(QRectF(20, 20, 32, 32), AppModel::Phase::signedOut);
-  clock.advance(20ms + 100ms); // appeared, ready (signed out), settled
+  clock.advance(20ms + 700ms); // appeared, ready (signed out), settled into the rest pose
   ASSERT_TRUE(intro->flight());
-  EXPECT_EQ(intro->flight()->target, QRectF(20, 20, 32, 32));
+  EXPECT_EQ(intro->flight()->to, QRectF(20, 20, 32, 32));
   EXPECT_TRUE(app.entryIn());
   EXPECT_TRUE(app.logoHidden());
   app.reportLogoIconBox(QRectF(30, 30, 32, 32), AppModel::Phase::signedOut);
-  EXPECT_EQ(intro->flight()->target, QRectF(30, 30, 32, 32)) << "a report moves the flight";
+  EXPECT_EQ(intro->flight()->to, QRectF(30, 30, 32, 32)) << "a report moves the flight";
   clock.advance(840ms);
   EXPECT_TRUE(intro->landed());
   EXPECT_FALSE(app.logoHidden());
   clock.advance(240ms);
+  EXPECT_FALSE(app.intro());
+}
+
+// Signed out, the sign-in screen is ready once it knows whether it offers Google.
+TEST_F(AppModelTest, ASignedOutLaunchIntroWaitsForTheSignInMethods) {
+  server.on("GET", methodsPath).json(200, QJsonObject{{"google", false}, {"dev", false}}).hold();
+  reduceMotion = false;
+  AppModel &app = start();
+  BootIntro *intro = app.intro();
+  ASSERT_TRUE(intro);
+  intro->appear();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
+  clock.advance(2s);
+  EXPECT_FALSE(intro->flight()) << "the methods are not known yet";
+  EXPECT_FALSE(app.entryIn());
+  server.release();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+  clock.advance(50ms + 1s); // ready, then the spinner settles
+  EXPECT_TRUE(app.entryIn()) << "ready: the intro moves on";
+  clock.advance(8s);
   EXPECT_FALSE(app.intro());
 }
 

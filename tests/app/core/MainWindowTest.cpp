@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -155,11 +156,15 @@ TEST_F(AppDelegateTest, KeepsEarlyAddressesAndRoutesClicks) {
   delegate.route({{"workspace", "north"}, {"page", "accounts"}});
   EXPECT_EQ(made, 1);
 
+  offerGoogle();
   AppModel &app = start();
-  QSignalSpy redirected(&app, &AppModel::googleRedirect);
+  QSignalSpy front(&app, &AppModel::bringToFront);
+  GoogleSignIn *google = waitForGoogle(app);
   delegate.setModel(&app);
-  ASSERT_EQ(redirected.count(), 1) << "the early address is handed over, not dropped";
-  EXPECT_EQ(redirected.at(0).at(0).toUrl(), callback);
+  ASSERT_EQ(front.count(), 1) << "the early address is handed over, not dropped";
+  EXPECT_FALSE(google->isWaiting()) << "the sign-in took the redirect";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count("POST", "/api/v1/auth/token") == 1; }, 10000));
+  EXPECT_EQ(QJsonDocument::fromJson(server.lastRequest().body)["code"].toString(), "abc");
 
   delegate.route({{"workspace", "north"}, {"page", "accounts"}});
   EXPECT_EQ(app.router()->page(), Page::accounts);
@@ -175,13 +180,13 @@ TEST_F(AppDelegateTest, AnAddressFromTheLaunchWaitsForTheRestore) {
   callback.setQuery(QStringLiteral("code=abc"));
   delegate.openUrls({callback});
   AppModel &app = start(false);
-  QSignalSpy redirected(&app, &AppModel::googleRedirect);
+  QSignalSpy front(&app, &AppModel::bringToFront);
   ASSERT_FALSE(app.isRestored());
   delegate.setModel(&app);
+  EXPECT_EQ(front.count(), 0) << "held while the keychain is read";
   ASSERT_TRUE(QTest::qWaitFor([&] { return app.isRestored(); }, 10000));
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
-  ASSERT_EQ(redirected.count(), 1) << "the redirect reaches the sign-in once it shows";
-  EXPECT_EQ(redirected.at(0).at(0).toUrl(), callback);
+  ASSERT_EQ(front.count(), 1) << "the redirect reaches the sign-in once it shows";
 }
 
 TEST(AppDelegate, ReopenBringsTheMainWindowForward) {

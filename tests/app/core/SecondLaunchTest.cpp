@@ -2,6 +2,7 @@
 #include "session/NativeGoogleClient.h"
 #include "session/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -30,9 +31,13 @@ protected:
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     environment.insert(QStringLiteral("XDG_STATE_HOME"), runtime.path() + QStringLiteral("/state"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No debugger on the path: the hang watcher would attach one to sample a slow start of
+    // this debug build, freezing it for seconds, longer than a hand-over waits.
+    environment.insert(QStringLiteral("PATH"), runtime.path());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(VTO_APP_BINARY), arguments);
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_APP_BINARY),
+                  arguments);
   }
 
   // Runs the binary to its end; its exit code.

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 const QByteArray jobPath = "/api/v1/w/north/jobs/j1";
 
-QJsonObject jobJson(const QString &state) {
+QJsonObject jobInState(const QString &state) {
   return {{"id", "j1"},
           {"kind", "check"},
           {"state", state},
@@ -78,16 +78,16 @@ TEST_F(WorkspaceSessionTest, UnauthorizedFromAnySessionEndsTheSignInOnce) {
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error().kind(), APIError::Kind::unauthorized);
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
-  EXPECT_EQ(app.signInNotice(), AppModel::sessionEndedNotice());
+  EXPECT_EQ(app.signIn()->notice(), AppModel::sessionEndedNotice());
   EXPECT_TRUE(app.sessions().isEmpty());
   ASSERT_TRUE(settled());
   EXPECT_FALSE(keychainSession());
 
   QSignalSpy changed(&app, &AppModel::changed);
-  app.setSignInNotice(std::nullopt);
+  app.signIn()->setNotice(std::nullopt);
   const auto second = QCoro::waitFor(north->send(request));
   EXPECT_EQ(second.error().kind(), APIError::Kind::unauthorized);
-  EXPECT_FALSE(app.signInNotice()) << "the second refusal only fails";
+  EXPECT_FALSE(app.signIn()->notice()) << "the second refusal only fails";
 }
 
 TEST_F(WorkspaceSessionTest, ARefusalOfAnEarlierSignInsTokenOnlyFails) {
@@ -103,7 +103,7 @@ TEST_F(WorkspaceSessionTest, ARefusalOfAnEarlierSignInsTokenOnlyFails) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), APIError::Kind::unauthorized);
   EXPECT_EQ(app.phase(), AppModel::Phase::signedIn) << "the new sign-in stays";
-  EXPECT_FALSE(app.signInNotice());
+  EXPECT_FALSE(app.signIn()->notice());
 }
 
 TEST_F(WorkspaceSessionTest, OtherFailuresReachTheCallerUntouched) {
@@ -166,7 +166,7 @@ TEST_F(WorkspaceSessionTest, OriginAndUserFollowTheAppModel) {
 
 TEST_F(WorkspaceSessionTest, JobFinishedAtTheFirstPollNeedsNoWait) {
   AppModel &app = signedIn();
-  server.on("GET", jobPath).json(200, jobJson("failed"));
+  server.on("GET", jobPath).json(200, jobInState("failed"));
   const auto job = QCoro::waitFor(app.session()->waitForJob(QStringLiteral("j1")));
   ASSERT_TRUE(job);
   EXPECT_EQ(job->state, QStringLiteral("failed"));
@@ -175,10 +175,10 @@ TEST_F(WorkspaceSessionTest, JobFinishedAtTheFirstPollNeedsNoWait) {
 
 TEST_F(WorkspaceSessionTest, JobIsPolledOnItsScheduleUntilItFinishes) {
   AppModel &app = signedIn();
-  server.on("GET", jobPath).json(200, jobJson("running")).once();
-  server.on("GET", jobPath).reply(503).once();                 // a failed poll counts as a poll
-  server.on("GET", jobPath).json(200, jobJson("Done")).once(); // not finished: case counts
-  server.on("GET", jobPath).json(200, jobJson("done"));
+  server.on("GET", jobPath).json(200, jobInState("running")).once();
+  server.on("GET", jobPath).reply(503).once();                    // a failed poll counts as a poll
+  server.on("GET", jobPath).json(200, jobInState("Done")).once(); // not finished: case counts
+  server.on("GET", jobPath).json(200, jobInState("done"));
   auto wait = waitForJob(app.session());
   for (qsizetype poll = 1; poll <= 3; ++poll) {
     ASSERT_TRUE(
@@ -195,7 +195,7 @@ TEST_F(WorkspaceSessionTest, JobIsPolledOnItsScheduleUntilItFinishes) {
 
 TEST_F(WorkspaceSessionTest, JobThatNeverFinishesIsGivenUpAfterSixtyPolls) {
   AppModel &app = signedIn();
-  server.on("GET", jobPath).json(200, jobJson("running"));
+  server.on("GET", jobPath).json(200, jobInState("running"));
   auto wait = waitForJob(app.session());
   Clock::Duration waited{0};
   for (qsizetype poll = 1; poll <= 60; ++poll) {
@@ -216,7 +216,7 @@ TEST_F(WorkspaceSessionTest, JobWaitStopsWhenCancelledOrWhenItsSessionEnds) {
     SCOPED_TRACE(how);
     model.reset();
     AppModel &app = signedIn({workspace("north"), workspace("a"), workspace("b"), workspace("c")});
-    server.on("GET", jobPath).json(200, jobJson("running"));
+    server.on("GET", jobPath).json(200, jobInState("running"));
     const qsizetype before = polls();
     auto wait = waitForJob(app.session());
     ASSERT_TRUE(

@@ -17,7 +17,7 @@ struct Body {
   QJsonObject toJson() const { return {{"name", name}, {"active", active}}; }
 };
 
-struct Ratio {
+struct RatioBody {
   double value = 0;
   QJsonObject toJson() const { return {{"value", value}}; }
 };
@@ -72,7 +72,7 @@ TEST(APIRequest, JsonBodyIsCompactWithSortedKeys) {
 
 TEST(APIRequest, UnencodableBodyIsMarkedNotDropped) {
   const APIRequest<Empty> request(HTTPMethod::post, "/x", {},
-                                  Ratio{std::numeric_limits<double>::quiet_NaN()});
+                                  RatioBody{std::numeric_limits<double>::quiet_NaN()});
   EXPECT_TRUE(request.unsendable);
   EXPECT_EQ(request.body, std::nullopt);
   EXPECT_EQ(request.idempotencyKey, std::nullopt);

@@ -46,7 +46,7 @@ static_assert(answers<decltype(Requests::invites()), InvitePage>);
 static_assert(answers<decltype(Requests::invite({}, Role::admin)), Created>);
 static_assert(answers<decltype(Requests::revokeInvite({})), Empty>);
 
-struct Row {
+struct RowCase {
   const char *name;
   std::function<RequestParts()> build;
   HTTPMethod method;
@@ -71,7 +71,7 @@ constexpr auto post = HTTPMethod::post;
 constexpr auto patch = HTTPMethod::patch;
 constexpr auto del = HTTPMethod::delete_;
 
-std::vector<Row> rows() {
+std::vector<RowCase> rows() {
   using namespace Requests;
   const Role billing(QStringLiteral("billing_admin"));
   return {
@@ -377,10 +377,10 @@ std::vector<Row> rows() {
   };
 }
 
-class RequestRow : public ::testing::TestWithParam<Row> {};
+class RequestRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(RequestRow, BuildsTheRequestOfItsRow) {
-  const Row &row = GetParam();
+  const RowCase &row = GetParam();
   const RequestParts request = row.build();
   EXPECT_EQ(methodWord(request.method), methodWord(row.method));
   EXPECT_EQ(request.path, row.path);

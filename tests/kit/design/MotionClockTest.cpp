@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace vto;
 
@@ -34,6 +35,31 @@ TEST_F(FrameClockTest, TicksOnlyWhileAVisibleSubscriberExists) {
   }
   EXPECT_FALSE(clock.isRunning()); // the subscription ended
   EXPECT_EQ(clock.subscriberCount(), 0);
+}
+
+// A subscriber that repaints only what changed keeps the clock ticking and is left to it.
+TEST_F(FrameClockTest, ASubscriberThatRepaintsItselfIsNotRepaintedWhole) {
+  auto &clock = FrameClock::shared();
+  class Counting final : public QWidget {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+  };
+  Counting window;
+  window.resize(40, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  const int before = window.paints;
+  FrameClock::Subscription subscription = clock.subscribe(&window, FrameClock::Repaint::itself);
+  EXPECT_TRUE(clock.isRunning());
+  QSignalSpy frames(&clock, &FrameClock::frame);
+  clock.tick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames.count(), 1);
+  EXPECT_EQ(window.paints, before);
 }
 
 TEST_F(FrameClockTest, SleepsWhileTheWindowIsMinimized) {

@@ -23,7 +23,7 @@ using test::TestServer;
 
 namespace {
 
-const QJsonObject nativeSession{
+const QJsonObject exchangedSession{
     {"token", "vto_s_google"},
     {"expiresAt", "2030-01-01T00:00:00Z"},
     {"user", QJsonObject{{"id", "u1"}, {"email", "ada@example.com"}, {"name", "Ada"}}},
@@ -54,7 +54,7 @@ void becomeActive() {
 class GoogleSignInTest : public ::testing::Test {
 protected:
   GoogleSignInTest() {
-    server.on("POST", "/api/v1/auth/token").json(200, nativeSession);
+    server.on("POST", "/api/v1/auth/token").json(200, exchangedSession);
     signIn.setOpener([this](const QUrl &start) {
       opened.append(start);
       waitingWhileOpening = signIn.isWaiting();

@@ -108,7 +108,8 @@ bool runInChildWithOwnKeyring(const QString &filter, QString *output) {
     environment.remove(QString::fromLatin1(name));
   }
   return runChild(runSession,
-                  {QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral(VTO_WITH_KEYRING),
+                  {QStringLiteral("--"), QStringLiteral("bash"),
+                   QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_WITH_KEYRING),
                    QCoreApplication::applicationFilePath(),
                    QStringLiteral("--gtest_filter=") + filter},
                   environment, output);

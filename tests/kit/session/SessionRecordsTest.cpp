@@ -110,6 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"total":1,"workspaces":[{"slug":"a","name":"A","unread":1}]})", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Unity batches compile the next file after this one: leave it no macros.
+#undef USER
+#undef WORKSPACE
+
 TEST(AuthRecords, DecodedFieldsAreThoseOfTheAnswer) {
   const auto methods = decode<AuthMethods>(R"({"google":true,"dev":false})");
   ASSERT_TRUE(methods.has_value());

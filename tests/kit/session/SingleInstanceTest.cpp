@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -116,8 +117,10 @@ TEST_F(SingleInstanceTest, PeerSpeakingAnotherLanguageIsDropped) {
 
 TEST(DesktopEntry, RegistersTheCallbackSchemesAndPassesTheAddress) {
   // The entry is made from the build settings, so it names the schemes of this build.
-  QFile file(QStringLiteral(VTO_DESKTOP_FILE));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << VTO_DESKTOP_FILE;
+  const QString path =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_DESKTOP_FILE);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
   const QString entry = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=vantoro %u\n")));
   // The desktop looks a handler up by the scheme in lower case.

@@ -13,6 +13,8 @@
 namespace vto {
 namespace {
 
+using test::with;
+
 const QByteArray fullMetrics =
     R"({"autoReplies":2,"bounces":3,"clicks":4,"contacted":50,"interested":5,"meetingsBooked":2,)"
     R"("meetingsCompleted":1,"newContacted":40,"opens":30,"opportunities":3,)"
@@ -21,16 +23,6 @@ const QByteArray zeroMetricsWithoutEngagement =
     R"({"autoReplies":0,"bounces":0,"contacted":0,"interested":0,"meetingsBooked":0,)"
     R"("meetingsCompleted":0,"newContacted":0,"opportunities":0,"opportunityValue":0,)"
     R"("replies":0,"sent":0,"unsubscribes":0,"won":0})";
-
-// Drops `key` from a JSON object text, or sets it to `value` when one is given.
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
 
 const QByteArray fullWarmupAccount =
     R"({"address":"ann@acme.test","dailyCap":40,"displayName":"Ann","failed7d":0,"health":"healthy",)"

@@ -2,6 +2,7 @@
 
 #include "api/DecodeError.h"
 #include "api/JSONCoding.h"
+#include "support/RecordChecks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -64,16 +65,11 @@ inline const QByteArray fullCampaign = R"json({
 
 inline const QByteArray threeKeyCampaign = R"({"id":"c1","name":"Q3","status":"draft"})";
 
-// `json` with the value at `path` replaced by `value`, or removed when there is none. A path
-// names object keys joined by "." and array elements by "[n]": "steps[0].variants[1].weight".
-QByteArray with(const QByteArray &json, const QString &path, std::optional<QJsonValue> value);
+using test::with;
 
-// Decodes `json` as T and hands back the failure, if any.
+// Decodes `json` as T when the table runs, and hands back the failure, if any.
 template <typename T> std::function<std::optional<DecodeError>()> decoding(QByteArray json) {
-  return [json] {
-    const auto decoded = JSONCoding::decode<T>(json);
-    return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
-  };
+  return [json] { return test::failureOf<T>(json); };
 }
 
 // One row of a decoding table: the JSON fails at `failsAt`, or decodes when that is null.

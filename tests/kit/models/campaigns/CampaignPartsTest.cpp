@@ -207,5 +207,24 @@ TEST(CampaignParts, SenderWithoutRampFigureWritesNoKeyAndSameMailboxIsSameIdenti
   EXPECT_NE(*full, *sender);
 }
 
+// Every key of every part: a required one missing or null fails there, an optional one
+// missing or null decodes, and any key of another type (or 1.5 for a whole number) fails there.
+TEST(CampaignParts, EveryKeyDecodesStrictly) {
+  EXPECT_TRUE(test::strictAtEveryKey<ScheduleWindow>(fullWindow, fullWindow));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignSchedule>(
+      fullSchedule, with(with(fullSchedule, "startDate", {}), "endDate", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignOptions>(
+      R"({"bcc":["x@y.test"],"cc":["a@b.test"],"dailyLimit":500,"dkimSelectors":{"a":"b"},)"
+      R"("maxNewPerDay":40,"pacing":"even","prioritizeNew":true,"senderTags":["q3"],)"
+      R"("stopCompanyOnReply":false,"stopOnAutoReply":true,"unsubscribeHeader":true})",
+      "{}"));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignVariant>(fullVariant, with(fullVariant, "stats", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignStep>(fullStep, with(fullStep, "stats", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignSender>(
+      fullSender, with(with(with(fullSender, "reason", {}), "rampToday", {}), "signature", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<Stats4>(R"({"bounced":1,"positive":2,"replied":3,"sent":4})",
+                                             R"({"bounced":1,"positive":2,"replied":3,"sent":4})"));
+}
+
 } // namespace
 } // namespace vto

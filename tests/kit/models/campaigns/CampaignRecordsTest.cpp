@@ -365,5 +365,24 @@ TEST(Qc, BlockerIsTheFirstFailAndTipsEveryWarnButExternal) {
   }
 }
 
+// Every key of every record: a required one missing or null fails there, an optional one
+// missing or null decodes, and any key of another type (or 1.5 for a whole number) fails there.
+TEST(CampaignRecords, EveryKeyDecodesStrictly) {
+  const auto at = [](const char *path) { return test::partAt(fullCampaign, path); };
+  EXPECT_TRUE(test::strictAtEveryKey<Campaign>(fullCampaign, threeKeyCampaign));
+  EXPECT_TRUE(test::strictAtEveryKey<Campaign::Plan>(at("lastPlan"), R"({"at":"t","planned":0})"));
+  EXPECT_TRUE(test::strictAtEveryKey<Campaign::Parent>(at("parent"), R"({"id":"c","name":"n"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignTrigger>(at("trigger"), at("trigger")));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignStats>(at("stats"), at("stats")));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadCounts>(at("stats.leads"), at("stats.leads")));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignSummary>(fullSummary, requiredSummary));
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignList>(fullList, R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<Qc>(fullQc, requiredQc));
+  EXPECT_TRUE(test::strictAtEveryKey<QcCheck>(
+      at("qc.checks[0]"), R"({"detail":"d","key":"k","label":"l","status":"s"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<QcPreview>(at("qc.previews[0]"), at("qc.previews[0]")));
+  EXPECT_TRUE(test::strictAtEveryKey<Qc::External>(at("qc.external"), at("qc.external")));
+}
+
 } // namespace
 } // namespace vto

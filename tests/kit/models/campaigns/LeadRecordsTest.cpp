@@ -279,5 +279,35 @@ TEST(AddLeadsResult, SkippedTextNamesEveryReasonAboveZeroInOrder) {
   }
 }
 
+// Every key of every record: a required one missing or null fails there, an optional one
+// missing or null decodes, and any key of another type (or 1.5 for a whole number) fails there.
+TEST(LeadRecords, EveryKeyDecodesStrictly) {
+  const QByteArray fullWho = R"({"email":"ann@acme.test","id":"l1","name":"Ann"})";
+  EXPECT_TRUE(test::strictAtEveryKey<CampaignLead>(fullLead, requiredLead));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadPage>(fullPage, R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadActivity>(fullActivity, R"({"at":"a","kind":"sent"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadDetail>(
+      fullDetail, "{\"activity\":[],\"lead\":" + requiredLead + "}"));
+  EXPECT_TRUE(test::strictAtEveryKey<LeadDetail::Next>(R"({"at":"t","step":2})", R"({"step":2})"));
+  EXPECT_TRUE(test::strictAtEveryKey<FeedItem>(fullFeedItem, R"({"at":"t","kind":"added"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<FeedItem::Who>(fullWho, with(fullWho, "name", {})));
+  EXPECT_TRUE(
+      test::strictAtEveryKey<FeedPage>(R"({"items":[],"nextCursor":"n"})", R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<SentMessage>(
+      fullMessage, R"({"from":"f","id":"m2","state":"queued","to":"t"})"));
+  EXPECT_TRUE(
+      test::strictAtEveryKey<MessagePage>(R"({"items":[],"nextCursor":"n"})", R"({"items":[]})"));
+  EXPECT_TRUE(
+      test::strictAtEveryKey<AddLeadsResult>(fullAddResult, with(fullAddResult, "columns", {})));
+  const QByteArray skipped = R"({"alreadyInCampaign":3,"duplicateInFile":12,"inList":1,)"
+                             R"("inOtherCampaign":0,"invalid":0,"suppressed":0})";
+  EXPECT_TRUE(test::strictAtEveryKey<AddLeadsResult::Skipped>(skipped, skipped));
+  EXPECT_TRUE(test::strictAtEveryKey<BulkResult>(R"({"changed":4,"skipped":1})",
+                                                 R"({"changed":4,"skipped":1})"));
+  EXPECT_TRUE(test::strictAtEveryKey<MoveResult>(R"({"moved":4,"skipped":0})",
+                                                 R"({"moved":4,"skipped":0})"));
+  EXPECT_TRUE(test::strictAtEveryKey<RestoredResult>(R"({"restored":2})", R"({"restored":2})"));
+}
+
 } // namespace
 } // namespace vto

@@ -163,5 +163,26 @@ TEST(PreviewResponse, StepShowsTheEditedLabelElseThePickedElseTheFirst) {
   }
 }
 
+// Every key of every record: a required one missing or null fails there, an optional one
+// missing or null decodes, and any key of another type (or 1.5 for a whole number) fails there.
+TEST(PreviewRecords, EveryKeyDecodesStrictly) {
+  const QByteArray variant = R"({"body":"b","label":"A","picked":false,"position":1,)"
+                             R"("subject":"s","warnings":["w"]})";
+  const QByteArray variable = R"({"description":"d","name":"x","standard":true,"value":"v"})";
+  EXPECT_TRUE(test::strictAtEveryKey<PreviewResponse>(fullPreview, R"({"steps":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<PreviewResponse::Lead>(
+      R"({"data":{"city":"Oslo"},"email":"e","id":"l1"})", R"({"email":"e"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<PreviewResponse::Sender>(
+      R"({"address":"a","displayName":"Bo"})", R"({"address":"a"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<PreviewResponse::Step>(R"({"position":1,"variants":[]})",
+                                                            R"({"position":1,"variants":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<PreviewResponse::Variant>(variant, variant));
+  EXPECT_TRUE(test::strictAtEveryKey<PreviewResponse::Variable>(variable, R"({"name":"x"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<TestEmail>(fullTest, R"({"id":"t1","state":"queued"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<Subsequence>(fullSubsequence,
+                                                  R"({"id":"c9","name":"n","status":"draft"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<SubsequenceList>(R"({"items":[]})", R"({"items":[]})"));
+}
+
 } // namespace
 } // namespace vto

@@ -5,25 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+
 namespace vto {
 namespace {
 
+using test::failureOf;
+using test::with;
+
 QString s(const char *utf8) {
   return QString::fromUtf8(utf8);
-}
-
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
-
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
-  const auto decoded = JSONCoding::decode<T>(json);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
 }
 
 const QByteArray fullSubscription =
@@ -161,6 +153,17 @@ TEST(MonthlyPlan, CatalogueLookupAndSavings) {
     const auto &[id, name, credits, cents, saves] = expected[i];
     EXPECT_EQ(plans[i], (MonthlyPlan{s(id), s(name), credits, cents}));
     EXPECT_EQ(plans[i].saves(), saves) << id;
+  }
+  // Plans made in code outside the catalogue: without credits there is no saving, and the
+  // dearer a credit the smaller its saving, even at prices far beyond Starter's either way.
+  EXPECT_EQ(MonthlyPlan{}.saves(), 0);
+  EXPECT_EQ((MonthlyPlan{s("x"), s("X"), -5, 2900}.saves()), 0);
+  const qint64 risingPrices[] = {std::numeric_limits<qint64>::min(), -2'900'000, 0, 2900, 2'900'000,
+                                 std::numeric_limits<qint64>::max()};
+  for (size_t i = 1; i < std::size(risingPrices); ++i) {
+    const qint64 cheaper = MonthlyPlan{s("x"), s("X"), 1, risingPrices[i - 1]}.saves();
+    const qint64 dearer = MonthlyPlan{s("x"), s("X"), 1, risingPrices[i]}.saves();
+    EXPECT_GT(cheaper, dearer) << risingPrices[i - 1] << " against " << risingPrices[i];
   }
   EXPECT_EQ(MonthlyPlan::of(s("monthly_20k"))->name, s("Growth"));
   EXPECT_EQ(MonthlyPlan::of(s("monthly_1m")), std::nullopt);

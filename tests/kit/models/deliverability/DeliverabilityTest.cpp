@@ -1,10 +1,9 @@
-#include "api/APIClient.h"
 #include "api/JSONCoding.h"
 #include "models/deliverability/DeliverabilityReport.h"
 #include "models/deliverability/RequestsDeliverability.h"
-#include "support/TestServer.h"
+#include "support/RecordChecks.h"
+#include "support/RequestChecks.h"
 
-#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -12,10 +11,11 @@
 
 #include <type_traits>
 
-using namespace std::chrono_literals;
-
 namespace vto {
 namespace {
+
+using test::failureOf;
+using test::with;
 
 template <typename Request, typename Answer>
 constexpr bool answers = std::is_same_v<typename Request::AnswerType, Answer>;
@@ -54,20 +54,6 @@ QByteArray fullDetail() {
          R"(, "trend": [{"day": "2026-03-03", "inboxRate": 80}, {"day": "2026-03-04", "inboxRate": 87.5}],
              "decisions": [)" +
          fullDecision + "]}";
-}
-
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
-
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
-  const auto decoded = JSONCoding::decode<T>(json);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
 }
 
 TEST(DeliverabilityRecords, DecodeTheFullReportAndDetail) {
@@ -228,19 +214,7 @@ TEST(DeliverabilityRequests, BuildPlainReads) {
   EXPECT_FALSE(inbox.body || inbox.idempotencyKey || inbox.ifMatch);
 }
 
-class DeliverabilityEndToEnd : public ::testing::Test {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
+class DeliverabilityEndToEnd : public test::EndToEnd {};
 
 TEST_F(DeliverabilityEndToEnd, ReportAndDetailArriveAndDecode) {
   server.on("GET", "/api/v1/w/north/deliverability").reply(200, fullReport());

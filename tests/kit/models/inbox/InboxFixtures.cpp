@@ -77,13 +77,4 @@ QByteArray reviewDraft(const QByteArray &draft, const QByteArray &thread) {
   return *JSONCoding::encode(object);
 }
 
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
-
 } // namespace vto::test::inbox

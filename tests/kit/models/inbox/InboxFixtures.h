@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonValue>
-
-#include <optional>
 
 namespace vto::test::inbox {
 
@@ -22,8 +19,5 @@ QByteArray fullPage();
 QByteArray fullDetail();
 // The draft's keys and "thread" in one object.
 QByteArray reviewDraft(const QByteArray &draft, const QByteArray &thread);
-
-// `json` with `key` set to `value`, or removed when there is no value.
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value);
 
 } // namespace vto::test::inbox

@@ -15,13 +15,10 @@
 namespace vto {
 namespace {
 
-using namespace test::inbox;
+using test::failureOf;
+using test::with;
 
-// Why `json` does not decode as T, or nothing when it does.
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
-  const auto decoded = JSONCoding::decode<T>(json);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
-}
+using namespace test::inbox;
 
 QJsonObject objectOf(const QByteArray &json) {
   return JSONCoding::parse(json)->toObject();

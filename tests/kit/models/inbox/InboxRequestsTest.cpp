@@ -1,5 +1,4 @@
 #include "InboxFixtures.h"
-#include "api/APIClient.h"
 #include "models/inbox/Draft.h"
 #include "models/inbox/RequestsInbox.h"
 #include "models/inbox/ReviewDraft.h"
@@ -9,17 +8,14 @@
 #include "models/inbox/ThreadPatch.h"
 #include "models/jobs/Job.h"
 #include "models/workspace/ReplyLabel.h"
-#include "support/TestServer.h"
+#include "support/RequestChecks.h"
 
-#include <QCoroTask>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <type_traits>
-
-using namespace std::chrono_literals;
 
 namespace vto {
 namespace {
@@ -191,14 +187,7 @@ std::vector<Row> rows() {
   };
 }
 
-class InboxRow : public ::testing::TestWithParam<Row> {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-};
+class InboxRow : public test::EndToEnd, public ::testing::WithParamInterface<Row> {};
 
 // Each row reaches the service as its table says: method, target, body and key, and never an
 // If-Match.
@@ -208,15 +197,12 @@ TEST_P(InboxRow, ArrivesAsItsRowSays) {
   ASSERT_FALSE(request.unsendable);
   EXPECT_EQ(request.idempotencyKey.has_value(), row.key);
   if (row.key) {
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey) << "a fresh key per build";
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   }
   EXPECT_FALSE(request.ifMatch.has_value());
 
   server.on(row.method, "/api/v1/w/north" + row.target).reply(204);
-  APIRequest<Empty> anyAnswer(HTTPMethod::get, {});
-  static_cast<RequestParts &>(anyAnswer) = request;
-  const auto sent = QCoro::waitFor(
-      client.send(anyAnswer, QStringLiteral("north"), QStringLiteral("plain-token")));
+  const auto sent = sendParts(request);
   ASSERT_TRUE(sent) << qPrintable(sent.error().userMessage());
   const auto &received = server.lastRequest();
   EXPECT_EQ(received.method, row.method);
@@ -235,19 +221,7 @@ TEST_P(InboxRow, ArrivesAsItsRowSays) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, InboxRow, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class InboxEndToEnd : public ::testing::Test {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
+class InboxEndToEnd : public test::EndToEnd {};
 
 TEST_F(InboxEndToEnd, DotSegmentsNeverLeaveTheClient) {
   for (const QString &id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {

@@ -14,20 +14,8 @@
 namespace vto {
 namespace {
 
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
-
-// Why `json` does not decode as T, or nothing when it does.
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
-  const auto decoded = JSONCoding::decode<T>(json);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
-}
+using test::failureOf;
+using test::with;
 
 const QByteArray fullProject =
     R"({"admin":"it","archivedAt":"2026-02-01T00:00:00Z","archivedDomains":[{"archivedAt":)"

@@ -17,26 +17,15 @@
 namespace vto {
 namespace {
 
+using test::failureOf;
+using test::with;
+
 QString s(const char *utf8) {
   return QString::fromUtf8(utf8);
 }
 
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
-
 QJsonObject objectOf(const QByteArray &json) {
   return JSONCoding::parse(json)->toObject();
-}
-
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
-  const auto decoded = JSONCoding::decode<T>(json);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
 }
 
 template <typename T> T decoded(const QByteArray &json) {

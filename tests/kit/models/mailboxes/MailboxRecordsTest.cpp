@@ -14,24 +14,8 @@
 namespace vto {
 namespace {
 
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
-
-QJsonObject objectOf(const QByteArray &json) {
-  return JSONCoding::parse(json)->toObject();
-}
-
-// Why `json` does not decode as T, or nothing when it does.
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &json) {
-  const auto decoded = JSONCoding::decode<T>(json);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
-}
+using test::failureOf;
+using test::with;
 
 const QByteArray fullMailbox =
     R"({"address":"ann@acme.test","archivedAt":"2026-02-01T00:00:00Z","campaign":{"sentToday":12},)"
@@ -134,12 +118,6 @@ TEST(MailboxRecords, BadAnswersFailAtTheirKey) {
   const auto page = [](const QByteArray &json) { return failureOf<MailboxPage>(json); };
   const auto history = [](const QByteArray &json) { return failureOf<MailboxHistory>(json); };
   const auto check = [](const QByteArray &json) { return failureOf<TrackingDomainCheck>(json); };
-  QJsonObject warmup = objectOf(fullMailbox).value("warmup").toObject();
-  const auto warmupWith = [&](const char *key, const QJsonValue &value) {
-    QJsonObject changed = warmup;
-    changed.insert(QLatin1String(key), value);
-    return with(fullMailbox, "warmup", changed);
-  };
   const Case cases[] = {
       {"no warmup", mailbox(with(fullMailbox, "warmup", {})), "warmup"},
       {"null warmup", mailbox(with(fullMailbox, "warmup", QJsonValue())), "warmup"},
@@ -153,8 +131,9 @@ TEST(MailboxRecords, BadAnswersFailAtTheirKey) {
       {"a tag as a number", mailbox(with(fullMailbox, "tags", QJsonArray{"q3", 4})), "tags[1]"},
       {"a connection without kind",
        mailbox(with(fullMailbox, "connection", QJsonObject{{"status", "ok"}})), "connection.kind"},
-      {"a percentage as text", mailbox(warmupWith("inboxPct7d", "87")), "warmup.inboxPct7d"},
-      {"a half of a count", mailbox(warmupWith("spam7d", 0.5)), "warmup.spam7d"},
+      {"a percentage as text", mailbox(with(fullMailbox, "warmup.inboxPct7d", "87")),
+       "warmup.inboxPct7d"},
+      {"a half of a count", mailbox(with(fullMailbox, "warmup.spam7d", 0.5)), "warmup.spam7d"},
       {"readiness as a word",
        mailbox(
            with(fullMailbox, "sendReady",
@@ -470,6 +449,58 @@ TEST(GoogleWorkspaceRecords, BadAnswersFailAtTheirKey) {
     ASSERT_TRUE(c.failure.has_value()) << c.label;
     EXPECT_EQ(c.failure->path, QLatin1String(c.failsAt)) << c.label;
   }
+}
+
+// Every key of every answer: a required one missing or null fails there, an optional one
+// missing or null decodes, and any key of another type (or 1.5 for a whole number) fails there.
+TEST(MailboxRecords, EveryKeyDecodesStrictly) {
+  const auto at = [](const char *path) { return test::partAt(fullMailbox, path); };
+  EXPECT_TRUE(test::strictAtEveryKey<Mailbox>(fullMailbox, requiredMailbox));
+  EXPECT_TRUE(test::strictAtEveryKey<Mailbox::Connection>(at("connection"),
+                                                          R"({"kind":"k","status":"s"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<Mailbox::Warmup>(at("warmup"),
+                                                      test::partAt(requiredMailbox, "warmup")));
+  EXPECT_TRUE(
+      test::strictAtEveryKey<Mailbox::Ramp>(at("ramp"), R"({"startPerDay":5,"stepPerDay":2})"));
+  EXPECT_TRUE(test::strictAtEveryKey<Mailbox::SendReady>(
+      at("sendReady"), R"({"minWarmDays":14,"mode":"auto","ready":true,"warmDays":10})"));
+  EXPECT_TRUE(test::strictAtEveryKey<Mailbox::CampaignToday>(at("campaign"), at("campaign")));
+  EXPECT_TRUE(test::strictAtEveryKey<Mailbox::RampupToday>(
+      at("rampup"), R"({"campaignCapToday":0,"state":"live"})"));
+
+  const QByteArray fullPage =
+      pageOf({requiredMailbox}, R"(,"archivedCount":4,"counts":{"active":1},"nextCursor":"c2",)"
+                                R"("tags":[{"n":2,"tag":"q3"}])");
+  EXPECT_TRUE(test::strictAtEveryKey<MailboxPage>(fullPage, R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<MailboxPage::TagCount>(R"({"n":2,"tag":"q3"})",
+                                                            R"({"n":2,"tag":"q3"})"));
+  // A fraction for the one number that is no count.
+  const QByteArray day = with(fullDay, "inboxPct", 80.5);
+  EXPECT_TRUE(test::strictAtEveryKey<MailboxHistory::Day>(day, with(day, "inboxPct", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<MailboxHistory>(R"({"days":[],"timeZone":"UTC"})",
+                                                     R"({"days":[],"timeZone":"UTC"})"));
+  const QByteArray check = R"({"expected":"e","found":"f","message":"m","ok":false})";
+  EXPECT_TRUE(
+      test::strictAtEveryKey<TrackingDomainCheck::Check>(check, R"({"expected":"e","ok":false})"));
+  const QByteArray checked = R"({"check":)" + check + R"(,"mailbox":)" + requiredMailbox + "}";
+  EXPECT_TRUE(test::strictAtEveryKey<TrackingDomainCheck>(checked, checked));
+}
+
+TEST(GoogleWorkspaceRecords, EveryKeyDecodesStrictly) {
+  const QByteArray directory = R"({"addresses":["a@acme.test"],"code":"need_admin",)"
+                               R"("domain":"acme.test","existing":[],"message":"m"})";
+  const QByteArray result = R"({"address":"a@acme.test","code":"x","domain":"acme.test",)"
+                            R"("mailboxId":"m1","message":"Connected","status":"connected"})";
+  EXPECT_TRUE(test::strictAtEveryKey<GoogleWorkspaceStatus>(
+      fullStatus, R"({"adminUrl":"u","canUpload":false,"ready":true,"scope":"s"})"));
+  EXPECT_TRUE(test::strictAtEveryKey<GoogleDirectory>(
+      directory, with(with(directory, "code", {}), "message", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<GoogleConnectResult>(
+      result, with(with(result, "code", {}), "mailboxId", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<GoogleConnectOutcome>(R"({"connected":1,"results":[]})",
+                                                           R"({"connected":1,"results":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<OAuthProviders>(R"({"google":true,"microsoft":false})",
+                                                     R"({"google":true,"microsoft":false})"));
 }
 
 } // namespace

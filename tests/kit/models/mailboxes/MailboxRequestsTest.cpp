@@ -4,6 +4,7 @@
 #include "models/mailboxes/MailboxConnectionIn.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/mailboxes/RequestsMailboxes.h"
+#include "support/RequestChecks.h"
 #include "support/TestServer.h"
 
 #include <QCoroTask>
@@ -14,8 +15,6 @@
 
 #include <functional>
 #include <type_traits>
-
-using namespace std::chrono_literals;
 
 namespace vto {
 namespace {
@@ -169,29 +168,7 @@ std::vector<Row> rows() {
   };
 }
 
-class Service {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-
-  // The send operation a workspace session hands to allMailboxes; `cancel` reaches the client.
-  Requests::MailboxPageSend sendPage(CancelToken cancel = {}) {
-    return [this, cancel](APIRequest<MailboxPage> request) {
-      return client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token"),
-                         cancel);
-    };
-  }
-};
-
-class MailboxRow : public Service, public ::testing::TestWithParam<Row> {};
+class MailboxRow : public test::EndToEnd, public ::testing::WithParamInterface<Row> {};
 
 // Each row reaches the service as its table says: method, target, body, key and If-Match.
 TEST_P(MailboxRow, ArrivesAsItsRowSays) {
@@ -200,13 +177,11 @@ TEST_P(MailboxRow, ArrivesAsItsRowSays) {
   ASSERT_FALSE(request.unsendable);
   EXPECT_EQ(request.idempotencyKey.has_value(), row.key);
   if (row.key) {
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey);
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   }
 
   server.on(row.method, "/api/v1/w/north" + row.target).reply(204);
-  APIRequest<Empty> anyAnswer(HTTPMethod::get, {});
-  static_cast<RequestParts &>(anyAnswer) = request;
-  const auto sent = send(anyAnswer);
+  const auto sent = sendParts(request);
   ASSERT_TRUE(sent) << qPrintable(sent.error().userMessage());
   const auto &received = server.lastRequest();
   EXPECT_EQ(received.method, row.method);
@@ -219,7 +194,17 @@ TEST_P(MailboxRow, ArrivesAsItsRowSays) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, MailboxRow, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class MailboxRequests : public Service, public ::testing::Test {};
+class MailboxRequests : public test::EndToEnd {
+protected:
+  // The send operation a workspace session hands to allMailboxes; `cancel` reaches the client
+  // when it is given.
+  Requests::MailboxPageSend sendPage(CancelToken cancel = {}) {
+    return [this, cancel](APIRequest<MailboxPage> request) {
+      return client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token"),
+                         cancel);
+    };
+  }
+};
 
 TEST_F(MailboxRequests, DotSegmentsNeverLeaveTheClient) {
   for (const QString &id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
@@ -309,27 +294,24 @@ TEST_F(MailboxRequests, AllMailboxesJoinsEveryPageInOrder) {
             "/api/v1/w/north/mailboxes?limit=200&cursor=c3&archived=1");
 }
 
-TEST_F(MailboxRequests, AllMailboxesEndsAtAnAbsentOrEmptyCursor) {
-  for (const QJsonValue &last :
-       {QJsonValue(QJsonValue::Undefined), QJsonValue(), QJsonValue(QStringLiteral(""))}) {
-    test::TestServer single;
-    APIClient singleClient(
-        APIEnvironment(single.url()),
-        ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")});
-    QJsonObject page = pageJson(0, 2);
-    if (!last.isUndefined())
-      page.insert("nextCursor", last);
-    servePages(single, {{"", jsonReply(page)}});
-    const auto all =
-        QCoro::waitFor(Requests::allMailboxes(false, [&](APIRequest<MailboxPage> request) {
-          return singleClient.send(std::move(request), QStringLiteral("north"),
-                                   QStringLiteral("plain-token"));
-        }));
-    ASSERT_TRUE(all);
-    EXPECT_EQ(all->items.size(), 2);
-    EXPECT_EQ(single.requests().size(), 1);
-  }
+// The last page's cursor: absent (Undefined), null or empty.
+class AllMailboxesLastPage : public MailboxRequests,
+                             public ::testing::WithParamInterface<QJsonValue> {};
+
+TEST_P(AllMailboxesLastPage, EndsTheWalk) {
+  QJsonObject page = pageJson(0, 2);
+  if (!GetParam().isUndefined())
+    page.insert("nextCursor", GetParam());
+  servePages(server, {{"", jsonReply(page)}});
+  const auto all = QCoro::waitFor(Requests::allMailboxes(false, sendPage()));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->items.size(), 2);
+  EXPECT_EQ(server.requests().size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(AbsentNullOrEmpty, AllMailboxesLastPage,
+                         ::testing::Values(QJsonValue(QJsonValue::Undefined), QJsonValue(),
+                                           QJsonValue(QStringLiteral(""))));
 
 TEST_F(MailboxRequests, AllMailboxesFailsWithTheFailingPageAndKeepsNothing) {
   servePages(server, {{"", jsonReply(pageJson(0, 200, {{"nextCursor", "c2"}}))},
@@ -357,75 +339,67 @@ TEST_F(MailboxRequests, AllMailboxesFailsOnOneBadMailbox) {
   EXPECT_EQ(server.requests().size(), 2);
 }
 
-TEST_F(MailboxRequests, AllMailboxesFailsOnACursorItSentBefore) {
-  struct Case {
-    const char *label;
-    QMap<QString, test::ScriptedReply> pages;
-    qsizetype requests;
-  };
-  const Case cases[] = {
-      {"the same cursor again",
-       {{"", jsonReply(pageJson(0, 1, {{"nextCursor", "c1"}}))},
-        {"c1", jsonReply(pageJson(1, 1, {{"nextCursor", "c1"}}))}},
-       2},
-      {"a cycle of two",
-       {{"", jsonReply(pageJson(0, 1, {{"nextCursor", "c1"}}))},
-        {"c1", jsonReply(pageJson(1, 1, {{"nextCursor", "c2"}}))},
-        {"c2", jsonReply(pageJson(2, 1, {{"nextCursor", "c1"}}))}},
-       3},
-  };
-  for (const Case &c : cases) {
-    test::TestServer looping;
-    APIClient loopingClient(
-        APIEnvironment(looping.url()),
-        ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")});
-    servePages(looping, c.pages);
-    const auto all =
-        QCoro::waitFor(Requests::allMailboxes(false, [&](APIRequest<MailboxPage> request) {
-          return loopingClient.send(std::move(request), QStringLiteral("north"),
-                                    QStringLiteral("plain-token"));
-        }));
-    ASSERT_FALSE(all) << c.label;
-    EXPECT_EQ(all.error().kind(), APIError::Kind::invalidResponse) << c.label;
-    EXPECT_EQ(looping.requests().size(), c.requests) << c.label;
-  }
+struct LoopingPages {
+  const char *name;
+  QMap<QString, test::ScriptedReply> pages;
+  qsizetype requests;
+};
+
+class AllMailboxesLoop : public MailboxRequests,
+                         public ::testing::WithParamInterface<LoopingPages> {};
+
+TEST_P(AllMailboxesLoop, FailsOnACursorItSentBefore) {
+  servePages(server, GetParam().pages);
+  const auto all = QCoro::waitFor(Requests::allMailboxes(false, sendPage()));
+  ASSERT_FALSE(all);
+  EXPECT_EQ(all.error().kind(), APIError::Kind::invalidResponse);
+  EXPECT_EQ(server.requests().size(), GetParam().requests);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatedCursors, AllMailboxesLoop,
+    ::testing::Values(LoopingPages{"TheSameCursorAgain",
+                                   {{"", jsonReply(pageJson(0, 1, {{"nextCursor", "c1"}}))},
+                                    {"c1", jsonReply(pageJson(1, 1, {{"nextCursor", "c1"}}))}},
+                                   2},
+                      LoopingPages{"ACycleOfTwo",
+                                   {{"", jsonReply(pageJson(0, 1, {{"nextCursor", "c1"}}))},
+                                    {"c1", jsonReply(pageJson(1, 1, {{"nextCursor", "c2"}}))},
+                                    {"c2", jsonReply(pageJson(2, 1, {{"nextCursor", "c1"}}))}},
+                                   3}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Cancelling while the second page is on its way ends the walk: the page in flight is
-// aborted (or, when the send does not listen, its answer is dropped) and no third page is
-// asked for.
-TEST_F(MailboxRequests, AllMailboxesEndsOnCancelWithoutAnotherPage) {
-  for (const bool sendListens : {true, false}) {
-    test::TestServer held;
-    APIClient heldClient(
-        APIEnvironment(held.url()),
-        ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")});
-    held.on("GET", "/api/v1/w/north/mailboxes?limit=200")
-        .json(200, pageJson(0, 200, {{"nextCursor", "c2"}}));
-    held.on("GET", "/api/v1/w/north/mailboxes?limit=200&cursor=c2")
-        .json(200, pageJson(200, 200, {{"nextCursor", "c3"}}))
-        .hold();
-    held.on("GET", "/api/v1/w/north/mailboxes?limit=200&cursor=c3").json(200, pageJson(400, 1));
+// aborted (when the send listens to the cancel) or its answer is dropped (when it does not),
+// and no third page is asked for.
+class AllMailboxesCancel : public MailboxRequests, public ::testing::WithParamInterface<bool> {};
 
-    std::optional<std::expected<MailboxPage, APIError>> result;
-    TaskHandle walk = TaskHandle::start([&](CancelToken cancel) -> QCoro::Task<> {
-      Requests::MailboxPageSend send = [&, cancel](APIRequest<MailboxPage> request) {
-        return heldClient.send(std::move(request), QStringLiteral("north"),
-                               QStringLiteral("plain-token"), sendListens ? cancel : CancelToken());
-      };
-      auto walking = Requests::allMailboxes(false, std::move(send), cancel);
-      result = co_await walking;
-    });
-    ASSERT_TRUE(held.waitForRequests(2));
-    ASSERT_TRUE(test::waitUntil([&] { return held.heldCount() == 1; }));
-    walk.cancel();
-    held.releaseAll();
-    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); })) << sendListens;
-    ASSERT_FALSE(*result) << sendListens;
-    EXPECT_TRUE(result->error().isCancelled()) << sendListens;
-    EXPECT_EQ(held.requests().size(), 2) << sendListens;
-  }
+TEST_P(AllMailboxesCancel, EndsWithoutAnotherPage) {
+  const bool sendListens = GetParam();
+  server.on("GET", "/api/v1/w/north/mailboxes?limit=200")
+      .json(200, pageJson(0, 200, {{"nextCursor", "c2"}}));
+  server.on("GET", "/api/v1/w/north/mailboxes?limit=200&cursor=c2")
+      .json(200, pageJson(200, 200, {{"nextCursor", "c3"}}))
+      .hold();
+  server.on("GET", "/api/v1/w/north/mailboxes?limit=200&cursor=c3").json(200, pageJson(400, 1));
+
+  std::optional<std::expected<MailboxPage, APIError>> result;
+  TaskHandle walk = TaskHandle::start([&](CancelToken cancel) -> QCoro::Task<> {
+    auto walking =
+        Requests::allMailboxes(false, sendPage(sendListens ? cancel : CancelToken()), cancel);
+    result = co_await walking;
+  });
+  ASSERT_TRUE(server.waitForRequests(2));
+  ASSERT_TRUE(test::waitUntil([&] { return server.heldCount() == 1; }));
+  walk.cancel();
+  server.releaseAll();
+  ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+  ASSERT_FALSE(*result);
+  EXPECT_TRUE(result->error().isCancelled());
+  EXPECT_EQ(server.requests().size(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(SendListensOrNot, AllMailboxesCancel, ::testing::Bool());
 
 } // namespace
 } // namespace vto

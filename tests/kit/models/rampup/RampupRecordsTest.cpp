@@ -12,22 +12,11 @@
 namespace vto {
 namespace {
 
-QByteArray with(const QByteArray &json, const char *key, std::optional<QJsonValue> value) {
-  QJsonObject object = JSONCoding::parse(json)->toObject();
-  if (value)
-    object.insert(QLatin1String(key), *value);
-  else
-    object.remove(QLatin1String(key));
-  return *JSONCoding::encode(object);
-}
+using test::failureOf;
+using test::with;
 
 QJsonValue json(const QByteArray &text) {
   return *JSONCoding::parse(text);
-}
-
-template <typename T> std::optional<DecodeError> failureOf(const QByteArray &text) {
-  const auto decoded = JSONCoding::decode<T>(text);
-  return decoded ? std::nullopt : std::optional<DecodeError>(decoded.error());
 }
 
 const QByteArray slowRamp =
@@ -152,14 +141,12 @@ TEST(RampupRecords, BadAnswersFailAtTheirKey) {
     std::optional<DecodeError> failure;
     const char *failsAt;
   };
-  QJsonObject stage = json(fullPlan).toObject().value("stage").toObject();
-  stage.remove("days");
   const Case cases[] = {
       {"a plan without its name", failureOf<RoadmapPlan>(with(fullPlan, "templateName", {})),
        "templateName"},
       {"a plan without today's cap", failureOf<RoadmapPlan>(with(fullPlan, "campaignCapToday", {})),
        "campaignCapToday"},
-      {"a stage now without days", failureOf<RoadmapPlan>(with(fullPlan, "stage", stage)),
+      {"a stage now without days", failureOf<RoadmapPlan>(with(fullPlan, "stage.days", {})),
        "stage.days"},
       {"a plan stage with a half day",
        failureOf<RoadmapPlan>(
@@ -336,6 +323,41 @@ TEST(RampupBodies, WriteExactlyTheirKeys) {
   EXPECT_NE(qHash(absent), qHash(clearIncrease));
   EXPECT_NE(qHash(clearIncrease), qHash(increaseOnly));
   EXPECT_EQ(WarmupSettingsPatch(noIncrease).increasePerDay, Patchable<qint64>::null());
+}
+
+// Every key of every answer: a required one missing or null fails there, an optional one
+// missing or null decodes, and any key of another type (or 1.5 for a whole number) fails there.
+TEST(RampupRecords, EveryKeyDecodesStrictly) {
+  const QByteArray sent = test::partAt(fullItem, "sent");
+  const QByteArray stage = test::partAt(fullPlan, "stage");
+  const QByteArray range = test::partAt(slowRamp, "warmup");
+  const QByteArray failure = R"({"mailboxId":"m2","message":"No roadmap"})";
+  EXPECT_TRUE(test::strictAtEveryKey<RoadmapStage>(slowRamp, slowRamp));
+  EXPECT_TRUE(test::strictAtEveryKey<RoadmapStage::Range>(range, range));
+  EXPECT_TRUE(test::strictAtEveryKey<RoadmapPlan>(fullPlan, requiredPlan));
+  EXPECT_TRUE(test::strictAtEveryKey<RoadmapPlan::StageNow>(stage, stage));
+  EXPECT_TRUE(test::strictAtEveryKey<WarmupSettings>(fullSettings,
+                                                     with(fullSettings, "increasePerDay", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<MailboxHealth>(fullHealth, with(fullHealth, "score", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<RampupSent>(sent, with(sent, "warmupPlanned", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<RampupItem>(fullItem, requiredItem));
+  EXPECT_TRUE(test::strictAtEveryKey<RampupList>(R"({"items":[]})", R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<RoadmapDay>(
+      fullDay, with(with(fullDay, "warmupSent", {}), "campaignSent", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<RampupDetail>(detailOf(fullItem, "[" + fullDay + "]"),
+                                                   detailOf(requiredItem, "[]")));
+  EXPECT_TRUE(test::strictAtEveryKey<RoadmapTemplate>(
+      fullTemplate,
+      with(with(with(fullTemplate, "archivedAt", {}), "provider", {}), "number", {})));
+  EXPECT_TRUE(
+      test::strictAtEveryKey<TemplatePage>(R"({"archivedCount":2,"items":[]})", R"({"items":[]})"));
+  EXPECT_TRUE(test::strictAtEveryKey<RampupBulkResult::Failure>(failure, failure));
+  EXPECT_TRUE(test::strictAtEveryKey<RampupBulkResult>(R"({"failed":[],"ok":3})",
+                                                       R"({"failed":[],"ok":3})"));
+  EXPECT_TRUE(test::strictAtEveryKey<WarmupStatsDay>(statsDay, statsDay));
+  EXPECT_TRUE(test::strictAtEveryKey<WarmupStats::Totals>(totals, totals));
+  const QByteArray stats = R"({"days":[],"totals":)" + totals + "}";
+  EXPECT_TRUE(test::strictAtEveryKey<WarmupStats>(stats, stats));
 }
 
 } // namespace

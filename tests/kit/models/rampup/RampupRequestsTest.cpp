@@ -1,6 +1,7 @@
 #include "api/APIClient.h"
 #include "models/rampup/RampupItem.h"
 #include "models/rampup/RequestsRampup.h"
+#include "support/RequestChecks.h"
 #include "support/TestServer.h"
 
 #include <QCoroTask>
@@ -9,8 +10,6 @@
 
 #include <functional>
 #include <type_traits>
-
-using namespace std::chrono_literals;
 
 namespace vto {
 namespace {
@@ -129,21 +128,7 @@ std::vector<Row> rows() {
   };
 }
 
-class Service {
-protected:
-  test::TestServer server;
-  APIClient client{
-      APIEnvironment(server.url()),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("14.5")},
-      APIClient::Limits{5s, 20s}};
-
-  template <typename T> std::expected<T, APIError> send(APIRequest<T> request) {
-    return QCoro::waitFor(
-        client.send(std::move(request), QStringLiteral("north"), QStringLiteral("plain-token")));
-  }
-};
-
-class RampupRow : public Service, public ::testing::TestWithParam<Row> {};
+class RampupRow : public test::EndToEnd, public ::testing::WithParamInterface<Row> {};
 
 // Each row reaches the service as its table says: method, target, body, key and If-Match.
 TEST_P(RampupRow, ArrivesAsItsRowSays) {
@@ -152,13 +137,11 @@ TEST_P(RampupRow, ArrivesAsItsRowSays) {
   ASSERT_FALSE(request.unsendable);
   EXPECT_EQ(request.idempotencyKey.has_value(), row.key);
   if (row.key) {
-    EXPECT_NE(row.build().idempotencyKey, request.idempotencyKey);
+    EXPECT_TRUE(test::hasFreshKey(request, row.build));
   }
 
   server.on(row.method, "/api/v1/w/north" + row.target).reply(204);
-  APIRequest<Empty> anyAnswer(HTTPMethod::get, {});
-  static_cast<RequestParts &>(anyAnswer) = request;
-  const auto sent = send(anyAnswer);
+  const auto sent = sendParts(request);
   ASSERT_TRUE(sent) << qPrintable(sent.error().userMessage());
   const auto &received = server.lastRequest();
   EXPECT_EQ(received.method, row.method);
@@ -171,7 +154,7 @@ TEST_P(RampupRow, ArrivesAsItsRowSays) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, RampupRow, ::testing::ValuesIn(rows()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-class RampupRequests : public Service, public ::testing::Test {};
+class RampupRequests : public test::EndToEnd {};
 
 TEST_F(RampupRequests, DotSegmentsNeverLeaveTheClient) {
   for (const QString &id : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
@@ -185,9 +168,7 @@ TEST_F(RampupRequests, DotSegmentsNeverLeaveTheClient) {
 }
 
 TEST_F(RampupRequests, OneBadItemFailsTheList) {
-  server.on("GET", "/api/v1/w/north/rampup")
-      .reply(200, R"({"items":[{"mailboxId":"m1"}]})")
-      .header("Content-Type", "application/json");
+  answer("GET", "/rampup", R"({"items":[{"mailboxId":"m1"}]})");
   const auto list = send(Requests::rampup());
   ASSERT_FALSE(list);
   EXPECT_EQ(list.error().kind(), APIError::Kind::invalidResponse);

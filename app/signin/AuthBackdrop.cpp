@@ -1,0 +1,202 @@
+#include "signin/AuthBackdrop.h"
+
+#include "signin/AuthLight.h"
+#include "signin/DustView.h"
+#include "signin/ShellCanvas.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/foundation/ThemeEnvironment.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+// The light moves at most 30 times a second; a frame a hair early still counts.
+constexpr double lightFrame = 1.0 / 30;
+constexpr double lightFrameJitter = 0.002;
+// A change of the breathing value that can show: the light's steepest slopes change by about
+// two 8-bit levels. Smaller steps are not drawn: every new pose repaints the whole window in
+// software, and the light moves so slowly that at the middle of its cycle this still gives
+// about 15 poses a second, and fewer toward its ends.
+constexpr double visibleStep = 1.0 / 128;
+
+constexpr QRgb lightBase = 0xFFECF1F9;
+constexpr QRgb darkBase = 0xFF161618;
+
+} // namespace
+
+AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
+    : QWidget(parent), still_(still), light_(light) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  if (dust && !still_) {
+    dust_ = new DustView(reduceMotion(), this);
+  }
+  connect(&ThemeEnvironment::shared(), &ThemeEnvironment::reduceMotionChanged, this,
+          &AuthBackdrop::reconsider);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &AuthBackdrop::onFrame);
+  reconsider();
+}
+
+AuthBackdrop::~AuthBackdrop() = default;
+
+QColor AuthBackdrop::baseColor(bool light) {
+  return QColor::fromRgb(light ? lightBase : darkBase);
+}
+
+double AuthBackdrop::lightOpacity(bool light) {
+  return light ? 0.55 : 1.0;
+}
+
+bool AuthBackdrop::isBreathing() const {
+  return !still_ && !reduceMotion();
+}
+
+void AuthBackdrop::setWallClock(std::function<double()> seconds) {
+  wallClock_ = std::move(seconds);
+}
+
+double AuthBackdrop::wallSeconds() const {
+  return wallClock_ ? wallClock_() : double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+void AuthBackdrop::reconsider() {
+  if (dust_ != nullptr) {
+    dust_->setStill(reduceMotion());
+  }
+  if (isBreathing()) {
+    if (!subscription_.isActive()) {
+      subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself);
+    }
+  } else {
+    subscription_.reset();
+  }
+  update();
+}
+
+void AuthBackdrop::placeDust() {
+  if (dust_ != nullptr) {
+    dust_->setGeometry(rect());
+  }
+}
+
+void AuthBackdrop::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  placeDust();
+  frame_ = QImage();
+}
+
+QImage AuthBackdrop::composeFrame(QSize size, qreal pixelRatio, bool light, double b) {
+  QImage frame(size * pixelRatio, QImage::Format_RGB32);
+  if (frame.isNull()) {
+    return frame;
+  }
+  frame.setDevicePixelRatio(pixelRatio);
+  paintFrame(frame, light, b);
+  return frame;
+}
+
+void AuthBackdrop::paintFrame(QImage &frame, bool light, double b) {
+  QPainter painter(&frame);
+  const QRectF area(QPointF(0, 0), frame.deviceIndependentSize());
+  painter.fillRect(area, baseColor(light));
+  AuthLight::paint(painter, area.size(), b, lightOpacity(light));
+  if (!light) {
+    AuthLight::paintGrain(painter, area);
+  }
+}
+
+void AuthBackdrop::compose(double b) {
+  shownBreathing_ = b;
+  const qreal ratio = devicePixelRatioF();
+  // The frame's memory is reused from one pose to the next.
+  if (frame_.size() == size() * ratio && frame_.devicePixelRatio() == ratio) {
+    paintFrame(frame_, light_, b);
+  } else {
+    frame_ = composeFrame(size(), ratio, light_, b);
+  }
+  frameMadeAt_ = FrameClock::shared().now();
+}
+
+// A new pose of the light at most 30 times a second; the dust's frames between keep this one.
+void AuthBackdrop::onFrame() {
+  if (!isBreathing() || !isVisible() || frame_.isNull()) {
+    return;
+  }
+  const double now = FrameClock::shared().now();
+  if (frameMadeAt_ && now - *frameMadeAt_ < lightFrame - lightFrameJitter) {
+    return;
+  }
+  const double b = AuthLight::breathing(wallSeconds());
+  if (std::abs(b - shownBreathing_) < visibleStep) {
+    return;
+  }
+  compose(b);
+  update();
+}
+
+void AuthBackdrop::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  if (still_) {
+    ShellCanvas{light_}.paint(painter, rect());
+    return;
+  }
+  if (frame_.isNull() || frame_.size() != size() * devicePixelRatioF()) {
+    // Paused, the light keeps the pose it was last drawn at.
+    compose(frameMadeAt_ && !isBreathing() ? shownBreathing_ : AuthLight::breathing(wallSeconds()));
+  }
+  painter.drawImage(QPointF(0, 0), frame_);
+}
+
+void AuthBackdrop::paintBehindGlass(QPainter &painter, const QRectF &target,
+                                    const QRectF &rect) const {
+  painter.save();
+  painter.setClipRect(target, Qt::IntersectClip);
+  painter.translate(target.topLeft() - rect.topLeft());
+  if (still_ || frame_.isNull()) {
+    ShellCanvas{light_}.paint(painter, QRectF(this->rect()));
+  } else {
+    painter.drawImage(QPointF(0, 0), frame_);
+  }
+  painter.restore();
+}
+
+bool AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double,
+                                      QWidget *widget) {
+  // The nearest backdrop stacked beneath the widget or one of its ancestors.
+  for (QWidget *branch = widget; branch != nullptr && branch->parentWidget() != nullptr;
+       branch = branch->parentWidget()) {
+    QWidget *parent = branch->parentWidget();
+    const QObjectList &siblings = parent->children();
+    const qsizetype index = siblings.indexOf(branch);
+    for (qsizetype i = index - 1; i >= 0; --i) {
+      auto *backdrop = qobject_cast<AuthBackdrop *>(siblings.at(i));
+      if (backdrop == nullptr || !backdrop->isVisible()) {
+        continue;
+      }
+      QWidget *window = widget->window();
+      const QPointF origin = backdrop->mapFrom(window, widget->mapTo(window, shape.topLeft()));
+      backdrop->paintBehindGlass(painter, shape, QRectF(origin, shape.size()));
+      return true;
+    }
+  }
+  return false;
+}
+
+void AuthBackdrop::installGlassBackdrop() {
+  auto other = ControlHooks::glassBackdrop;
+  ControlHooks::glassBackdrop = [other](QPainter &painter, const QRectF &shape, double radius,
+                                        QWidget *widget) {
+    if (!paintGlassBackdrop(painter, shape, radius, widget) && other) {
+      other(painter, shape, radius, widget);
+    }
+  };
+}
+
+} // namespace vto

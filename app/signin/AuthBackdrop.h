@@ -1,0 +1,86 @@
+#pragma once
+
+#include "design/foundation/FrameClock.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace vto {
+
+class DustView;
+
+// The full-window background of the brand surfaces: a near-black (dark) or pale blue-grey
+// (light) base, the breathing light, the film grain in the dark scheme, and optionally the
+// drifting dust. Still, it shows the one pre-rendered image of the same composition instead
+// (`ShellCanvas`). It takes no clicks and is hidden from accessibility.
+//
+// The light moves on the shared frame clock at most 30 times a second; between its frames the
+// composition is kept, so the dust's frames do not redraw it. Under reduce motion the light and
+// the dust stand still.
+class AuthBackdrop final : public QWidget {
+  Q_OBJECT
+
+public:
+  AuthBackdrop(bool dust, bool still, bool light, QWidget *parent = nullptr);
+  ~AuthBackdrop() override;
+
+  static QColor baseColor(bool light);
+  static double lightOpacity(bool light);
+
+  bool hasDust() const { return dust_ != nullptr; }
+  bool isStill() const { return still_; }
+  bool isLight() const { return light_; }
+  DustView *dustView() const { return dust_; }
+  // The breathing value the light was last drawn at.
+  double breathingShown() const { return shownBreathing_; }
+  // The light moves: not still, and motion not reduced.
+  bool isBreathing() const;
+
+  // The wall clock the light breathes by, in seconds since 1970; the system's by default.
+  void setWallClock(std::function<double()> seconds);
+
+  // Draws what this backdrop shows under `rect` (its own coordinates) without the dust, as a
+  // glass panel over it would see it through its blur.
+  void paintBehindGlass(QPainter &painter, const QRectF &target, const QRectF &rect) const;
+  // The glass backdrop of a panel floating over a backdrop: finds the backdrop beneath
+  // `widget` in its window and draws its part under `shape`. False, drawing nothing, when there
+  // is none.
+  static bool paintGlassBackdrop(QPainter &painter, const QRectF &shape, double radius,
+                                 QWidget *widget);
+  // Makes glass over a backdrop show the backdrop itself (its light is a blur already, and it
+  // moves); other glass keeps the backdrop hook that was set before.
+  static void installGlassBackdrop();
+
+  // Renders one frame of the composition (base, light, grain) at `size`, breathing at `b`.
+  static QImage composeFrame(QSize size, qreal pixelRatio, bool light, double b);
+  // The same into `frame`, whose size and pixel ratio it keeps.
+  static void paintFrame(QImage &frame, bool light, double b);
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  void reconsider();
+  void placeDust();
+  void onFrame();
+  void compose(double b);
+  double wallSeconds() const;
+
+  bool still_;
+  bool light_;
+  DustView *dust_ = nullptr;
+  std::function<double()> wallClock_;
+  // The composition last drawn, its breathing value and when on the frame clock it was made.
+  QImage frame_;
+  double shownBreathing_ = 0;
+  std::optional<double> frameMadeAt_;
+  FrameClock::Subscription subscription_;
+};
+
+} // namespace vto

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+
+#include <optional>
+
+class QPainter;
+
+namespace vto {
+
+// The breathing light of the brand backdrop: three soft coloured glows rendered once per size
+// into an image at 0.7 of the area, blurred, and shown stretched over 1.4 times the area,
+// slowly growing, turning and drifting on a 32-second cycle; and the film grain laid over it in
+// the dark scheme. Everything here belongs to the main thread.
+namespace AuthLight {
+
+// The breathing value from 0 to 1 at `seconds` since 1970: a triangle wave over 32 s, eased
+// in and out quadratically; 0 at multiples of 32 s, 1 halfway.
+double breathing(double seconds);
+
+// The light image for an area of `width` x `height` points: 0.7 of it in pixels, transparent
+// but for the glows, blurred with a standard deviation of 32 pixels. None when the area has
+// no pixels.
+std::optional<QImage> makeLightImage(double width, double height);
+// The light image for `screen` from the one-entry cache: a new size replaces the entry.
+std::optional<QImage> lightImage(QSizeF screen);
+
+// 360 x 360 pixels of grey noise from the system's secure random generator, opaque.
+QImage makeGrainImage();
+// Made once per process.
+const QImage &grainImage();
+
+// Three box blurs in a row approximate a Gaussian of standard deviation `sigma` pixels; the
+// image's outside counts as transparent, and the result keeps the image's size.
+void blur(QImage &image, double sigma);
+
+// Draws the light for an area of `area` points at breathing `b` with the layer's opacity.
+void paint(QPainter &painter, QSizeF area, double b, double opacity);
+// Lays the grain over `rect`, tiled in 180-point squares: 7 % opacity, overlay blend.
+void paintGrain(QPainter &painter, const QRectF &rect);
+
+} // namespace AuthLight
+
+} // namespace vto

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "design/foundation/AnimatedValue.h"
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace vto {
+
+// The entry of the six-digit code the service e-mails: one wide field that cleans what is
+// typed or pasted and submits by itself once six digits stand in it. It keeps the decimal
+// digits of any script (Arabic-Indic digits stay as typed) and drops everything else,
+// spaces, dashes, letters and other numerals such as "½" included, then keeps the first six.
+// Return submits whatever it holds; the owner answers a short code with its own message.
+class CodeField final : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr int length = 6;
+
+  explicit CodeField(QWidget *parent = nullptr);
+
+  QString code() const;
+  // A value from the owner: taken only when it differs, then cleaned like typing.
+  void setCode(const QString &code);
+
+  QLineEdit *editor() const { return editor_; }
+  bool isFocused() const { return focused_; }
+  double focusLook() const { return focus_.value(); }
+
+  // The cleaning rule: the decimal digits of `text`, the first six.
+  static QString clean(const QString &text);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+signals:
+  // A change of the code: typed, pasted, or written back by the cleaning rule.
+  void edited(const QString &code);
+  void submitted();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  void changed(const QString &value);
+
+  QLineEdit *editor_;
+  bool focused_ = false;
+  AnimatedValue focus_;
+};
+
+} // namespace vto

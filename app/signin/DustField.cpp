@@ -1,0 +1,158 @@
+#include "signin/DustField.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vto {
+
+namespace {
+
+constexpr double areaPerMote = 9000;
+constexpr int fewestMotes = 40;
+constexpr double maxStep = 0.05;
+constexpr double margin = 10;
+constexpr double fadeTime = 2.5;
+constexpr double drift = 1.2;
+constexpr double damping = 0.9;
+// Pale blue in both schemes.
+constexpr QRgb dustColor = 0xFFDCECFF;
+
+// A dot 1.2 to 4 points across: nearer motes are larger.
+double radius(const DustField::Mote &mote) {
+  return 0.6 + 1.4 * mote.z;
+}
+
+// Uniform in [low, high): a draw that rounds to the upper bound is drawn again.
+double uniform(double low, double high) {
+  for (;;) {
+    const double value = low + (high - low) * QRandomGenerator::system()->generateDouble();
+    if (value < high) {
+      return value;
+    }
+  }
+}
+
+} // namespace
+
+DustField::Mote DustField::Mote::spawn(bool first, double width, double height) {
+  Mote mote;
+  mote.x = uniform(0, std::max(width, 1.0));
+  mote.y = uniform(0, std::max(height, 1.0));
+  // Most motes are far.
+  mote.z = std::pow(uniform(0, 1), 1.4);
+  mote.ph = uniform(0, 6.3);
+  mote.heading = uniform(0, 2 * std::numbers::pi);
+  mote.w1 = uniform(0.13, 0.33);
+  mote.w2 = uniform(0.31, 0.61);
+  mote.ws = uniform(0.45, 0.95);
+  mote.age = first ? uniform(0, 14) : 0;
+  mote.life = uniform(10, 24);
+  mote.shows = uniform(0, 1) < 0.3;
+  return mote;
+}
+
+int DustField::countFor(QSizeF size) {
+  const double area = size.width() * size.height() / areaPerMote;
+  const int n = area >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                : int(std::max(0.0, area));
+  return n > fewestMotes ? n : fewestMotes;
+}
+
+double DustField::opacity(const Mote &mote, double now) {
+  const double t = now + mote.ph;
+  const double fade =
+      std::max(0.0, std::min({1.0, mote.age / fadeTime, (mote.life - mote.age) / fadeTime}));
+  const double twinkle = 0.55 + 0.45 * std::sin(1.7 * t);
+  const double brightness = 0.18 + 0.5 * mote.z;
+  return brightness * twinkle * fade;
+}
+
+void DustField::step(QPainter *painter, bool still, QSizeF size, double now) {
+  const double width = size.width();
+  const double height = size.height();
+  if (width != size_.width() || height != size_.height() || motes_.empty()) {
+    size_ = size;
+    const int count = countFor(size);
+    motes_.clear();
+    motes_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      motes_.push_back(Mote::spawn(true, width, height));
+    }
+  }
+
+  // A monotonic time line may still be handed an earlier time (a clock replaced, a stall
+  // reordered): a backward step moves nothing.
+  const double dt = still ? 0 : std::clamp(now - last_.value_or(now), 0.0, maxStep);
+  last_ = now;
+  const double damp = std::exp(-damping * dt);
+
+  for (Mote &mote : motes_) {
+    if (mote.age + dt > mote.life) {
+      mote = Mote::spawn(false, width, height);
+    } else {
+      mote.age += dt;
+    }
+    const double t = now + mote.ph;
+    mote.heading += (0.35 * std::sin(mote.w1 * t) + 0.2 * std::sin(mote.w2 * t)) * dt;
+    const double speed = 6 * (0.5 + 0.5 * std::sin(mote.ws * t));
+    const double push = (mote.z + 0.4) * speed;
+    mote.vx = (mote.vx + std::cos(mote.heading) * push * dt) * damp;
+    mote.vy = (mote.vy + std::sin(mote.heading) * push * dt - drift * dt) * damp;
+    mote.x += mote.vx * dt;
+    mote.y += mote.vy * dt;
+    if (mote.x < -margin) {
+      mote.x = width + margin;
+    }
+    if (mote.x > width + margin) {
+      mote.x = -margin;
+    }
+    if (mote.y < -margin) {
+      mote.y = height + margin;
+    }
+    if (mote.y > height + margin) {
+      mote.y = -margin;
+    }
+  }
+  if (painter != nullptr) {
+    draw(*painter, now);
+  }
+}
+
+void DustField::draw(QPainter &painter, double now) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  QColor color = QColor::fromRgba(dustColor);
+  for (const Mote &mote : motes_) {
+    if (!mote.shows) {
+      continue;
+    }
+    const double alpha = opacity(mote, now);
+    if (alpha <= 0) {
+      continue;
+    }
+    const double r = radius(mote);
+    color.setAlphaF(float(std::min(1.0, alpha)));
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r));
+  }
+  painter.restore();
+}
+
+QRegion DustField::drawnArea() const {
+  QRegion area;
+  for (const Mote &mote : motes_) {
+    if (mote.shows) {
+      const double r = radius(mote) + 1;
+      area += QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r).toAlignedRect();
+    }
+  }
+  return area;
+}
+
+} // namespace vto

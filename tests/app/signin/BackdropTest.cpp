@@ -1,0 +1,398 @@
+#include "signin/AuthBackdrop.h"
+#include "signin/AuthLight.h"
+#include "signin/DustField.h"
+#include "signin/DustView.h"
+#include "signin/ShellCanvas.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace vto::test {
+namespace {
+
+TEST(AuthLight, BreathesOnAThirtyTwoSecondCycle) {
+  const std::pair<double, double> rows[] = {
+      {0, 0},     {32, 0},     {64 * 1000, 0},     {16, 1}, {48, 1}, {8, 0.5}, {24, 0.5},
+      {4, 0.125}, {12, 0.875}, {1'700'000'016, 1}, // at the 16-second point of any cycle
+  };
+  for (const auto &[t, b] : rows) {
+    EXPECT_NEAR(AuthLight::breathing(t), b, 1e-9) << t;
+  }
+}
+
+TEST(AuthLight, LightImageIsSevenTenthsOfTheAreaAndBlurred) {
+  EXPECT_FALSE(AuthLight::makeLightImage(0, 0));
+  EXPECT_FALSE(AuthLight::makeLightImage(1, 100)) << "0.7 of a point is no pixel";
+  const auto image = AuthLight::makeLightImage(1320, 860);
+  ASSERT_TRUE(image);
+  // The integer part of 1.4 x 1320 x 0.5, which floating point makes 923.999...
+  EXPECT_EQ(image->size(), QSize(923, 602));
+  // The third glow's centre is bright blue; the corners are almost clear.
+  const QColor centre = image->pixelColor(int(0.30 * 923), int(0.30 * 602));
+  EXPECT_GT(centre.alpha(), 60);
+  EXPECT_GT(centre.blue(), centre.red());
+  EXPECT_LT(image->pixelColor(0, 0).alpha(), 10);
+  // Blurred: neighbours differ by little.
+  for (int x = 100; x < 800; x += 37) {
+    const int a = image->pixelColor(x, 300).alpha();
+    const int b = image->pixelColor(x + 1, 300).alpha();
+    EXPECT_LE(std::abs(a - b), 2) << x;
+  }
+}
+
+TEST(AuthLight, BlurSpreadsAPointLikeAGaussian) {
+  QImage image(201, 1, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  image.setPixel(100, 0, 0xFFFFFFFF);
+  QImage wide(201, 201, QImage::Format_ARGB32_Premultiplied);
+  wide.fill(Qt::transparent);
+  QPainter painter(&wide);
+  painter.fillRect(QRect(90, 0, 21, 201), Qt::white);
+  painter.end();
+  AuthLight::blur(wide, 8);
+  // A 21-wide bar blurred with sigma 8: symmetric, brightest in the middle, fading out by 3
+  // sigma past its edges, and its mass kept.
+  const auto alpha = [&](int x) { return qAlpha(wide.pixel(x, 100)); };
+  EXPECT_EQ(alpha(100 - 20), alpha(100 + 20));
+  EXPECT_GT(alpha(100), alpha(110));
+  EXPECT_GT(alpha(110), alpha(120));
+  EXPECT_LT(alpha(100 + 10 + 30), 3);
+  long mass = 0;
+  for (int x = 0; x < 201; ++x) {
+    mass += alpha(x);
+  }
+  EXPECT_NEAR(double(mass), 21.0 * 255, 21.0 * 255 * 0.02);
+}
+
+TEST(AuthLight, LightImageCacheHoldsOneSize) {
+  const auto first = AuthLight::lightImage(QSizeF(400, 300));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(AuthLight::lightImage(QSizeF(400, 300))->cacheKey(), first->cacheKey());
+  const auto other = AuthLight::lightImage(QSizeF(401, 300));
+  EXPECT_NE(other->cacheKey(), first->cacheKey()) << "a point more makes a new image";
+  EXPECT_NE(AuthLight::lightImage(QSizeF(400, 300))->cacheKey(), first->cacheKey())
+      << "and back makes it again: the cache holds one size";
+  EXPECT_FALSE(AuthLight::lightImage(QSizeF(0, 0)));
+}
+
+TEST(AuthLight, GrainIsOpaqueGreyNoiseMadeOnce) {
+  const QImage &grain = AuthLight::grainImage();
+  ASSERT_EQ(grain.size(), QSize(360, 360));
+  EXPECT_FALSE(grain.hasAlphaChannel());
+  QSet<int> seen;
+  for (int i = 0; i < 360; ++i) {
+    const QRgb p = grain.pixel(i, i);
+    EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+    seen.insert(qRed(p));
+  }
+  EXPECT_GT(seen.size(), 100);
+  EXPECT_EQ(&AuthLight::grainImage(), &grain);
+}
+
+TEST(ShellCanvas, StillImageIsRenderedOncePerSchemeAtTheScreensSize) {
+  EXPECT_EQ(ShellCanvas::canvasSize(nullptr), QSize(1728, 1117));
+  const auto dark = ShellCanvas::stillCanvasImage(false);
+  ASSERT_TRUE(dark);
+  EXPECT_EQ(dark->size(), ShellCanvas::canvasSize(QGuiApplication::primaryScreen()));
+  const auto light = ShellCanvas::stillCanvasImage(true);
+  EXPECT_EQ(ShellCanvas::stillCanvasImage(false)->cacheKey(), dark->cacheKey());
+  EXPECT_EQ(ShellCanvas::stillCanvasImage(true)->cacheKey(), light->cacheKey());
+}
+
+TEST(ShellCanvas, GrainOnlyInTheDarkScheme) {
+  // Neighbouring pixels of the still image differ by the grain in the dark scheme only; the
+  // light is smooth.
+  const auto roughness = [](const QImage &image) {
+    long sum = 0;
+    for (int x = 1; x < 400; ++x) {
+      sum += std::abs(qGreen(image.pixel(x, 20)) - qGreen(image.pixel(x - 1, 20)));
+    }
+    return sum;
+  };
+  const auto dark = ShellCanvas::render(false, QSize(400, 300));
+  const auto light = ShellCanvas::render(true, QSize(400, 300));
+  ASSERT_TRUE(dark && light);
+  EXPECT_GT(roughness(*dark), 3 * roughness(*light) + 50);
+  EXPECT_EQ(light->pixelColor(0, 299).name(), QStringLiteral("#ecf1f9"))
+      << "the light base where no glow reaches";
+  EXPECT_FALSE(ShellCanvas::render(false, QSize(0, 0)));
+}
+
+// The still image is the animated composition at rest, without dust.
+TEST(AuthBackdrop, StillImageEqualsTheComposedFrameAtRest) {
+  const QImage frame = AuthBackdrop::composeFrame(QSize(300, 200), 1, true, 0);
+  const auto still = ShellCanvas::render(true, QSize(300, 200));
+  ASSERT_TRUE(still);
+  int worst = 0;
+  for (int y = 0; y < 200; y += 7) {
+    for (int x = 0; x < 300; x += 7) {
+      const QRgb a = frame.pixel(x, y);
+      const QRgb b = still->pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  }
+  EXPECT_LE(worst, 2);
+}
+
+TEST(AuthBackdrop, ReduceMotionStillsTheLightAndTheDust) {
+  ThemeEnvironment::shared().setReduceMotion(true);
+  AuthBackdrop backdrop(true, false, false);
+  backdrop.resize(320, 200);
+  backdrop.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+  EXPECT_FALSE(backdrop.isBreathing());
+  ASSERT_TRUE(backdrop.dustView());
+  EXPECT_TRUE(backdrop.dustView()->isStill());
+  EXPECT_FALSE(backdrop.dustView()->isTicking());
+  ThemeEnvironment::shared().setReduceMotion(false);
+  EXPECT_TRUE(backdrop.isBreathing());
+  EXPECT_FALSE(backdrop.dustView()->isStill());
+
+  AuthBackdrop still(true, true, false);
+  EXPECT_FALSE(still.isBreathing());
+  EXPECT_FALSE(still.hasDust()) << "still: one image, nothing moves";
+  EXPECT_TRUE(backdrop.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(AuthBackdrop, DustFramesDoNotRedrawTheLight) {
+  double now = 10;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  double wall = 16;
+  AuthBackdrop backdrop(true, false, false);
+  backdrop.setWallClock([&wall] { return wall; });
+  backdrop.resize(320, 200);
+  backdrop.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(backdrop.breathingShown(), 1.0);
+  const auto motes = [&] { return backdrop.dustView()->field()->motes(); };
+  ASSERT_TRUE(backdrop.dustView()->field());
+  const double x = motes().front().x;
+  const double age = motes().front().age;
+
+  wall = 8;
+  now += 1.0 / 60;
+  FrameClock::shared().tick();
+  EXPECT_EQ(backdrop.breathingShown(), 1.0) << "within 1/30 s: the light keeps its frame";
+  EXPECT_NE(motes().front().age, age) << "while the dust steps";
+  now += 1.0 / 60;
+  FrameClock::shared().tick();
+  EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a new light frame at 30 a second";
+  EXPECT_NE(motes().front().x, x);
+  wall += 0.001;
+  now += 1.0 / 30;
+  FrameClock::shared().tick();
+  EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a pose that would look the same is not drawn";
+  FrameClock::shared().setTimeSource(nullptr);
+}
+
+// Glass over a backdrop sees the backdrop's own picture; glass anywhere else keeps the hook
+// that was set before.
+TEST(AuthBackdrop, GlassOverABackdropSeesItAndOtherGlassKeepsTheEarlierHook) {
+  int earlier = 0;
+  ControlHooks::glassBackdrop = [&earlier](QPainter &, const QRectF &, double, QWidget *) {
+    ++earlier;
+  };
+  AuthBackdrop::installGlassBackdrop();
+  QWidget window;
+  window.resize(200, 120);
+  auto *backdrop = new AuthBackdrop(false, true, false, &window);
+  backdrop->setGeometry(window.rect());
+  auto *card = new QWidget(&window);
+  card->setGeometry(20, 20, 60, 40);
+  auto *inside = new QWidget(card);
+  inside->setGeometry(5, 5, 20, 20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWidget alone;
+  alone.resize(40, 40);
+
+  for (QWidget *glass : {card, inside}) {
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      ControlHooks::glassBackdrop(painter, QRectF(0, 0, 40, 40), 20, glass);
+    }
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 255) << "the backdrop's opaque picture";
+  }
+  EXPECT_EQ(earlier, 0);
+  QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  ControlHooks::glassBackdrop(painter, QRectF(0, 0, 40, 40), 20, &alone);
+  EXPECT_EQ(earlier, 1);
+  ControlHooks::glassBackdrop = nullptr;
+}
+
+// ---- dust -------------------------------------------------------------------------------
+
+TEST(DustField, SeedsOneMotePer9000SquarePointsAndAtLeastForty) {
+  EXPECT_EQ(DustField::countFor(QSizeF(1320, 860)), 126);
+  EXPECT_EQ(DustField::countFor(QSizeF(0, 0)), 40);
+  EXPECT_EQ(DustField::countFor(QSizeF(600, 615)), 41);
+  EXPECT_EQ(DustField::countFor(QSizeF(600, 600)), 40);
+
+  DustField empty;
+  empty.step(nullptr, false, QSizeF(0, 0), 5);
+  ASSERT_EQ(empty.motes().size(), 40u);
+  for (const DustField::Mote &mote : empty.motes()) {
+    EXPECT_TRUE(mote.x >= 0 && mote.x < 1 && mote.y >= 0 && mote.y < 1);
+  }
+}
+
+TEST(DustField, SpawnsWithinItsRanges) {
+  int shown = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const auto m = DustField::Mote::spawn(i % 2 == 0, 300, 200);
+    EXPECT_TRUE(m.x >= 0 && m.x < 300 && m.y >= 0 && m.y < 200);
+    EXPECT_TRUE(m.z >= 0 && m.z < 1);
+    EXPECT_TRUE(m.ph >= 0 && m.ph < 6.3);
+    EXPECT_TRUE(m.w1 >= 0.13 && m.w1 < 0.33 && m.w2 >= 0.31 && m.w2 < 0.61);
+    EXPECT_TRUE(m.ws >= 0.45 && m.ws < 0.95 && m.life >= 10 && m.life < 24);
+    EXPECT_TRUE(i % 2 == 0 ? m.age >= 0 && m.age < 14 : m.age == 0);
+    EXPECT_EQ(m.vx, 0);
+    shown += m.shows;
+  }
+  EXPECT_NEAR(shown / 2000.0, 0.3, 0.06) << "about 30 % are drawn";
+}
+
+TEST(DustField, StepsOnAMonotonicTimeCappedAtAFrameOfAStall) {
+  DustField field;
+  const QSizeF size(600, 400);
+  field.step(nullptr, false, size, 100);
+  const auto seeded = field.motes();
+  ASSERT_EQ(field.last(), 100);
+  for (size_t i = 0; i < seeded.size(); ++i) {
+    EXPECT_EQ(field.motes()[i].age, seeded[i].age) << "the first step has no time";
+  }
+
+  // Long-lived motes, so none is reborn while the steps are measured.
+  for (DustField::Mote &mote : field.motes()) {
+    mote.life = 1000;
+    mote.age = 10;
+  }
+  field.step(nullptr, false, size, 102);
+  EXPECT_DOUBLE_EQ(field.motes()[0].age, 10.05) << "a 2 s pause advances 0.05 s";
+  field.step(nullptr, false, size, 101);
+  EXPECT_DOUBLE_EQ(field.motes()[0].age, 10.05) << "time that runs backwards moves nothing";
+  EXPECT_EQ(field.last(), 101);
+  field.step(nullptr, false, size, 101.01);
+  EXPECT_NEAR(field.motes()[0].age, 10.06, 1e-9);
+
+  const auto before = field.motes();
+  for (double t : {200.0, 300.0, 400.0}) {
+    field.step(nullptr, true, size, t);
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(field.motes()[i].x, before[i].x) << "still: nothing moves";
+    EXPECT_EQ(field.motes()[i].age, before[i].age);
+  }
+  EXPECT_EQ(field.last(), 400) << "but the time is kept";
+  field.step(nullptr, false, size, 500);
+  EXPECT_NEAR(field.motes()[0].age, before[0].age + 0.05, 1e-9);
+}
+
+TEST(DustField, AMotePastItsLifeIsRebornInvisible) {
+  DustField field;
+  field.step(nullptr, false, QSizeF(300, 200), 0);
+  DustField::Mote &old = field.motes()[0];
+  old.life = 10;
+  old.age = 9.99;
+  old.x = 5;
+  field.step(nullptr, false, QSizeF(300, 200), 0.02);
+  const DustField::Mote &reborn = field.motes()[0];
+  EXPECT_EQ(reborn.age, 0);
+  EXPECT_EQ(DustField::opacity(reborn, 0.02), 0) << "fades in from nothing";
+}
+
+TEST(DustField, MotesWrapAroundTheEdges) {
+  DustField field;
+  const QSizeF size(300, 200);
+  field.step(nullptr, false, size, 0);
+  for (DustField::Mote &mote : field.motes()) {
+    mote.life = 1000;
+    mote.age = 5;
+  }
+  auto &motes = field.motes();
+  motes[0].x = -10.5;
+  motes[0].vx = -1;
+  motes[1].x = 310.5;
+  motes[1].vx = 1;
+  motes[2].y = -10.5;
+  motes[2].vy = -1;
+  motes[3].y = 210.5;
+  motes[3].vy = 1;
+  field.step(nullptr, false, size, 0.001);
+  EXPECT_EQ(field.motes()[0].x, 310);
+  EXPECT_EQ(field.motes()[1].x, -10);
+  EXPECT_EQ(field.motes()[2].y, 210);
+  EXPECT_EQ(field.motes()[3].y, -10);
+}
+
+TEST(DustField, AResizeBySinglePointReseedsEveryMote) {
+  DustField field;
+  field.step(nullptr, false, QSizeF(300, 200), 0);
+  const double x = field.motes()[0].x;
+  field.motes()[0].x = -1234;
+  field.step(nullptr, false, QSizeF(301, 200), 0.01);
+  EXPECT_NE(field.motes()[0].x, -1234);
+  EXPECT_NE(field.motes()[0].x, x);
+  EXPECT_EQ(field.size(), QSizeF(301, 200));
+}
+
+TEST(DustField, OpacityTwinklesAndFadesAtBothEnds) {
+  DustField::Mote mote;
+  mote.z = 1;
+  mote.life = 20;
+  mote.ph = 0;
+  mote.age = 10;
+  // brightness 0.68, twinkle 1 where sin(1.7 t) is 1.
+  const double peak = std::numbers::pi / 2 / 1.7;
+  EXPECT_NEAR(DustField::opacity(mote, peak), 0.68, 1e-9);
+  mote.age = 1.25;
+  EXPECT_NEAR(DustField::opacity(mote, peak), 0.34, 1e-9) << "half faded in";
+  mote.age = 19;
+  EXPECT_NEAR(DustField::opacity(mote, peak), 0.68 * 0.4, 1e-9) << "fading out";
+  mote.age = 21;
+  EXPECT_EQ(DustField::opacity(mote, peak), 0) << "a negative fade counts as 0";
+}
+
+TEST(DustView, DrawsVisibleMotesInThePaleBlue) {
+  DustView view(true);
+  view.resize(300, 200);
+  QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  view.render(&image);
+  ASSERT_TRUE(view.field());
+  for (DustField::Mote &mote : view.field()->motes()) {
+    mote.shows = true;
+    mote.age = 5;
+    mote.life = 20;
+    mote.z = 1;
+  }
+  image.fill(Qt::black);
+  view.render(&image);
+  int lit = 0;
+  for (const DustField::Mote &mote : view.field()->motes()) {
+    const QColor c = image.pixelColor(int(mote.x), int(mote.y));
+    lit += c.blue() > 0 && c.blue() >= c.red();
+  }
+  EXPECT_GT(lit, int(view.field()->motes().size()) / 2);
+}
+
+} // namespace
+} // namespace vto::test
