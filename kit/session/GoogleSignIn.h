@@ -74,6 +74,7 @@ public:
   // The authorization code a callback carries: the first "code" of its query, decoded; empty
   // when there is none or the address is not valid.
   static QString codeOf(const QUrl &callback);
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
