@@ -21,7 +21,7 @@ constexpr double rowPadX = Tokens::Space::s2_5;
 constexpr double rowPadY = Tokens::Space::s1_5;
 constexpr double rowRadius = Tokens::Radius::rmd;
 constexpr TypeSpec rowType = Tokens::Typography::mono;
-constexpr double rowHeight = rowType.lineHeight + 2 * rowPadY;
+constexpr double menuRowHeight = rowType.lineHeight + 2 * rowPadY;
 
 // The e-mail editor's own looks, which the design tokens do not name: the faint ring its
 // controls wear and the deep shadow of what floats over the body.
@@ -53,13 +53,13 @@ void EmailFieldMenu::refresh() {
 }
 
 QRectF EmailFieldMenu::rowRect(int index) const {
-  return QRectF(menuPadding, menuPadding + index * rowHeight, menuWidth - 2 * menuPadding,
-                rowHeight);
+  return QRectF(menuPadding, menuPadding + index * menuRowHeight, menuWidth - 2 * menuPadding,
+                menuRowHeight);
 }
 
 QSize EmailFieldMenu::sizeHint() const {
   return QSize(int(menuWidth),
-               int(std::ceil(2 * menuPadding + double(entries_.size()) * rowHeight)));
+               int(std::ceil(2 * menuPadding + double(entries_.size()) * menuRowHeight)));
 }
 
 int EmailFieldMenu::rowAt(QPointF point) const {

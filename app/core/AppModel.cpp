@@ -42,10 +42,11 @@ constexpr double introSettleMargin = 0.1;
 constexpr double introLanding = 0.84;
 constexpr double introHandOff = 0.24;
 
-// How long an intro plays when the screen behind it is ready at once.
-double introLength(const BootIntro &intro) {
-  return introCover + intro.settleTime() + introSettleMargin + introLanding + introHandOff;
-}
+// How long an intro plays when the screen behind it is ready at once and its spinner rests
+// already.
+constexpr double introLength = introCover + introSettleMargin + introLanding + introHandOff;
+// Without a logo to land on, the intro fades out in place.
+constexpr Animation introFadeOut{0.26, Curve{0.25, 0.1, 0.25, 1}};
 
 APIEnvironment defaultEnvironment() {
   QSettings settings;
@@ -162,6 +163,10 @@ template <typename T> void AppModel::track(T &field, T value) {
 }
 
 void AppModel::setPhase(Phase phase) {
+  if (phase != phase_) {
+    // The logo of the phase left is gone: an intro must not fly to where it was.
+    logoIconBox_ = QRectF();
+  }
   track(phase_, phase);
 }
 
@@ -603,8 +608,7 @@ void AppModel::startLaunchIntro() {
   }
   const ChangeBatch batch(*this);
   introTask_.cancel();
-  setIntro(
-      std::make_unique<BootIntro>(QStringLiteral("Opening Vantoro\u2026"), true, clock_.uptime()));
+  setIntro(std::make_unique<BootIntro>(QStringLiteral("Opening Vantoro\u2026"), true, clock_));
   setEntry(false, 0.0, true);
   BootIntro *intro = intro_.get();
   introTask_ = TaskHandle::start([this, intro](CancelToken cancel) -> QCoro::Task<> {
@@ -617,7 +621,7 @@ void AppModel::startIntro(QString caption, std::function<void()> onCover,
                           std::function<void()> after) {
   // The running sequence stops before its intro goes.
   introTask_.cancel();
-  setIntro(std::make_unique<BootIntro>(std::move(caption), false, clock_.uptime()));
+  setIntro(std::make_unique<BootIntro>(std::move(caption), false, clock_));
   BootIntro *intro = intro_.get();
   introTask_ = TaskHandle::start([this, intro, onCover = std::move(onCover),
                                   after = std::move(after)](CancelToken cancel) -> QCoro::Task<> {
@@ -658,7 +662,7 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
     // The intro's view sets `appeared` once it is on screen. An intro nobody
     // sees within its own length (a window never shown) ends as if it had
     // played, so that it neither blocks switches nor keeps a timer going.
-    const auto unseenBy = clock_.uptime() + seconds(introLength(*intro));
+    const auto unseenBy = clock_.uptime() + seconds(introLength);
     while (!intro->appeared()) {
       if (clock_.uptime() >= unseenBy) {
         const ChangeBatch batch(*this);
@@ -684,9 +688,9 @@ QCoro::Task<> AppModel::runIntro(BootIntro *intro, std::function<void()> onCover
   }
 
   if (logoIconBox_.width() > 0) {
-    intro->flyLogo(logoIconBox_, clock_.uptime());
+    intro->flyLogo(logoIconBox_);
   } else {
-    intro->clear(); // fades out over 0.26 s in the view
+    intro->clear(introFadeOut);
   }
   // The view animates the word mark in after 0.48 s over 0.82 s.
   setEntry(true, 1.0, logoHidden_);

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "shell/RootView.h"
 #include "signin/SignInView.h"
 
 #include "overlays/host/OverlayHost.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 #ifndef VTO_HELP_CENTER_URL
 #define VTO_HELP_CENTER_URL "https://help.vantoro.com"
@@ -30,10 +30,8 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
   if (model_) {
     overlayHost_ = new OverlayHost(*model_->overlays(), *model_->toasts(), this);
     setCentralWidget(overlayHost_);
-    content_ = new QWidget;
-    auto *layout = new QVBoxLayout(content_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    overlayHost_->setContent(content_);
+    rootView_ = new RootView(model_);
+    overlayHost_->setContent(rootView_);
     setupMenus();
   }
 }
@@ -110,25 +108,15 @@ void MainWindow::setupMenus() {
   followSession();
 }
 
-SignInView *MainWindow::signInView() const {
-  return static_cast<SignInView *>(signInView_.data());
+RootView *MainWindow::rootView() const {
+  return rootView_;
 }
 
-void MainWindow::followPhase() {
-  const bool signedOut = model_ && model_->phase() == AppModel::Phase::signedOut;
-  if (signedOut && !signInView_) {
-    signInView_ = new SignInView(model_, content_);
-    content_->layout()->addWidget(signInView_);
-  } else if (!signedOut && signInView_) {
-    // Later: the change may come from inside the screen's own work.
-    signInView_->hide();
-    signInView_->deleteLater();
-    signInView_ = nullptr;
-  }
+SignInView *MainWindow::signInView() const {
+  return rootView_ ? rootView_->signInView() : nullptr;
 }
 
 void MainWindow::followSession() {
-  followPhase();
   disconnect(sessionFeatures_);
   if (model_ && model_->session()) {
     sessionFeatures_ = connect(model_->session().get(), &WorkspaceSession::featuresOffChanged, this,

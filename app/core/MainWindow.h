@@ -14,6 +14,7 @@ namespace vto {
 
 class AppModel;
 class OverlayHost;
+class RootView;
 class SignInView;
 
 // The app's main window, "main", with its menus: the app menu (updates), Go
@@ -21,7 +22,7 @@ class SignInView;
 // Help. The menus follow the app model, its router, the shown workspace's
 // feature switches and the overlays as they change: page commands are off
 // while a modal shows. Its central widget is the overlay host; its content
-// shows the sign-in screen while the app is signed out.
+// is the root view.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -38,6 +39,8 @@ public:
   // Draws the app model's overlays and toasts over the content; none without
   // a model.
   OverlayHost *overlayHost() const { return overlayHost_; }
+  // The content: boot screen, sign-in screen or main shell by the phase.
+  RootView *rootView() const;
   // The sign-in screen while signed out; none otherwise.
   SignInView *signInView() const;
 
@@ -46,12 +49,10 @@ private:
   void followSession();
   void updateMenus();
   void rebuildWorkspaceMenu();
-  void followPhase();
 
   QPointer<AppModel> model_;
   OverlayHost *overlayHost_ = nullptr;
-  QWidget *content_ = nullptr;
-  QPointer<QWidget> signInView_;
+  QPointer<RootView> rootView_;
   QMap<Page, QAction *> pageActions_;
   QAction *checkForUpdates_ = nullptr;
   QAction *search_ = nullptr;

@@ -137,11 +137,18 @@ public:
     return wordmarkWidth * Wordmark::size.height() / Wordmark::size.width();
   }
 
+  static QRectF lockupFrame() { return QRectF(room, room, wordmarkWidth, lockupHeight()); }
+
+  std::function<void(QPainter &)> paintLogo;
+
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    Wordmark::paint(painter, QRectF(room, room, wordmarkWidth, lockupHeight()),
-                    Wordmark::Variant::dark);
+    if (paintLogo) {
+      paintLogo(painter);
+      return;
+    }
+    Wordmark::paint(painter, lockupFrame(), Wordmark::Variant::dark);
   }
 };
 
@@ -639,6 +646,20 @@ SignInView::SignInView(AppModel *model, QWidget *parent)
 }
 
 SignInView::~SignInView() = default;
+
+QRectF SignInView::logoFrame() {
+  return WordmarkImage::lockupFrame();
+}
+
+double SignInView::logoScale() {
+  return wordmarkWidth / Wordmark::size.width();
+}
+
+void SignInView::setLogoPainter(std::function<void(QPainter &)> paint) {
+  auto *logo = static_cast<WordmarkImage *>(wordmark_);
+  logo->paintLogo = std::move(paint);
+  logo->update();
+}
 
 void SignInView::setupColumn() {
   column_ = new QWidget(this);

@@ -5,8 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
+class QRectF;
 
 namespace vto {
 
@@ -77,6 +81,14 @@ public:
   QString countdownText() const;
   // The widgets the card shows now, top to bottom.
   QList<QWidget *> cardRows() const;
+
+  // The logo lockup above the card, the lockup's frame in it, and its size against the
+  // artwork's.
+  QWidget *logo() const { return wordmark_; }
+  static QRectF logoFrame();
+  static double logoScale();
+  // Draws the logo in place of the plain lockup: the shell lands the boot intro's mark on it.
+  void setLogoPainter(std::function<void(QPainter &)> paint);
 
   // The step's primary button, which Return with no field focused presses.
   AuthButton *defaultButton() const;

@@ -196,6 +196,13 @@ std::optional<double> APIClient::parseRetryAfter(const QString &text) {
   return seconds;
 }
 
+QList<QNetworkCookie> APIClient::cookiesOf(const QByteArray &setCookie, const QUrl &url) {
+  QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(setCookie);
+  for (QNetworkCookie &cookie : cookies)
+    cookie.normalize(url);
+  return cookies;
+}
+
 APIError APIClient::errorForAnswer(int status, const QByteArray &body,
                                    const std::optional<QString> &retryAfter,
                                    const std::optional<QString> &requestId) {
@@ -287,12 +294,8 @@ QCoro::Task<std::expected<APIClient::Raw, APIError>> APIClient::raw(RawCall call
   for (const auto &[name, value] : answer->headers) {
     const QString key = QString::fromLatin1(name).toLower();
     result.headers.insert(key, QString::fromUtf8(value));
-    if (key == QLatin1String("set-cookie") && answer->url.isValid()) {
-      for (QNetworkCookie cookie : QNetworkCookie::parseCookies(value)) {
-        cookie.normalize(answer->url);
-        result.cookies.append(cookie);
-      }
-    }
+    if (key == QLatin1String("set-cookie") && answer->url.isValid())
+      result.cookies.append(cookiesOf(value, answer->url));
   }
   co_return result;
 }

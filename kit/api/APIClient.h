@@ -125,6 +125,9 @@ public:
   // A Retry-After header as seconds: a finite, non-negative decimal number
   // and nothing else; an HTTP date or any other text gives nothing.
   static std::optional<double> parseRetryAfter(const QString &text);
+  // The cookies of one Set-Cookie header of an answer from `url`, with their default domain
+  // and path filled in from it.
+  static QList<QNetworkCookie> cookiesOf(const QByteArray &setCookie, const QUrl &url);
 
 protected:
   QCoro::Task<std::expected<SuccessAnswer, APIError>>

@@ -189,17 +189,21 @@ void GoogleSignIn::receive(const QUrl &callback) {
   finish(callback);
 }
 
-QCoro::Task<GoogleSignIn::Result> GoogleSignIn::exchange(QUrl callback) {
-  QString code;
-  if (callback.isValid()) {
-    const QUrlQuery query(callback);
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
-      if (name == QStringLiteral("code")) {
-        code = value;
-        break;
-      }
+QString GoogleSignIn::codeOf(const QUrl &callback) {
+  if (!callback.isValid()) {
+    return {};
+  }
+  const QUrlQuery query(callback);
+  for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+    if (name == QStringLiteral("code")) {
+      return value;
     }
   }
+  return {};
+}
+
+QCoro::Task<GoogleSignIn::Result> GoogleSignIn::exchange(QUrl callback) {
+  QString code = codeOf(callback);
   if (code.isEmpty()) {
     co_return std::unexpected(Error(Failure::noCode));
   }

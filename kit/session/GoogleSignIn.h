@@ -71,6 +71,10 @@ public:
   // Completes the waiting run() with `callback`; does nothing when nothing waits.
   void receive(const QUrl &callback);
 
+  // The authorization code a callback carries: the first "code" of its query, decoded; empty
+  // when there is none or the address is not valid.
+  static QString codeOf(const QUrl &callback);
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 

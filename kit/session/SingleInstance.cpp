@@ -87,24 +87,31 @@ void SingleInstance::readMessage(QLocalSocket *socket) {
     return;
   }
   disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-  const QByteArray line = socket->readLine().chopped(1);
-
-  if (line == reopenLine) {
-    socket->write(okLine);
-    socket->disconnectFromServer();
-    emit reopenRequested();
+  const std::optional<QUrl> message = parseMessage(socket->readLine().chopped(1));
+  if (!message) {
+    socket->abort();
     return;
+  }
+  socket->write(okLine);
+  socket->disconnectFromServer();
+  if (message->isEmpty()) {
+    emit reopenRequested();
+  } else {
+    emit urlReceived(*message);
+  }
+}
+
+std::optional<QUrl> SingleInstance::parseMessage(const QByteArray &line) {
+  if (line == reopenLine) {
+    return QUrl();
   }
   if (line.startsWith(openWord)) {
     const QUrl url = QUrl::fromEncoded(line.mid(openWord.size()), QUrl::StrictMode);
     if (url.isValid() && !url.isRelative()) {
-      socket->write(okLine);
-      socket->disconnectFromServer();
-      emit urlReceived(url);
-      return;
+      return url;
     }
   }
-  socket->abort();
+  return std::nullopt;
 }
 
 QCoro::Task<bool> SingleInstance::handOver(QString serverName, QUrl url,

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -46,6 +47,10 @@ public:
   // True once that instance has confirmed it; false when none answers within `timeout`.
   static QCoro::Task<bool> handOver(QString serverName, QUrl url,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+  // One message line of a later launch, without its line break: an empty address for
+  // "reopen", the absolute address of "open <encoded address>", nothing for anything else.
+  static std::optional<QUrl> parseMessage(const QByteArray &line);
 
 signals:
   // A later launch was given this address.

@@ -112,7 +112,11 @@ void OverlayHost::resizeEvent(QResizeEvent *event) {
       layer->setGeometry(area);
     }
   }
-  toastStack_->setGeometry(area);
+  // The toast stack may still be in the making: it pictures toasts already shown, which lays
+  // the host out before the stack is stored.
+  if (toastStack_ != nullptr) {
+    toastStack_->setGeometry(area);
+  }
   if (overlays_) {
     overlays_->setWindowSize(QSizeF(size()));
   }

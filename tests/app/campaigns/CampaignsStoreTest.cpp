@@ -170,7 +170,15 @@ TEST_F(CampaignsStoreTest, RenameSendsTheVersionTheRowShowed) {
   const auto renamed = QCoro::waitFor(
       campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
   ASSERT_TRUE(renamed);
-  const RecordedRequest patch = server.requests().at(server.requests().size() - 2);
+  const auto lastPatch = [this] {
+    for (qsizetype i = server.requests().size() - 1; i >= 0; --i) {
+      if (server.requests().at(i).method == "PATCH") {
+        return server.requests().at(i);
+      }
+    }
+    return RecordedRequest();
+  };
+  const RecordedRequest patch = lastPatch();
   EXPECT_EQ(patch.method, "PATCH");
   EXPECT_EQ(patch.header("If-Match"), "\"3\"");
   EXPECT_EQ(patch.body, R"({"name":"Renamed"})");
@@ -183,7 +191,7 @@ TEST_F(CampaignsStoreTest, RenameSendsTheVersionTheRowShowed) {
   unversioned.remove("version");
   ASSERT_TRUE(
       QCoro::waitFor(campaigns().rename(summary(unversioned), QStringLiteral("Bricklayers"))));
-  EXPECT_FALSE(server.requests().at(server.requests().size() - 2).hasHeader("If-Match"));
+  EXPECT_FALSE(lastPatch().hasHeader("If-Match"));
 }
 
 TEST_F(CampaignsStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {

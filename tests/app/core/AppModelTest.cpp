@@ -419,7 +419,7 @@ TEST_F(AppModelTest, NotificationForTheShownWorkspaceOpensAtOnce) {
   server.on("GET", mePath).stall();
   reduceMotion = false;
   AppModel &app = start();
-  app.intro()->setAppeared(true);
+  app.intro()->appear();
   clock.advance(20s); // the launch intro runs out
   ASSERT_FALSE(app.intro());
 
@@ -446,7 +446,7 @@ TEST_F(AppModelTest, SwitchIsIgnoredWhileAnIntroPlaysAndRemembersTheWorkspace) {
   server.on("PUT", "/api/v1/auth/me/workspace").reply(204);
   reduceMotion = false;
   AppModel &app = start();
-  app.intro()->setAppeared(true);
+  app.intro()->appear();
   clock.advance(20s);
 
   app.switchWorkspace(workspace("b"));
@@ -476,16 +476,16 @@ TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
 
   clock.advance(1s);
   EXPECT_EQ(app.intro(), intro) << "waits until its view appeared";
-  intro->setAppeared(true);
+  intro->appear();
   app.reportLogoIconBox(QRectF(10, 10, 32, 32), AppModel::Phase::signedIn);
   app.reportLogoIconBox(QRectF(20, 20, 32, 32), AppModel::Phase::signedOut);
-  clock.advance(20ms + 100ms); // appeared, ready (signed out), settled
+  clock.advance(20ms + 700ms); // appeared, ready (signed out), settled into the rest pose
   ASSERT_TRUE(intro->flight());
-  EXPECT_EQ(intro->flight()->target, QRectF(20, 20, 32, 32));
+  EXPECT_EQ(intro->flight()->to, QRectF(20, 20, 32, 32));
   EXPECT_TRUE(app.entryIn());
   EXPECT_TRUE(app.logoHidden());
   app.reportLogoIconBox(QRectF(30, 30, 32, 32), AppModel::Phase::signedOut);
-  EXPECT_EQ(intro->flight()->target, QRectF(30, 30, 32, 32)) << "a report moves the flight";
+  EXPECT_EQ(intro->flight()->to, QRectF(30, 30, 32, 32)) << "a report moves the flight";
   clock.advance(840ms);
   EXPECT_TRUE(intro->landed());
   EXPECT_FALSE(app.logoHidden());
@@ -500,14 +500,14 @@ TEST_F(AppModelTest, ASignedOutLaunchIntroWaitsForTheSignInMethods) {
   AppModel &app = start();
   BootIntro *intro = app.intro();
   ASSERT_TRUE(intro);
-  intro->setAppeared(true);
+  intro->appear();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
   clock.advance(2s);
   EXPECT_FALSE(intro->flight()) << "the methods are not known yet";
   EXPECT_FALSE(app.entryIn());
   server.release();
   ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
-  clock.advance(50ms + 100ms);
+  clock.advance(50ms + 1s); // ready, then the spinner settles
   EXPECT_TRUE(app.entryIn()) << "ready: the intro moves on";
   clock.advance(8s);
   EXPECT_FALSE(app.intro());

@@ -165,5 +165,18 @@ TEST(RecordFields, EveryFieldCountsInEqualityAndHash) {
   EXPECT_EQ(qHash(*base), qHash(Kinds(*base)));
 }
 
+TEST(RecordFields, ALargeFlatAnswerDecodes) {
+  QByteArray text = "[";
+  const QByteArray row = R"({"id":"row","deletedAt":null,"limit":12345,"tags":["a","b"]},)";
+  while (text.size() < 10 * 1024 * 1024)
+    text += row;
+  text.chop(1);
+  text += ']';
+  const auto rows = JSONCoding::decode<QList<Kinds>>(text);
+  ASSERT_TRUE(rows.has_value()) << rows.error().message.toStdString();
+  EXPECT_GT(rows->size(), 150000);
+  EXPECT_EQ(rows->last().limit, 12345);
+}
+
 } // namespace
 } // namespace vto

@@ -1,0 +1,71 @@
+#include "shell/PageRoutes.h"
+
+#include "shell/PageView.h"
+
+#include <vector>
+
+namespace vto {
+
+namespace {
+
+// The rows of the pages that exist, one per page and form (its item open or not).
+const std::vector<PageRoutes::Route> &table() {
+  static const std::vector<PageRoutes::Route> rows{};
+  return rows;
+}
+
+std::optional<PageRoutes::Route> &overrideRow() {
+  static std::optional<PageRoutes::Route> row;
+  return row;
+}
+
+} // namespace
+
+bool PageRoutes::hasDetail(const PageIdentity &id) {
+  switch (id.page) {
+  case Page::leads:
+    return id.leadList.has_value();
+  case Page::rampup:
+    return id.rampupTemplate.has_value();
+  case Page::campaigns:
+    return id.campaign.has_value();
+  case Page::inboxSetup:
+    return id.inboxSetupProject.has_value();
+  case Page::dashboard:
+  case Page::analytics:
+  case Page::deliverability:
+  case Page::inbox:
+  case Page::accounts:
+  case Page::settings:
+    return false;
+  }
+  return false;
+}
+
+const PageRoutes::Route *PageRoutes::find(const PageIdentity &id) {
+  const bool detail = hasDetail(id);
+  if (const auto &row = overrideRow(); row && row->page == id.page && row->detail == detail) {
+    return &*row;
+  }
+  for (const Route &row : table()) {
+    if (row.page == id.page && row.detail == detail) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+QWidget *PageRoutes::make(AppModel &model, WorkspaceSession &session, const PageIdentity &id) {
+  if (const Route *row = find(id); row != nullptr && row->make) {
+    if (QWidget *view = row->make(model, session, id)) {
+      return view;
+    }
+  }
+  return new PageView(title(id.page), nullptr, nullptr, false);
+}
+
+void PageRoutes::setOverride(std::optional<Route> route) {
+  overrideRow() = std::move(route);
+}
+
+} // namespace vto
