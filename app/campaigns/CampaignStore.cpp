@@ -30,12 +30,12 @@ using campaignstore::sendThrough;
 namespace {
 
 // The store's holders never show the empty state: each tab tells "no rows" from its data.
-template <typename T> Resource<T> *heldResource(QObject *parent) {
+template <typename T> Resource<T> *campaignHeldResource(QObject *parent) {
   return new Resource<T>([](const T &) { return false; }, parent);
 }
 
 // A handle that runs nothing of its own and is only ever cancelled.
-TaskHandle storeCancelSource() {
+TaskHandle campaignStoreCancelSource() {
   return TaskHandle::start([]() -> QCoro::Task<> { co_return; });
 }
 
@@ -82,13 +82,17 @@ QString trimEnds(const QString &text, QStringView characters) {
 } // namespace campaignstore
 
 CampaignStore::CampaignStore(QString id, QObject *parent)
-    : QObject(parent), id_(std::move(id)), campaign_(heldResource<Campaign>(this)),
-      leads_(heldResource<LeadPage>(this)), summary_(heldResource<AnalyticsSummary>(this)),
-      feed_(heldResource<FeedPage>(this)), messages_(heldResource<MessagePage>(this)),
-      mailboxes_(heldResource<MailboxPage>(this)), tags_(heldResource<TagList>(this)),
-      leadLists_(heldResource<LeadListPage>(this)),
-      replyLabels_(heldResource<ReplyLabelList>(this)),
-      subsequences_(heldResource<SubsequenceList>(this)), lifetime_(storeCancelSource()) {}
+    : QObject(parent), id_(std::move(id)), campaign_(campaignHeldResource<Campaign>(this)),
+      leads_(campaignHeldResource<LeadPage>(this)),
+      summary_(campaignHeldResource<AnalyticsSummary>(this)),
+      feed_(campaignHeldResource<FeedPage>(this)),
+      messages_(campaignHeldResource<MessagePage>(this)),
+      mailboxes_(campaignHeldResource<MailboxPage>(this)),
+      tags_(campaignHeldResource<TagList>(this)),
+      leadLists_(campaignHeldResource<LeadListPage>(this)),
+      replyLabels_(campaignHeldResource<ReplyLabelList>(this)),
+      subsequences_(campaignHeldResource<SubsequenceList>(this)),
+      lifetime_(campaignStoreCancelSource()) {}
 
 CampaignStore::~CampaignStore() {
   stop();

@@ -27,7 +27,7 @@ using campaignstore::showToast;
 namespace {
 
 // The success word of a bulk action.
-QString bulkVerb(const QString &action) {
+QString campaignBulkVerb(const QString &action) {
   if (action == QLatin1String("pause")) {
     return QStringLiteral("paused");
   }
@@ -41,7 +41,7 @@ QString bulkVerb(const QString &action) {
 }
 
 // " · 2 skipped" when some leads were left alone, else nothing.
-QString skippedSuffix(qint64 skipped) {
+QString campaignSkippedSuffix(qint64 skipped) {
   return skipped >= 1
              ? QStringLiteral(" \u00b7 ") + Format::num(skipped) + QStringLiteral(" skipped")
              : QString();
@@ -202,7 +202,8 @@ QCoro::Task<> CampaignStore::runBulkAction(QString action) {
   }
   showToast(*session,
             Format::plural(result->changed, QStringLiteral("lead"), QStringLiteral("leads")) +
-                QLatin1Char(' ') + bulkVerb(action) + skippedSuffix(result->skipped),
+                QLatin1Char(' ') + campaignBulkVerb(action) +
+                campaignSkippedSuffix(result->skipped),
             Toasts::Tone::success);
   setSelected({});
   auto reloading = reloadAfterLeadChange(true);
@@ -251,7 +252,7 @@ QCoro::Task<> CampaignStore::moveSelectedLeads(QString toCampaignId, QString nam
   }
   showToast(*session,
             Format::plural(result->moved, QStringLiteral("lead"), QStringLiteral("leads")) +
-                QStringLiteral(" moved to ") + name + skippedSuffix(result->skipped),
+                QStringLiteral(" moved to ") + name + campaignSkippedSuffix(result->skipped),
             Toasts::Tone::success);
   setSelected({});
   auto reloading = reloadAfterLeadChange(true);

@@ -20,13 +20,13 @@ using campaignstore::showToast;
 namespace {
 
 // "1 lead", "3 leads": plain words for counts in a sentence.
-QString countedWord(qint64 count, const QString &one, const QString &many) {
+QString campaignCountedWord(qint64 count, const QString &one, const QString &many) {
   return count == 1 ? one : many;
 }
 
 // A tip as the confirmation lists it: its label and its detail in parentheses, the detail's
 // own final period dropped so the sentence ends with one.
-QString tipText(const QcCheck &tip) {
+QString campaignTipText(const QcCheck &tip) {
   QString detail = tip.detail;
   if (detail.endsWith(QLatin1Char('.'))) {
     detail.chop(1);
@@ -40,14 +40,14 @@ QString CampaignStore::launchConfirmationBody(const Campaign &campaign, const Qc
   const qint64 leads = campaign.waitingLeads();
   const qint64 inboxes = campaign.senderList().size();
   QString body = Format::num(leads) + QLatin1Char(' ') +
-                 countedWord(leads, QStringLiteral("lead"), QStringLiteral("leads")) +
+                 campaignCountedWord(leads, QStringLiteral("lead"), QStringLiteral("leads")) +
                  QStringLiteral(" \u00b7 ") + QString::number(inboxes) + QLatin1Char(' ') +
-                 countedWord(inboxes, QStringLiteral("inbox"), QStringLiteral("inboxes")) +
+                 campaignCountedWord(inboxes, QStringLiteral("inbox"), QStringLiteral("inboxes")) +
                  QStringLiteral(". The first email goes out in about 2 minutes.");
   if (qc.external && qc.external->count >= 1) {
     const qint64 count = qc.external->count;
     body += QStringLiteral("\n\nGoes to ") + QString::number(count) + QStringLiteral(" real ") +
-            countedWord(count, QStringLiteral("person"), QStringLiteral("people")) +
+            campaignCountedWord(count, QStringLiteral("person"), QStringLiteral("people")) +
             QStringLiteral(" outside your own inboxes");
     if (!qc.external->sample.isEmpty()) {
       body += QStringLiteral(", like ") + qc.external->sample.mid(0, 2).join(QStringLiteral(", "));
@@ -58,7 +58,7 @@ QString CampaignStore::launchConfirmationBody(const Campaign &campaign, const Qc
   if (!tips.isEmpty()) {
     QStringList texts;
     for (const QcCheck &tip : tips) {
-      texts << tipText(tip);
+      texts << campaignTipText(tip);
     }
     body += QStringLiteral("\n\nTips, it still sends: ") + texts.join(QStringLiteral("; ")) +
             QLatin1Char('.');

@@ -47,25 +47,25 @@ namespace vto {
 namespace {
 
 // Header and tab bar metrics.
-constexpr int headerHeight = 64;
-constexpr int sideInset = int(Tokens::Space::s6);
-constexpr int titleSkeletonWidth = 260;
-constexpr double titlePadX = Tokens::Space::s2;
-constexpr double titlePadY = 3;
-constexpr double titleRadius = Tokens::Radius::rlg;
-constexpr int renameMaxWidth = 480;
-constexpr double statusDot = 7;
-constexpr double statusGap = 7;
-constexpr double statusTrail = Tokens::Space::s2;
-constexpr int moreSide = 36;
-constexpr double moreGlyph = 16;
+constexpr int campaignHeaderHeight = 64;
+constexpr int campaignSideInset = int(Tokens::Space::s6);
+constexpr int campaignTitleSkeletonWidth = 260;
+constexpr double campaignTitlePadX = Tokens::Space::s2;
+constexpr double campaignTitlePadY = 3;
+constexpr double campaignTitleRadius = Tokens::Radius::rlg;
+constexpr int campaignRenameMaxWidth = 480;
+constexpr double campaignStatusDot = 7;
+constexpr double campaignStatusGap = 7;
+constexpr double campaignStatusTrail = Tokens::Space::s2;
+constexpr int campaignMoreSide = 36;
+constexpr double campaignMoreGlyph = 16;
 
-const QFont &statusFont() {
+const QFont &campaignStatusFont() {
   static const QFont font = VtoType::inter(13, QFont::Medium);
   return font;
 }
 
-QVBoxLayout *skeletonColumn(std::initializer_list<double> widths) {
+QVBoxLayout *campaignSkeletonColumn(std::initializer_list<double> widths) {
   auto *column = new QVBoxLayout;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(Tokens::Space::s3));
@@ -76,15 +76,15 @@ QVBoxLayout *skeletonColumn(std::initializer_list<double> widths) {
 }
 
 // The body while the campaign has no value yet: two cards of placeholder lines.
-QWidget *loadingBody() {
+QWidget *campaignLoadingBody() {
   auto *body = new QWidget;
   auto *layout = new QVBoxLayout(body);
-  layout->setContentsMargins(sideInset, 0, sideInset, 0);
+  layout->setContentsMargins(campaignSideInset, 0, campaignSideInset, 0);
   layout->setSpacing(int(Tokens::Space::s6));
   for (const auto &widths : {std::initializer_list<double>{0.4, 0.9, 0.7, 0.5},
                              std::initializer_list<double>{0.3, 0.8, 0.6}}) {
     auto *lines = new QWidget;
-    lines->setLayout(skeletonColumn(widths));
+    lines->setLayout(campaignSkeletonColumn(widths));
     layout->addWidget(new VtoCard(std::nullopt, std::nullopt, false, Tokens::Space::s6, lines));
   }
   layout->addStretch();
@@ -122,11 +122,11 @@ public:
 
   QSize sizeHint() const override {
     const QFontMetricsF fm(VtoType::title());
-    return QSize(int(std::ceil(fm.horizontalAdvance(name_) + 2 * titlePadX)),
-                 int(std::ceil(fm.height() + 2 * titlePadY)));
+    return QSize(int(std::ceil(fm.horizontalAdvance(name_) + 2 * campaignTitlePadX)),
+                 int(std::ceil(fm.height() + 2 * campaignTitlePadY)));
   }
   QSize minimumSizeHint() const override {
-    return QSize(int(2 * titlePadX) + 40, sizeHint().height());
+    return QSize(int(2 * campaignTitlePadX) + 40, sizeHint().height());
   }
 
 protected:
@@ -140,10 +140,10 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isHovered() && editable_) {
-      ControlPaint::fill(painter, rect(), titleRadius,
+      ControlPaint::fill(painter, rect(), campaignTitleRadius,
                          resolved(Palette::textPrimary.withOpacity(0.06), this));
     }
-    const QRectF text = QRectF(rect()).adjusted(titlePadX, 0, -titlePadX, 0);
+    const QRectF text = QRectF(rect()).adjusted(campaignTitlePadX, 0, -campaignTitlePadX, 0);
     painter.setFont(VtoType::title());
     painter.setPen(resolved(Palette::textPrimary, this));
     painter.drawText(
@@ -166,8 +166,9 @@ public:
     setFrame(false);
     setFont(VtoType::title());
     setPlaceholderText(QStringLiteral("Campaign name"));
-    setTextMargins(int(titlePadX), int(titlePadY), int(titlePadX), int(titlePadY));
-    setMaximumWidth(renameMaxWidth);
+    setTextMargins(int(campaignTitlePadX), int(campaignTitlePadY), int(campaignTitlePadX),
+                   int(campaignTitlePadY));
+    setMaximumWidth(campaignRenameMaxWidth);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     applyColors();
   }
@@ -192,9 +193,9 @@ protected:
     {
       QPainter painter(this);
       painter.setRenderHint(QPainter::Antialiasing);
-      ControlPaint::fill(painter, rect(), titleRadius,
+      ControlPaint::fill(painter, rect(), campaignTitleRadius,
                          resolved(Palette::textPrimary.withOpacity(0.06), this));
-      ControlPaint::strokeInside(painter, rect(), titleRadius,
+      ControlPaint::strokeInside(painter, rect(), campaignTitleRadius,
                                  resolved(Palette::textPrimary.withOpacity(0.10), this), 1);
     }
     applyColors();
@@ -265,10 +266,10 @@ public:
   }
 
   QSize sizeHint() const override {
-    const QFontMetricsF fm(statusFont());
-    return QSize(
-        int(std::ceil(statusDot + statusGap + fm.horizontalAdvance(status_.label()) + statusTrail)),
-        int(std::ceil(fm.height())));
+    const QFontMetricsF fm(campaignStatusFont());
+    return QSize(int(std::ceil(campaignStatusDot + campaignStatusGap +
+                               fm.horizontalAdvance(status_.label()) + campaignStatusTrail)),
+                 int(std::ceil(fm.height())));
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -279,10 +280,11 @@ protected:
     const QColor color = resolved(ink(), this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ControlPaint::withAlpha(color, 0.6));
-    painter.drawEllipse(QRectF(0, (height() - statusDot) / 2, statusDot, statusDot));
-    painter.setFont(statusFont());
+    painter.drawEllipse(
+        QRectF(0, (height() - campaignStatusDot) / 2, campaignStatusDot, campaignStatusDot));
+    painter.setFont(campaignStatusFont());
     painter.setPen(color);
-    painter.drawText(QRectF(statusDot + statusGap, 0, width(), height()),
+    painter.drawText(QRectF(campaignStatusDot + campaignStatusGap, 0, width(), height()),
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, status_.label());
   }
 
@@ -294,7 +296,7 @@ private:
 class MoreFace final : public QWidget {
 public:
   explicit MoreFace(QWidget *parent = nullptr) : QWidget(parent) {
-    setFixedSize(moreSide, moreSide);
+    setFixedSize(campaignMoreSide, campaignMoreSide);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   void setOpen(bool open) {
@@ -309,10 +311,10 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (open_) {
-      ControlPaint::fill(painter, rect(), titleRadius,
+      ControlPaint::fill(painter, rect(), campaignTitleRadius,
                          resolved(Palette::textPrimary.withOpacity(0.08), this));
     }
-    Icon(QString(Icons::ellipsis), moreGlyph, 2)
+    Icon(QString(Icons::ellipsis), campaignMoreGlyph, 2)
         .paint(painter, QRectF(rect()), resolved(Palette::textSecondary, this));
   }
 
@@ -357,16 +359,17 @@ using campaignview::MoreFace;
 
 // The shell's own work outlives the view: an action started before the user leaves still
 // ends, and still moves the router, as long as the same workspace is shown.
-bool showsSession(const QPointer<AppModel> &model, const std::weak_ptr<WorkspaceSession> &session) {
+bool campaignShowsSession(const QPointer<AppModel> &model,
+                          const std::weak_ptr<WorkspaceSession> &session) {
   const auto held = session.lock();
   return model && held && model->session() == held;
 }
 
-QCoro::Task<> runDuplicate(std::shared_ptr<CampaignStore> store, QPointer<AppModel> model) {
+QCoro::Task<> runCampaignDuplicate(std::shared_ptr<CampaignStore> store, QPointer<AppModel> model) {
   const std::weak_ptr<WorkspaceSession> session = store->session();
   auto copying = store->duplicate();
   const auto copy = co_await copying;
-  if (!copy || !showsSession(model, session)) {
+  if (!copy || !campaignShowsSession(model, session)) {
     co_return;
   }
   Router *router = model->router();
@@ -374,7 +377,7 @@ QCoro::Task<> runDuplicate(std::shared_ptr<CampaignStore> store, QPointer<AppMod
   router->openCampaign(copy->id);
 }
 
-QCoro::Task<> runDelete(std::shared_ptr<CampaignStore> store, QPointer<AppModel> model) {
+QCoro::Task<> runCampaignDelete(std::shared_ptr<CampaignStore> store, QPointer<AppModel> model) {
   auto deleting = store->deleteCampaign();
   const bool deleted = co_await deleting;
   // Only while the deleted campaign is still the one open.
@@ -386,13 +389,13 @@ QCoro::Task<> runDelete(std::shared_ptr<CampaignStore> store, QPointer<AppModel>
   router->closeCampaign();
 }
 
-template <typename Op> void runDetached(Op op) {
+template <typename Op> void runCampaignTask(Op op) {
   auto running = op();
   Q_UNUSED(running); // not kept: it runs to its end on its own
 }
 
-VtoMenuItem menuAction(const QString &id, const QString &label, QLatin1StringView icon, bool danger,
-                       std::function<void()> action) {
+VtoMenuItem campaignMenuAction(const QString &id, const QString &label, QLatin1StringView icon,
+                               bool danger, std::function<void()> action) {
   return VtoMenuItem(id, label, QString(icon), danger, false, std::nullopt, false, false,
                      std::nullopt, std::move(action));
 }
@@ -443,9 +446,9 @@ CampaignView::~CampaignView() = default;
 
 void CampaignView::setupHeader() {
   auto *header = new QWidget(this);
-  header->setFixedHeight(headerHeight);
+  header->setFixedHeight(campaignHeaderHeight);
   auto *row = new QHBoxLayout(header);
-  row->setContentsMargins(sideInset, 0, sideInset, 0);
+  row->setContentsMargins(campaignSideInset, 0, campaignSideInset, 0);
   row->setSpacing(int(Tokens::Space::s3));
 
   back_ = new VtoIconButton(QStringLiteral("Back to campaigns"), QString(Icons::arrowLeft),
@@ -459,7 +462,7 @@ void CampaignView::setupHeader() {
   titleRow_->setContentsMargins(0, 0, 0, 0);
   titleRow_->setSpacing(int(Tokens::Space::s3));
   titleSkeleton_ = new SkeletonLine(0.3, 22, titleArea);
-  titleSkeleton_->setFixedWidth(titleSkeletonWidth);
+  titleSkeleton_->setFixedWidth(campaignTitleSkeletonWidth);
   title_ = new campaignview::TitleButton(titleArea);
   connect(title_, &campaignview::TitleButton::clicked, this, &CampaignView::startRename);
   rename_ = new campaignview::RenameField(titleArea);
@@ -478,7 +481,8 @@ void CampaignView::setupHeader() {
   parent_ = new campaignview::ParentLink(titleArea);
   connect(parent_, &campaignview::ParentLink::clicked, this, [this] {
     const Campaign *campaign = store_->campaign()->value();
-    if (campaign == nullptr || !campaign->parent || !showsSession(model_, store_->session())) {
+    if (campaign == nullptr || !campaign->parent ||
+        !campaignShowsSession(model_, store_->session())) {
       return;
     }
     Router *router = model_->router();
@@ -517,7 +521,7 @@ void CampaignView::setupHeader() {
 void CampaignView::setupTabBar() {
   auto *bar = new QWidget(this);
   auto *row = new QHBoxLayout(bar);
-  row->setContentsMargins(sideInset, 0, sideInset, int(Tokens::Space::s5));
+  row->setContentsMargins(campaignSideInset, 0, campaignSideInset, int(Tokens::Space::s5));
   row->setSpacing(int(Tokens::Space::s0_5));
   QList<VtoPills::Item> items;
   for (CampaignTab tab :
@@ -643,16 +647,16 @@ void CampaignView::renderBody() {
   if (kind == BodyKind::error) {
     auto *frame = new QWidget;
     auto *row = new QVBoxLayout(frame);
-    row->setContentsMargins(sideInset, 0, sideInset, 0);
+    row->setContentsMargins(campaignSideInset, 0, campaignSideInset, 0);
     auto *error = new VtoErrorState(QStringLiteral("Couldn\u2019t load this campaign"),
                                     *holder->error(), holder->refreshing());
     connect(error, &VtoErrorState::retry, this,
-            [store = store_] { runDetached([store] { return store->load(); }); });
+            [store = store_] { runCampaignTask([store] { return store->load(); }); });
     row->addWidget(error);
     row->addStretch();
     content = frame;
   } else if (kind == BodyKind::loading) {
-    content = loadingBody();
+    content = campaignLoadingBody();
   } else {
     content = makeCampaignTab(store_->tab(), store_, *campaign, model_, nullptr);
   }
@@ -700,7 +704,7 @@ void CampaignView::commitRename() {
   renaming_ = false; // before the field goes: its loss of focus then commits nothing
   const QString draft = rename_->text();
   renderHeader();
-  runDetached([store = store_, draft] { return store->rename(draft); });
+  runCampaignTask([store = store_, draft] { return store->rename(draft); });
 }
 
 void CampaignView::cancelRename() {
@@ -714,9 +718,9 @@ void CampaignView::runPrimary() {
     return;
   }
   if (campaign->status == CampaignStatus::running) {
-    runDetached([store = store_] { return store->pause(); });
+    runCampaignTask([store = store_] { return store->pause(); });
   } else {
-    runDetached([store = store_] { return store->resume(); });
+    runCampaignTask([store = store_] { return store->resume(); });
   }
 }
 
@@ -737,25 +741,28 @@ QList<VtoMenuItem> CampaignView::moreItems() {
   const bool editable = mayEdit();
   QList<VtoMenuItem> items;
   if (editable) {
-    items << menuAction(QStringLiteral("duplicate"), QStringLiteral("Duplicate"), Icons::copy,
-                        false, [store = store_, model = model_] {
-                          runDetached([store, model] { return runDuplicate(store, model); });
-                        });
+    items << campaignMenuAction(
+        QStringLiteral("duplicate"), QStringLiteral("Duplicate"), Icons::copy, false,
+        [store = store_, model = model_] {
+          runCampaignTask([store, model] { return runCampaignDuplicate(store, model); });
+        });
   }
-  items << menuAction(QStringLiteral("link"), QStringLiteral("Copy link"), Icons::link, false,
-                      [self = QPointer<CampaignView>(this)] {
-                        if (self) {
-                          self->copyLink();
-                        }
-                      });
-  items << menuAction(QStringLiteral("refresh"), QStringLiteral("Refresh"), Icons::refresh, false,
-                      [store = store_] { runDetached([store] { return store->refresh(); }); });
+  items << campaignMenuAction(QStringLiteral("link"), QStringLiteral("Copy link"), Icons::link,
+                              false, [self = QPointer<CampaignView>(this)] {
+                                if (self) {
+                                  self->copyLink();
+                                }
+                              });
+  items << campaignMenuAction(
+      QStringLiteral("refresh"), QStringLiteral("Refresh"), Icons::refresh, false,
+      [store = store_] { runCampaignTask([store] { return store->refresh(); }); });
   if (editable) {
     items << VtoMenuItem::separator();
-    items << menuAction(QStringLiteral("delete"), QStringLiteral("Delete campaign"), Icons::trash,
-                        true, [store = store_, model = model_] {
-                          runDetached([store, model] { return runDelete(store, model); });
-                        });
+    items << campaignMenuAction(QStringLiteral("delete"), QStringLiteral("Delete campaign"),
+                                Icons::trash, true, [store = store_, model = model_] {
+                                  runCampaignTask(
+                                      [store, model] { return runCampaignDelete(store, model); });
+                                });
   }
   return items;
 }

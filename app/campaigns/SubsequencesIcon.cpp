@@ -15,9 +15,9 @@ namespace vto {
 
 namespace {
 
-constexpr int squareSide = 34;
-constexpr double glyphSize = 15;
-constexpr double glyphStroke = 2;
+constexpr int subsequencesSquare = 34;
+constexpr double subsequencesGlyph = 15;
+constexpr double subsequencesStroke = 2;
 
 } // namespace
 
@@ -36,7 +36,7 @@ void SubsequencesIcon::setOn(bool on) {
 }
 
 QSize SubsequencesIcon::sizeHint() const {
-  return {squareSide, squareSide};
+  return {subsequencesSquare, subsequencesSquare};
 }
 
 void SubsequencesIcon::paintEvent(QPaintEvent *) {
@@ -48,7 +48,7 @@ void SubsequencesIcon::paintEvent(QPaintEvent *) {
                        resolved(Palette::textPrimary.withOpacity(0.08), this));
   }
   const ThemedColor ink = on_ || isHovered() ? Palette::textPrimary : Palette::textMuted;
-  Icon(QString(Icons::gitBranch), glyphSize, glyphStroke)
+  Icon(QString(Icons::gitBranch), subsequencesGlyph, subsequencesStroke)
       .paint(painter, square, resolved(ink, this));
 }
 
