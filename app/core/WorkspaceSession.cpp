@@ -1,6 +1,7 @@
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
+#include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
@@ -121,17 +122,47 @@ void WorkspaceSession::refreshCurrentPage() {
   if (app_.isNull()) {
     return;
   }
-  const Page page = app_->router()->page();
-  switch (page) {
+  const Router *router = app_->router();
+  switch (router->page()) {
   case Page::campaigns:
-    // Only the list: with a campaign open, the list is not what shows.
-    if (!app_->router()->campaign() && campaigns_->session() != nullptr) {
+    if (router->campaign()) {
+      // Not kept: it runs to its end; the store's holders keep the newest answers.
+      auto refreshing = campaignStore(*router->campaign())->refresh();
+      Q_UNUSED(refreshing);
+    } else if (campaigns_->session() != nullptr) {
       campaigns_->startReload();
     }
     break;
   default:
     break;
   }
+}
+
+std::shared_ptr<CampaignStore> WorkspaceSession::campaignStore(const QString &id) {
+  if (const auto cached = campaignStores_.constFind(id); cached != campaignStores_.constEnd()) {
+    return *cached;
+  }
+  auto store = std::make_shared<CampaignStore>(id);
+  store->setSession(shared_from_this());
+  if (campaignOrder_.size() >= campaignStoreLimit) {
+    // Dropping a store drops its drafts: one with unsaved edits is passed over.
+    for (qsizetype i = 0; i < campaignOrder_.size(); ++i) {
+      const QString &oldest = campaignOrder_.at(i);
+      if (campaignStores_.value(oldest)->saveState() == CampaignStore::SaveState::saved()) {
+        campaignStores_.remove(oldest);
+        campaignOrder_.removeAt(i);
+        break;
+      }
+    }
+  }
+  campaignStores_.insert(id, store);
+  campaignOrder_.append(id);
+  return store;
+}
+
+QCoro::Task<> WorkspaceSession::reloadCampaignList() {
+  auto reloading = campaigns_->reload(lifetime());
+  co_await reloading;
 }
 
 void WorkspaceSession::trimCaches() {

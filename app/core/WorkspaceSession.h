@@ -9,10 +9,12 @@
 #include "models/jobs/Job.h"
 #include "session/User.h"
 
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -23,6 +25,7 @@
 namespace vto {
 
 class AppModel;
+class CampaignStore;
 class CampaignsStore;
 class Clock;
 
@@ -34,8 +37,9 @@ class Clock;
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
 //
-// The session owns the stores of the pages built so far (the campaigns list);
-// a page without a store counts as holding data, and a refresh has nothing to
+// The session owns the stores of the pages built so far (the campaigns list)
+// and caches the stores of the campaigns opened in it (`campaignStore`); a
+// page without a store counts as holding data, and a refresh has nothing to
 // reload for it.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
   Q_OBJECT
@@ -90,6 +94,20 @@ public:
   // Drops what can be loaded again; the pages' held data stays.
   void trimCaches();
 
+  // The store of an open campaign, cached: at most eight are kept, and making
+  // a ninth drops the one made first whose sequence drafts hold no unsaved
+  // edits (with every cached store holding edits, none is dropped). A lookup
+  // does not change the order. Views share the store, so a shown store
+  // outlives its eviction.
+  std::shared_ptr<CampaignStore> campaignStore(const QString &id);
+  // The ids of the cached campaign stores, oldest first.
+  const QStringList &campaignOrder() const { return campaignOrder_; }
+  static constexpr int campaignStoreLimit = 8;
+
+  // Reloads the live campaign list after a campaign changed: always, not only
+  // the first time. It stops when the session ends.
+  QCoro::Task<> reloadCampaignList();
+
   // The web origin of the service, for links into the web app.
   QString webBaseURL() const;
   std::optional<QString> currentUserId() const;
@@ -116,6 +134,8 @@ private:
   bool ended_ = false;
   TaskHandle lifetime_;
   CampaignsStore *campaigns_ = nullptr;
+  QMap<QString, std::shared_ptr<CampaignStore>> campaignStores_;
+  QStringList campaignOrder_;
 };
 
 template <typename Answer>

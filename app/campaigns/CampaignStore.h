@@ -1,0 +1,269 @@
+#pragma once
+
+#include "campaigns/CampaignTab.h"
+#include "campaigns/DraftStep.h"
+
+#include "api/APIError.h"
+#include "api/TaskHandle.h"
+#include "design/foundation/Resource.h"
+#include "models/analytics/RangePreset.h"
+#include "models/campaigns/CampaignStatus.h"
+#include "models/campaigns/StepIn.h"
+#include "overlays/widgets/Series.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+namespace vto {
+
+class WorkspaceSession;
+struct AddLeadsBody;
+struct AddLeadsResult;
+struct AnalyticsSummary;
+struct Campaign;
+struct CampaignLead;
+struct CampaignPatch;
+struct FeedPage;
+struct LeadDetail;
+struct LeadListPage;
+struct LeadPage;
+struct MailboxPage;
+struct MessagePage;
+struct Qc;
+struct ReplyLabelList;
+struct SubsequenceList;
+struct TagList;
+
+// The store behind one open campaign: the campaign record, the tab shown, the sequence as
+// editable drafts, the leads tab's page and filters, the stats tab's figures and the lists the
+// settings and subsequences tabs offer. Its session makes it, caches it and keeps a weak link
+// in it; every request goes through that session and every failure is reported through it.
+// Main thread only.
+//
+// Requests belong to the store: they are cancelled when the store goes or its session ends.
+// Each operation first takes its session and does nothing without one (false, none, or a
+// cancellation for the operations that hand their failure to the caller).
+class CampaignStore final : public QObject {
+  Q_OBJECT
+
+public:
+  // Whether the drafts differ from the sequence the service last confirmed.
+  struct SaveState {
+    enum class Kind { failed, saved, dirty, saving };
+
+    Kind kind = Kind::saved;
+    // The user message of the failed save.
+    QString message;
+
+    static SaveState failed(QString message) { return {Kind::failed, std::move(message)}; }
+    static SaveState saved() { return {Kind::saved, {}}; }
+    static SaveState dirty() { return {Kind::dirty, {}}; }
+    static SaveState saving() { return {Kind::saving, {}}; }
+
+    friend bool operator==(const SaveState &, const SaveState &) = default;
+  };
+
+  // The filters of a request for a page of leads, as they stand when it is sent.
+  struct LeadFilter {
+    std::optional<LeadStatus> status;
+    std::optional<QString> q;
+    bool archived = false;
+
+    friend bool operator==(const LeadFilter &, const LeadFilter &) = default;
+  };
+
+  explicit CampaignStore(QString id, QObject *parent = nullptr);
+  ~CampaignStore() override;
+
+  // The owning session; none once it has gone.
+  std::shared_ptr<WorkspaceSession> session() const { return session_.lock(); }
+  // Set once, by the session that makes the store. The store's requests stop when that
+  // session ends.
+  void setSession(const std::shared_ptr<WorkspaceSession> &session);
+  const QString &id() const { return id_; }
+
+  // Server data: created once, observed through their own signals.
+  Resource<Campaign> *campaign() const { return campaign_; }
+  Resource<LeadPage> *leads() const { return leads_; }
+  Resource<AnalyticsSummary> *summary() const { return summary_; }
+  Resource<FeedPage> *feed() const { return feed_; }
+  Resource<MessagePage> *messages() const { return messages_; }
+  Resource<MailboxPage> *mailboxes() const { return mailboxes_; }
+  Resource<TagList> *tags() const { return tags_; }
+  Resource<LeadListPage> *leadLists() const { return leadLists_; }
+  Resource<ReplyLabelList> *replyLabels() const { return replyLabels_; }
+  Resource<SubsequenceList> *subsequences() const { return subsequences_; }
+
+  // Observed fields.
+  CampaignTab tab() const { return tab_; }
+  void setTab(CampaignTab tab);
+  // A lifecycle action is in flight.
+  bool busy() const { return busy_; }
+  const QList<DraftStep> &steps() const { return steps_; }
+  void setSteps(QList<DraftStep> steps);
+  const SaveState &saveState() const { return saveState_; }
+  void setSaveState(SaveState state);
+  const QString &leadStatus() const { return leadStatus_; }
+  const QString &leadQuery() const { return leadQuery_; }
+  bool leadsArchived() const { return leadsArchived_; }
+  const QSet<QString> &selected() const { return selected_; }
+  void setSelected(QSet<QString> selected);
+  bool loadingMore() const { return loadingMore_; }
+  RangePreset range() const { return range_; }
+  void setRange(RangePreset range);
+  const QSet<Series> &series() const { return series_; }
+  void setSeries(QSet<Series> series);
+
+  // Plain bookkeeping. `loaded`: the detail shell has started the first campaign load.
+  bool loaded() const { return loaded_; }
+  void setLoaded(bool loaded) { loaded_ = loaded; }
+  // The sequence as the service last confirmed it.
+  const QList<StepIn> &savedInputs() const { return savedInputs_; }
+  void setSavedInputs(QList<StepIn> inputs) { savedInputs_ = std::move(inputs); }
+  // The sequence save: its running task, whether one is in flight and whether another is due.
+  TaskHandle &saveTask() { return saveTask_; }
+  bool saving() const { return saving_; }
+  void setSaving(bool saving) { saving_ = saving; }
+  bool saveAgain() const { return saveAgain_; }
+  void setSaveAgain(bool again) { saveAgain_ = again; }
+
+  // Loads. A load without the session does nothing.
+  QCoro::Task<> load();
+  // The campaign, then the data of the current tab.
+  QCoro::Task<> refresh();
+  QCoro::Task<> loadLeads();
+  // The grouped loads start their requests together and end when all have ended.
+  QCoro::Task<> loadSettings();
+  QCoro::Task<> loadSubsequences();
+  QCoro::Task<> loadStats();
+
+  // The campaign may not be edited: no session, a role below member, or an archived campaign.
+  // A campaign not yet loaded counts as editable.
+  bool readOnly() const;
+
+  // Drafts. `isDirty`: the drafts' inputs differ from `savedInputs`, field by field in order.
+  bool isDirty() const;
+  // Fresh drafts of the campaign's steps; keeps each step's shown variant by position.
+  void resetDrafts(const Campaign &from);
+
+  // Lifecycle actions of the open campaign.
+  QCoro::Task<bool> rename(QString name);
+  QCoro::Task<> pause();
+  // Checks, then launches a campaign that is not paused or resumes a paused one.
+  QCoro::Task<> resume();
+  QCoro::Task<std::optional<Campaign>> duplicate();
+  // To Archived; true when it went. The toast offers Undo.
+  QCoro::Task<bool> deleteCampaign();
+  // Restores a deleted campaign; holds the session and the record, never a store.
+  static QCoro::Task<> undoDelete(std::shared_ptr<WorkspaceSession> session, QString id,
+                                  Campaign record);
+
+  // A campaign the service returned for this one: a whole record (steps and senders present)
+  // replaces the held one and rebuilds saved drafts; any other is merged by
+  // `mergeCampaignAnswer`.
+  void applyCampaignAnswer(const Campaign &answer);
+  // Takes name and status, and version and the pause and launch times where given.
+  static void mergeCampaignAnswer(Campaign &held, const Campaign &answer);
+  // The launch or resume confirmation's body, from the campaign as held when the action
+  // started and the check.
+  static QString launchConfirmationBody(const Campaign &campaign, const Qc &qc);
+
+  // Leads tab.
+  void setLeadStatus(const QString &status);
+  // Reloads 0.25 s after the last change.
+  void setLeadQuery(const QString &query);
+  void setLeadsArchived(bool archived);
+  LeadFilter leadFilter() const;
+  // Appends the next page; with `hold` not before the list-end loader's least time.
+  QCoro::Task<> loadMoreLeads(bool hold);
+  qint64 leadsTotal() const;
+  std::optional<qint64> leadCount(const QString &status) const;
+  // "pause", "resume" or "remove" on the ticked leads.
+  QCoro::Task<> runBulkAction(QString action);
+  QCoro::Task<> restoreSelectedLeads();
+  QCoro::Task<> moveSelectedLeads(QString toCampaignId, QString name);
+  QCoro::Task<bool> removeLead(CampaignLead lead);
+  QCoro::Task<> pauseOrResumeLead(CampaignLead lead, QString action);
+  QCoro::Task<std::expected<AddLeadsResult, APIError>> addLeads(AddLeadsBody body);
+  QCoro::Task<std::expected<LeadDetail, APIError>> leadDetail(QString leadId);
+  static QCoro::Task<std::expected<LeadListPage, APIError>>
+  fetchLeadLists(std::shared_ptr<WorkspaceSession> session);
+
+  // Settings and subsequences. `baseVersion` is the campaign version the form was filled
+  // from; none means the held record's.
+  QCoro::Task<bool> saveSettings(CampaignPatch patch, QString successText,
+                                 std::optional<qint64> baseVersion = std::nullopt);
+  QCoro::Task<std::expected<Campaign, APIError>> createSubsequence(QString name,
+                                                                   QList<QString> labels);
+
+  static QString conflictMessage();
+
+signals:
+  void tabChanged();
+  void busyChanged();
+  void stepsChanged();
+  void saveStateChanged();
+  // leadStatus, leadQuery or leadsArchived.
+  void leadFiltersChanged();
+  void selectedChanged();
+  void loadingMoreChanged();
+  void rangeChanged();
+  void seriesChanged();
+
+private:
+  void setBusy(bool busy);
+  void setLoadingMore(bool loading);
+  // Cancels every request of the store.
+  void stop();
+  CancelToken cancel() const { return lifetime_.token(); }
+  // The failure path of the loads that report: the session's error toast.
+  std::function<void(const APIError &)> reporter() const;
+  // The service refused an edit made on an older version: the latest comes in and the user
+  // is told to try again.
+  QCoro::Task<> reloadAfterConflict(std::shared_ptr<WorkspaceSession> session);
+  // Reloads what a change of leads touches: the page, then (unless told not to) the campaign.
+  QCoro::Task<> reloadAfterLeadChange(bool campaignToo);
+
+  std::weak_ptr<WorkspaceSession> session_;
+  const QString id_;
+  Resource<Campaign> *const campaign_;
+  CampaignTab tab_ = CampaignTab::sequence;
+  bool busy_ = false;
+  bool loaded_ = false;
+  QList<DraftStep> steps_;
+  SaveState saveState_;
+  QList<StepIn> savedInputs_;
+  TaskHandle saveTask_;
+  bool saving_ = false;
+  bool saveAgain_ = false;
+  Resource<LeadPage> *const leads_;
+  QString leadStatus_ = QStringLiteral("all");
+  QString leadQuery_;
+  bool leadsArchived_ = false;
+  QSet<QString> selected_;
+  bool loadingMore_ = false;
+  TaskHandle searchTask_;
+  RangePreset range_ = RangePreset::last4w;
+  Resource<AnalyticsSummary> *const summary_;
+  Resource<FeedPage> *const feed_;
+  Resource<MessagePage> *const messages_;
+  QSet<Series> series_{Series::sent, Series::replies};
+  Resource<MailboxPage> *const mailboxes_;
+  Resource<TagList> *const tags_;
+  Resource<LeadListPage> *const leadLists_;
+  Resource<ReplyLabelList> *const replyLabels_;
+  Resource<SubsequenceList> *const subsequences_;
+
+  TaskHandle lifetime_;
+  CancelToken::Registration sessionEnd_;
+};
+
+} // namespace vto

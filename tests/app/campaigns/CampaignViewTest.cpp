@@ -1,0 +1,444 @@
+#include "CampaignFixture.h"
+
+#include "campaigns/CampaignView.h"
+#include "campaigns/SubsequencesIcon.h"
+#include "core/MainWindow.h"
+#include "core/Router.h"
+
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoEmptyState.h"
+#include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoIconButton.h"
+#include "design/controls/VtoPills.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/menus/MenuLayer.h"
+#include "overlays/menus/OverlayHooks.h"
+#include "overlays/menus/TooltipModifier.h"
+#include "overlays/menus/VtoMenuButton.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vto::test {
+namespace {
+
+// The campaign screen in the app's main window, over a signed-in app model.
+class CampaignViewTest : public CampaignFixture {
+protected:
+  void SetUp() override {
+    installOverlayHooks();
+    ThemeEnvironment::shared().setReduceMotion(true);
+    ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
+  }
+
+  void TearDown() override {
+    window.reset();
+    drainEvents();
+    removeOverlayHooks();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+    ThemeEnvironment::shared().setReduceMotion(false);
+    CampaignFixture::TearDown();
+  }
+
+  // Signs in with `role` and shows the campaign `id`, as the window shell does.
+  CampaignView *show(const Role &role = Role::owner, const QString &id = QStringLiteral("c1")) {
+    session = signIn(role);
+    return showAgain(id);
+  }
+
+  CampaignView *showAgain(const QString &id = QStringLiteral("c1")) {
+    if (!window) {
+      window = std::make_unique<MainWindow>(model.get());
+      window->resize(1100, 700);
+      window->show();
+      window->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    model->router()->openCampaign(id);
+    view = new CampaignView(session->campaignStore(id), model.get());
+    window->overlayHost()->setContent(view);
+    drainEvents();
+    return view;
+  }
+
+  bool loadedCampaign() {
+    return waitUntil([this] {
+      return view->store()->campaign()->value() != nullptr &&
+             !view->store()->campaign()->refreshing();
+    });
+  }
+
+  void save(const QString &name) {
+    drainEvents();
+    const QImage picture = window->grab().toImage();
+    EXPECT_TRUE(picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+  }
+
+  QStringList moreIds() {
+    QStringList ids;
+    view->moreButton()->click();
+    drainEvents();
+    const auto &menu = model->overlays()->menu();
+    EXPECT_TRUE(menu.has_value());
+    if (menu) {
+      for (const VtoMenuItem &item : menu->items) {
+        ids << (item.kind == VtoMenuItem::Kind::separator ? QStringLiteral("-") : item.id);
+      }
+    }
+    return ids;
+  }
+
+  void pick(const QString &id) {
+    const auto &menu = model->overlays()->menu();
+    ASSERT_TRUE(menu.has_value());
+    for (const VtoMenuItem &item : menu->items) {
+      if (item.id == id) {
+        const auto action = item.action;
+        model->overlays()->closeMenu();
+        action();
+        return;
+      }
+    }
+    FAIL() << "no menu item " << id.toStdString();
+  }
+
+  std::shared_ptr<WorkspaceSession> session;
+  std::unique_ptr<MainWindow> window;
+  CampaignView *view = nullptr;
+};
+
+TEST_F(CampaignViewTest, EachStateOfTheShellLooksRightInBothSchemes) {
+  struct Case {
+    const char *name;
+    Role role;
+    std::optional<Campaign> campaign; // none: the campaign load fails; loading when held
+    bool hold = false;
+  };
+  Campaign running = wholeCampaign("c1", "Spring outreach", CampaignStatus::running);
+  Campaign sub = wholeCampaign("c1", "Warm replies", CampaignStatus::paused);
+  sub.parent = Campaign::Parent{QStringLiteral("c0"), 3, QStringLiteral("Spring outreach")};
+  const QList<Case> cases{
+      {"loading", Role::owner, wholeCampaign(), true},
+      {"error", Role::owner, std::nullopt},
+      {"draft", Role::owner, wholeCampaign()},
+      {"running", Role::owner, running},
+      {"paused", Role::member, wholeCampaign("c1", "Spring outreach", CampaignStatus::paused)},
+      {"completed", Role::owner, wholeCampaign("c1", "Spring outreach", CampaignStatus::completed)},
+      {"viewer", Role::viewer, running},
+      {"subsequence", Role::owner, sub},
+  };
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    const QString schemeName = scheme == ColorScheme::dark ? "dark" : "light";
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      window.reset();
+      if (c.campaign) {
+        auto &route = server.on("GET", path("/c1")).json(200, c.campaign->toJson());
+        if (c.hold) {
+          route.hold();
+        }
+      } else {
+        server.on("GET", path("/c1"))
+            .json(500, QJsonObject{{"title", "Server trouble"}, {"requestId", "req_8f2"}});
+      }
+      show(c.role);
+      // The app model applies the stored appearance; the picture asks for its own scheme.
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      if (c.hold) {
+        ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+        EXPECT_TRUE(view->store()->campaign()->isLoading());
+      } else if (c.campaign) {
+        ASSERT_TRUE(loadedCampaign());
+      } else {
+        ASSERT_TRUE(waitUntil([this] { return view->store()->campaign()->error().has_value(); }));
+      }
+      save(QStringLiteral("campaign-%1-%2.png").arg(QLatin1String(c.name), schemeName));
+      if (c.hold) {
+        server.releaseAll();
+        ASSERT_TRUE(loadedCampaign());
+      }
+    }
+    // The More menu, open over a draft.
+    window.reset();
+    server.on("GET", path("/c1")).json(200, wholeCampaign().toJson());
+    show();
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    ASSERT_TRUE(loadedCampaign());
+    view->moreButton()->click();
+    drainEvents();
+    save(QStringLiteral("campaign-menu-%1.png").arg(schemeName));
+    model->overlays()->closeMenu();
+  }
+}
+
+TEST_F(CampaignViewTest, TheHeaderOffersWhatTheStatusAndRoleAllow) {
+  struct Case {
+    const char *name;
+    Role role;
+    CampaignStatus status;
+    std::optional<QString> primary;
+    ButtonVariant variant;
+    bool success;
+    QStringList menu;
+  };
+  const QStringList full{"duplicate", "link", "refresh", "-", "delete"};
+  const QList<Case> cases{
+      {"running", Role::owner, CampaignStatus::running, "Pause", ButtonVariant::secondary, true,
+       full},
+      {"paused", Role::member, CampaignStatus::paused, "Resume", ButtonVariant::primary, false,
+       full},
+      {"draft", Role::admin, CampaignStatus::draft, "Launch", ButtonVariant::primary, false, full},
+      {"completed", Role::owner, CampaignStatus::completed, std::nullopt, {}, false, full},
+      {"archived for a member",
+       Role::member,
+       CampaignStatus::archived,
+       std::nullopt,
+       {},
+       false,
+       full},
+      {"unknown status",
+       Role::owner,
+       CampaignStatus(QStringLiteral("needs_review")),
+       std::nullopt,
+       {},
+       false,
+       full},
+      {"viewer",
+       Role::viewer,
+       CampaignStatus::running,
+       std::nullopt,
+       {},
+       true,
+       {"link", "refresh"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    serveCampaign(wholeCampaign("c1", "Spring outreach", c.status));
+    show(c.role);
+    ASSERT_TRUE(loadedCampaign());
+    EXPECT_EQ(view->statusWord()->accessibleName(), c.status.label());
+    const QImage header = view->statusWord()->grab().toImage();
+    const QColor dot = header.pixelColor(3, header.height() / 2);
+    const QColor expected = resolved(c.success ? Palette::success : Palette::textMuted, view);
+    EXPECT_LT(std::abs(dot.hue() - expected.hue()) % 360, 12) << "the status colour";
+    EXPECT_EQ(view->primaryButton()->isVisible(), c.primary.has_value());
+    if (c.primary) {
+      EXPECT_EQ(view->primaryButton()->title(), *c.primary);
+      EXPECT_EQ(view->primaryButton()->variant(), c.variant);
+    }
+    EXPECT_EQ(moreIds(), c.menu);
+    model->overlays()->closeMenu();
+    // A viewer's click on the title starts nothing.
+    QTest::mouseClick(view->titleButton(), Qt::LeftButton);
+    EXPECT_EQ(view->isRenaming(), c.role != Role::viewer);
+  }
+  EXPECT_EQ(view->statusWord()->accessibleName(), QStringLiteral("Running"));
+}
+
+TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenClickingAway) {
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  server.on("PATCH", path("/c1"))
+      .json(200, bareCampaign("c1", "Summer push", CampaignStatus::draft).toJson());
+  auto *field = qobject_cast<QLineEdit *>(view->renameField());
+  ASSERT_NE(field, nullptr);
+
+  // Return: one request, even though the field then loses the focus.
+  QTest::mouseClick(view->titleButton(), Qt::LeftButton);
+  ASSERT_TRUE(view->isRenaming());
+  EXPECT_TRUE(field->isVisible());
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("Spring outreach"));
+  ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
+  save(QStringLiteral("campaign-rename-light.png"));
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("Summer push"));
+  QTest::keyClick(field, Qt::Key_Return);
+  drainEvents();
+  EXPECT_FALSE(view->isRenaming());
+  ASSERT_TRUE(waitUntil([this] {
+    return view->store()->campaign()->value()->name == QStringLiteral("Summer push");
+  }));
+  drainEvents(10);
+  EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), 1);
+  EXPECT_TRUE(view->titleButton()->isVisible());
+
+  // Escape: nothing goes out, the old name stays.
+  QTest::mouseClick(view->titleButton(), Qt::LeftButton);
+  QTest::keyClicks(field, QStringLiteral(" again"));
+  QTest::keyClick(field, Qt::Key_Escape);
+  drainEvents(10);
+  EXPECT_FALSE(view->isRenaming());
+  EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), 1);
+  EXPECT_EQ(view->titleButton()->accessibleName(), QStringLiteral("Summer push"));
+
+  // Clicking elsewhere on the screen commits.
+  server.on("PATCH", path("/c1"))
+      .json(200, bareCampaign("c1", "Autumn push", CampaignStatus::draft).toJson());
+  QTest::mouseClick(view->titleButton(), Qt::LeftButton);
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("Autumn push"));
+  QTest::mouseClick(view->body(), Qt::LeftButton, {}, QPoint(20, 200));
+  ASSERT_TRUE(waitUntil([this] { return requestsTo("PATCH", path("/c1")).size() == 2; }));
+  EXPECT_FALSE(view->isRenaming());
+}
+
+TEST_F(CampaignViewTest, BackGoesToTheListByButtonAndByControlBracket) {
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  Router *router = model->router();
+  router->setDirection(1);
+  QTest::keyClick(window.get(), Qt::Key_BracketLeft, Qt::ControlModifier);
+  drainEvents();
+  EXPECT_FALSE(router->campaign());
+  EXPECT_EQ(router->direction(), -1);
+  EXPECT_EQ(router->page(), Page::campaigns);
+
+  showAgain();
+  router->setDirection(1);
+  view->backButton()->click();
+  EXPECT_FALSE(router->campaign());
+  EXPECT_EQ(router->direction(), -1);
+}
+
+TEST_F(CampaignViewTest, ASubsequenceLinksToItsParentAndHasNoSubsequencesButtonOnceLoaded) {
+  Campaign sub = wholeCampaign("c1", "Warm replies", CampaignStatus::draft);
+  sub.parent = Campaign::Parent{QStringLiteral("c0"), 3, QStringLiteral("Spring outreach")};
+  server.on("GET", path("/c1")).json(200, sub.toJson()).hold();
+  show();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  EXPECT_TRUE(view->subsequencesButton()->isVisible()) << "shown until the record comes";
+  EXPECT_FALSE(view->parentLink()->isVisible());
+  server.releaseAll();
+  ASSERT_TRUE(loadedCampaign());
+  EXPECT_FALSE(view->subsequencesButton()->isVisible());
+  ASSERT_TRUE(view->parentLink()->isVisible());
+  EXPECT_EQ(view->parentLink()->accessibleName(), QStringLiteral("Subsequence of Spring outreach"));
+  EXPECT_EQ(TooltipModifier::of(view->parentLink())->text(),
+            QStringLiteral("Open Spring outreach"));
+  model->router()->setDirection(-1);
+  QTest::mouseClick(view->parentLink(), Qt::LeftButton);
+  EXPECT_EQ(model->router()->campaign(), QStringLiteral("c0"));
+  EXPECT_EQ(model->router()->direction(), 1);
+}
+
+TEST_F(CampaignViewTest, TabsFollowTheStoreAndTheSubsequencesButtonOnlyOpensItsTab) {
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  EXPECT_EQ(view->tabPills()->selection().toString(), QStringLiteral("sequence"));
+  EXPECT_NE(view->body()->findChild<QWidget *>(QStringLiteral("tab-sequence")), nullptr);
+
+  QTest::mouseClick(view->tabPills(), Qt::LeftButton, {},
+                    view->tabPills()->itemRects()[1].center().toPoint());
+  EXPECT_EQ(view->store()->tab(), CampaignTab::leads);
+  drainEvents();
+  EXPECT_NE(view->body()->findChild<QWidget *>(QStringLiteral("tab-leads")), nullptr);
+
+  view->subsequencesButton()->click();
+  EXPECT_EQ(view->store()->tab(), CampaignTab::subsequences);
+  EXPECT_TRUE(view->subsequencesButton()->isOn());
+  EXPECT_EQ(view->tabPills()->selectedIndex(), -1) << "no pill is picked";
+  view->subsequencesButton()->click();
+  EXPECT_EQ(view->store()->tab(), CampaignTab::subsequences) << "it does not switch back";
+}
+
+TEST_F(CampaignViewTest, CopyLinkNamesTheWorkspaceAndTheCampaignsNumberElseItsId) {
+  for (const bool numbered : {true, false}) {
+    SCOPED_TRACE(numbered ? "numbered" : "without a number");
+    window.reset();
+    Campaign campaign = wholeCampaign();
+    if (!numbered) {
+      campaign.number.reset();
+    }
+    serveCampaign(campaign);
+    show();
+    ASSERT_TRUE(loadedCampaign());
+    QGuiApplication::clipboard()->clear();
+    moreIds();
+    pick(QStringLiteral("link"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              model->environment().origin() + QStringLiteral("/w/north/campaigns/") +
+                  (numbered ? QStringLiteral("12") : QStringLiteral("c1")));
+    EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Link copied"));
+  }
+}
+
+TEST_F(CampaignViewTest, ACachedCampaignReopensAsItWasLeftWithoutLoadingAgain) {
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  view->store()->setTab(CampaignTab::settings);
+  model->router()->closeCampaign();
+  window->overlayHost()->setContent(new QWidget);
+  drainEvents();
+  const qsizetype before = requestsTo("GET", path("/c1")).size();
+  showAgain();
+  drainEvents(10);
+  EXPECT_EQ(requestsTo("GET", path("/c1")).size(), before);
+  EXPECT_EQ(view->tabPills()->selection().toString(), QStringLiteral("settings"));
+  EXPECT_TRUE(view->titleButton()->isVisible()) << "the held record shows at once";
+}
+
+TEST_F(CampaignViewTest, LeavingDuringTheFirstLoadLoadsAgainNextTime) {
+  server.on("GET", path("/c1")).json(200, wholeCampaign().toJson()).hold();
+  show();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  window->overlayHost()->setContent(new QWidget); // the view goes
+  drainEvents();
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([this] { return !session->campaignStore("c1")->loaded(); }));
+  serveCampaign(wholeCampaign());
+  showAgain();
+  ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", path("/c1")).size() == 2; }));
+}
+
+TEST_F(CampaignViewTest, DeleteGoesBackOnlyWhileThatCampaignIsStillOpen) {
+  serveCampaign(wholeCampaign());
+  server.on("DELETE", path("/c1")).reply(204).hold();
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  moreIds();
+  pick(QStringLiteral("delete"));
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  // The user opened another campaign meanwhile: the delete does not take them back.
+  model->router()->openCampaign(QStringLiteral("c5"));
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([this] { return !toastMessages().isEmpty(); }));
+  drainEvents();
+  EXPECT_EQ(model->router()->campaign(), QStringLiteral("c5"));
+
+  server.on("DELETE", path("/c1")).reply(204);
+  showAgain();
+  model->router()->setDirection(1);
+  moreIds();
+  pick(QStringLiteral("delete"));
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(waitUntil([this] { return !model->router()->campaign(); }));
+  EXPECT_EQ(model->router()->direction(), -1);
+}
+
+TEST_F(CampaignViewTest, DuplicateOpensTheCopy) {
+  serveCampaign(wholeCampaign());
+  server.on("POST", path("/c1/duplicate"))
+      .json(200, bareCampaign("c2", "Spring outreach (copy)", CampaignStatus::draft).toJson());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  moreIds();
+  pick(QStringLiteral("duplicate"));
+  ASSERT_TRUE(waitUntil([this] { return model->router()->campaign() == QStringLiteral("c2"); }));
+  EXPECT_EQ(model->router()->direction(), 1);
+}
+
+} // namespace
+} // namespace vto::test
