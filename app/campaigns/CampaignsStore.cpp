@@ -232,24 +232,7 @@ CampaignsStore::fetchArchived(CancelToken cancel) {
 }
 
 QCoro::Task<> CampaignsStore::reload(CancelToken cancel) {
-  if (session_.isNull()) {
-    co_return;
-  }
-  QPointer<CampaignsStore> self(this);
-  QPointer<WorkspaceSession> session = session_;
-  auto loading = list_->load(
-      [self, cancel]() -> QCoro::Task<std::expected<CampaignList, APIError>> {
-        if (!self) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto fetching = self->fetchList(cancel);
-        co_return co_await fetching;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->reportAPIError(error);
-        }
-      });
+  auto loading = loadInto(list_, &CampaignsStore::fetchList, std::move(cancel));
   co_await loading;
 }
 
@@ -258,17 +241,25 @@ void CampaignsStore::startReload() {
 }
 
 QCoro::Task<> CampaignsStore::loadArchived(CancelToken cancel) {
+  auto loading = loadInto(archived_, &CampaignsStore::fetchArchived, std::move(cancel));
+  co_await loading;
+}
+
+// Loads one of the two lists through `fetch`; a failure is reported by the session that
+// asked, if it is still there.
+QCoro::Task<> CampaignsStore::loadInto(Resource<CampaignList> *target, Fetch fetch,
+                                       CancelToken cancel) {
   if (session_.isNull()) {
     co_return;
   }
   QPointer<CampaignsStore> self(this);
   QPointer<WorkspaceSession> session = session_;
-  auto loading = archived_->load(
-      [self, cancel]() -> QCoro::Task<std::expected<CampaignList, APIError>> {
+  auto loading = target->load(
+      [self, fetch, cancel]() -> QCoro::Task<std::expected<CampaignList, APIError>> {
         if (!self) {
           co_return std::unexpected(APIError::cancelled());
         }
-        auto fetching = self->fetchArchived(cancel);
+        auto fetching = (self.data()->*fetch)(cancel);
         co_return co_await fetching;
       },
       [session](const APIError &error) {

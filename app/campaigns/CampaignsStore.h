@@ -138,6 +138,8 @@ private:
              std::function<void()> action = {});
   void report(const APIError &error, const std::optional<QString> &context);
   void setBusy(const QString &id, bool busy);
+  using Fetch = QCoro::Task<std::expected<CampaignList, APIError>> (CampaignsStore::*)(CancelToken);
+  QCoro::Task<> loadInto(Resource<CampaignList> *target, Fetch fetch, CancelToken cancel);
 
   QPointer<WorkspaceSession> session_;
   Resource<CampaignList> *list_;
