@@ -64,7 +64,7 @@ struct Overlays::Confirmation {
 };
 
 struct Overlays::Suspended {
-  VtoModalSpec spec;
+  VtoModalSpec modal;
   std::optional<ModalHeading> heading;
 };
 
@@ -106,7 +106,7 @@ std::optional<VtoModalSpec> Overlays::suspendedModal() const {
   if (!suspended_) {
     return std::nullopt;
   }
-  return suspended_->spec;
+  return suspended_->modal;
 }
 
 void Overlays::setWindowSize(QSizeF size) {
@@ -265,7 +265,7 @@ void Overlays::endShownModal() {
   const std::unique_ptr<Suspended> form = std::move(suspended_);
   const bool headingDiffers = form->heading != heading_;
   heading_ = form->heading;
-  setModal(form->spec);
+  setModal(form->modal);
   if (headingDiffers) {
     emit headingChanged();
   }
