@@ -54,11 +54,19 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *) override {
+    {
+      QPainter painter(this);
+      paintPictures(painter);
+    }
+    // Asked after painting: a tween that reaches its end during the paint lets the frame clock
+    // stop, so no later frame would come to end what has run its course.
     if (!isMoving()) {
-      // Done after this frame: what has run its course ends once the paint is over.
       QMetaObject::invokeMethod(host_, &PageHost::advance, Qt::QueuedConnection);
     }
-    QPainter painter(this);
+  }
+
+private:
+  void paintPictures(QPainter &painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillPath(surface_(), resolved(Palette::surfacePage, this));
@@ -92,7 +100,6 @@ protected:
     painter.drawPixmap(at.topLeft(), enteringShot);
   }
 
-private:
   PageHost *host_;
   std::function<QPainterPath()> surface_;
 };

@@ -1,5 +1,10 @@
 #include "shell/PageRoutes.h"
 
+#include "campaigns/CampaignStore.h"
+#include "campaigns/CampaignView.h"
+#include "campaigns/CampaignsPage.h"
+#include "campaigns/CampaignsStore.h"
+#include "core/WorkspaceSession.h"
 #include "shell/PageView.h"
 
 #include <vector>
@@ -10,7 +15,16 @@ namespace {
 
 // The rows of the pages that exist, one per page and form (its item open or not).
 const std::vector<PageRoutes::Route> &table() {
-  static const std::vector<PageRoutes::Route> rows{};
+  static const std::vector<PageRoutes::Route> rows{
+      {Page::campaigns, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         return new CampaignsPage(session.campaigns(), &model);
+       }},
+      {Page::campaigns, true,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &id) -> QWidget * {
+         return new CampaignView(session.campaignStore(*id.campaign), &model);
+       }},
+  };
   return rows;
 }
 

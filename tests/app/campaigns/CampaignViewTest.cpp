@@ -12,16 +12,19 @@
 #include "design/controls/VtoPills.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
-#include "overlays/host/OverlayHost.h"
 #include "overlays/menus/MenuLayer.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/menus/VtoMenuButton.h"
+#include "shell/MainShell.h"
+#include "shell/PageHost.h"
+#include "shell/RootView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace vto::test {
@@ -60,10 +63,25 @@ protected:
       EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     model->router()->openCampaign(id);
-    view = new CampaignView(session->campaignStore(id), model.get());
-    window->overlayHost()->setContent(view);
     drainEvents();
+    view = shownCampaign();
+    EXPECT_NE(view, nullptr) << "the shell shows the campaign";
+    // Pictures are taken of the page itself, not of the veil that carries it in.
+    EXPECT_TRUE(
+        waitUntil([this] { return !window->rootView()->mainShell()->pageHost()->isVeiled(); }));
     return view;
+  }
+
+  // The campaign view the window's page host shows now.
+  CampaignView *shownCampaign() const {
+    MainShell *shell = window->rootView()->mainShell();
+    return shell ? qobject_cast<CampaignView *>(shell->pageHost()->page()) : nullptr;
+  }
+
+  // Goes to another page and waits until the campaign's view is gone with its fade.
+  void leave() {
+    model->router()->go(Page::analytics);
+    EXPECT_TRUE(waitUntil([this] { return view.isNull(); }));
   }
 
   bool loadedCampaign() {
@@ -109,7 +127,7 @@ protected:
 
   std::shared_ptr<WorkspaceSession> session;
   std::unique_ptr<MainWindow> window;
-  CampaignView *view = nullptr;
+  QPointer<CampaignView> view;
 };
 
 TEST_F(CampaignViewTest, EachStateOfTheShellLooksRightInBothSchemes) {
@@ -378,9 +396,7 @@ TEST_F(CampaignViewTest, ACachedCampaignReopensAsItWasLeftWithoutLoadingAgain) {
   show();
   ASSERT_TRUE(loadedCampaign());
   view->store()->setTab(CampaignTab::settings);
-  model->router()->closeCampaign();
-  window->overlayHost()->setContent(new QWidget);
-  drainEvents();
+  leave();
   const qsizetype before = requestsTo("GET", path("/c1")).size();
   showAgain();
   drainEvents(10);
@@ -393,8 +409,7 @@ TEST_F(CampaignViewTest, LeavingDuringTheFirstLoadLoadsAgainNextTime) {
   server.on("GET", path("/c1")).json(200, wholeCampaign().toJson()).hold();
   show();
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
-  window->overlayHost()->setContent(new QWidget); // the view goes
-  drainEvents();
+  leave();
   server.releaseAll();
   ASSERT_TRUE(waitUntil([this] { return !session->campaignStore("c1")->loaded(); }));
   serveCampaign(wholeCampaign());

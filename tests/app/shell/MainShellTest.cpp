@@ -43,8 +43,8 @@ TEST_F(MainShellTest, ShowsTheRoutedPageAndMovesBetweenPages) {
   EXPECT_EQ(shownTitle(), QStringLiteral("Dashboard"));
   QPointer<QWidget> first = host()->page();
 
-  app.router()->go(Page::campaigns);
-  EXPECT_EQ(shownTitle(), QStringLiteral("Campaigns"));
+  app.router()->go(Page::analytics);
+  EXPECT_EQ(shownTitle(), QStringLiteral("Analytics"));
   EXPECT_EQ(host()->leaving(), first.data()) << "the old page stays while it fades";
   EXPECT_FALSE(first->isVisible());
   EXPECT_TRUE(host()->isVeiled());
