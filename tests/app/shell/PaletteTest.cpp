@@ -449,6 +449,29 @@ TEST_F(PaletteTest, APickIsRememberedThenRunAndThePaletteCloses) {
   }
 }
 
+TEST_F(PaletteTest, RefreshReloadsThePageShown) {
+  ControlHooks::defer = [](QObject *, int, std::function<void()> work) { work(); };
+  ThemeEnvironment::shared().setReduceMotion(true);
+  AppModel &app = startWithThree();
+  server.on("GET", "/api/v1/w/north/campaigns").reply(503);
+  const auto listLoads = [this] {
+    qsizetype count = 0;
+    for (const RecordedRequest &request : server.requests()) {
+      count += request.method == "GET" && request.path() == "/api/v1/w/north/campaigns";
+    }
+    return count;
+  };
+  openWindow(app);
+  app.router()->go(Page::campaigns);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return listLoads() > 0; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.session()->hasData(Page::campaigns); }, 10000));
+  const qsizetype before = listLoads();
+  openPalette(app);
+  ASSERT_TRUE(clickCommand("refresh", "act:refresh"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return listLoads() > before; }, 10000));
+  EXPECT_EQ(app.router()->page(), Page::campaigns);
+}
+
 TEST_F(PaletteTest, SignOutFromThePalette) {
   ControlHooks::defer = [](QObject *, int, std::function<void()> work) { work(); };
   AppModel &app = startWithThree();
