@@ -97,7 +97,7 @@ void appendPages(QList<CommandItem> &items, const QPointer<AppModel> &model) {
   }
 }
 
-// Goes to a page; the page's own opener follows once the page can offer one.
+// Goes to a page, where the user starts what the command names.
 std::function<void()> goTo(const QPointer<AppModel> &model, Page page) {
   return [model, page] {
     if (model) {
@@ -108,7 +108,7 @@ std::function<void()> goTo(const QPointer<AppModel> &model, Page page) {
 
 void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
   const QString group = QStringLiteral("Actions");
-  // The inbox has no store here yet, so there are no mailboxes to check.
+  // No store of the session checks mailboxes, so this command does nothing.
   items << command("act:check-mail", "Check mail now", group, Icons::refresh,
                    {"poll", "sync", "fetch", "replies"}, [] {});
   items << command("act:new-campaign", "New campaign", group, Icons::plus,
