@@ -162,7 +162,7 @@ private:
   // Ends a session at once.
   void dropSession(const QString &slug);
   // Takes a session out of the cache; its campaign stores first send the saves they hold
-  // pending (the session stays alive, in `leaving_`, until they have ended).
+  // pending, and it ends when they have ended. `leaving_` lets sign-out end it sooner.
   void letSessionGo(const QString &slug);
   // Ends every session, those still sending their last saves included.
   void dropAllSessions();
