@@ -2,6 +2,7 @@
 
 #include "core/Router.h"
 #include "shell/AppearanceToggle.h"
+#include "shell/LandingLogo.h"
 #include "shell/UpdateBox.h"
 
 #include "api/Format.h"
@@ -9,7 +10,9 @@
 #include "overlays/menus/TooltipModifier.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace vto::test {
 namespace {
@@ -201,6 +204,34 @@ TEST_F(SidebarTest, RowsGoToTheirPagesAndThePillSlides) {
   EXPECT_TRUE(sidebar()->pillRect().isEmpty()) << "no row for the page";
 }
 
+TEST_F(SidebarTest, AShortListFollowsThePageAndFadesAtItsEdges) {
+  AppModel &app = startSignedIn();
+  openWindow(app, QSize(980, 640));
+  QScrollArea *list = sidebar()->pageList();
+  ASSERT_GT(list->widget()->height(), list->height()) << "the window is too short for the list";
+  EXPECT_TRUE(list->viewport()->graphicsEffect()) << "edges fade while it scrolls";
+  EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+
+  app.router()->go(Page::inboxSetup);
+  play(100ms);
+  const int midway = list->verticalScrollBar()->value();
+  EXPECT_GT(midway, 0);
+  play(400ms);
+  const int end = list->verticalScrollBar()->value();
+  EXPECT_GE(end, midway);
+  NavItem *last = sidebar()->navItem(Page::inboxSetup);
+  EXPECT_EQ(last->geometry().bottom() + 1 - end, list->height()) << "just enough to show it";
+  shot(QStringLiteral("sidebar-short-list.png"));
+
+  app.router()->go(Page::leads);
+  play(500ms);
+  EXPECT_EQ(list->verticalScrollBar()->value(), sidebar()->navItem(Page::leads)->y());
+
+  window->resize(1320, 860);
+  runEvents();
+  EXPECT_FALSE(list->viewport()->graphicsEffect()) << "a list that fits does not fade";
+}
+
 TEST_F(SidebarTest, TheRailFoldsEverythingIntoTooltipsAndIsKept) {
   AppModel &app = startSignedIn();
   openWindow(app);
@@ -312,6 +343,53 @@ TEST_F(SidebarTest, RowsComeInOneAfterAnotherWithTheEntry) {
   for (NavItem *item : sidebar()->navItems()) {
     EXPECT_EQ(item->entrance(), 1);
   }
+}
+
+} // namespace
+} // namespace vto::test
+
+namespace vto::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SidebarLogoTest : public SidebarFixture {};
+
+TEST_F(SidebarLogoTest, TheLogoTellsWhereItsMarkSitsInBothForms) {
+  AppModel &app = startSignedIn();
+  openWindow(app);
+  ASSERT_TRUE(sidebar()->landingLogo());
+  const QRectF wide = app.logoIconBox();
+  EXPECT_EQ(wide, sidebar()->landingLogo()->reportedBox());
+  EXPECT_GT(wide.width(), 34) << "the wordmark's mark";
+  EXPECT_LT(wide.right(), 130) << "at the wordmark's leading end";
+
+  app.router()->toggleSidebar();
+  play(400ms);
+  const QRectF rail = app.logoIconBox();
+  EXPECT_EQ(rail.size(), QSizeF(34, 34));
+  EXPECT_EQ(rail.center().x(), 36) << "centred in the rail";
+  EXPECT_EQ(rail.center().y(), 28 + 32) << "in the middle of the logo's frame";
+}
+
+TEST_F(SidebarLogoTest, TheIntroLandsOnTheSidebarLogo) {
+  reduceMotion = false;
+  AppModel &app = startSignedIn();
+  openWindow(app);
+  ASSERT_TRUE(app.intro());
+  for (int i = 0; i < 600 && !app.intro()->flight(); ++i) {
+    play(20ms, 20ms);
+  }
+  ASSERT_TRUE(app.intro()->flight());
+  EXPECT_EQ(app.logoIconBox(), sidebar()->landingLogo()->reportedBox());
+  play(300ms);
+  shot(QStringLiteral("sidebar-intro-landing.png"));
+  for (int i = 0; i < 200 && app.intro(); ++i) {
+    play(20ms, 20ms);
+  }
+  EXPECT_FALSE(app.intro());
+  play(1500ms);
+  shot(QStringLiteral("sidebar-intro-landed.png"));
 }
 
 } // namespace
