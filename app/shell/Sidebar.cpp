@@ -200,7 +200,9 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent) : QWidget(parent), model_(mod
       list_->verticalScrollBar()->setValue(int(std::round(scroll_.value())));
     }
     scrollMoved_ = scrolling;
-    const bool sliding = pillY_.isMoving();
+    // The pill also comes in with its row.
+    const NavItem *active = activePage_ ? navItem(*activePage_) : nullptr;
+    const bool sliding = pillY_.isMoving() || (active != nullptr && active->entrance() < 1);
     if (sliding || pillMoved_) {
       column_->update();
     }

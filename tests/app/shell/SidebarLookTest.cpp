@@ -52,23 +52,20 @@ protected:
 
 TEST_F(SidebarLookTest, FormsAndSchemes) {
   AppModel &app = signedIn();
+  app.router()->go(Page::inbox);
+  openWindow(app, QSize(1100, 760));
+  ASSERT_TRUE(waitUntil([&] { return sidebar()->creditBalance().has_value(); }));
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     for (const bool collapsed : {false, true}) {
       app.router()->setCollapsed(collapsed);
-      app.router()->go(Page::inbox);
-      openWindow(app, QSize(1100, 760));
-      ASSERT_TRUE(waitUntil([&] { return sidebar()->creditBalance().has_value(); }));
-      play(800ms);
+      play(400ms);
       hover(sidebar()->navItem(Page::leads));
       const QString name = QStringLiteral("sidebar-%1-%2")
                                .arg(scheme == ColorScheme::light ? "light" : "dark")
                                .arg(collapsed ? "rail" : "wide");
-      const QImage image = sidebarShot(name);
-      EXPECT_FALSE(image.isNull());
+      EXPECT_FALSE(sidebarShot(name).isNull());
       hover(sidebar()->navItem(Page::leads), false);
-      window.reset();
-      runEvents();
     }
   }
 }
@@ -79,9 +76,9 @@ TEST_F(SidebarLookTest, MenusOpen) {
     app.router()->setCollapsed(collapsed);
     openWindow(app, QSize(1100, 760));
     ASSERT_TRUE(waitUntil([&] { return sidebar()->creditBalance().has_value(); }));
-    play(400ms);
+    play(300ms);
     QTest::mouseClick(sidebar()->switcher()->button(), Qt::LeftButton);
-    play(400ms);
+    play(300ms);
     ASSERT_TRUE(app.overlays()->menu());
     shot(QStringLiteral("sidebar-menu-workspaces-%1.png").arg(collapsed ? "rail" : "wide"));
     app.overlays()->closeMenu();
@@ -104,14 +101,14 @@ TEST_F(SidebarLookTest, UpdateStates) {
       {QStringLiteral("ready"), UpdaterState::ready(QStringLiteral("2.1"))},
       {QStringLiteral("installing"), UpdaterState::installing()},
   };
+  openWindow(app, QSize(1100, 760));
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     for (const bool collapsed : {false, true}) {
       app.router()->setCollapsed(collapsed);
-      openWindow(app, QSize(1100, 760));
       for (const auto &[name, state] : states) {
         sidebar()->setUpdaterState(state);
-        play(400ms);
+        play(350ms);
         const QImage whole = shot(QStringLiteral("sidebar-update-window.png"));
         whole.copy(0, whole.height() - 260, 300, 260)
             .save(QDir(QCoreApplication::applicationDirPath())
@@ -119,10 +116,6 @@ TEST_F(SidebarLookTest, UpdateStates) {
                                     .arg(name, scheme == ColorScheme::light ? "light" : "dark",
                                          collapsed ? "rail" : "wide")));
       }
-      sidebar()->setUpdaterState(UpdaterState::idle());
-      play(400ms);
-      window.reset();
-      runEvents();
     }
   }
 }
@@ -134,8 +127,10 @@ TEST_F(SidebarLookTest, ModalWithItsErrors) {
   AppModel &app = signedIn();
   openWindow(app, QSize(1100, 760));
   play(400ms);
+  // The panel comes in at once: its entrance is the overlays' concern, not this picture's.
+  ThemeEnvironment::shared().setReduceMotion(true);
   openNewClientWorkspaceModal(&app);
-  play(400ms);
+  runEvents();
   auto *form = app.overlays()->modal()
                    ? qobject_cast<NewClientWorkspaceModal *>(app.overlays()->modal()->content())
                    : nullptr;
