@@ -10,7 +10,7 @@
 #include <QLineEdit>
 
 namespace vto::test {
-namespace {
+namespace newclientworkspacemodaltest {
 
 // The form a platform administrator makes a client workspace with, in the signed-in window,
 // against the test server.
@@ -209,5 +209,5 @@ TEST_F(NewClientWorkspaceModalTest, CancelClosesTheForm) {
   EXPECT_FALSE(app.overlays()->modal());
 }
 
-} // namespace
+} // namespace newclientworkspacemodaltest
 } // namespace vto::test

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 
 namespace vto::test {
-namespace {
+namespace sidebarlooktest {
 
 using namespace std::chrono_literals;
 
@@ -147,5 +147,5 @@ TEST_F(SidebarLookTest, ModalWithItsErrors) {
   shot(QStringLiteral("sidebar-modal-problem.png"));
 }
 
-} // namespace
+} // namespace sidebarlooktest
 } // namespace vto::test

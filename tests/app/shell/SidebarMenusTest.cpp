@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 
 namespace vto::test {
-namespace {
+namespace sidebarmenustest {
 
 // The entries of the two sidebar menus, built from the app model's state when they open.
 class SidebarMenusTest : public SidebarFixture {
@@ -164,5 +164,5 @@ TEST(VersionCaptionTest, NamesTheVersionOfEachEdition) {
   EXPECT_FALSE(shortVersion().isEmpty());
 }
 
-} // namespace
+} // namespace sidebarmenustest
 } // namespace vto::test

@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace sidebarpiecestest {
 
 // The sidebar's small pieces as widgets of their own, on a clock that moves only when told.
 class SidebarPiecesTest : public ::testing::Test {
@@ -231,5 +231,5 @@ TEST_F(SidebarPiecesTest, UpdateBoxBrightensUnderThePointerOnlyInTheDark) {
   EXPECT_EQ(box.fill(), QColor(Qt::white));
 }
 
-} // namespace
+} // namespace sidebarpiecestest
 } // namespace vto::test
