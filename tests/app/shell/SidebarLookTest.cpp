@@ -1,4 +1,5 @@
 #include "SidebarFixture.h"
+#include "kit/design/ControlTestSupport.h"
 
 #include "core/Router.h"
 #include "shell/NewClientWorkspaceModal.h"
@@ -18,16 +19,6 @@ using namespace std::chrono_literals;
 // Pictures of the sidebar for a person to look at, written beside the test executable.
 class SidebarLookTest : public SidebarFixture {
 protected:
-  static void hover(QWidget *widget, bool in = true) {
-    if (in) {
-      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-      QCoreApplication::sendEvent(widget, &enter);
-    } else {
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(widget, &leave);
-    }
-  }
-
   AppModel &signedIn() {
     server.on("GET", featuresPath("north")).json(200, switches({"warmup"}));
     server.on("GET", creditsPath("north")).json(200, credits(12500));

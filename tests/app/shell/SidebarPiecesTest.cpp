@@ -1,3 +1,4 @@
+#include "kit/design/ControlTestSupport.h"
 #include "support/ManualClock.h"
 
 #include "core/Appearance.h"
@@ -40,16 +41,6 @@ protected:
     FrameClock::shared().setTimeSource(nullptr);
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
     QSettings().remove(QStringLiteral("vto-theme"));
-  }
-
-  static void hover(QWidget *widget, bool in = true) {
-    if (in) {
-      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-      QCoreApplication::sendEvent(widget, &enter);
-    } else {
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(widget, &leave);
-    }
   }
 
   static QString tooltip(QWidget *widget) { return TooltipModifier::of(widget)->text(); }

@@ -1,3 +1,4 @@
+#include "kit/design/ControlTestSupport.h"
 #include "signin/AuthBanner.h"
 #include "signin/AuthButton.h"
 #include "signin/AuthDivider.h"
@@ -33,16 +34,6 @@ protected:
     ThemeEnvironment::shared().setReduceMotion(false);
   }
   void TearDown() override { FrameClock::shared().setTimeSource(nullptr); }
-
-  static void hover(QWidget *widget, bool in) {
-    if (in) {
-      QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-      QCoreApplication::sendEvent(widget, &enter);
-    } else {
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(widget, &leave);
-    }
-  }
 
   // A host window on a dark ground, where the controls are meant to be seen.
   QWidget *host(int width = 332) {
