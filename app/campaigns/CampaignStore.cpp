@@ -96,6 +96,7 @@ CampaignStore::CampaignStore(QString id, QObject *parent)
 
 CampaignStore::~CampaignStore() {
   stop();
+  releaseSaveWaiters();
 }
 
 void CampaignStore::setSession(const std::shared_ptr<WorkspaceSession> &session) {

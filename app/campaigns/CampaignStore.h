@@ -18,9 +18,12 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <coroutine>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vto {
 
@@ -37,10 +40,13 @@ struct LeadListPage;
 struct LeadPage;
 struct MailboxPage;
 struct MessagePage;
+struct PreviewResponse;
 struct Qc;
 struct ReplyLabelList;
 struct SubsequenceList;
 struct TagList;
+struct TestEmail;
+struct TestEmailBody;
 
 // The store behind one open campaign: the campaign record, the tab shown, the sequence as
 // editable drafts, the leads tab's page and filters, the stats tab's figures and the lists the
@@ -154,6 +160,37 @@ public:
   // Fresh drafts of the campaign's steps; keeps each step's shown variant by position.
   void resetDrafts(const Campaign &from);
 
+  // The wait after the last edit before the drafts save.
+  static constexpr std::chrono::nanoseconds saveWait = std::chrono::milliseconds(900);
+  // The longest wait before retrying a save that failed on the way.
+  static constexpr std::chrono::nanoseconds longestRetryWait = std::chrono::seconds(60);
+
+  // Sequence saving. The sequence editor calls `scheduleSave` after every change of `steps`:
+  // dirty drafts save 0.9 s after the last edit, one save in flight at a time. An edit never
+  // stops a save in flight; a save asked for meanwhile runs when it ends. Viewers' edits are
+  // never saved.
+  void scheduleSave();
+  // Sends the drafts now when they differ from `savedInputs`; while a save runs, asks for one
+  // more after it.
+  QCoro::Task<> save();
+  // "Try again" on the failed state: saves now instead of after a retry's wait.
+  QCoro::Task<> tryAgain();
+  // A save runs, or edits wait to be saved.
+  bool hasPendingSave() const;
+  // Sends what waits to be saved at once and ends when no save runs any more: the last chance
+  // of a store whose session is let go.
+  QCoro::Task<> sendPendingSave();
+
+  // The sequence rendered for a lead (or none): the drafts go along while they hold edits not
+  // yet saved. Ends as a cancellation when `cancel` fires, or the store or its session ends.
+  QCoro::Task<std::expected<PreviewResponse, APIError>> preview(std::optional<QString> leadId,
+                                                                CancelToken cancel = {});
+  // Sends a test e-mail and follows it, once a second and at most 30 times, until it was sent,
+  // failed or is unknown; gives the last answer. A failed status request ends it with that
+  // error; `cancel` firing, or the store or its session ending, stops it at once.
+  QCoro::Task<std::expected<TestEmail, APIError>> sendTest(TestEmailBody body,
+                                                           CancelToken cancel = {});
+
   // Lifecycle actions of the open campaign.
   QCoro::Task<bool> rename(QString name);
   QCoro::Task<> pause();
@@ -232,6 +269,18 @@ private:
   // Reloads what a change of leads touches: the page, then (unless told not to) the campaign.
   QCoro::Task<> reloadAfterLeadChange(bool campaignToo);
 
+  // A session whose role may edit: the only kind whose edits are saved.
+  bool mayAutosave() const;
+  // Holds the next save back for `wait` in `saveTask_`, replacing any wait held before.
+  void startSaveWait(std::chrono::nanoseconds wait);
+  // One PUT of the drafts and what its answer changes; gives the failure, if any.
+  QCoro::Task<std::optional<APIError>> putSequence();
+  // After the last save of a run: the next wait, if the drafts still differ.
+  void afterSave(const std::optional<APIError> &failure);
+  // Resumes what waits for the end of the running save.
+  void releaseSaveWaiters();
+  struct SaveEnd;
+
   std::weak_ptr<WorkspaceSession> session_;
   const QString id_;
   Resource<Campaign> *const campaign_;
@@ -244,6 +293,11 @@ private:
   TaskHandle saveTask_;
   bool saving_ = false;
   bool saveAgain_ = false;
+  // The wait before retrying a save that failed on the way; doubles up to a minute.
+  std::chrono::nanoseconds retryDelay_ = saveWait;
+  // What the failed save sent: a change that leaves it as it was is no edit.
+  QList<StepIn> failedInputs_;
+  std::vector<std::coroutine_handle<>> saveEndWaiters_;
   Resource<LeadPage> *const leads_;
   QString leadStatus_ = QStringLiteral("all");
   QString leadQuery_;

@@ -48,6 +48,17 @@ constexpr double introLength = introCover + introSettleMargin + introLanding + i
 // Without a logo to land on, the intro fades out in place.
 constexpr Animation introFadeOut{0.26, Curve{0.25, 0.1, 0.25, 1}};
 
+// A session let go: its campaign stores send their pending saves, then it ends. The frame
+// holds it until then.
+QCoro::Task<> appModelEndAfterSaves(std::shared_ptr<WorkspaceSession> session) {
+  auto sending = session->sendPendingSaves();
+  co_await sending;
+  // From the event loop, once the saves' own coroutines have unwound: ending may free the
+  // session and its stores.
+  co_await delay(0ms);
+  session->end();
+}
+
 APIEnvironment defaultEnvironment() {
   QSettings settings;
   return APIEnvironment::current(BundleInfo::main(),
@@ -126,6 +137,11 @@ AppModel::~AppModel() {
   introTask_.cancel();
   for (const auto &session : std::as_const(sessions_)) {
     session->end();
+  }
+  for (const auto &weak : std::as_const(leaving_)) {
+    if (const auto session = weak.lock()) {
+      session->end();
+    }
   }
 }
 
@@ -285,7 +301,7 @@ void AppModel::activate(const std::optional<QString> &slug) {
   sessionOrder_.removeAll(key);
   sessionOrder_.append(key);
   while (sessionOrder_.size() > 3) {
-    dropSession(sessionOrder_.takeFirst());
+    letSessionGo(sessionOrder_.takeFirst());
   }
 
   StoredSession updated = *stored_;
@@ -301,11 +317,33 @@ void AppModel::dropSession(const QString &slug) {
   }
 }
 
+void AppModel::letSessionGo(const QString &slug) {
+  sessionOrder_.removeAll(slug);
+  const auto session = sessions_.take(slug);
+  if (!session) {
+    return;
+  }
+  if (!session->hasPendingSaves()) {
+    session->end();
+    return;
+  }
+  leaving_.removeIf([](const std::weak_ptr<WorkspaceSession> &gone) { return gone.expired(); });
+  leaving_.append(session);
+  auto ending = appModelEndAfterSaves(session);
+  Q_UNUSED(ending);
+}
+
 void AppModel::dropAllSessions() {
   const auto dropped = std::exchange(sessions_, {});
   sessionOrder_.clear();
   for (const auto &session : dropped) {
     session->end();
+  }
+  // Their token is no longer good either: their saves stop.
+  for (const auto &weak : std::exchange(leaving_, {})) {
+    if (const auto session = weak.lock()) {
+      session->end();
+    }
   }
 }
 
@@ -365,7 +403,7 @@ void AppModel::trimCaches() {
   const QStringList order = sessionOrder_;
   for (const QString &slug : order) {
     if (!current_ || slug != current_->slug) {
-      dropSession(slug);
+      letSessionGo(slug);
     }
   }
   sessionOrder_ = current_ ? QStringList{current_->slug} : QStringList{};

@@ -159,7 +159,12 @@ private:
   void enterSignedIn();
   void welcome(const StoredSession &session);
   void openIn(const QString &workspace, const std::function<void()> &action);
+  // Ends a session at once.
   void dropSession(const QString &slug);
+  // Takes a session out of the cache; its campaign stores first send the saves they hold
+  // pending, and it ends when they have ended. `leaving_` lets sign-out end it sooner.
+  void letSessionGo(const QString &slug);
+  // Ends every session, those still sending their last saves included.
   void dropAllSessions();
   bool reduceMotion() const;
   // Writes `stored_` to the keychain (deletes the item when there is none),
@@ -207,6 +212,8 @@ private:
   SessionStore store_;
   QMap<QString, std::shared_ptr<WorkspaceSession>> sessions_;
   QStringList sessionOrder_;
+  // Sessions let go that still send their last saves.
+  QList<std::weak_ptr<WorkspaceSession>> leaving_;
   MemoryPressure *memoryPressure_ = nullptr;
   RemoteImages *images_;
   std::shared_ptr<APIClient> api_;

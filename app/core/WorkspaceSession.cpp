@@ -10,6 +10,9 @@
 #include "models/jobs/RequestsJobs.h"
 #include "overlays/host/Toasts.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vto {
 
 using namespace std::chrono_literals;
@@ -158,6 +161,29 @@ std::shared_ptr<CampaignStore> WorkspaceSession::campaignStore(const QString &id
   campaignStores_.insert(id, store);
   campaignOrder_.append(id);
   return store;
+}
+
+bool WorkspaceSession::hasPendingSaves() const {
+  return std::any_of(
+      campaignStores_.cbegin(), campaignStores_.cend(),
+      [](const std::shared_ptr<CampaignStore> &store) { return store->hasPendingSave(); });
+}
+
+QCoro::Task<> WorkspaceSession::sendPendingSaves() {
+  const std::shared_ptr<WorkspaceSession> self = shared_from_this();
+  // All start before any is awaited: the saves run side by side. The stores are held until
+  // theirs has ended.
+  std::vector<std::shared_ptr<CampaignStore>> stores;
+  std::vector<QCoro::Task<>> sending;
+  for (const std::shared_ptr<CampaignStore> &store : std::as_const(campaignStores_)) {
+    if (store->hasPendingSave()) {
+      stores.push_back(store);
+      sending.push_back(store->sendPendingSave());
+    }
+  }
+  for (QCoro::Task<> &send : sending) {
+    co_await send;
+  }
 }
 
 QCoro::Task<> WorkspaceSession::reloadCampaignList() {

@@ -104,6 +104,12 @@ public:
   const QStringList &campaignOrder() const { return campaignOrder_; }
   static constexpr int campaignStoreLimit = 8;
 
+  // A cached campaign store is saving its sequence, or holds edits waiting to be saved.
+  bool hasPendingSaves() const;
+  // Sends the cached campaign stores' pending saves at once, without their wait, and ends
+  // when none of them saves any more. The session stays alive meanwhile; it is not ended.
+  QCoro::Task<> sendPendingSaves();
+
   // Reloads the live campaign list after a campaign changed: always, not only
   // the first time. It stops when the session ends.
   QCoro::Task<> reloadCampaignList();

@@ -5,6 +5,7 @@
 #include "core/WorkspaceSession.h"
 #include "shell/HeldThroughWindowMove.h"
 #include "shell/PageHost.h"
+#include "shell/PaletteHost.h"
 #include "shell/ShellKeys.h"
 #include "signin/AuthBackdrop.h"
 
@@ -91,6 +92,7 @@ MainShell::MainShell(AppModel *model, QWidget *parent) : QWidget(parent), model_
   connect(model_->router(), &Router::changed, this, &MainShell::follow);
   pageHost_->setEntered(model_->entryIn());
   follow();
+  new PaletteHost(model_, this);
 }
 
 MainShell::~MainShell() = default;

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace analyticscsvtest {
 
 TEST(AnalyticsCSVTest, CellsNeverRunAsFormulasAndQuoteWhatNeedsIt) {
   struct Case {
@@ -161,5 +161,5 @@ TEST(AnalyticsCSVTest, ACampaignWithoutStepsOrStatsIsTheHeaderAndAZeroTotal) {
             "Total,,,0,0,0,0,0%\n");
 }
 
-} // namespace
+} // namespace analyticscsvtest
 } // namespace vto

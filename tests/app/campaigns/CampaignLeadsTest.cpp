@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 namespace vto::test {
-namespace {
+namespace campaignleadstest {
 
 using namespace std::chrono_literals;
 
@@ -366,5 +366,5 @@ TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {
   EXPECT_EQ(listReloads(), 1);
 }
 
-} // namespace
+} // namespace campaignleadstest
 } // namespace vto::test

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 namespace vto::test {
-namespace {
+namespace campaignlifecycletest {
 
 QJsonObject bodyOf(const RecordedRequest &request) {
   return QJsonDocument::fromJson(request.body).object();
@@ -400,5 +400,5 @@ TEST_F(CampaignLifecycleTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
   EXPECT_FALSE(orphan->busy());
 }
 
-} // namespace
+} // namespace campaignlifecycletest
 } // namespace vto::test

@@ -16,7 +16,7 @@
 #include "models/workspace/ReplyLabel.h"
 
 namespace vto::test {
-namespace {
+namespace campaignstoretest {
 
 class CampaignStoreTest : public CampaignFixture {};
 
@@ -271,5 +271,5 @@ TEST_F(CampaignStoreTest, WithoutItsSessionAStoreDoesNothing) {
   EXPECT_TRUE(store.campaign()->isLoading());
 }
 
-} // namespace
+} // namespace campaignstoretest
 } // namespace vto::test

@@ -28,7 +28,7 @@
 #include <QTest>
 
 namespace vto::test {
-namespace {
+namespace campaignviewtest {
 
 // The campaign screen in the app's main window, over a signed-in app model.
 class CampaignViewTest : public CampaignFixture {
@@ -455,5 +455,5 @@ TEST_F(CampaignViewTest, DuplicateOpensTheCopy) {
   EXPECT_EQ(model->router()->direction(), 1);
 }
 
-} // namespace
+} // namespace campaignviewtest
 } // namespace vto::test

@@ -32,7 +32,7 @@
 #include <QPainter>
 
 namespace vto::test {
-namespace {
+namespace campaignspagetest {
 
 // A stand-in for the shell's sidebar: the width the page's columns are fitted against.
 class SidebarStandIn final : public QWidget {
@@ -558,5 +558,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, CampaignsPageTest,
                            return info.param == ColorScheme::dark ? "dark" : "light";
                          });
 
-} // namespace
+} // namespace campaignspagetest
 } // namespace vto::test

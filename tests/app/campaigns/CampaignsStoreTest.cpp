@@ -3,7 +3,7 @@
 #include "models/campaigns/RequestsCampaigns.h"
 
 namespace vto::test {
-namespace {
+namespace campaignsstoretest {
 
 const QString pauseFailed =
     QStringLiteral("Couldn\u2019t pause New ACME list. ") + APIError::server(500).userMessage();
@@ -413,5 +413,5 @@ TEST_F(CampaignsStoreTest, RefreshReloadsTheListOnTheCampaignsPage) {
   EXPECT_EQ(count("GET", campaignsPath), 1);
 }
 
-} // namespace
+} // namespace campaignsstoretest
 } // namespace vto::test

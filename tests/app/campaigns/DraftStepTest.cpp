@@ -1,7 +1,7 @@
 #include "CampaignFixture.h"
 
 namespace vto::test {
-namespace {
+namespace draftsteptest {
 
 QStringList idsOf(const QList<CampaignStep> &steps) {
   QStringList ids;
@@ -124,5 +124,5 @@ TEST(DraftStep, ARebuildKeepsEachStepsVariantChoiceByPositionAndZeroWithoutVaria
   EXPECT_EQ(store.steps()[2].shown, 0) << "a new step starts at its first variant";
 }
 
-} // namespace
+} // namespace draftsteptest
 } // namespace vto::test

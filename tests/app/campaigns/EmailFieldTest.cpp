@@ -24,7 +24,7 @@
 
 using namespace vto;
 
-namespace {
+namespace emailfieldtest {
 
 using Field = EmailFieldsModel::Field;
 using Menu = EmailFieldsModel::VariableMenu;
@@ -784,4 +784,4 @@ TEST_F(EmailFieldTest, DrawsTheFieldsWithTheMenuOpen) {
   }
 }
 
-} // namespace
+} // namespace emailfieldtest

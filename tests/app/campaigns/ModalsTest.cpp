@@ -14,7 +14,7 @@
 #include <QLineEdit>
 
 namespace vto::test {
-namespace {
+namespace modalstest {
 
 class ModalsTest : public CampaignsFixture {
 protected:
@@ -261,5 +261,5 @@ TEST_F(ModalsTest, OnlyMembersMayCreateCampaigns) {
   EXPECT_FALSE(model->overlays()->modal());
 }
 
-} // namespace
+} // namespace modalstest
 } // namespace vto::test

@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 
 namespace vto::test {
-namespace {
+namespace appmodeltest {
 
 using namespace std::chrono_literals;
 
@@ -689,5 +689,5 @@ TEST_F(AppModelTest, ThePortalsMemoryWarningEmptiesTheImagesInMemory) {
   EXPECT_FALSE(images->image(address).isNull()); // the file stays
 }
 
-} // namespace
+} // namespace appmodeltest
 } // namespace vto::test

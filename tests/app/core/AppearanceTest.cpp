@@ -9,7 +9,7 @@
 
 using namespace vto;
 
-namespace {
+namespace appearancetest {
 
 class AppearanceTest : public testing::Test {
 protected:
@@ -75,4 +75,4 @@ TEST_F(AppearanceTest, DrivesTheSchemeOfTheEnvironment) {
   EXPECT_EQ(environment.scheme(), ColorScheme::light);
 }
 
-} // namespace
+} // namespace appearancetest

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace vto::test {
-namespace {
+namespace bootintrotest {
 
 using namespace std::chrono_literals;
 
@@ -277,5 +277,5 @@ TEST_F(IntroTimelineTest, APhaseChangeForgetsTheLogoBox) {
   EXPECT_FALSE(intro->flight()) << "no sidebar logo reported: it fades instead of flying";
 }
 
-} // namespace
+} // namespace bootintrotest
 } // namespace vto::test

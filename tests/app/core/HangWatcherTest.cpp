@@ -17,7 +17,7 @@
 #include <time.h>
 
 namespace vto {
-namespace {
+namespace hangwatchertest {
 
 using namespace std::chrono_literals;
 
@@ -238,5 +238,5 @@ TEST(HangWatcher, TimestampFitsAFileName) {
                   .hasMatch());
 }
 
-} // namespace
+} // namespace hangwatchertest
 } // namespace vto

@@ -22,7 +22,7 @@
 #include <QTimer>
 
 namespace vto::test {
-namespace {
+namespace mainwindowtest {
 
 TEST(MainWindow, OpensAtDefaultSizeWithMinimum) {
   MainWindow window;
@@ -253,5 +253,5 @@ TEST(AppDelegate, WatchesForStallsOnlyWhileTheEventLoopRuns) {
   EXPECT_EQ(lines(), 1) << "a slow end is no stall";
 }
 
-} // namespace
+} // namespace mainwindowtest
 } // namespace vto::test

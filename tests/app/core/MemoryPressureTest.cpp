@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace memorypressuretest {
 
 TEST(MemoryPressure, PortalWarningFires) {
   test::PortalStandIn portal;
@@ -17,5 +17,5 @@ TEST(MemoryPressure, PortalWarningFires) {
   EXPECT_TRUE(portal.warn([&] { return warned.count() > 0; }));
 }
 
-} // namespace
+} // namespace memorypressuretest
 } // namespace vto

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace notificationroutetest {
 
 TEST(NotificationRoute, RoutesByWorkspaceThreadAndPage) {
   struct Row {
@@ -31,5 +31,5 @@ TEST(NotificationRoute, RoutesByWorkspaceThreadAndPage) {
   }
 }
 
-} // namespace
+} // namespace notificationroutetest
 } // namespace vto

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 namespace vto::test {
-namespace {
+namespace requestpathtest {
 
 using namespace std::chrono_literals;
 
@@ -108,5 +108,5 @@ TEST_F(RequestPath, AFailureWithoutDataIsTheScreensStateNotAToast) {
   EXPECT_TRUE(toastMessages().isEmpty());
 }
 
-} // namespace
+} // namespace requestpathtest
 } // namespace vto::test

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace routertest {
 
 class RouterTest : public ::testing::Test {
 protected:
@@ -139,5 +139,5 @@ TEST_F(RouterTest, EqualAssignmentsAreSilent) {
   EXPECT_EQ(changed.count(), 1);
 }
 
-} // namespace
+} // namespace routertest
 } // namespace vto

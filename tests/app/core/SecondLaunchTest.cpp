@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace secondlaunchtest {
 
 // The test plays the running app: it listens where a launch of the real
 // `vantoro` binary looks for one (its private runtime folder), then starts
@@ -99,5 +99,5 @@ TEST_F(SecondLaunch, WithoutAnAddressAsksTheRunningAppToComeForward) {
   EXPECT_EQ(received.count(), 0) << "an option's value is not an address";
 }
 
-} // namespace
+} // namespace secondlaunchtest
 } // namespace vto

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 namespace vto::test {
-namespace {
+namespace workspacesessiontest {
 
 using namespace std::chrono_literals;
 
@@ -239,5 +239,5 @@ TEST_F(WorkspaceSessionTest, JobWaitStopsWhenCancelledOrWhenItsSessionEnds) {
   }
 }
 
-} // namespace
+} // namespace workspacesessiontest
 } // namespace vto::test

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace heldthroughwindowmovetest {
 
 using namespace std::chrono_literals;
 
@@ -113,5 +113,5 @@ TEST_F(HoldTest, AWaitingSettleEndsWithTheView) {
   EXPECT_EQ(clock.pendingWaits(), 0);
 }
 
-} // namespace
+} // namespace heldthroughwindowmovetest
 } // namespace vto::test

@@ -19,7 +19,7 @@
 #include <cmath>
 
 namespace vto::test {
-namespace {
+namespace introoverlaytest {
 
 using namespace std::chrono_literals;
 
@@ -209,5 +209,5 @@ TEST_F(IntroOverlayTest, Pictures) {
   }
 }
 
-} // namespace
+} // namespace introoverlaytest
 } // namespace vto::test

@@ -4,7 +4,7 @@
 #include "signin/SignInView.h"
 
 namespace vto::test {
-namespace {
+namespace landinglogotest {
 
 using namespace std::chrono_literals;
 
@@ -67,5 +67,5 @@ TEST_F(LandingLogoTest, TheLaunchIntroLandsOnTheSignInLogo) {
   EXPECT_NE(app.logoIconBox(), box);
 }
 
-} // namespace
+} // namespace landinglogotest
 } // namespace vto::test

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 namespace vto::test {
-namespace {
+namespace mainshelltest {
 
 using namespace std::chrono_literals;
 
@@ -150,5 +150,5 @@ TEST_F(MainShellTest, UnderReduceMotionPagesCrossFadeWithoutMoving) {
   EXPECT_FALSE(host()->isVeiled());
 }
 
-} // namespace
+} // namespace mainshelltest
 } // namespace vto::test

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace pageviewtest {
 
 // A block of a fixed height, as a page's section.
 QWidget *block(int height) {
@@ -149,5 +149,5 @@ TEST(PageViewTest, Picture) {
   ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
 }
 
-} // namespace
+} // namespace pageviewtest
 } // namespace vto::test

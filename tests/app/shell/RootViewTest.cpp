@@ -13,7 +13,7 @@
 #include <QToolBar>
 
 namespace vto::test {
-namespace {
+namespace rootviewtest {
 
 using namespace std::chrono_literals;
 
@@ -250,5 +250,5 @@ TEST_F(RootViewTest, ShellPictures) {
   }
 }
 
-} // namespace
+} // namespace rootviewtest
 } // namespace vto::test

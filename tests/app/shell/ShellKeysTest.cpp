@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace vto::test {
-namespace {
+namespace shellkeystest {
 
 using namespace std::chrono_literals;
 
@@ -185,5 +185,5 @@ TEST(ShellKeysLetters, EveryPageHasItsLetter) {
   EXPECT_FALSE(ShellKeys::pageForLetter(QStringLiteral("g")));
 }
 
-} // namespace
+} // namespace shellkeystest
 } // namespace vto::test

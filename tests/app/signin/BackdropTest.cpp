@@ -21,7 +21,7 @@
 #include <numbers>
 
 namespace vto::test {
-namespace {
+namespace backdroptest {
 
 TEST(AuthLight, BreathesOnAThirtyTwoSecondCycle) {
   const std::pair<double, double> rows[] = {
@@ -394,5 +394,5 @@ TEST(DustView, DrawsVisibleMotesInThePaleBlue) {
   EXPECT_GT(lit, int(view.field()->motes().size()) / 2);
 }
 
-} // namespace
+} // namespace backdroptest
 } // namespace vto::test

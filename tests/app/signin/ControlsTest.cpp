@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace controlstest {
 
 // The controls on a frame clock that moves only when the test moves it, with motion on.
 class SignInControls : public ::testing::Test {
@@ -293,5 +293,5 @@ TEST_F(SignInControls, WordmarkCarriesTheProductMarkInItsBox) {
   image.save(QDir(QCoreApplication::applicationDirPath()).filePath("wordmarks.png"));
 }
 
-} // namespace
+} // namespace controlstest
 } // namespace vto::test

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 namespace vto::test {
-namespace {
+namespace signinmodeltest {
 
 using namespace std::chrono_literals;
 
@@ -573,5 +573,5 @@ TEST_F(GoogleFlowTest, WithoutAClientGoogleDoesNothing) {
   EXPECT_EQ(count("POST", tokenPath), 0);
 }
 
-} // namespace
+} // namespace signinmodeltest
 } // namespace vto::test

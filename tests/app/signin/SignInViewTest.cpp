@@ -34,7 +34,7 @@
 #include <ostream>
 
 namespace vto::test {
-namespace {
+namespace signinviewtest {
 
 using namespace std::chrono_literals;
 
@@ -596,5 +596,5 @@ TEST_F(SignInScreen, StepsAndBackdropsLookRight) {
   }
 }
 
-} // namespace
+} // namespace signinviewtest
 } // namespace vto::test

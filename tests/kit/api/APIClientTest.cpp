@@ -20,7 +20,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace apiclienttest {
 
 using test::TestServer;
 
@@ -644,5 +644,5 @@ TEST(APIClientRedirect, SeeOtherContinuesAsGetWithoutBody) {
   EXPECT_FALSE(followed.hasHeader("Content-Type"));
 }
 
-} // namespace
+} // namespace apiclienttest
 } // namespace vto

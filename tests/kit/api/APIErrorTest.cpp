@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace apierrortest {
 
 Problem problemWith(std::optional<QString> title, std::optional<QString> detail,
                     std::optional<QString> code = std::nullopt) {
@@ -161,5 +161,5 @@ TEST(Problem, EncodesPresentFieldsOnly) {
   EXPECT_EQ(JSONCoding::decode<Problem>(JSONCoding::encode(problem).value()).value(), problem);
 }
 
-} // namespace
+} // namespace apierrortest
 } // namespace vto

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace apirequesttest {
 
 struct Body {
   QString name;
@@ -119,5 +119,5 @@ TEST(RawData, DecodesFromBase64Text) {
   EXPECT_FALSE(JSONCoding::decode<RawData>(QByteArray("12")));
 }
 
-} // namespace
+} // namespace apirequesttest
 } // namespace vto

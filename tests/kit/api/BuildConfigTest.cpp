@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace buildconfigtest {
 
 TEST(BuildConfig, ProductionAddressIsAnHttpsOrigin) {
   const QUrl url(QString::fromUtf8(build::productionURL));
@@ -13,5 +13,5 @@ TEST(BuildConfig, ProductionAddressIsAnHttpsOrigin) {
   EXPECT_TRUE(url.path().isEmpty());
 }
 
-} // namespace
+} // namespace buildconfigtest
 } // namespace vto

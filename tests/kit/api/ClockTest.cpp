@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace clocktest {
 
 using namespace std::chrono_literals;
 
@@ -45,5 +45,5 @@ TEST(Clock, SystemClockWaits) {
   EXPECT_EQ(result, true);
 }
 
-} // namespace
+} // namespace clocktest
 } // namespace vto

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace environmenttest {
 
 const QString key = QStringLiteral("VTO_API_BASE_URL");
 
@@ -174,5 +174,5 @@ TEST(ResourceBundleDeathTest, MissingBundleStopsTheProcess) {
                "unable to find bundle named VantoroKit_VantoroKit");
 }
 
-} // namespace
+} // namespace environmenttest
 } // namespace vto

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace formattest {
 
 // ICU 72 (CLDR 42) writes a narrow no-break space between the minutes and the AM/PM marker.
 const QString nnbsp = QString(QChar(0x202F));
@@ -278,5 +278,5 @@ TEST_F(FormatTest, NumbersFollowTheUsersLocaleButCompactAlwaysUsesAPoint) {
   });
 }
 
-} // namespace
+} // namespace formattest
 } // namespace vto

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace jsonnodetest {
 
 struct ParseCase {
   const char *label;
@@ -166,5 +166,5 @@ TEST(JSONCoding, ParsesToTheSameValueQtBuilds) {
   EXPECT_EQ(*parsed, QJsonValue(QJsonDocument::fromJson(text).object()));
 }
 
-} // namespace
+} // namespace jsonnodetest
 } // namespace vto

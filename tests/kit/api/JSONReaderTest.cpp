@@ -15,7 +15,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace jsonreadertest {
 
 struct Tier : StringEnum<Tier> {
   using StringEnum::StringEnum;
@@ -481,5 +481,5 @@ TEST(StringEnum, UnknownValueRoundTripsUnchanged) {
   EXPECT_EQ(JSONCoding::encode(tier->toJson()).value(), QByteArray(R"("billing_admin")"));
 }
 
-} // namespace
+} // namespace jsonreadertest
 } // namespace vto

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace jsonvaluetest {
 
 JSONValue decoded(const char *json) {
   auto value = JSONCoding::decode<JSONValue>(QByteArray(json));
@@ -96,5 +96,5 @@ TEST(JSONValue, NonFiniteNumberDoesNotEncode) {
   EXPECT_FALSE(JSONCoding::encode(value.toJson()).has_value());
 }
 
-} // namespace
+} // namespace jsonvaluetest
 } // namespace vto

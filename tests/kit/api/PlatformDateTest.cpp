@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace platformdatetest {
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
   return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
@@ -114,5 +114,5 @@ TEST(NilIfEmpty, OnlyTheEmptyStringIsAbsent) {
   EXPECT_EQ(nilIfEmpty(QStringLiteral(" ")), QStringLiteral(" "));
 }
 
-} // namespace
+} // namespace platformdatetest
 } // namespace vto

@@ -11,7 +11,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace rawcalltest {
 
 using test::TestServer;
 
@@ -168,5 +168,5 @@ TEST_F(RawCallTest, RedirectsAreRefusedOnRequest) {
   EXPECT_EQ(followed->data, "landed");
 }
 
-} // namespace
+} // namespace rawcalltest
 } // namespace vto

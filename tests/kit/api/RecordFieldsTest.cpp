@@ -79,7 +79,7 @@ VTO_FIELDS(Sided, field("shown", &Sided::shown), field("readOnly", &Sided::readO
 VTO_RECORD_DECODING(Sided)
 VTO_RECORD_ENCODING(Sided)
 
-namespace {
+namespace recordfieldstest {
 
 struct Case {
   const char *label;
@@ -178,5 +178,5 @@ TEST(RecordFields, ALargeFlatAnswerDecodes) {
   EXPECT_EQ(rows->last().limit, 12345);
 }
 
-} // namespace
+} // namespace recordfieldstest
 } // namespace vto

@@ -25,7 +25,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace requeststest {
 
 // Each builder is bound to the answer its row names.
 template <typename Request, typename Answer>
@@ -549,5 +549,5 @@ TEST_F(RequestsEndToEnd, InvitesListSendAndRevoke) {
   EXPECT_EQ(server.requests().size(), 3);
 }
 
-} // namespace
+} // namespace requeststest
 } // namespace vto

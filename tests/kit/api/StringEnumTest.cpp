@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace stringenumtest {
 
 struct Status : StringEnum<Status> {
   using StringEnum::StringEnum;
@@ -42,5 +42,5 @@ TEST(StringEnum, ComparesAndHashesByRawValue) {
   EXPECT_EQ(counts.value(Status::inProgress), 2);
 }
 
-} // namespace
+} // namespace stringenumtest
 } // namespace vto

@@ -10,7 +10,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace taskhandletest {
 
 TEST(Delay, AnswersTrueWhenTheTimePasses) {
   EXPECT_TRUE(QCoro::waitFor([]() -> QCoro::Task<bool> { co_return co_await delay(1ms); }()));
@@ -139,5 +139,5 @@ TEST(ReplyAwaiter, CancellationAbortsTheReply) {
   reply->deleteLater();
 }
 
-} // namespace
+} // namespace taskhandletest
 } // namespace vto

@@ -12,7 +12,7 @@
 
 using namespace vto;
 
-namespace {
+namespace badgetest {
 
 class BadgeTest : public test::ControlTest {};
 
@@ -119,4 +119,4 @@ TEST_F(BadgeTest, LoadingRingOfANonSquareFrameIsACircleOfTheSmallerSide) {
   EXPECT_TRUE(ring.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-} // namespace
+} // namespace badgetest

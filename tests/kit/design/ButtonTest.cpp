@@ -11,7 +11,7 @@
 
 using namespace vto;
 
-namespace {
+namespace buttontest {
 
 class ButtonTest : public test::ControlTest {
 protected:
@@ -273,4 +273,4 @@ TEST_F(ButtonTest, PrimaryButtonCastsItsShadowBeneathItself) {
   EXPECT_EQ(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2);
 }
 
-} // namespace
+} // namespace buttontest

@@ -18,7 +18,7 @@
 
 using namespace vto;
 
-namespace {
+namespace cardtest {
 
 class CardTest : public test::ControlTest {
 protected:
@@ -235,4 +235,4 @@ TEST_F(CardTest, OverlineUsesTheOverlineStyle) {
   EXPECT_EQ(overline.sizeHint(), upper.sizeHint()); // shown in upper case
 }
 
-} // namespace
+} // namespace cardtest

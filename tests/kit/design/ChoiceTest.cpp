@@ -14,7 +14,7 @@
 
 using namespace vto;
 
-namespace {
+namespace choicetest {
 
 class ChoiceTest : public test::ControlTest {
 protected:
@@ -184,4 +184,4 @@ TEST_F(ChoiceTest, FrameStaysZeroUntilTheViewComesOnScreen) {
   EXPECT_EQ(box->frame, QRect(0, 0, 50, 20));
 }
 
-} // namespace
+} // namespace choicetest

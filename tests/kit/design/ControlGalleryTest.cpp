@@ -34,7 +34,7 @@
 
 using namespace vto;
 
-namespace {
+namespace controlgallerytest {
 
 // The page the gallery is drawn on.
 class GalleryPage final : public QWidget {
@@ -233,4 +233,4 @@ TEST(ControlGallery, RendersEveryControlInBothSchemes) {
   FrameClock::shared().setTimeSource(nullptr);
 }
 
-} // namespace
+} // namespace controlgallerytest

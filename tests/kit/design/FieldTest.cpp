@@ -15,7 +15,7 @@
 
 using namespace vto;
 
-namespace {
+namespace fieldtest {
 
 using FieldTest = test::ControlTest;
 
@@ -227,4 +227,4 @@ TEST_F(FieldTest, LabelledFieldMessageWrapsAndGrows) {
   EXPECT_GT(field.messageLine()->height(), 3 * 18);
 }
 
-} // namespace
+} // namespace fieldtest

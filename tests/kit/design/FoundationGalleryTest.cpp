@@ -15,7 +15,7 @@
 
 using namespace vto;
 
-namespace {
+namespace foundationgallerytest {
 
 struct Style {
   const char *name;
@@ -130,4 +130,4 @@ TEST(FoundationGallery, RendersBothSchemesToPngFiles) {
   }
 }
 
-} // namespace
+} // namespace foundationgallerytest

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 namespace vto::test {
-namespace {
+namespace googlegtest {
 
 // One probe in each of the four outlines of a 96-pixel mark (24 units, 4 pixels each), and
 // the hole and the outside left clear.
@@ -33,5 +33,5 @@ TEST(GoogleG, WidgetTakesNoClicks) {
   EXPECT_EQ(mark.sizeHint(), QSize(16, 16));
 }
 
-} // namespace
+} // namespace googlegtest
 } // namespace vto::test

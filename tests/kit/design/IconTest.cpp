@@ -12,7 +12,7 @@
 
 using namespace vto;
 
-namespace {
+namespace icontest {
 
 TEST(Icons, NameOneHundredAndTwentyKeysThatAllParse) {
   QSet<QString> keys;
@@ -127,4 +127,4 @@ TEST(Icon, DrawsEveryIconAsQtsSvgRendererDoes) {
   }
 }
 
-} // namespace
+} // namespace icontest

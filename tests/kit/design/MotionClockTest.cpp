@@ -12,7 +12,7 @@
 
 using namespace vto;
 
-namespace {
+namespace motionclocktest {
 
 class FrameClockTest : public test::ControlTest {};
 
@@ -204,4 +204,4 @@ TEST_F(AnimatedValueTest, NoAnimationJumps) {
   EXPECT_FALSE(value.isMoving());
 }
 
-} // namespace
+} // namespace motionclocktest

@@ -7,7 +7,7 @@
 
 using namespace vto;
 
-namespace {
+namespace motiontest {
 
 TEST(Motion, ResolvedDropsTheAnimationOnlyWhenMotionIsReduced) {
   EXPECT_EQ(Motion::resolved(Motion::standard, true), std::nullopt);
@@ -63,4 +63,4 @@ TEST(Hairline, DrawsOnePixelInsideTheChosenEdge) {
   }
 }
 
-} // namespace
+} // namespace motiontest

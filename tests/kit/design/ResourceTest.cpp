@@ -10,7 +10,7 @@
 
 using namespace vto;
 
-namespace {
+namespace resourcetest {
 
 using Items = std::vector<int>; // not QList: Qt 6.4 compares empty QLists through memcmp(nullptr)
 using Holder = Resource<Items>;
@@ -290,4 +290,4 @@ TEST(Resource, AHolderDestroyedDuringALoadIsLeftAlone) {
   EXPECT_FALSE(reported);
 }
 
-} // namespace
+} // namespace resourcetest

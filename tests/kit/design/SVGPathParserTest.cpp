@@ -7,7 +7,7 @@
 
 using namespace vto;
 
-namespace {
+namespace svgpathparsertest {
 
 QString number(double value) {
   return QString::number(std::round(value * 1000) / 1000 + 0.0);
@@ -186,4 +186,4 @@ TEST(SVGReader, RoundsRectCornersOnlyWithAPositiveRadius) {
   EXPECT_NEAR(circle.boundingRect().width(), 20, 1e-9);
 }
 
-} // namespace
+} // namespace svgpathparsertest

@@ -7,7 +7,7 @@
 
 using namespace vto;
 
-namespace {
+namespace shadowtest {
 
 QImage drawn(const QRectF &shape, const ShadowSpec &shadow, ColorScheme scheme, double dpr = 1) {
   QImage image(QSize(120, 120) * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -54,4 +54,4 @@ TEST(Shadow, MarginsCoverTheBlurAndTheOffset) {
   EXPECT_EQ(margins.bottom() - margins.top(), 32);
 }
 
-} // namespace
+} // namespace shadowtest

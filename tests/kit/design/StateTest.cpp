@@ -15,7 +15,7 @@
 
 using namespace vto;
 
-namespace {
+namespace statetest {
 
 class StateTest : public test::ControlTest {};
 
@@ -165,4 +165,4 @@ TEST_F(StateTest, SkeletonCircleIsItsSize) {
   EXPECT_EQ(circle.size(), QSize(40, 40));
 }
 
-} // namespace
+} // namespace statetest

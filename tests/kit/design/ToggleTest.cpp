@@ -10,7 +10,7 @@
 
 using namespace vto;
 
-namespace {
+namespace toggletest {
 
 class ToggleTest : public test::ControlTest {};
 
@@ -105,4 +105,4 @@ TEST_F(ToggleTest, CheckboxKeepsLabelAndHintOnOneLineEach) {
                                image.pixelColor(119, 0)));
 }
 
-} // namespace
+} // namespace toggletest

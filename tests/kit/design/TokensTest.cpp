@@ -7,7 +7,7 @@
 
 using namespace vto;
 
-namespace {
+namespace tokenstest {
 
 struct ColorCase {
   const char *name;
@@ -171,4 +171,4 @@ TEST(Curve, RunsFromZeroToOneAndOvershootPassesItsTarget) {
   EXPECT_NEAR((Curve{0.25, 0.25, 0.75, 0.75}).valueAt(0.3), 0.3, 1e-6);
 }
 
-} // namespace
+} // namespace tokenstest

@@ -10,7 +10,7 @@
 
 using namespace vto;
 
-namespace {
+namespace vtotypetest {
 
 TEST(VtoType, TheFirstFontRegistersTheBundledInter) {
   // No explicit registration first: asking for a style registers the font.
@@ -102,4 +102,4 @@ TEST(TabularText, EveryDigitTakesTheSameWidth) {
   EXPECT_DOUBLE_EQ(TabularText::width(font, "1,204"), TabularText::width(font, "9,876"));
 }
 
-} // namespace
+} // namespace vtotypetest

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace brandmarktest {
 
 // Runs on a frame clock that moves only when the test says so, light, with motion on.
 class BrandMarkTest : public ::testing::Test {
@@ -201,5 +201,5 @@ TEST_F(BrandMarkTest, ANewModeStartsThePlaybackAnew) {
   EXPECT_TRUE(mark->isPlaying());
 }
 
-} // namespace
+} // namespace brandmarktest
 } // namespace vto::test

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace cachedimagetest {
 
 const QColor placeholderColor(0, 200, 0);
 
@@ -153,5 +153,5 @@ TEST_F(CachedImageTest, AViewOutlivingItsCacheShowsThePlaceholder) {
   EXPECT_EQ(centre(photo), placeholderColor);
 }
 
-} // namespace
+} // namespace cachedimagetest
 } // namespace vto::test

@@ -13,7 +13,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace cardstest {
 
 QString plain(qint64 n) {
   return QString::number(n);
@@ -264,5 +264,5 @@ TEST_F(KpiCardTest, LoadingShowsABarAndKeepsTheDetailLine) {
   EXPECT_DOUBLE_EQ(card->number()->rollProgress(), 0);
 }
 
-} // namespace
+} // namespace cardstest
 } // namespace vto

@@ -9,7 +9,7 @@
 #include <QTest>
 
 namespace vto {
-namespace {
+namespace commandpalettetest {
 
 CommandItem command(const QString &id, const QString &label, const QString &group,
                     QStringList keywords = {}, std::optional<QString> hint = std::nullopt) {
@@ -404,5 +404,5 @@ TEST_F(PaletteTest, ReduceMotionOpensAndClosesAtOnce) {
   EXPECT_FALSE(palette->isVisible());
 }
 
-} // namespace
+} // namespace commandpalettetest
 } // namespace vto

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace guardstest {
 
 class ExternalLinkTest : public ::testing::Test {
 protected:
@@ -83,5 +83,5 @@ TEST(Clipboard, PlainTextAndASecretMarkedForClipboardManagers) {
       QStringLiteral("x-kde-passwordManagerHint")));
 }
 
-} // namespace
+} // namespace guardstest
 } // namespace vto

@@ -8,7 +8,7 @@
 #include <QTest>
 
 namespace vto {
-namespace {
+namespace listendtest {
 
 using namespace std::chrono_literals;
 
@@ -148,5 +148,5 @@ TEST_F(ListEndTest, ReduceMotionOnlyFades) {
   EXPECT_GT(comet.stageOpacity(), 0);
 }
 
-} // namespace
+} // namespace listendtest
 } // namespace vto

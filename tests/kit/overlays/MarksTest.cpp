@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace {
+namespace markstest {
 
 // ---- initials -----------------------------------------------------------------
 
@@ -295,5 +295,5 @@ TEST_F(MarksTest, GalleryInLightAndDark) {
   }
 }
 
-} // namespace
+} // namespace markstest
 } // namespace vto::test

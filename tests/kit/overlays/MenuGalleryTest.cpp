@@ -8,7 +8,7 @@
 using namespace vto;
 using namespace vto::test;
 
-namespace {
+namespace menugallerytest {
 
 // A page to stand behind the menus: a sidebar with the workspace switcher's box, a heading
 // and a few rows.
@@ -223,4 +223,4 @@ INSTANTIATE_TEST_SUITE_P(Schemes, MenuGalleryTest,
                            return info.param == ColorScheme::dark ? "dark" : "light";
                          });
 
-} // namespace
+} // namespace menugallerytest

@@ -14,7 +14,7 @@
 using namespace vto;
 using namespace vto::test;
 
-namespace {
+namespace menulayertest {
 
 class MenuLayerTest : public MenuTest {
 public:
@@ -469,4 +469,4 @@ TEST_F(MenuLayerTest, ThePanelsCloseButtonExplainsItselfAboveThePanel) {
       << "the bubble is drawn over the panel";
 }
 
-} // namespace
+} // namespace menulayertest

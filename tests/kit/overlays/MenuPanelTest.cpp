@@ -5,7 +5,7 @@
 using namespace vto;
 using namespace vto::test;
 
-namespace {
+namespace menupaneltest {
 
 class MenuPanelTest : public MenuTest {
 public:
@@ -364,4 +364,4 @@ TEST_F(MenuPanelTest, LabelsHintsAndCaptionsArePlainText) {
   EXPECT_GT(inkRight(QStringLiteral("<b>RD team</b>")), plain + 20) << "markup shows as typed";
 }
 
-} // namespace
+} // namespace menupaneltest

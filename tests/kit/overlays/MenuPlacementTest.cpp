@@ -17,7 +17,7 @@ static void PrintTo(const QPointF &p, std::ostream *out) {
 
 using namespace vto;
 
-namespace {
+namespace menuplacementtest {
 
 TEST(MenuPlacer, PlacesFlipsAndClamps) {
   struct Case {
@@ -457,4 +457,4 @@ TEST(MenuPanelRules, GivesTheListWhatTheFooterAndBarLeave) {
   }
 }
 
-} // namespace
+} // namespace menuplacementtest

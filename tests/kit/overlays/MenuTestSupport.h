@@ -49,7 +49,7 @@ public:
     main->menuBar()->addMenu(QStringLiteral("File"));
     host = new OverlayHost(*overlays, toasts);
     main->setCentralWidget(host);
-    page = new Page;
+    page = new OverlaidPage;
     host->setContent(page);
     main->resize(size);
     main->show();

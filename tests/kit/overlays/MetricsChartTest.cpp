@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace metricscharttest {
 
 using Tracking = MetricsChart::Tracking;
 
@@ -358,5 +358,5 @@ TEST_F(ChartTest, EntranceRunsEachTimeTheChartShows) {
   EXPECT_DOUBLE_EQ(chart->entrance(), 1);
 }
 
-} // namespace
+} // namespace metricscharttest
 } // namespace vto

@@ -12,7 +12,7 @@
 using namespace vto;
 using namespace vto::test;
 
-namespace {
+namespace modalgallerytest {
 
 // Something to dim: a page heading and a few rows.
 class ListPage final : public QWidget {
@@ -162,4 +162,4 @@ TEST_F(ModalGalleryTest, DrawsModalsAndToastsInBothSchemes) {
   }
 }
 
-} // namespace
+} // namespace modalgallerytest

@@ -10,7 +10,7 @@
 using namespace vto;
 using namespace vto::test;
 
-namespace {
+namespace modallayertest {
 
 class ModalLayerTest : public OverlayTest {
 public:
@@ -314,4 +314,4 @@ TEST_F(ModalLayerTest, TextsArePlain) {
   runEvents();
 }
 
-} // namespace
+} // namespace modallayertest

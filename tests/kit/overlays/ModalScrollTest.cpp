@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace vto {
-namespace {
+namespace modalscrolltest {
 
 // A dialog body of rows 40 high, in a window that gives the container the height it asks for.
 struct Dialog {
@@ -200,5 +200,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, ModalScrollGallery,
                            return std::string(info.param == ColorScheme::dark ? "dark" : "light");
                          });
 
-} // namespace
+} // namespace modalscrolltest
 } // namespace vto

@@ -31,9 +31,9 @@ namespace vto::test {
 
 // A page to stand behind the overlays: a text field, a window-wide Delete shortcut and an
 // action of its own, and a record of what reaches it.
-class Page final : public QWidget {
+class OverlaidPage final : public QWidget {
 public:
-  Page() {
+  OverlaidPage() {
     auto *layout = new QVBoxLayout(this);
     field = new QLineEdit(this);
     layout->addWidget(field);
@@ -126,7 +126,7 @@ public:
     layout->setContentsMargins(0, 0, 0, 0);
     host = new OverlayHost(*overlays, toasts, window.get());
     layout->addWidget(host);
-    page = new Page;
+    page = new OverlaidPage;
     host->setContent(page);
     window->resize(size);
     window->show();
@@ -169,7 +169,7 @@ public:
   std::unique_ptr<Overlays> overlays = std::make_unique<Overlays>();
   std::unique_ptr<QWidget> window;
   OverlayHost *host = nullptr;
-  Page *page = nullptr;
+  OverlaidPage *page = nullptr;
   QPointer<QLineEdit> formName;
   QPointer<QLineEdit> formNote;
 };

@@ -7,7 +7,7 @@
 using namespace vto;
 using namespace vto::test;
 
-namespace {
+namespace overlaystest {
 
 // What observers heard, per slot.
 struct Heard {
@@ -418,4 +418,4 @@ TEST_F(ConfirmationTest, WithoutAHostTheModelStillAnswersAndFreesItsWidgets) {
   EXPECT_FALSE(ok);
 }
 
-} // namespace
+} // namespace overlaystest

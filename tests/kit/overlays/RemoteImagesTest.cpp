@@ -20,7 +20,7 @@
 #include <functional>
 
 namespace vto::test {
-namespace {
+namespace remoteimagestest {
 
 using namespace std::chrono_literals;
 
@@ -487,5 +487,5 @@ TEST(RemoteImagesDownsample, AppliesTheOrientationOfThePicture) {
   EXPECT_EQ(QImage::fromData(*out, "PNG").size(), QSize(128, 256));
 }
 
-} // namespace
+} // namespace remoteimagestest
 } // namespace vto::test

@@ -3,7 +3,7 @@
 #include "overlays/widgets/StepSwap.h"
 
 namespace vto {
-namespace {
+namespace stepswaptest {
 
 // A body of a fixed height.
 class Body final : public QWidget {
@@ -79,5 +79,5 @@ TEST_F(StepSwapTest, ReduceMotionSwapsAtOnce) {
   EXPECT_EQ(swap->content()->geometry(), QRect(0, 0, 300, 120));
 }
 
-} // namespace
+} // namespace stepswaptest
 } // namespace vto

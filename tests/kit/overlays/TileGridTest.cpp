@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace tilegridtest {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -133,5 +133,5 @@ TEST(TileGridLayout, HasNoSizeWithoutCards) {
   EXPECT_EQ(grid->heightForWidth(800), 0);
 }
 
-} // namespace
+} // namespace tilegridtest
 } // namespace vto

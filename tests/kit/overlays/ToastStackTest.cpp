@@ -7,7 +7,7 @@ using namespace vto;
 using namespace vto::test;
 using namespace std::chrono_literals;
 
-namespace {
+namespace toaststacktest {
 
 class Owner final : public QObject {};
 
@@ -206,4 +206,4 @@ TEST_F(ToastStackTest, ToastsStandAboveAModalAndTakeClicksThere) {
   EXPECT_TRUE(overlays->modal()) << "the click was the toast's, not the backdrop's";
 }
 
-} // namespace
+} // namespace toaststacktest

@@ -10,7 +10,7 @@
 using namespace vto;
 using namespace std::chrono_literals;
 
-namespace {
+namespace toaststest {
 
 QStringList messages(const Toasts &toasts) {
   QStringList shown;
@@ -200,4 +200,4 @@ TEST(Toasts, AQueueNobodyDrawsStillEmptiesAndATimerOutlivingItsQueueDoesNothing)
   EXPECT_EQ(clock.pendingWaits(), 0);
 }
 
-} // namespace
+} // namespace toaststest

@@ -4,7 +4,7 @@
 
 using namespace vto;
 
-namespace {
+namespace vtomenuitemtest {
 
 TEST(VtoMenuItem, CaptionsAreNamedAfterTheirLabel) {
   const VtoMenuItem caption = VtoMenuItem::caption(QStringLiteral("Workspaces"));
@@ -50,4 +50,4 @@ TEST(VtoMenuItem, AnActionHoldsExactlyWhatItWasGiven) {
   EXPECT_EQ(ran, 1);
 }
 
-} // namespace
+} // namespace vtomenuitemtest

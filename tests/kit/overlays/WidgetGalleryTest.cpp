@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace vto {
-namespace {
+namespace widgetgallerytest {
 
 // The page the widgets are drawn on.
 class Page final : public QWidget {
@@ -199,5 +199,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, WidgetGallery,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto &info) { return std::string(schemeName(info.param)); });
 
-} // namespace
+} // namespace widgetgallerytest
 } // namespace vto

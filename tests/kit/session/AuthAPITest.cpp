@@ -18,7 +18,7 @@ using namespace vto;
 using test::RecordedRequest;
 using test::TestServer;
 
-namespace {
+namespace authapitest {
 
 const QJsonObject userJson{{"id", "u1"}, {"email", "ada@example.com"}, {"name", "Ada"}};
 const QJsonObject workspaceJson{
@@ -473,4 +473,4 @@ TEST(Device, VersionIsAlwaysATriple) {
   }
 }
 
-} // namespace
+} // namespace authapitest

@@ -21,7 +21,7 @@
 using namespace vto;
 using test::TestServer;
 
-namespace {
+namespace googlesignintest {
 
 const QJsonObject exchangedSession{
     {"token", "vto_s_google"},
@@ -243,4 +243,4 @@ TEST_F(GoogleSignInTest, ExchangeFailureIsTheServiceError) {
   EXPECT_EQ(error->code(), QStringLiteral("code_expired"));
 }
 
-} // namespace
+} // namespace googlesignintest

@@ -11,7 +11,7 @@
 
 using namespace vto;
 
-namespace {
+namespace keychaintest {
 
 // A record with a date, stored the way the session is: a number of seconds.
 struct Stamp {
@@ -202,4 +202,4 @@ TEST(KeychainLocked, IsReportedAsStatusNeverAsAbsence) {
       << output.toStdString();
 }
 
-} // namespace
+} // namespace keychaintest

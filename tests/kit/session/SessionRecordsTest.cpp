@@ -10,7 +10,7 @@
 
 using namespace vto;
 
-namespace {
+namespace sessionrecordstest {
 
 template <typename T> std::expected<T, DecodeError> decode(const char *json) {
   return JSONCoding::decode<T>(QByteArray(json));
@@ -207,4 +207,4 @@ TEST(StoredSession, TextFormNamesUserAndCountButNeverTheToken) {
   EXPECT_EQ(printed.str().find("secret"), std::string::npos);
 }
 
-} // namespace
+} // namespace sessionrecordstest

@@ -7,7 +7,7 @@
 
 using namespace vto;
 
-namespace {
+namespace sessionstoretest {
 
 StoredSession makeSession(std::optional<QString> slug, QDateTime expiresAt) {
   const QDateTime issued = expiresAt.addDays(-30);
@@ -191,4 +191,4 @@ TEST(SessionStoreLocked, KeepsTheSessionForTheNextUnlock) {
       << output.toStdString();
 }
 
-} // namespace
+} // namespace sessionstoretest

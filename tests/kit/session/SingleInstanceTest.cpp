@@ -21,7 +21,7 @@
 
 using namespace vto;
 
-namespace {
+namespace singleinstancetest {
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -172,4 +172,4 @@ TEST(NativeGoogleClient, RawValuesSchemesAndCallbacks) {
   EXPECT_FALSE(isGoogleCallback(QUrl("https://auth/callback?code=abc")));
 }
 
-} // namespace
+} // namespace singleinstancetest

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 namespace vto {
-namespace {
+namespace flowrowtest {
 
 class Sized final : public QWidget {
 public:
@@ -88,5 +88,5 @@ TEST(FlowRow, LaysChipsOutAtTheirOwnSize) {
   EXPECT_EQ(children[2]->geometry(), QRect(56, 0, 50, 24));
 }
 
-} // namespace
+} // namespace flowrowtest
 } // namespace vto

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace vto {
-namespace {
+namespace layoutsgallerytest {
 
 // The page the pieces are drawn on.
 class Page final : public QWidget {
@@ -331,5 +331,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, LayoutsGallery,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto &info) { return std::string(schemeName(info.param)); });
 
-} // namespace
+} // namespace layoutsgallerytest
 } // namespace vto

@@ -13,7 +13,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace rowlayouttest {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -306,5 +306,5 @@ TEST(VisibleBand, ReportsEachNewBandAsTheViewScrolls) {
   EXPECT_EQ(band, (VisibleBand{-100, 600}));
 }
 
-} // namespace
+} // namespace rowlayouttest
 } // namespace vto

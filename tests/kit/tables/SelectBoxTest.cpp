@@ -5,7 +5,7 @@
 #include "tables/layouts/SelectMark.h"
 
 namespace vto {
-namespace {
+namespace selectboxtest {
 
 class SelectBoxTest : public test::WidgetsTest {};
 
@@ -62,5 +62,5 @@ TEST_F(SelectBoxTest, ClickRunsTheActionAndTheCallerSetsTheValue) {
                     Palette::action.resolved(ColorScheme::light));
 }
 
-} // namespace
+} // namespace selectboxtest
 } // namespace vto

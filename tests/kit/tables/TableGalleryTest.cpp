@@ -17,7 +17,7 @@
 #include <QScrollBar>
 
 namespace vto {
-namespace {
+namespace tablegallerytest {
 
 using test::Lead;
 
@@ -223,5 +223,5 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TableGalleryTest,
                                                                   : std::string("Light");
                          });
 
-} // namespace
+} // namespace tablegallerytest
 } // namespace vto

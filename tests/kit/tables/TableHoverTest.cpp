@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 
 namespace vto {
-namespace {
+namespace tablehovertest {
 
 using test::Lead;
 
@@ -338,5 +338,5 @@ TEST_F(TableScrollWatchTest, RowsOfNaturalHeightHearThePointerEnterAndLeave) {
   EXPECT_EQ(hovered, QStringList({"l1", "l2", "l2"}));
 }
 
-} // namespace
+} // namespace tablehovertest
 } // namespace vto

@@ -5,7 +5,7 @@
 #include "tables/table/TileCell.h"
 
 namespace vto {
-namespace {
+namespace tableloadmoretest {
 
 using namespace std::chrono_literals;
 
@@ -341,5 +341,5 @@ TEST(TableEndTest, AtBottomReportsEnteringTheEndAndNewContent) {
   EXPECT_TRUE(state.scrolled);
 }
 
-} // namespace
+} // namespace tableloadmoretest
 } // namespace vto

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace tablemetricstest {
 
 using TableMetrics::columnFrames;
 using TableMetrics::columnSpans;
@@ -108,5 +108,5 @@ TEST(TableMetricsTest, HeightFollowsTheRowsUpToTwelve) {
   EXPECT_DOUBLE_EQ(TableMetrics::fixedHeight(std::nullopt, 30), 12 * 36 + 44);
 }
 
-} // namespace
+} // namespace tablemetricstest
 } // namespace vto

@@ -9,7 +9,7 @@
 #include <random>
 
 namespace vto {
-namespace {
+namespace tablesorttest {
 
 using test::Lead;
 
@@ -209,5 +209,5 @@ TEST(TableSortTest, ColumnKeysAndHeaders) {
   EXPECT_EQ(ColumnWidth::flex(120).minWidth(), 120);
 }
 
-} // namespace
+} // namespace tablesorttest
 } // namespace vto

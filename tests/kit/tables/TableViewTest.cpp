@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace tableviewtest {
 
 using test::Lead;
 
@@ -359,5 +359,5 @@ TEST(TableCellPaintTest, ACustomPieceNeverReachesPastItsCell) {
   }
 }
 
-} // namespace
+} // namespace tableviewtest
 } // namespace vto

@@ -10,7 +10,7 @@
 #include <map>
 
 namespace vto {
-namespace {
+namespace tilelisttest {
 
 // A row that fills itself with a colour of its own, counting how often it is prepared.
 class SwatchCell final : public TileCell {
@@ -459,5 +459,5 @@ TEST_F(TileListTest, PlacedRowsRiseUnlessMotionIsReduced) {
   EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
 }
 
-} // namespace
+} // namespace tilelisttest
 } // namespace vto

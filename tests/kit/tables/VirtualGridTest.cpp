@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace virtualgridtest {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -268,5 +268,5 @@ TEST_F(VirtualGridWidget, UnusableLengthsBuildNothing) {
   }
 }
 
-} // namespace
+} // namespace virtualgridtest
 } // namespace vto

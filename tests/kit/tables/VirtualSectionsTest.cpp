@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace virtualsectionstest {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -307,5 +307,5 @@ TEST_F(VirtualSectionsWidget, UnusableRowHeightsBuildNothing) {
   EXPECT_TRUE(taps.isEmpty());
 }
 
-} // namespace
+} // namespace virtualsectionstest
 } // namespace vto

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 namespace vto {
-namespace {
+namespace visualeffecttest {
 
 // Content under the panel: red on the left half, blue on the right, until told otherwise.
 class Backdrop final : public QWidget {
@@ -177,5 +177,5 @@ TEST(VisualEffect, FillsTheGlassBackdropHook) {
   ControlHooks::glassBackdrop = nullptr;
 }
 
-} // namespace
+} // namespace visualeffecttest
 } // namespace vto

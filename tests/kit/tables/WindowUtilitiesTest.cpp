@@ -9,7 +9,7 @@
 #include <QWindow>
 
 namespace vto {
-namespace {
+namespace windowutilitiestest {
 
 const QString doubleClickSetting =
     QStringLiteral("org.gnome.desktop.wm.preferences/action-double-click-titlebar");
@@ -192,5 +192,5 @@ TEST(Pointer, ShowsTheShapeOfEachKind) {
   EXPECT_EQ(widget.cursor().shape(), Qt::SplitHCursor);
 }
 
-} // namespace
+} // namespace windowutilitiestest
 } // namespace vto

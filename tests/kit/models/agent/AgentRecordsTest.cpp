@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace agentrecordstest {
 
 const QByteArray fullSetterSignature =
     R"({"company":"Acme","extra":"Book a call any time","name":"Ann Lee","phone":"+1 555 0100",)"
@@ -239,5 +239,5 @@ TEST(AgentBodies, WriteExactlyTheirKeys) {
   EXPECT_EQ(qHash(clearLink), qHash(clearAgain));
 }
 
-} // namespace
+} // namespace agentrecordstest
 } // namespace vto

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace agentrequeststest {
 
 static_assert(test::answers<decltype(Requests::setterSettings()), SetterSettings>);
 static_assert(test::answers<decltype(Requests::updateSetterSettings({}, 0)), SetterSettings>);
@@ -90,5 +90,5 @@ TEST_F(AgentEndToEnd, AnswersDecodeAndABadLessonFailsTheList) {
   EXPECT_EQ(lessons.error().kind(), APIError::Kind::invalidResponse);
 }
 
-} // namespace
+} // namespace agentrequeststest
 } // namespace vto

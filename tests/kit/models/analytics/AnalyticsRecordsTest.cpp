@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace analyticsrecordstest {
 
 using test::with;
 
@@ -257,5 +257,5 @@ TEST(AnalyticsSummary, ZeroValueEachDiffersFromNone) {
   EXPECT_FALSE(none->toJson().contains(QLatin1String("sample")));
 }
 
-} // namespace
+} // namespace analyticsrecordstest
 } // namespace vto

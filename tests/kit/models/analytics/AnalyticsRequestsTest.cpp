@@ -18,7 +18,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace analyticsrequeststest {
 
 template <typename Request, typename Answer>
 constexpr bool answers = std::is_same_v<typename Request::AnswerType, Answer>;
@@ -156,5 +156,5 @@ TEST_F(AnalyticsEndToEnd, OverviewArrivesWithItsScope) {
             "/api/v1/w/north/analytics/overview?scope=this&from=2024-04-18&to=2024-05-15");
 }
 
-} // namespace
+} // namespace analyticsrequeststest
 } // namespace vto

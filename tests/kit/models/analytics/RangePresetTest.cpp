@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace rangepresettest {
 
 struct ResolveCase {
   const char *today;
@@ -70,5 +70,5 @@ TEST(RangePreset, ListsSevenCasesWithTheirWords) {
     EXPECT_FALSE(RangePreset::fromRawValue(QString::fromUtf8(text))) << text;
 }
 
-} // namespace
+} // namespace rangepresettest
 } // namespace vto

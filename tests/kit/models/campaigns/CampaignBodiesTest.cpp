@@ -9,7 +9,7 @@
 #include <functional>
 
 namespace vto {
-namespace {
+namespace campaignbodiestest {
 
 template <typename Body> std::function<QByteArray()> bytes(Body body) {
   return [body] { return *JSONCoding::encode(body); };
@@ -181,5 +181,5 @@ TEST(SpintaxOut, DecodesItsTextAndIgnoresTheRest) {
   }
 }
 
-} // namespace
+} // namespace campaignbodiestest
 } // namespace vto

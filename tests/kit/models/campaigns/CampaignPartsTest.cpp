@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace campaignpartstest {
 
 using namespace test::campaigns;
 
@@ -226,5 +226,5 @@ TEST(CampaignParts, EveryKeyDecodesStrictly) {
                                              R"({"bounced":1,"positive":2,"replied":3,"sent":4})"));
 }
 
-} // namespace
+} // namespace campaignpartstest
 } // namespace vto

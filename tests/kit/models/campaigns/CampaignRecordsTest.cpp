@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace campaignrecordstest {
 
 using namespace test::campaigns;
 
@@ -384,5 +384,5 @@ TEST(CampaignRecords, EveryKeyDecodesStrictly) {
   EXPECT_TRUE(test::strictAtEveryKey<Qc::External>(at("qc.external"), at("qc.external")));
 }
 
-} // namespace
+} // namespace campaignrecordstest
 } // namespace vto

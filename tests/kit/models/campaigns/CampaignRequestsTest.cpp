@@ -28,7 +28,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace campaignrequeststest {
 
 using namespace test::campaigns;
 
@@ -701,5 +701,5 @@ TEST_F(CampaignsEndToEnd, RefusedIdsSendNothing) {
   EXPECT_TRUE(server.requests().isEmpty());
 }
 
-} // namespace
+} // namespace campaignrequeststest
 } // namespace vto

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace campaignstatustest {
 
 struct WordsCase {
   QString rawValue;
@@ -80,5 +80,5 @@ TEST(CampaignStatus, AnyStringDecodesAndGoesBackUnchangedAnythingElseFails) {
   }
 }
 
-} // namespace
+} // namespace campaignstatustest
 } // namespace vto

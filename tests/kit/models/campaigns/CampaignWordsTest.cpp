@@ -7,7 +7,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace campaignwordstest {
 
 struct TextCase {
   qint64 minutes;
@@ -102,5 +102,5 @@ TEST(CampaignWords, DaysNameTheSetAndOnlyTheRealWeekIsEveryDay) {
   }
 }
 
-} // namespace
+} // namespace campaignwordstest
 } // namespace vto

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace campaignleadrecordstest {
 
 using namespace test::campaigns;
 
@@ -309,5 +309,5 @@ TEST(LeadRecords, EveryKeyDecodesStrictly) {
   EXPECT_TRUE(test::strictAtEveryKey<RestoredResult>(R"({"restored":2})", R"({"restored":2})"));
 }
 
-} // namespace
+} // namespace campaignleadrecordstest
 } // namespace vto

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace previewrecordstest {
 
 using namespace test::campaigns;
 
@@ -184,5 +184,5 @@ TEST(PreviewRecords, EveryKeyDecodesStrictly) {
   EXPECT_TRUE(test::strictAtEveryKey<SubsequenceList>(R"({"items":[]})", R"({"items":[]})"));
 }
 
-} // namespace
+} // namespace previewrecordstest
 } // namespace vto

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace companyrecordstest {
 
 const QByteArray fullCompanySite =
     R"({"blog":[{"date":"2026-01-02","description":"What we learned","title":"Launch",)"
@@ -173,5 +173,5 @@ TEST(CompanyBodies, WriteExactlyTheirKeys) {
     EXPECT_EQ(c.encoded, QByteArray(c.expected)) << c.label;
 }
 
-} // namespace
+} // namespace companyrecordstest
 } // namespace vto

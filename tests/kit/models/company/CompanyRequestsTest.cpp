@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace companyrequeststest {
 
 static_assert(test::answers<decltype(Requests::company()), CompanyProfile>);
 static_assert(test::answers<decltype(Requests::updateCompany({})), CompanyProfile>);
@@ -74,5 +74,5 @@ TEST_F(CompanyEndToEnd, ARefusedPatchCarriesItsProblemCode) {
   EXPECT_EQ(refused.error().code(), QStringLiteral("website_invalid"));
 }
 
-} // namespace
+} // namespace companyrequeststest
 } // namespace vto

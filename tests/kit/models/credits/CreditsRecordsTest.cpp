@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace creditsrecordstest {
 
 using test::failureOf;
 using test::with;
@@ -174,5 +174,5 @@ TEST(MonthlyPlan, CatalogueLookupAndSavings) {
             R"({"plan":"monthly_5k"})");
 }
 
-} // namespace
+} // namespace creditsrecordstest
 } // namespace vto

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 namespace vto {
-namespace {
+namespace deliverabilitytest {
 
 using test::failureOf;
 using test::with;
@@ -253,5 +253,5 @@ TEST_F(DeliverabilityEndToEnd, DotSegmentsNeverLeaveTheClient) {
   EXPECT_TRUE(server.requests().isEmpty());
 }
 
-} // namespace
+} // namespace deliverabilitytest
 } // namespace vto

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace inboxbodiestest {
 
 template <typename Body> QByteArray bytesOf(const Body &body) {
   return *JSONCoding::encode(body);
@@ -69,5 +69,5 @@ TEST(InboxBodies, TellTheThreeLabelStatesApart) {
   EXPECT_EQ(qHash(again, 3), qHash(cleared, 3));
 }
 
-} // namespace
+} // namespace inboxbodiestest
 } // namespace vto

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace inboxrecordstest {
 
 using test::failureOf;
 using test::with;
@@ -456,5 +456,5 @@ TEST(DraftTraining, LeavesOutWhatItLacks) {
   EXPECT_EQ(odd->kind, QStringLiteral("merged"));
 }
 
-} // namespace
+} // namespace inboxrecordstest
 } // namespace vto

@@ -18,7 +18,7 @@
 #include <type_traits>
 
 namespace vto {
-namespace {
+namespace inboxrequeststest {
 
 using namespace test::inbox;
 
@@ -318,5 +318,5 @@ TEST_F(InboxEndToEnd, ApprovalAnswersTheDraftAndItsJob) {
   EXPECT_EQ(withoutJob.error().kind(), APIError::Kind::invalidResponse);
 }
 
-} // namespace
+} // namespace inboxrequeststest
 } // namespace vto

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace threadfiltertest {
 
 QueryItems items(std::initializer_list<std::pair<const char *, QString>> pairs) {
   QueryItems query;
@@ -96,5 +96,5 @@ TEST(ThreadFilter, ComparesAndHashesAllFourFields) {
   EXPECT_EQ(qHash(ThreadFilter(), 1), qHash(base, 1));
 }
 
-} // namespace
+} // namespace threadfiltertest
 } // namespace vto

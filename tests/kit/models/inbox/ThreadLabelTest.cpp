@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace threadlabeltest {
 
 TEST(ThreadLabel, GivesEveryValueWordsAndATone) {
   struct Case {
@@ -76,5 +76,5 @@ TEST(ThreadLabel, KeepsAnyStringAndRefusesEverythingElse) {
     EXPECT_FALSE(JSONCoding::decode<ThreadLabel>(json).has_value()) << json;
 }
 
-} // namespace
+} // namespace threadlabeltest
 } // namespace vto

@@ -12,7 +12,7 @@
 #include <sstream>
 
 namespace vto {
-namespace {
+namespace inboxsetuprecordstest {
 
 using test::failureOf;
 using test::with;
@@ -280,5 +280,5 @@ TEST(SetupProjectPatch, NeverShowsItsSecrets) {
   }
 }
 
-} // namespace
+} // namespace inboxsetuprecordstest
 } // namespace vto

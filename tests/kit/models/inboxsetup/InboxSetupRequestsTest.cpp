@@ -18,7 +18,7 @@
 using namespace std::chrono_literals;
 
 namespace vto {
-namespace {
+namespace inboxsetuprequeststest {
 
 template <typename Request, typename Answer>
 constexpr bool answers = std::is_same_v<typename Request::AnswerType, Answer>;
@@ -261,5 +261,5 @@ TEST_F(InboxSetupEndToEnd, CredentialsArriveAsTheirBytes) {
   }
 }
 
-} // namespace
+} // namespace inboxsetuprequeststest
 } // namespace vto

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace setupusernamestest {
 
 using namespace SetupUsernames;
 
@@ -125,5 +125,5 @@ TEST(SetupUsernames, IsValidDomainFollowsTheDomainRules) {
   EXPECT_FALSE(isValidDomain(u'a' + long253));
 }
 
-} // namespace
+} // namespace setupusernamestest
 } // namespace vto

@@ -13,7 +13,7 @@
 #include <sstream>
 
 namespace vto {
-namespace {
+namespace integrationrecordstest {
 
 const QByteArray fullApiKey =
     R"({"connectedVia":"Claude","createdAt":"2026-01-01T08:00:00Z",)"
@@ -233,5 +233,5 @@ TEST(IntegrationSecrets, NeverShowInTextForms) {
   EXPECT_NE(::testing::PrintToString(keys).find("apiToken"), std::string::npos);
 }
 
-} // namespace
+} // namespace integrationrecordstest
 } // namespace vto

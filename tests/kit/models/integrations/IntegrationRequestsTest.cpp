@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace integrationrequeststest {
 
 static_assert(test::answers<decltype(Requests::apiKeys()), ApiKeyList>);
 static_assert(test::answers<decltype(Requests::makeApiKey({})), ApiKeyMade>);
@@ -163,5 +163,5 @@ TEST_F(IntegrationEndToEnd, ATestDeliveryDecodesEvenWhenEmpty) {
   EXPECT_EQ(*delivery, WebhookDelivery{});
 }
 
-} // namespace
+} // namespace integrationrequeststest
 } // namespace vto

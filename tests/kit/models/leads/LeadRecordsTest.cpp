@@ -15,7 +15,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace leadrecordstest {
 
 using test::failureOf;
 using test::with;
@@ -656,5 +656,5 @@ TEST(LeadBodies, ExactBytes) {
   EXPECT_EQ(ListAddBody::idsAtOnce, 50'000);
 }
 
-} // namespace
+} // namespace leadrecordstest
 } // namespace vto

@@ -22,7 +22,7 @@
 #include <type_traits>
 
 namespace vto {
-namespace {
+namespace leadrequeststest {
 
 template <typename Request, typename Answer>
 constexpr bool answers = std::is_same_v<typename Request::AnswerType, Answer>;
@@ -521,5 +521,5 @@ TEST_F(LeadEndToEnd, AnswersDecodeIntoTheirRecords) {
   EXPECT_EQ(portal.error().kind(), APIError::Kind::invalidResponse);
 }
 
-} // namespace
+} // namespace leadrequeststest
 } // namespace vto

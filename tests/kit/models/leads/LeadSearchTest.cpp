@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace leadsearchtest {
 
 QString s(const char *utf8) {
   return QString::fromUtf8(utf8);
@@ -300,5 +300,5 @@ TEST_F(LeadSearchWords, TargetWords) {
   EXPECT_EQ(qHash(LeadTarget::ids({s("a")})), qHash(LeadTarget::ids({s("a")})));
 }
 
-} // namespace
+} // namespace leadsearchtest
 } // namespace vto

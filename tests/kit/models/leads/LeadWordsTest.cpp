@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace leadwordstest {
 
 QString s(const char *utf8) {
   return QString::fromUtf8(utf8);
@@ -284,5 +284,5 @@ TEST_F(LeadWordsTest, Hosts) {
     EXPECT_EQ(LeadWords::host(address), host) << address.value_or(s("(absent)")).toStdString();
 }
 
-} // namespace
+} // namespace leadwordstest
 } // namespace vto

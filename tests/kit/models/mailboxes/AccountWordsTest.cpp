@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace accountwordstest {
 
 using Brand = AccountWords::Brand;
 
@@ -333,5 +333,5 @@ TEST_F(AccountWordsTest, StageOfTheRoadmap) {
   }
 }
 
-} // namespace
+} // namespace accountwordstest
 } // namespace vto

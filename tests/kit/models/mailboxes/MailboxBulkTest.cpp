@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace mailboxbulktest {
 
 static_assert(test::answers<decltype(Requests::bulkMailboxes({})), MailboxBulkResult>);
 
@@ -114,5 +114,5 @@ TEST_F(MailboxBulkEndToEnd, TheAnswerListsTheFailures) {
   EXPECT_EQ(result->failed[0].message, QStringLiteral("Sign-in expired"));
 }
 
-} // namespace
+} // namespace mailboxbulktest
 } // namespace vto

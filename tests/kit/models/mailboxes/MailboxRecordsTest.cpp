@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace mailboxrecordstest {
 
 using test::failureOf;
 using test::with;
@@ -503,5 +503,5 @@ TEST(GoogleWorkspaceRecords, EveryKeyDecodesStrictly) {
                                                      R"({"google":true,"microsoft":false})"));
 }
 
-} // namespace
+} // namespace mailboxrecordstest
 } // namespace vto

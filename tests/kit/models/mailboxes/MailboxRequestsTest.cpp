@@ -17,7 +17,7 @@
 #include <type_traits>
 
 namespace vto {
-namespace {
+namespace mailboxrequeststest {
 
 template <typename Request, typename Answer>
 constexpr bool answers = std::is_same_v<typename Request::AnswerType, Answer>;
@@ -401,5 +401,5 @@ TEST_P(AllMailboxesCancel, EndsWithoutAnotherPage) {
 
 INSTANTIATE_TEST_SUITE_P(SendListensOrNot, AllMailboxesCancel, ::testing::Bool());
 
-} // namespace
+} // namespace mailboxrequeststest
 } // namespace vto

@@ -13,7 +13,7 @@
 #include <sstream>
 
 namespace vto {
-namespace {
+namespace migrationrecordstest {
 
 const QByteArray fullReceive =
     R"({"code":"K7Q2M9XA","expiresAt":"2026-01-05T10:15:00Z",)"
@@ -230,5 +230,5 @@ TEST(MigrationSecrets, CodesNeverShowInTextForms) {
   EXPECT_NE(::testing::PrintToString(plannedMove()).find("confirmCode: none"), std::string::npos);
 }
 
-} // namespace
+} // namespace migrationrecordstest
 } // namespace vto

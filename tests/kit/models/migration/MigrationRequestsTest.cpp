@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace migrationrequeststest {
 
 static_assert(test::answers<decltype(Requests::migrationReceive()), MigrationReceive>);
 static_assert(test::answers<decltype(Requests::newMigrationCode()), MigrationReceive>);
@@ -123,5 +123,5 @@ TEST_F(MigrationEndToEnd, AWrongConfirmationCodeComesBackAsItsProblem) {
   EXPECT_EQ(started.error().code(), QStringLiteral("confirm_wrong"));
 }
 
-} // namespace
+} // namespace migrationrequeststest
 } // namespace vto

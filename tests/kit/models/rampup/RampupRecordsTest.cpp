@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace rampuprecordstest {
 
 using test::failureOf;
 using test::with;
@@ -360,5 +360,5 @@ TEST(RampupRecords, EveryKeyDecodesStrictly) {
   EXPECT_TRUE(test::strictAtEveryKey<WarmupStats>(stats, stats));
 }
 
-} // namespace
+} // namespace rampuprecordstest
 } // namespace vto

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 namespace vto {
-namespace {
+namespace rampuprequeststest {
 
 template <typename Request, typename Answer>
 constexpr bool answers = std::is_same_v<typename Request::AnswerType, Answer>;
@@ -174,5 +174,5 @@ TEST_F(RampupRequests, OneBadItemFailsTheList) {
   EXPECT_EQ(list.error().kind(), APIError::Kind::invalidResponse);
 }
 
-} // namespace
+} // namespace rampuprequeststest
 } // namespace vto

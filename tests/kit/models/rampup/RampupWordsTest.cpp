@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace rampupwordstest {
 
 using Phase = RampupWords::Phase;
 
@@ -221,5 +221,5 @@ TEST_F(RampupWordsTest, TemplateLine) {
                               "\u00B7 campaign to 1999 a day"));
 }
 
-} // namespace
+} // namespace rampupwordstest
 } // namespace vto

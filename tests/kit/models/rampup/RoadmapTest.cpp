@@ -7,7 +7,7 @@
 #include <limits>
 
 namespace vto {
-namespace {
+namespace roadmaptest {
 
 constexpr qint64 min64 = std::numeric_limits<qint64>::min();
 constexpr qint64 max64 = std::numeric_limits<qint64>::max();
@@ -338,5 +338,5 @@ TEST(Roadmap, DefaultsOfEachProvider) {
   EXPECT_EQ(Roadmap::stageNames().value(QStringLiteral("slow_ramp")), QStringLiteral("Slow ramp"));
 }
 
-} // namespace
+} // namespace roadmaptest
 } // namespace vto

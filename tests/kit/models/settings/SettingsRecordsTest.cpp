@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace settingsrecordstest {
 
 const QByteArray fullSwitch =
     R"({"description":"Campaigns, sequences and their stats","enabled":false,"key":"campaigns",)"
@@ -185,5 +185,5 @@ TEST(SettingsBodies, WriteExactlyTheirKeys) {
     EXPECT_EQ(c.encoded, QByteArray(c.expected)) << c.label;
 }
 
-} // namespace
+} // namespace settingsrecordstest
 } // namespace vto

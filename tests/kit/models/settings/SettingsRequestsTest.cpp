@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace settingsrequeststest {
 
 static_assert(test::answers<decltype(Requests::features()), FeatureSwitches>);
 static_assert(test::answers<decltype(Requests::setFeature({}, true)), FeatureSwitches>);
@@ -173,5 +173,5 @@ TEST_F(SettingsEndToEnd, SwitchesAnswerWholeAndABadOneFailsThem) {
   EXPECT_EQ(broken.error().kind(), APIError::Kind::invalidResponse);
 }
 
-} // namespace
+} // namespace settingsrequeststest
 } // namespace vto

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace taglisttest {
 
 TEST(TagList, DecodesLabelsInOrder) {
   EXPECT_TRUE(test::roundTrips<TagList>(R"({"items":[{"label":"vip"},{"label":"q3 launch"}]})"));
@@ -39,5 +39,5 @@ TEST(TagList, DecodesLabelsInOrder) {
   }
 }
 
-} // namespace
+} // namespace taglisttest
 } // namespace vto

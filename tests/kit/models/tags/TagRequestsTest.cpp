@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace tagrequeststest {
 
 static_assert(test::answers<decltype(Requests::tags()), TagList>);
 static_assert(test::answers<decltype(Requests::tagRows()), TagRowList>);
@@ -83,5 +83,5 @@ TEST_F(TagEndToEnd, TheSameRequestReadsAsLabelsOrRows) {
   EXPECT_EQ(server.requests().at(0).target, server.requests().at(1).target);
 }
 
-} // namespace
+} // namespace tagrequeststest
 } // namespace vto

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace vto {
-namespace {
+namespace tagrowtest {
 
 const QByteArray fullTagRow = R"({"accounts":12,"campaigns":3,"createdAt":"2026-01-02T09:00:00Z",)"
                               R"("description":"Warmed Google inboxes","label":"q3 launch"})";
@@ -55,5 +55,5 @@ TEST(TagBody, WritesTheLabelOnlyWhenPresent) {
             R"({"description":"","label":"q3"})");
 }
 
-} // namespace
+} // namespace tagrowtest
 } // namespace vto

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vto {
-namespace {
+namespace roletest {
 
 const Role unknown{QStringLiteral("billing_admin")};
 const Role capitalOwner{QStringLiteral("Owner")};
@@ -103,5 +103,5 @@ TEST(Role, DecodesAnyStringAndNothingElse) {
   }
 }
 
-} // namespace
+} // namespace roletest
 } // namespace vto

@@ -19,7 +19,7 @@
 #include <tuple>
 
 namespace vto {
-namespace {
+namespace workspacerecordstest {
 
 // Decodes `json` as T and, on success, writes the record back with sorted
 // keys, so a case can state the fields it expects as one JSON text.
@@ -359,5 +359,5 @@ TEST(Member, DiffersByAnyFieldButKeepsItsIdentity) {
   EXPECT_EQ(QSet<Member>({a, b, absent, a}).size(), 3);
 }
 
-} // namespace
+} // namespace workspacerecordstest
 } // namespace vto

@@ -1,0 +1,286 @@
+// The sequence autosave of an open campaign: the wait after an edit, one save in flight at a
+// time, the ids the service gives new steps and variants, and the retries of a save that
+// failed on the way.
+
+#include "campaigns/CampaignStore.h"
+
+#include "campaigns/CampaignStoreSupport.h"
+
+#include "api/Clock.h"
+#include "models/campaigns/Campaign.h"
+#include "models/campaigns/RequestsCampaigns.h"
+#include "models/campaigns/StepIn.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vto {
+
+using campaignstore::sendThrough;
+
+namespace campaignstoresave {
+
+// Failures that may pass by themselves: the network, the service's own trouble and its
+// asking to slow down. Anything else (a refusal of what was sent, an answer that doesn't
+// read) would only fail again until the user changes something or asks again.
+bool passesBySelf(const APIError &error) {
+  switch (error.kind()) {
+  case APIError::Kind::offline:
+  case APIError::Kind::unreachable:
+  case APIError::Kind::timedOut:
+  case APIError::Kind::server:
+  case APIError::Kind::rateLimited:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Which drafts went out, by position: a step's key and its variants' keys.
+struct SentDraft {
+  QUuid step;
+  QList<QUuid> variants;
+};
+
+QList<SentDraft> sentDraftsOf(const QList<DraftStep> &steps) {
+  QList<SentDraft> sent;
+  sent.reserve(steps.size());
+  for (const DraftStep &step : steps) {
+    SentDraft draft{step.key, {}};
+    for (const DraftVariant &variant : step.variants) {
+      draft.variants.append(variant.key);
+    }
+    sent.append(std::move(draft));
+  }
+  return sent;
+}
+
+// Gives each returned id to the draft that was sent at its position, wherever that draft is
+// now; a draft deleted meanwhile takes none, and drafts added meanwhile get none.
+void giveIdsToDrafts(QList<DraftStep> &drafts, const QList<SentDraft> &sent,
+                     const QList<CampaignStep> &returned) {
+  const qsizetype steps = std::min(sent.size(), returned.size());
+  for (qsizetype i = 0; i < steps; ++i) {
+    const auto draft = std::find_if(drafts.begin(), drafts.end(), [&](const DraftStep &step) {
+      return step.key == sent[i].step;
+    });
+    if (draft == drafts.end()) {
+      continue;
+    }
+    draft->id = returned[i].id;
+    const QList<CampaignVariant> &answered = returned[i].variants;
+    const qsizetype variants = std::min(sent[i].variants.size(), answered.size());
+    for (qsizetype j = 0; j < variants; ++j) {
+      const auto variant =
+          std::find_if(draft->variants.begin(), draft->variants.end(),
+                       [&](const DraftVariant &v) { return v.key == sent[i].variants[j]; });
+      if (variant != draft->variants.end()) {
+        variant->id = answered[j].id;
+      }
+    }
+  }
+}
+
+// The sent inputs as the service confirmed them: the returned ids by position; inputs past
+// the returned steps and variants keep the ids they were sent with.
+void giveIdsToInputs(QList<StepIn> &inputs, const QList<CampaignStep> &returned) {
+  const qsizetype steps = std::min(inputs.size(), returned.size());
+  for (qsizetype i = 0; i < steps; ++i) {
+    inputs[i].id = returned[i].id;
+    const QList<CampaignVariant> &answered = returned[i].variants;
+    const qsizetype variants = std::min(inputs[i].variants.size(), answered.size());
+    for (qsizetype j = 0; j < variants; ++j) {
+      inputs[i].variants[j].id = answered[j].id;
+    }
+  }
+}
+
+// The wait before a retry: the doubling delay, or longer when the service asked for it.
+Clock::Duration retryWait(Clock::Duration delay, const APIError &failure) {
+  if (const auto after = failure.retryAfter(); after && std::isfinite(*after) && *after > 0) {
+    const auto asked = std::chrono::duration_cast<Clock::Duration>(
+        std::chrono::duration<double>(std::min(*after, 86'400.0)));
+    return std::max(delay, asked);
+  }
+  return delay;
+}
+
+} // namespace campaignstoresave
+
+// Suspends until the running save has ended; resumes at once when none runs.
+struct CampaignStore::SaveEnd {
+  CampaignStore *store;
+
+  bool await_ready() const noexcept { return !store->saving_; }
+  void await_suspend(std::coroutine_handle<> awaiting) {
+    store->saveEndWaiters_.push_back(awaiting);
+  }
+  void await_resume() const noexcept {}
+};
+
+bool CampaignStore::mayAutosave() const {
+  const auto session = this->session();
+  return session && !session->hasEnded() && session->workspace().role.atLeast(Role::member);
+}
+
+void CampaignStore::scheduleSave() {
+  if (!mayAutosave()) {
+    return;
+  }
+  if (!isDirty()) {
+    if (saveState_ == SaveState::dirty()) {
+      setSaveState(SaveState::saved());
+    }
+    return; // a wait still pending finds nothing to send
+  }
+  // A change that leaves what would be sent as the failed save sent it (the variant shown,
+  // say) is no edit: the failure stays on screen with its retry.
+  if (saveState_.kind == SaveState::Kind::failed && inputsOf(steps_) == failedInputs_) {
+    return;
+  }
+  setSaveState(SaveState::dirty());
+  retryDelay_ = saveWait;
+  startSaveWait(saveWait);
+}
+
+void CampaignStore::startSaveWait(Clock::Duration wait) {
+  auto session = this->session();
+  if (!session) {
+    return;
+  }
+  Clock &clock = session->clock();
+  saveTask_ = TaskHandle::start([this, &clock, wait](CancelToken cancelled) -> QCoro::Task<> {
+    QPointer<CampaignStore> self(this);
+    if (!co_await clock.sleep(wait, cancelled) || !self) {
+      co_return; // a newer edit, "Try again", or the store or its session went
+    }
+    // Not awaited: the handle holds the wait only, so an edit during the save never stops it.
+    auto saving = save();
+    Q_UNUSED(saving);
+  });
+}
+
+QCoro::Task<> CampaignStore::save() {
+  if (!session() || !isDirty()) {
+    co_return;
+  }
+  if (saving_) {
+    saveAgain_ = true;
+    co_return;
+  }
+  QPointer<CampaignStore> self(this);
+  saving_ = true;
+  std::optional<APIError> failure;
+  do {
+    saveAgain_ = false;
+    auto putting = putSequence();
+    failure = co_await putting;
+    if (!self) {
+      co_return;
+    }
+  } while (saveAgain_ && session() && isDirty());
+  saving_ = false;
+  saveAgain_ = false;
+  afterSave(failure);
+  releaseSaveWaiters();
+}
+
+QCoro::Task<std::optional<APIError>> CampaignStore::putSequence() {
+  setSaveState(SaveState::saving());
+  const QList<StepIn> sent = inputsOf(steps_);
+  const QList<campaignstoresave::SentDraft> sentDrafts = campaignstoresave::sentDraftsOf(steps_);
+  QPointer<CampaignStore> self(this);
+  auto sending = sendThrough(session_, Requests::putSteps(id_, sent), cancel());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return APIError::cancelled();
+  }
+  if (!answer) {
+    failedInputs_ = sent;
+    setSaveState(SaveState::failed(answer.error().userMessage()));
+    co_return answer.error();
+  }
+
+  QList<CampaignStep> returned = answer->stepList();
+  sortCampaignSteps(returned);
+  QList<StepIn> confirmed = sent;
+  campaignstoresave::giveIdsToInputs(confirmed, returned);
+  savedInputs_ = std::move(confirmed);
+  failedInputs_.clear();
+  retryDelay_ = saveWait;
+  QList<DraftStep> drafts = steps_;
+  campaignstoresave::giveIdsToDrafts(drafts, sentDrafts, returned);
+  setSteps(std::move(drafts));
+  campaign_->update([&answer](Campaign &held) {
+    held.steps = answer->steps;
+    if (answer->version) {
+      held.version = answer->version;
+    }
+    held.qc = answer->qc;
+  });
+  setSaveState(isDirty() ? SaveState::dirty() : SaveState::saved());
+
+  if (auto session = this->session()) {
+    auto reloading = session->reloadCampaignList();
+    co_await reloading;
+  }
+  co_return std::nullopt;
+}
+
+void CampaignStore::afterSave(const std::optional<APIError> &failure) {
+  // An edit's wait already pending keeps its place.
+  if (!mayAutosave() || !isDirty() || saveTask_.isRunning()) {
+    return;
+  }
+  if (!failure) {
+    scheduleSave();
+    return;
+  }
+  if (!campaignstoresave::passesBySelf(*failure)) {
+    return; // waits for an edit or "Try again"
+  }
+  const Clock::Duration wait = campaignstoresave::retryWait(retryDelay_, *failure);
+  retryDelay_ = std::min(retryDelay_ * 2, longestRetryWait);
+  startSaveWait(wait);
+}
+
+QCoro::Task<> CampaignStore::tryAgain() {
+  // A retry still waiting is this one, now.
+  saveTask_ = TaskHandle();
+  auto saving = save();
+  co_await saving;
+}
+
+bool CampaignStore::hasPendingSave() const {
+  return saving_ || (mayAutosave() && isDirty());
+}
+
+QCoro::Task<> CampaignStore::sendPendingSave() {
+  if (!mayAutosave()) {
+    co_return;
+  }
+  saveTask_ = TaskHandle();
+  if (saving_) {
+    if (isDirty()) {
+      saveAgain_ = true;
+    }
+    co_await SaveEnd{this};
+    co_return;
+  }
+  auto saving = save();
+  co_await saving;
+}
+
+void CampaignStore::releaseSaveWaiters() {
+  if (QCoreApplication::instance() == nullptr) {
+    return;
+  }
+  for (std::coroutine_handle<> waiting : std::exchange(saveEndWaiters_, {})) {
+    // From the event loop: the store may be on its way out.
+    detail::resumeLater(QCoreApplication::instance(), waiting);
+  }
+}
+
+} // namespace vto

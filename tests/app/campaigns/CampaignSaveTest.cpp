@@ -1,0 +1,630 @@
+#include "CampaignFixture.h"
+
+#include "api/APIClient.h"
+#include "api/ClientIdentity.h"
+#include "api/Reachability.h"
+#include "models/campaigns/StepIn.h"
+
+#include <QJsonDocument>
+
+namespace vto::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether the machine has a network, as the client asks after a transfer failed.
+class SaveTestNetwork final : public Reachability {
+public:
+  explicit SaveTestNetwork(bool usable) : usable_(usable) {}
+  bool networkUsable() const override { return usable_; }
+
+private:
+  bool usable_;
+};
+
+// A new step whose first variant's subject names it.
+DraftStep newStep(const QString &subject) {
+  DraftStep step = DraftStep::blank();
+  step.variants[0].subject = subject;
+  return step;
+}
+
+class CampaignSaveFixture : public CampaignFixture {
+protected:
+  void TearDown() override {
+    server.releaseAll();
+    store.reset();
+    own.reset();
+    CampaignFixture::TearDown();
+  }
+
+  // The app's session for "north" with the campaign's store loaded, and saves answered by
+  // `storedAnswer` unless a test scripts otherwise.
+  void open(const Role &role = Role::owner) {
+    auto session = signIn(role);
+    store = openStore(session);
+    answerSaves();
+  }
+
+  // A session of its own over a client that sees the network as given, for failures that
+  // depend on it; nothing of the app model stands behind it.
+  void openOwn(bool networkUsable) {
+    auto client = std::make_shared<APIClient>(
+        APIEnvironment(server.url()), ClientIdentity{"2.4.1", "318", "12.0"}, APIClient::Limits{},
+        std::make_shared<SaveTestNetwork>(networkUsable));
+    own = std::make_shared<WorkspaceSession>(workspace(QStringLiteral("north")),
+                                             QStringLiteral("vto_sess_token"), client, nullptr,
+                                             clock);
+    server.on("GET", "/api/v1/w/north/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+    store = openStore(own);
+  }
+
+  static QByteArray stepsPath() { return path(QStringLiteral("/c1/steps")); }
+
+  // The service's answer to a save: the campaign with the sent sequence stored in the order
+  // sent, one version further. A step or variant sent without an id gets the next new one
+  // ("new-1", "new-2", ...). `reversed` lists the steps last first, positions unchanged.
+  QJsonObject storedAnswer(const RecordedRequest &request, bool reversed = false) {
+    const QJsonArray sent =
+        QJsonDocument::fromJson(request.body).object().value(QStringLiteral("steps")).toArray();
+    QJsonArray steps;
+    qint64 position = 1;
+    for (const QJsonValue &value : sent) {
+      QJsonObject step = value.toObject();
+      if (!step.value(QStringLiteral("id")).isString()) {
+        step.insert(QStringLiteral("id"), QStringLiteral("new-%1").arg(++lastId));
+      }
+      step.insert(QStringLiteral("position"), position++);
+      QJsonArray variants;
+      for (const QJsonValue &v : step.value(QStringLiteral("variants")).toArray()) {
+        QJsonObject variant = v.toObject();
+        if (!variant.value(QStringLiteral("id")).isString()) {
+          variant.insert(QStringLiteral("id"), QStringLiteral("new-%1").arg(++lastId));
+        }
+        variants.append(variant);
+      }
+      step.insert(QStringLiteral("variants"), variants);
+      if (reversed) {
+        steps.prepend(step);
+      } else {
+        steps.append(step);
+      }
+    }
+    QJsonObject campaign = wholeCampaign().toJson();
+    campaign.insert(QStringLiteral("steps"), steps);
+    campaign.insert(QStringLiteral("version"), 4 + ++version);
+    return campaign;
+  }
+
+  // Saves are answered as stored; while `holdSaves` is set, their answers wait for release().
+  void answerSaves(bool reversed = false) {
+    server.on("PUT", stepsPath()).respond([this, reversed](const RecordedRequest &request) {
+      ScriptedReply reply;
+      reply.status = 200;
+      reply.headers = {{"Content-Type", "application/json"}};
+      reply.body = QJsonDocument(storedAnswer(request, reversed)).toJson(QJsonDocument::Compact);
+      if (holdSaves) {
+        reply.action = ScriptedReply::Action::hold;
+      }
+      return reply;
+    });
+  }
+
+  // The saves sent, one per idempotency key: the network layer may send a request again on a
+  // fresh connection when the first one dropped before any answer.
+  QList<RecordedRequest> puts() const {
+    QList<RecordedRequest> saves;
+    QSet<QByteArray> keys;
+    for (const RecordedRequest &request : requestsTo("PUT", stepsPath())) {
+      const QByteArray key = request.header("Idempotency-Key");
+      EXPECT_FALSE(key.isEmpty());
+      if (!keys.contains(key)) {
+        keys.insert(key);
+        saves << request;
+      }
+    }
+    return saves;
+  }
+
+  // The steps of the n-th save sent.
+  QJsonArray sentSteps(qsizetype n) const {
+    return QJsonDocument::fromJson(puts().at(n).body)
+        .object()
+        .value(QStringLiteral("steps"))
+        .toArray();
+  }
+
+  // Changes the drafts as the sequence editor does: the change, then `scheduleSave`.
+  void edit(const std::function<void(QList<DraftStep> &)> &change) {
+    QList<DraftStep> steps = store->steps();
+    change(steps);
+    store->setSteps(steps);
+    store->scheduleSave();
+  }
+
+  void setSubject(qsizetype step, const QString &subject) {
+    edit([&](QList<DraftStep> &steps) { steps[step].variants[0].subject = subject; });
+  }
+
+  // Moves the manual clock; the waits that come due run.
+  void after(Clock::Duration time) {
+    clock.advance(time);
+    drainEvents();
+  }
+
+  // Waits until the n-th save has been sent and no save runs any more.
+  bool savedTimes(qsizetype n) {
+    return waitUntil(
+               [&] { return puts().size() >= n && !store->saving() && server.heldCount() == 0; }) &&
+           puts().size() == n;
+  }
+
+  // Waits until the n-th save has been sent and is held.
+  bool heldSave(qsizetype n) {
+    return waitUntil([&] { return puts().size() >= n && server.heldCount() >= 1; }) &&
+           puts().size() == n;
+  }
+
+  // Each draft as its first subject and its id ("" without).
+  QList<std::pair<QString, QString>> draftIds() const {
+    QList<std::pair<QString, QString>> ids;
+    for (const DraftStep &step : store->steps()) {
+      ids.append({step.variants.value(0).subject, step.id.value_or(QString())});
+    }
+    return ids;
+  }
+
+  std::shared_ptr<WorkspaceSession> own;
+  std::shared_ptr<CampaignStore> store;
+  int lastId = 0;
+  int version = 0;
+  bool holdSaves = false;
+};
+
+class CampaignSaveTest : public CampaignSaveFixture {};
+
+// A row of a table of cases: its name and what the test needs of it.
+template <typename Row>
+class CampaignSaveTable : public CampaignSaveFixture, public ::testing::WithParamInterface<Row> {};
+
+template <typename Row> std::string saveRowName(const ::testing::TestParamInfo<Row> &info) {
+  std::string name;
+  for (const char ch : std::string(info.param.name)) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) {
+      name += ch;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  return name;
+}
+
+TEST_F(CampaignSaveTest, ThreeEditsHalfASecondApartSendOnePutNineTenthsOfASecondAfterTheLast) {
+  open();
+  const qsizetype reloadsBefore = listReloads();
+  setSubject(0, QStringLiteral("One"));
+  after(500ms);
+  setSubject(0, QStringLiteral("Two"));
+  after(500ms);
+  setSubject(0, QStringLiteral("Three"));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  after(899ms);
+  EXPECT_TRUE(puts().isEmpty());
+
+  after(1ms);
+  ASSERT_TRUE(savedTimes(1));
+  EXPECT_EQ(sentSteps(0).at(0)[QStringLiteral("variants")][0][QStringLiteral("subject")],
+            QStringLiteral("Three"));
+  EXPECT_EQ(sentSteps(0).size(), 2) << "the whole sequence goes";
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_FALSE(store->isDirty());
+  // The held campaign takes the answer's steps and version; the list reloads.
+  EXPECT_EQ(store->campaign()->value()->version, 5);
+  EXPECT_EQ(store->campaign()->value()->stepList().at(0).variants.at(0).subject,
+            QStringLiteral("Three"));
+  EXPECT_EQ(listReloads(), reloadsBefore + 1);
+
+  after(10s);
+  EXPECT_EQ(puts().size(), 1);
+}
+
+TEST_F(CampaignSaveTest, AnEditUndoneWithinTheWaitSendsNothing) {
+  open();
+  const QString before = store->steps()[0].variants[0].subject;
+  setSubject(0, QStringLiteral("Changed"));
+  after(500ms);
+  setSubject(0, before);
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  after(5s);
+  EXPECT_TRUE(puts().isEmpty());
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+}
+
+TEST_F(CampaignSaveTest, AnEditDuringAHeldPutLetsItEndAndTheNextPutCarriesTheNewIds) {
+  open();
+  QList<CampaignStore::SaveState> states;
+  QObject::connect(store.get(), &CampaignStore::saveStateChanged, store.get(),
+                   [&] { states << store->saveState(); });
+  holdSaves = true;
+  edit([](QList<DraftStep> &steps) { steps.append(newStep(QStringLiteral("New"))); });
+  after(900ms);
+  ASSERT_TRUE(heldSave(1));
+
+  // The edit only restarts the wait; when it ends the save in flight is asked to run again.
+  holdSaves = false;
+  setSubject(0, QStringLiteral("Edited meanwhile"));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  after(900ms);
+  EXPECT_EQ(puts().size(), 1);
+  EXPECT_TRUE(store->saving());
+
+  server.release();
+  ASSERT_TRUE(savedTimes(2)) << "the rest goes at once when the first ends";
+  const QJsonArray second = sentSteps(1);
+  ASSERT_EQ(second.size(), 3);
+  EXPECT_EQ(second[2][QStringLiteral("id")], QStringLiteral("new-1"));
+  EXPECT_EQ(second[2][QStringLiteral("variants")][0][QStringLiteral("id")],
+            QStringLiteral("new-2"));
+  EXPECT_EQ(second[0][QStringLiteral("variants")][0][QStringLiteral("subject")],
+            QStringLiteral("Edited meanwhile"));
+  EXPECT_EQ(store->steps()[2].id, QStringLiteral("new-1"));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(states, (QList<CampaignStore::SaveState>{
+                        CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
+                        CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
+                        CampaignStore::SaveState::saved()}));
+}
+
+struct MeanwhileRow {
+  const char *name;
+  std::function<void(QList<DraftStep> &)> meanwhile;
+  // Each draft after the answer: its first subject and its id.
+  QList<std::pair<QString, QString>> ids;
+};
+
+void PrintTo(const MeanwhileRow &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class IdsGoToTheDraftsThatWereSent : public CampaignSaveTable<MeanwhileRow> {};
+
+TEST_P(IdsGoToTheDraftsThatWereSent, WhateverHappenedToThemDuringTheSave) {
+  const MeanwhileRow &row = GetParam();
+  open();
+  holdSaves = true;
+  edit([](QList<DraftStep> &steps) { steps.append(newStep(QStringLiteral("New"))); });
+  after(900ms);
+  ASSERT_TRUE(heldSave(1));
+  holdSaves = false;
+  edit(row.meanwhile);
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return !store->saving(); }));
+  EXPECT_EQ(draftIds(), row.ids);
+  // What the service confirmed keeps the order it was sent in.
+  ASSERT_EQ(store->savedInputs().size(), 3);
+  EXPECT_EQ(store->savedInputs()[2].id, QStringLiteral("new-1"));
+  EXPECT_EQ(store->savedInputs()[2].variants[0].id, QStringLiteral("new-2"));
+  // The next save sends the drafts as they are now, with the ids they hold.
+  after(900ms);
+  ASSERT_TRUE(savedTimes(2));
+  QStringList sentIds;
+  for (const QJsonValue &step : sentSteps(1)) {
+    sentIds << step[QStringLiteral("id")].toString();
+  }
+  QStringList expected;
+  for (const auto &[subject, id] : row.ids) {
+    expected << id;
+  }
+  EXPECT_EQ(sentIds, expected);
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, IdsGoToTheDraftsThatWereSent,
+    ::testing::ValuesIn(QList<MeanwhileRow>{
+        {"a step inserted at the top gets no id",
+         [](QList<DraftStep> &steps) { steps.prepend(newStep("Top")); },
+         {{"Top", ""}, {"Subject A", "c1-s1"}, {"Subject A", "c1-s2"}, {"New", "new-1"}}},
+        {"the new step deleted takes its id with it",
+         [](QList<DraftStep> &steps) { steps.removeLast(); },
+         {{"Subject A", "c1-s1"}, {"Subject A", "c1-s2"}}},
+        {"the new step moved to the top keeps its own id",
+         [](QList<DraftStep> &steps) { steps.move(2, 0); },
+         {{"New", "new-1"}, {"Subject A", "c1-s1"}, {"Subject A", "c1-s2"}}},
+    }),
+    saveRowName<MeanwhileRow>);
+
+TEST_F(CampaignSaveTest, StepsAnsweredOutOfOrderGetTheirIdsAfterSorting) {
+  auto session = signIn();
+  store = openStore(session);
+  answerSaves(/*reversed=*/true);
+  edit([](QList<DraftStep> &steps) { steps.append(newStep(QStringLiteral("New"))); });
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  EXPECT_EQ(draftIds(), (QList<std::pair<QString, QString>>{
+                            {"Subject A", "c1-s1"}, {"Subject A", "c1-s2"}, {"New", "new-1"}}));
+  EXPECT_EQ(store->steps()[2].variants[0].id, QStringLiteral("new-2"));
+  EXPECT_EQ(store->steps()[0].variants[1].id, QStringLiteral("c1-s1-B"));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  // The held campaign keeps the steps as the service listed them.
+  EXPECT_EQ(store->campaign()->value()->stepList().at(0).id, QStringLiteral("new-1"));
+}
+
+struct PassingFailureRow {
+  const char *name;
+  bool networkUsable;
+  std::function<void(TestServer::Route &)> script;
+  APIError error;
+};
+
+void PrintTo(const PassingFailureRow &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class FailuresThatMayPass : public CampaignSaveTable<PassingFailureRow> {};
+
+TEST_P(FailuresThatMayPass, AreRetriedAfterAWaitDoublingUpToAMinuteWithTheFailureShown) {
+  const PassingFailureRow &row = GetParam();
+  openOwn(row.networkUsable);
+  row.script(server.on("PUT", stepsPath()));
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  const auto failed = CampaignStore::SaveState::failed(row.error.userMessage());
+  const QList<Clock::Duration> waits{900ms,   1800ms,  3600ms, 7200ms, 14400ms,
+                                     28800ms, 57600ms, 60s,    60s};
+  for (qsizetype i = 0; i < waits.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(store->saveState(), failed) << "the failure stays shown while the retry waits";
+    after(waits[i] - 1ms);
+    EXPECT_EQ(puts().size(), i + 1);
+    after(1ms);
+    ASSERT_TRUE(savedTimes(i + 2));
+  }
+  EXPECT_EQ(store->saveState(), failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailuresThatMayPass,
+    ::testing::ValuesIn(QList<PassingFailureRow>{
+        {"offline", false, [](TestServer::Route &route) { route.reset(); }, APIError::offline()},
+        {"the service out of reach", true, [](TestServer::Route &route) { route.reset(); },
+         APIError::unreachable()},
+        {"a server error", true, [](TestServer::Route &route) { route.reply(503); },
+         APIError::server(503)},
+        {"too many requests", true, [](TestServer::Route &route) { route.reply(429); },
+         APIError::rateLimited(std::nullopt)},
+    }),
+    saveRowName<PassingFailureRow>);
+
+TEST_F(CampaignSaveTest, RetryAfterIsWaitedFor) {
+  open();
+  server.on("PUT", stepsPath()).reply(429).header("Retry-After", "30").once();
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  EXPECT_EQ(store->saveState(),
+            CampaignStore::SaveState::failed(APIError::rateLimited(30).userMessage()));
+  after(29'999ms);
+  EXPECT_EQ(puts().size(), 1);
+  after(1ms);
+  ASSERT_TRUE(savedTimes(2));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+}
+
+TEST_F(CampaignSaveTest, AnEditStartsTheUsualWaitAndTheDoublingAnew) {
+  openOwn(false);
+  server.on("PUT", stepsPath()).reset();
+  setSubject(0, QStringLiteral("First"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(2));
+  after(1800ms);
+  ASSERT_TRUE(savedTimes(3));
+  // The retry would come 3.6 s later; an edit brings it to 0.9 s, then 0.9 s and 1.8 s again.
+  setSubject(0, QStringLiteral("Second"));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  after(900ms);
+  ASSERT_TRUE(savedTimes(4));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(5));
+  after(1799ms);
+  EXPECT_EQ(puts().size(), 5);
+  after(1ms);
+  ASSERT_TRUE(savedTimes(6));
+}
+
+TEST_F(CampaignSaveTest, AChangeThatSendsNothingNewKeepsTheFailureAndItsRetry) {
+  openOwn(false);
+  server.on("PUT", stepsPath()).reset();
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(2));
+  const CampaignStore::SaveState failed = store->saveState();
+  ASSERT_EQ(failed.kind, CampaignStore::SaveState::Kind::failed);
+  // Showing another variant is no edit: the failure stays and the retry keeps its time.
+  edit([](QList<DraftStep> &steps) { steps[0].shown = 1; });
+  EXPECT_EQ(store->saveState(), failed);
+  after(1799ms);
+  EXPECT_EQ(puts().size(), 2);
+  after(1ms);
+  ASSERT_TRUE(savedTimes(3));
+}
+
+TEST_F(CampaignSaveTest, AProblemAnswerWaitsForAnEditOrTryAgain) {
+  open();
+  const QJsonObject problem{{"title", "Invalid sequence"}, {"status", 422}};
+  server.on("PUT", stepsPath()).json(422, problem);
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  ASSERT_EQ(store->saveState().kind, CampaignStore::SaveState::Kind::failed);
+  const CampaignStore::SaveState failed = store->saveState();
+  after(10min);
+  EXPECT_EQ(puts().size(), 1) << "nothing is sent until the user acts";
+  EXPECT_EQ(store->saveState(), failed);
+
+  run(store->tryAgain());
+  EXPECT_EQ(puts().size(), 2) << "\"Try again\" sends at once";
+  EXPECT_EQ(store->saveState(), failed);
+
+  setSubject(0, QStringLiteral("Edited again"));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  after(899ms);
+  EXPECT_EQ(puts().size(), 2);
+  after(1ms);
+  ASSERT_TRUE(savedTimes(3));
+  after(10min);
+  EXPECT_EQ(puts().size(), 3);
+}
+
+TEST_F(CampaignSaveTest, TryAgainWithDraftsEditedBackSendsNothingAndStaysFailed) {
+  open();
+  server.on("PUT", stepsPath()).reply(422, QByteArray(R"({"title":"Invalid sequence"})"));
+  const QString before = store->steps()[0].variants[0].subject;
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(1));
+  const CampaignStore::SaveState failed = store->saveState();
+  ASSERT_EQ(failed.kind, CampaignStore::SaveState::Kind::failed);
+  setSubject(0, before);
+  EXPECT_EQ(store->saveState(), failed);
+  run(store->tryAgain());
+  after(5s);
+  EXPECT_EQ(puts().size(), 1);
+  EXPECT_EQ(store->saveState(), failed);
+}
+
+struct RoleRow {
+  const char *name;
+  Role role;
+  qsizetype puts;
+};
+
+void PrintTo(const RoleRow &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class EditsSaveByRole : public CampaignSaveTable<RoleRow> {};
+
+TEST_P(EditsSaveByRole, OnlyFromMemberUp) {
+  const RoleRow &row = GetParam();
+  open(row.role);
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  drainEvents(20);
+  EXPECT_EQ(puts().size(), row.puts);
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  run(store->sendPendingSave());
+  EXPECT_EQ(puts().size(), row.puts) << "nor when its session is let go";
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, EditsSaveByRole,
+                         ::testing::ValuesIn(QList<RoleRow>{{"viewer", Role::viewer, 0},
+                                                            {"member", Role::member, 1},
+                                                            {"admin", Role::admin, 1}}),
+                         saveRowName<RoleRow>);
+
+struct LetGoRow {
+  const char *name;
+  std::function<void(AppModel &)> letGo;
+  qsizetype puts;
+};
+
+void PrintTo(const LetGoRow &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class ASessionLetGo : public CampaignSaveTable<LetGoRow> {
+protected:
+  // Signed in to four workspaces, "north" shown, with the campaign's store loaded in it.
+  AppModel &startWithFour() {
+    QList<WorkspaceSummary> workspaces;
+    for (const char *slug : {"north", "east", "south", "west"}) {
+      workspaces << workspace(QString::fromLatin1(slug));
+    }
+    seed(session(workspaces, QStringLiteral("north")));
+    server.on("GET", "/api/v1/auth/me").stall();
+    AppModel &app = start();
+    server.on("GET", "/api/v1/w/north/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+    store = openStore(app.session());
+    answerSaves();
+    return app;
+  }
+};
+
+TEST_P(ASessionLetGo, SendsItsPendingSaveFirstButNotOnSignOut) {
+  const LetGoRow &row = GetParam();
+  AppModel &app = startWithFour();
+  std::weak_ptr<WorkspaceSession> north = app.session();
+  setSubject(0, QStringLiteral("Edited"));
+
+  row.letGo(app);
+  EXPECT_FALSE(app.sessions().contains(QStringLiteral("north")));
+  drainEvents(20);
+  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  drainEvents(20);
+  EXPECT_EQ(puts().size(), row.puts) << "sent without waiting for the clock";
+  if (row.puts > 0) {
+    EXPECT_EQ(sentSteps(0)[0][QStringLiteral("variants")][0][QStringLiteral("subject")],
+              QStringLiteral("Edited"));
+    EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  }
+  EXPECT_TRUE(waitUntil([&] { return north.expired() || north.lock()->hasEnded(); }))
+      << "the session ends once its saves have ended";
+  after(5s);
+  EXPECT_EQ(puts().size(), row.puts);
+}
+
+TEST_P(ASessionLetGo, DuringASaveSendsTheRestWhenItEnds) {
+  const LetGoRow &row = GetParam();
+  AppModel &app = startWithFour();
+  std::weak_ptr<WorkspaceSession> north = app.session();
+  holdSaves = true;
+  setSubject(0, QStringLiteral("First"));
+  after(900ms);
+  ASSERT_TRUE(heldSave(1));
+  holdSaves = false;
+  setSubject(0, QStringLiteral("Second"));
+
+  row.letGo(app);
+  drainEvents(20);
+  server.release();
+  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  drainEvents(20);
+  EXPECT_EQ(puts().size(), 1 + row.puts);
+  if (row.puts > 0) {
+    EXPECT_EQ(sentSteps(1)[0][QStringLiteral("variants")][0][QStringLiteral("subject")],
+              QStringLiteral("Second"));
+    EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  }
+  EXPECT_TRUE(waitUntil([&] { return north.expired() || north.lock()->hasEnded(); }));
+  after(5s);
+  EXPECT_EQ(puts().size(), 1 + row.puts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ASessionLetGo,
+                         ::testing::ValuesIn(QList<LetGoRow>{
+                             {"three newer sessions",
+                              [](AppModel &app) {
+                                for (const char *slug : {"east", "south", "west"}) {
+                                  app.activate(QString::fromLatin1(slug));
+                                }
+                              },
+                              1},
+                             {"memory pressure",
+                              [](AppModel &app) {
+                                app.activate(QStringLiteral("east"));
+                                app.trimCaches();
+                              },
+                              1},
+                             {"sign-out", [](AppModel &app) { app.endSession(); }, 0},
+                         }),
+                         saveRowName<LetGoRow>);
+
+} // namespace
+} // namespace vto::test
