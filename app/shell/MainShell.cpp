@@ -7,6 +7,7 @@
 #include "shell/PageHost.h"
 #include "shell/PaletteHost.h"
 #include "shell/ShellKeys.h"
+#include "shell/Sidebar.h"
 #include "signin/AuthBackdrop.h"
 
 #include "design/foundation/FrameClock.h"
@@ -69,6 +70,7 @@ MainShell::MainShell(AppModel *model, QWidget *parent) : QWidget(parent), model_
   setAttribute(Qt::WA_OpaquePaintEvent);
   followScheme();
   sidebarColumn_ = new QWidget(this);
+  sidebar_ = new Sidebar(model_, sidebarColumn_);
   pageArea_ = new PageArea(this);
   holder_ = new HeldThroughWindowMove(model_->clock(), pageArea_);
   pageArea_->holder = holder_;
@@ -154,6 +156,7 @@ void MainShell::layoutParts() {
     backdrop_->setGeometry(rect());
   }
   sidebarColumn_->setGeometry(0, 0, column, height());
+  sidebar_->setGeometry(sidebarColumn_->rect());
   pageArea_->setGeometry(column, 0, std::max(0, width() - column), height());
 }
 

@@ -16,6 +16,7 @@ class AuthBackdrop;
 class HeldThroughWindowMove;
 class PageHost;
 class ShellKeys;
+class Sidebar;
 
 // What a signed-in user sees: the still brand backdrop, the sidebar's column (260 points, or
 // 72 as a rail, moving between the two over 0.32 s) and the page area, a surface rounded on
@@ -35,6 +36,7 @@ public:
 
   // The sidebar's column, where the sidebar lives.
   QWidget *sidebarColumn() const { return sidebarColumn_; }
+  Sidebar *sidebar() const { return sidebar_; }
   // The page area and the page shown in it (none without a workspace).
   QWidget *pageArea() const;
   PageHost *pageHost() const { return pageHost_; }
@@ -59,6 +61,7 @@ private:
   QPointer<AppModel> model_;
   AuthBackdrop *backdrop_ = nullptr;
   QWidget *sidebarColumn_ = nullptr;
+  Sidebar *sidebar_ = nullptr;
   class PageArea;
   PageArea *pageArea_ = nullptr;
   HeldThroughWindowMove *holder_ = nullptr;

@@ -37,6 +37,8 @@ public:
   ~VtoMenuButton() override;
 
   MenuPlacement placement() const { return placement_; }
+  // Takes effect at the next opening.
+  void setPlacement(MenuPlacement placement) { placement_ = placement; }
   double minWidth() const { return minWidth_; }
   const std::optional<QString> &search() const { return search_; }
   QWidget *label() const { return label_; }

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 
 namespace vto::test {
-namespace {
+namespace campaignpreviewtest {
 
 using namespace std::chrono_literals;
 
@@ -284,5 +284,5 @@ TEST_F(CampaignPreviewFixture, WithoutItsSessionNeitherSendsAnything) {
   EXPECT_EQ(server.requests().size(), before);
 }
 
-} // namespace
+} // namespace campaignpreviewtest
 } // namespace vto::test

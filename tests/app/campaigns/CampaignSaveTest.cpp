@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 namespace vto::test {
-namespace {
+namespace campaignsavetest {
 
 using namespace std::chrono_literals;
 
@@ -626,5 +626,5 @@ INSTANTIATE_TEST_SUITE_P(Ways, ASessionLetGo,
                          }),
                          saveRowName<LetGoRow>);
 
-} // namespace
+} // namespace campaignsavetest
 } // namespace vto::test

@@ -16,7 +16,7 @@
 #include <functional>
 
 namespace vto::test {
-namespace {
+namespace palettetest {
 
 using namespace std::chrono_literals;
 
@@ -503,5 +503,5 @@ TEST_F(PaletteTest, LooksRightInBothSchemes) {
   shot(QStringLiteral("palette-search-dark.png"));
 }
 
-} // namespace
+} // namespace palettetest
 } // namespace vto::test

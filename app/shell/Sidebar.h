@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/Page.h"
+#include "notify/UpdaterState.h"
+
+#include "api/TaskHandle.h"
+#include "design/foundation/AnimatedValue.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QScrollArea;
+
+namespace vto {
+
+class AccountMenu;
+class AppModel;
+class AppearanceToggle;
+class LandingLogo;
+class NavItem;
+class TitleBarZone;
+class UpdateBox;
+class VtoIconButton;
+class WorkspaceSession;
+class WorkspaceSwitcher;
+
+// The left column of the signed-in window, from top to bottom: the logo where the boot intro's
+// mark lands (over a strip that drags the window), the workspace switcher, the search button
+// that opens the command palette, the pages the workspace's feature switches allow, and the
+// footer with the update box while an update is under way, the account menu, the appearance
+// toggle and the rail button. Every look follows the app model, its router and the updater's
+// state; the rail form is the router's `collapsed`.
+//
+// For each workspace shown it loads, side by side, the feature switches (into the workspace's
+// session; the page the user is on moves to the features settings when it was switched off)
+// and the credit balance the account menu shows. A balance counts only for the load that asked
+// for it.
+class Sidebar final : public QWidget {
+  Q_OBJECT
+
+public:
+  // The page list, in order; the others are reached through the palette and the menus.
+  static constexpr std::array<Page, 8> listedPages{
+      Page::dashboard, Page::leads, Page::rampup,   Page::deliverability,
+      Page::campaigns, Page::inbox, Page::accounts, Page::inboxSetup,
+  };
+  static constexpr double headerHeight = 92;
+
+  explicit Sidebar(AppModel *model, QWidget *parent = nullptr);
+  ~Sidebar() override;
+
+  bool isCollapsed() const { return collapsed_; }
+  // The pages shown now, in order.
+  QList<Page> shownPages() const;
+  // The rows of all listed pages, hidden ones included, in list order.
+  const QList<NavItem *> &navItems() const { return items_; }
+  NavItem *navItem(Page page) const;
+  // Where the active pill is drawn now, in the sidebar's coordinates; empty without one.
+  QRectF pillRect() const;
+  std::optional<qint64> creditBalance() const { return creditBalance_; }
+
+  QWidget *logo() const;
+  LandingLogo *landingLogo() const { return landing_; }
+  TitleBarZone *titleBar() const { return titleBar_; }
+  WorkspaceSwitcher *switcher() const { return switcher_; }
+  QAbstractButton *searchButton() const;
+  QScrollArea *pageList() const { return list_; }
+  AccountMenu *accountMenu() const { return account_; }
+  AppearanceToggle *appearanceToggle() const { return appearance_; }
+  VtoIconButton *collapseButton() const { return collapse_; }
+  // The update box while it shows (or leaves); null otherwise.
+  UpdateBox *updateBox() const { return updateBox_; }
+
+  // The updater's state, and what a click on the update box does.
+  const UpdaterState &updaterState() const { return updaterState_; }
+  void setUpdaterState(UpdaterState state);
+  void setUpdateAction(std::function<void()> action);
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  class LogoSlot;
+  class NavColumn;
+  class SearchButton;
+
+  void setupHeader();
+  void setupList();
+  void setupFooter();
+  void follow();
+  void followRouter();
+  void followScheme();
+  void followSession();
+  void followEntry();
+  void applyForm();
+  void rebuildLogo();
+  void layoutParts();
+  void layoutList();
+  void scrollToActive(bool animated);
+  void startLoad();
+  QCoro::Task<> loadFeatures(std::shared_ptr<WorkspaceSession> session, CancelToken cancel);
+  QCoro::Task<> loadBalance(std::shared_ptr<WorkspaceSession> session, quint64 generation);
+
+  QPointer<AppModel> model_;
+  TitleBarZone *titleBar_ = nullptr;
+  LogoSlot *logo_ = nullptr;
+  LandingLogo *landing_ = nullptr;
+  WorkspaceSwitcher *switcher_ = nullptr;
+  SearchButton *search_ = nullptr;
+  QScrollArea *list_ = nullptr;
+  NavColumn *column_ = nullptr;
+  QList<NavItem *> items_;
+  AccountMenu *account_ = nullptr;
+  AppearanceToggle *appearance_ = nullptr;
+  VtoIconButton *collapse_ = nullptr;
+  UpdateBox *updateBox_ = nullptr;
+  AnimatedValue updatePresence_;
+  AnimatedValue pillY_;
+  AnimatedValue scroll_;
+  bool presenceMoved_ = false;
+  bool scrollMoved_ = false;
+  bool pillMoved_ = false;
+  UpdaterState updaterState_;
+  std::function<void()> updateAction_;
+
+  bool collapsed_ = false;
+  bool entryIn_ = true;
+  std::optional<Page> activePage_;
+  QPointer<WorkspaceSession> watchedSession_;
+  QMetaObject::Connection featuresConnection_;
+
+  std::optional<qint64> creditBalance_;
+  bool loadStarted_ = false;
+  QString loadedSlug_;
+  quint64 loadGeneration_ = 0;
+  TaskHandle load_;
+  std::vector<TaskHandle> balanceRuns_;
+};
+
+} // namespace vto
