@@ -5,7 +5,6 @@
 #include "api/Clock.h"
 #include "design/foundation/FrameClock.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
@@ -87,14 +86,3 @@ void BM_IntroFrameSmear(benchmark::State &state) {
 BENCHMARK(BM_IntroFrameSmear)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,6 @@
 #include "signin/AuthLight.h"
 #include "signin/DustField.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -67,14 +66,3 @@ void BM_DustStep(benchmark::State &state) {
 BENCHMARK(BM_DustStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

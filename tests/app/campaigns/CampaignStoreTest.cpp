@@ -111,7 +111,8 @@ TEST_F(CampaignStoreTest, AnEvictionDuringALoadEndsCleanly) {
     auto store = session->campaignStore(QStringLiteral("c0"));
     auto loading = store->load();
     Q_UNUSED(loading);
-    ASSERT_TRUE(server.waitForRequests(1));
+    // The load's own request, not the sign-in screen's check of the methods.
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   }
   for (int i = 1; i <= 8; ++i) {
     session->campaignStore(QStringLiteral("c%1").arg(i));

@@ -27,7 +27,9 @@ TEST_F(CampaignsStoreTest, LoadsOnceAndAgainAfterACancelledFirstLoad) {
   // The first load is cancelled while its request is out: the next call loads again.
   TaskHandle first = TaskHandle::start(
       [this](CancelToken cancel) { return campaigns().loadIfNeeded(std::move(cancel)); });
-  ASSERT_TRUE(server.waitForRequests(2)); // the sign-in check, then the list
+  // Waits for the list itself: the sign-in screen's check of the methods and the session
+  // check arrive too, in any order with it.
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   EXPECT_TRUE(campaigns().loaded());
   first.cancel();
   ASSERT_TRUE(waitUntil([&] { return !first.isRunning(); }));
@@ -150,7 +152,11 @@ TEST_F(CampaignsStoreTest, PauseAndResumeTakeTheAnswersStatusAndVersion) {
                                  c2.name + QStringLiteral(" resumed"), std::move(cancel));
   });
   ASSERT_TRUE(waitUntil([&] { return toastMessages().size() == 2; }));
-  EXPECT_EQ(toastMessages(), (QStringList{"New ACME list paused", "Dentists resumed"}));
+  // The two run at once, each over a connection of its own: their answers, and so their
+  // toasts, come in either order.
+  QStringList shown = toastMessages();
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{"Dentists resumed", "New ACME list paused"}));
   EXPECT_EQ(statuses().value("c1"), "paused");
   EXPECT_EQ(statuses().value("c2"), "running");
   EXPECT_EQ(campaigns().list().value()->items[0].version, 4);

@@ -536,6 +536,30 @@ TEST_F(APIClientTest, CancellingTheHandleAbortsTheRequest) {
   EXPECT_EQ(errorOf(*result), APIError::cancelled());
 }
 
+TEST_F(APIClientTest, CancelledRequestsFreeTheirConnectionsAtOnce) {
+  // As many requests as the client keeps connections to one host, all held by the server,
+  // then all cancelled. A request sent right after, before the cancellations have even
+  // resumed, gets a connection and its own answer: a cancelled request that kept its
+  // connection would leave it waiting for the server's answers to nobody.
+  constexpr int connectionsPerHost = 6;
+  server.on("GET", "/api/v1/w/north/held").json(200, QJsonObject{{"id", "late"}}).hold();
+  server.on("GET", "/api/v1/w/north/next").json(200, QJsonObject{{"id", "next"}});
+  std::vector<TaskHandle> held;
+  for (int i = 0; i < connectionsPerHost; ++i) {
+    held.push_back(TaskHandle::start([&](CancelToken cancel) -> QCoro::Task<> {
+      co_await client.send(APIRequest<Item>(HTTPMethod::get, "/held"), u"north"_qs, u"t"_qs,
+                           cancel);
+    }));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return server.heldCount() == connectionsPerHost; }));
+  for (TaskHandle &handle : held) {
+    handle.cancel();
+  }
+  const auto next = send(APIRequest<Item>(HTTPMethod::get, "/next"));
+  ASSERT_TRUE(next) << next.error().userMessage().toStdString();
+  EXPECT_EQ(next->id, u"next"_qs);
+}
+
 TEST_F(APIClientTest, ReplacingOrDestroyingTheHandleCancels) {
   server.on("GET", "/api/v1/w/north/stall").stall();
   int cancelled = 0;

@@ -75,37 +75,37 @@ TEST(AgentRecords, StrictAtEveryKey) {
 }
 
 TEST(AgentRecords, BadAnswersFailAtTheirKey) {
-  const auto settings = test::decodeFailure<SetterSettings>;
-  const auto training = test::decodeFailure<SetterTraining>;
-  const auto lessons = test::decodeFailure<SetterLessons>;
-  const auto modes = test::decodeFailure<SetterCampaignModes>;
+  const auto settings = test::failureOf<SetterSettings>;
+  const auto training = test::failureOf<SetterTraining>;
+  const auto lessons = test::failureOf<SetterLessons>;
+  const auto modes = test::failureOf<SetterCampaignModes>;
   const std::vector<test::BadAnswer> cases = {
-      {"no signature", settings(test::withKey(fullSetterSettings, "signature", {})), "signature"},
-      {"no version", settings(test::withKey(fullSetterSettings, "version", {})), "version"},
+      {"no signature", settings(test::with(fullSetterSettings, "signature", {})), "signature"},
+      {"no version", settings(test::with(fullSetterSettings, "version", {})), "version"},
       {"null OpenAI key flag",
-       settings(test::withKey(fullSetterSettings, "hasOpenAiKey", QJsonValue())), "hasOpenAiKey"},
+       settings(test::with(fullSetterSettings, "hasOpenAiKey", QJsonValue())), "hasOpenAiKey"},
       {"a signature line as a number",
-       settings(test::withKey(fullSetterSettings, "signature", QJsonObject{{"phone", 5550100}})),
+       settings(test::with(fullSetterSettings, "signature", QJsonObject{{"phone", 5550100}})),
        "signature.phone"},
-      {"version 1.5", settings(test::withKey(fullSetterSettings, "version", 1.5)), "version"},
-      {"no record", training(test::withKey(fullSetterTraining, "record", {})), "record"},
+      {"version 1.5", settings(test::with(fullSetterSettings, "version", 1.5)), "version"},
+      {"no record", training(test::with(fullSetterTraining, "record", {})), "record"},
       {"a record without usedIn",
-       training(test::withKey(fullSetterTraining, "record",
-                              QJsonObject{{"asWritten", 0},
-                                          {"edited", 0},
-                                          {"fromYou", 0},
-                                          {"picked", 0},
-                                          {"rules", 0},
-                                          {"skipped", 0},
-                                          {"total", 0}})),
+       training(test::with(fullSetterTraining, "record",
+                           QJsonObject{{"asWritten", 0},
+                                       {"edited", 0},
+                                       {"fromYou", 0},
+                                       {"picked", 0},
+                                       {"rules", 0},
+                                       {"skipped", 0},
+                                       {"total", 0}})),
        "record.usedIn"},
       {"a flip without at",
-       training(test::withKey(fullSetterTraining, "lastFlip",
-                              QJsonObject{{"auto", true}, {"matched", 1}, {"reviewed", 1}})),
+       training(test::with(fullSetterTraining, "lastFlip",
+                           QJsonObject{{"auto", true}, {"matched", 1}, {"reviewed", 1}})),
        "lastFlip.at"},
       {"a lesson without createdAt",
        lessons(R"({"items":[)" + fullSetterLesson + "," +
-               test::withKey(requiredSetterLesson, "createdAt", {}) + "]}"),
+               test::with(requiredSetterLesson, "createdAt", {}) + "]}"),
        "items[1].createdAt"},
       {"a null lesson", lessons(R"({"items":[null]})"), "items[0]"},
       {"no lessons", lessons("{}"), "items"},
@@ -118,8 +118,8 @@ TEST(AgentRecords, BadAnswersFailAtTheirKey) {
 
 TEST(AgentRecords, AbsentAndUnknownValuesStayAsTheyCame) {
   // No booking link, missing or null, is left out again.
-  for (const QByteArray &json : {test::withKey(fullSetterSettings, "bookingUrl", {}),
-                                 test::withKey(fullSetterSettings, "bookingUrl", QJsonValue())}) {
+  for (const QByteArray &json : {test::with(fullSetterSettings, "bookingUrl", {}),
+                                 test::with(fullSetterSettings, "bookingUrl", QJsonValue())}) {
     const auto settings = JSONCoding::decode<SetterSettings>(json);
     ASSERT_TRUE(settings);
     EXPECT_FALSE(settings->bookingUrl.has_value());
@@ -132,9 +132,9 @@ TEST(AgentRecords, AbsentAndUnknownValuesStayAsTheyCame) {
 
   // Tones, modes, sources and statuses outside the known lists survive a round trip.
   EXPECT_TRUE(test::roundTrips<SetterSettings>(
-      test::withKey(test::withKey(fullSetterSettings, "tone", "pirate"), "defaultMode", "paused")));
+      test::with(test::with(fullSetterSettings, "tone", "pirate"), "defaultMode", "paused")));
   EXPECT_TRUE(test::roundTrips<SetterLesson>(
-      test::withKey(test::withKey(fullSetterLesson, "source", "import"), "status", "archived")));
+      test::with(test::with(fullSetterLesson, "source", "import"), "status", "archived")));
   EXPECT_TRUE(test::roundTrips<SetterCampaignMode>(R"({"campaignId":"c1","mode":"later"})"));
 
   // A mode given as null is absent, and written back without the key.
@@ -148,8 +148,7 @@ TEST(AgentRecords, AbsentAndUnknownValuesStayAsTheyCame) {
   const auto training = JSONCoding::decode<SetterTraining>(requiredSetterTraining);
   ASSERT_TRUE(training);
   EXPECT_FALSE(training->lastFlip.has_value());
-  const auto flip =
-      JSONCoding::decode<SetterTraining::Flip>(test::withKey(fullSetterFlip, "by", {}));
+  const auto flip = JSONCoding::decode<SetterTraining::Flip>(test::with(fullSetterFlip, "by", {}));
   ASSERT_TRUE(flip);
   EXPECT_TRUE(flip->toAuto);
   EXPECT_FALSE(flip->by.has_value());

@@ -37,9 +37,9 @@ const QByteArray requiredCompanyProfile = R"({"name":"Acme","researchStatus":"id
 
 // `fullCompanyProfile` with the research's AI findings changed at `key`.
 QByteArray companyWithAI(const char *key, const QJsonValue &value) {
-  const QByteArray ai = test::withKey(fullCompanyAI, key, value);
-  const QByteArray research = test::withKey(R"({"site":{}})", "ai", JSONCoding::parse(ai).value());
-  return test::withKey(fullCompanyProfile, "research", JSONCoding::parse(research).value());
+  const QByteArray ai = test::with(fullCompanyAI, key, value);
+  const QByteArray research = test::with(R"({"site":{}})", "ai", JSONCoding::parse(ai).value());
+  return test::with(fullCompanyProfile, "research", JSONCoding::parse(research).value());
 }
 
 TEST(CompanyProfile, FullAndMinimalProfilesRoundTrip) {
@@ -64,11 +64,11 @@ TEST(CompanyProfile, StrictAtEveryKey) {
 }
 
 TEST(CompanyProfile, ABadValueAnywhereFailsTheWholeProfile) {
-  const auto profile = test::decodeFailure<CompanyProfile>;
+  const auto profile = test::failureOf<CompanyProfile>;
   const std::vector<test::BadAnswer> cases = {
-      {"no research status", profile(test::withKey(fullCompanyProfile, "researchStatus", {})),
+      {"no research status", profile(test::with(fullCompanyProfile, "researchStatus", {})),
        "researchStatus"},
-      {"a null name", profile(test::withKey(fullCompanyProfile, "name", QJsonValue())), "name"},
+      {"a null name", profile(test::with(fullCompanyProfile, "name", QJsonValue())), "name"},
       {"followers as a number",
        profile(companyWithAI("socials", QJsonArray{QJsonObject{{"followers", 12400}}})),
        "research.ai.socials[0].followers"},
@@ -81,12 +81,11 @@ TEST(CompanyProfile, ABadValueAnywhereFailsTheWholeProfile) {
        profile(companyWithAI("socials", QJsonArray{QJsonObject{{"recentPosts", QJsonArray{"p"}}}})),
        "research.ai.socials[0].recentPosts[0]"},
       {"the site as a list",
-       profile(test::withKey(fullCompanyProfile, "research", QJsonObject{{"site", QJsonArray()}})),
+       profile(test::with(fullCompanyProfile, "research", QJsonObject{{"site", QJsonArray()}})),
        "research.site"},
       {"a null blog article",
-       profile(
-           test::withKey(fullCompanyProfile, "research",
-                         QJsonObject{{"site", QJsonObject{{"blog", QJsonArray{QJsonValue()}}}}})),
+       profile(test::with(fullCompanyProfile, "research",
+                          QJsonObject{{"site", QJsonObject{{"blog", QJsonArray{QJsonValue()}}}}})),
        "research.site.blog[0]"},
   };
   test::expectEachFailsAtItsKey(cases);
@@ -103,11 +102,11 @@ TEST(CompanyProfile, AbsentEmptyAndUnknownStayApart) {
   // Null research is absent; an empty one is present with nothing in it; an empty site has
   // every field absent.
   const auto nullResearch = JSONCoding::decode<CompanyProfile>(
-      test::withKey(requiredCompanyProfile, "research", QJsonValue()));
+      test::with(requiredCompanyProfile, "research", QJsonValue()));
   ASSERT_TRUE(nullResearch);
   EXPECT_FALSE(nullResearch->research.has_value());
   const auto emptyResearch = JSONCoding::decode<CompanyProfile>(
-      test::withKey(requiredCompanyProfile, "research", QJsonObject{{"site", QJsonObject()}}));
+      test::with(requiredCompanyProfile, "research", QJsonObject{{"site", QJsonObject()}}));
   ASSERT_TRUE(emptyResearch && emptyResearch->research);
   EXPECT_FALSE(emptyResearch->research->ai.has_value());
   ASSERT_TRUE(emptyResearch->research->site.has_value());
@@ -129,7 +128,7 @@ TEST(CompanyProfile, AbsentEmptyAndUnknownStayApart) {
 
   // A research status outside the list survives, and counts as not in progress.
   const auto paused = JSONCoding::decode<CompanyProfile>(
-      test::withKey(requiredCompanyProfile, "researchStatus", "paused"));
+      test::with(requiredCompanyProfile, "researchStatus", "paused"));
   ASSERT_TRUE(paused);
   EXPECT_EQ(paused->researchStatus, QStringLiteral("paused"));
   EXPECT_FALSE(paused->isResearching());

@@ -73,7 +73,7 @@ TEST(IntegrationRecords, StrictAtEveryKey) {
   EXPECT_TRUE(test::strictAtEveryKey<WebhookDelivery>(fullDelivery, "{}"));
   EXPECT_TRUE(test::strictAtEveryKey<Webhook>(fullWebhook, requiredWebhook));
   EXPECT_TRUE(test::strictAtEveryKey<RegistrarCatalog>(fullCatalog,
-                                                       test::withKey(fullCatalog, "serverIp", {})));
+                                                       test::with(fullCatalog, "serverIp", {})));
   EXPECT_TRUE(test::strictAtEveryKey<RegistrarCatalog::Provider>(fullProvider, fullProvider));
   EXPECT_TRUE(
       test::strictAtEveryKey<RegistrarCatalog::Field>(fullRegistrarField, fullRegistrarField));
@@ -83,48 +83,45 @@ TEST(IntegrationRecords, StrictAtEveryKey) {
 
 TEST(IntegrationRecords, ABadItemFailsItsAnswer) {
   const auto provider = [](const char *key) {
-    return test::decodeFailure<RegistrarCatalog>(R"({"providers":[)" +
-                                                 test::withKey(fullProvider, key, {}) + "]}");
+    return test::failureOf<RegistrarCatalog>(R"({"providers":[)" +
+                                             test::with(fullProvider, key, {}) + "]}");
   };
   const std::vector<test::BadAnswer> cases = {
       {"a webhook without enabled",
-       test::decodeFailure<WebhookList>(
-           test::itemsOf({test::withKey(fullWebhook, "enabled", {})}, R"(,"archivedCount":0)")),
+       test::failureOf<WebhookList>(
+           test::itemsOf({test::with(fullWebhook, "enabled", {})}, R"(,"archivedCount":0)")),
        "items[0].enabled"},
       {"a webhook without events",
-       test::decodeFailure<WebhookList>(test::itemsOf(
-           {fullWebhook, test::withKey(requiredWebhook, "events", {})}, R"(,"archivedCount":0)")),
+       test::failureOf<WebhookList>(test::itemsOf(
+           {fullWebhook, test::with(requiredWebhook, "events", {})}, R"(,"archivedCount":0)")),
        "items[1].events"},
       {"a list without its archived count",
-       test::decodeFailure<WebhookList>(test::itemsOf({fullWebhook})), "archivedCount"},
+       test::failureOf<WebhookList>(test::itemsOf({fullWebhook})), "archivedCount"},
       {"an event as a number",
-       test::decodeFailure<Webhook>(
-           test::withKey(fullWebhook, "events", QJsonArray{"email_sent", 3})),
+       test::failureOf<Webhook>(test::with(fullWebhook, "events", QJsonArray{"email_sent", 3})),
        "events[1]"},
       {"a delivery status as text",
-       test::decodeFailure<Webhook>(
-           test::withKey(fullWebhook, "lastDelivery", QJsonObject{{"statusCode", "504"}})),
+       test::failureOf<Webhook>(
+           test::with(fullWebhook, "lastDelivery", QJsonObject{{"statusCode", "504"}})),
        "lastDelivery.statusCode"},
       {"a maker as text",
-       test::decodeFailure<ApiKeyList>(
-           test::itemsOf({test::withKey(fullApiKey, "createdBy", "Ann")})),
+       test::failureOf<ApiKeyList>(test::itemsOf({test::with(fullApiKey, "createdBy", "Ann")})),
        "items[0].createdBy"},
-      {"a null key", test::decodeFailure<ApiKeyList>(test::itemsOf({"null"})), "items[0]"},
-      {"no token", test::decodeFailure<ApiKeyMade>("{}"), "token"},
-      {"no secret", test::decodeFailure<WebhookSecret>(R"({"secret":null})"), "secret"},
+      {"a null key", test::failureOf<ApiKeyList>(test::itemsOf({"null"})), "items[0]"},
+      {"no token", test::failureOf<ApiKeyMade>("{}"), "token"},
+      {"no secret", test::failureOf<WebhookSecret>(R"({"secret":null})"), "secret"},
       {"a provider without a note", provider("note"), "providers[0].note"},
       {"a provider without keysUrl", provider("keysUrl"), "providers[0].keysUrl"},
       {"a provider without needsIp", provider("needsIp"), "providers[0].needsIp"},
       {"a field without secret",
-       test::decodeFailure<RegistrarCatalog>(
+       test::failureOf<RegistrarCatalog>(
            R"({"providers":[)" +
-           test::withKey(fullProvider, "fields",
-                         QJsonArray{QJsonObject{{"key", "k"}, {"label", "K"}}}) +
+           test::with(fullProvider, "fields",
+                      QJsonArray{QJsonObject{{"key", "k"}, {"label", "K"}}}) +
            "]}"),
        "providers[0].fields[0].secret"},
       {"a registrar without domains",
-       test::decodeFailure<ConnectedRegistrar>(
-           test::withKey(fullConnectedRegistrar, "domains", {})),
+       test::failureOf<ConnectedRegistrar>(test::with(fullConnectedRegistrar, "domains", {})),
        "domains"},
   };
   test::expectEachFailsAtItsKey(cases);
@@ -137,7 +134,7 @@ TEST(IntegrationRecords, AbsentAndUnknownValuesStayAsTheyCame) {
        {std::optional<QJsonValue>(), std::optional<QJsonValue>(QJsonValue())}) {
     QByteArray json = fullApiKey;
     for (const char *key : {"createdBy", "lastUsedAt", "connectedVia"})
-      json = test::withKey(json, key, absent);
+      json = test::with(json, key, absent);
     const auto key = JSONCoding::decode<ApiKey>(json);
     ASSERT_TRUE(key);
     EXPECT_FALSE(key->createdBy || key->lastUsedAt || key->connectedVia);
@@ -145,27 +142,26 @@ TEST(IntegrationRecords, AbsentAndUnknownValuesStayAsTheyCame) {
   }
   // An empty maker has its three fields absent.
   const auto anonymous =
-      JSONCoding::decode<ApiKey>(test::withKey(requiredApiKey, "createdBy", QJsonObject()));
+      JSONCoding::decode<ApiKey>(test::with(requiredApiKey, "createdBy", QJsonObject()));
   ASSERT_TRUE(anonymous && anonymous->createdBy);
   EXPECT_EQ(*anonymous->createdBy, ApiKey::Maker{});
 
   // Roles, event keys and provider ids outside the known lists, and an address that is not
   // "https", survive.
-  EXPECT_TRUE(test::roundTrips<ApiKey>(test::withKey(fullApiKey, "role", "owner")));
-  EXPECT_TRUE(test::roundTrips<ApiKey>(test::withKey(fullApiKey, "role", "robot")));
+  EXPECT_TRUE(test::roundTrips<ApiKey>(test::with(fullApiKey, "role", "owner")));
+  EXPECT_TRUE(test::roundTrips<ApiKey>(test::with(fullApiKey, "role", "robot")));
   EXPECT_TRUE(test::roundTrips<Webhook>(
-      test::withKey(fullWebhook, "events", QJsonArray{"email_sent", "meeting_booked"})));
+      test::with(fullWebhook, "events", QJsonArray{"email_sent", "meeting_booked"})));
   EXPECT_TRUE(test::roundTrips<WebhookDelivery>(R"({"event":"meeting_booked"})"));
   EXPECT_TRUE(test::roundTrips<RegistrarCatalog::Provider>(
-      test::withKey(test::withKey(fullProvider, "id", "dynadot"), "keysUrl", "http://x")));
+      test::with(test::with(fullProvider, "id", "dynadot"), "keysUrl", "http://x")));
   EXPECT_TRUE(test::roundTrips<RegistrarCatalog::Provider>(
-      test::withKey(fullProvider, "keysUrl", "not an address")));
+      test::with(fullProvider, "keysUrl", "not an address")));
 
   // A catalogue without a server address, missing or null.
   for (const auto &absent : {std::optional<QJsonValue>(), std::optional<QJsonValue>(QJsonValue())})
-    EXPECT_FALSE(
-        JSONCoding::decode<RegistrarCatalog>(test::withKey(fullCatalog, "serverIp", absent))
-            ->serverIp.has_value());
+    EXPECT_FALSE(JSONCoding::decode<RegistrarCatalog>(test::with(fullCatalog, "serverIp", absent))
+                     ->serverIp.has_value());
 
   // Identities for lists.
   const auto registrar = JSONCoding::decode<ConnectedRegistrar>(fullConnectedRegistrar);

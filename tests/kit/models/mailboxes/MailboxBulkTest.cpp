@@ -72,14 +72,14 @@ TEST(MailboxBulkResult, DecodesStrictly) {
   EXPECT_TRUE(test::roundTrips<MailboxBulkResult>(requiredBulkResult));
   EXPECT_TRUE(test::strictAtEveryKey<MailboxBulkResult>(fullBulkResult, requiredBulkResult));
   EXPECT_FALSE(
-      JSONCoding::decode<MailboxBulkResult>(test::withKey(fullBulkResult, "verified", QJsonValue()))
+      JSONCoding::decode<MailboxBulkResult>(test::with(fullBulkResult, "verified", QJsonValue()))
           ->verified.has_value());
   const std::vector<test::BadAnswer> cases = {
-      {"no failed list", test::decodeFailure<MailboxBulkResult>(R"({"ok":2})"), "failed"},
+      {"no failed list", test::failureOf<MailboxBulkResult>(R"({"ok":2})"), "failed"},
       {"a failure without its message",
-       test::decodeFailure<MailboxBulkResult>(R"({"failed":[{"id":"mb2"}],"ok":1})"),
+       test::failureOf<MailboxBulkResult>(R"({"failed":[{"id":"mb2"}],"ok":1})"),
        "failed[0].message"},
-      {"a null failure", test::decodeFailure<MailboxBulkResult>(R"({"failed":[null],"ok":1})"),
+      {"a null failure", test::failureOf<MailboxBulkResult>(R"({"failed":[null],"ok":1})"),
        "failed[0]"},
   };
   test::expectEachFailsAtItsKey(cases);

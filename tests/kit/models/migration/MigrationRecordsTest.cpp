@@ -87,39 +87,37 @@ TEST(MigrationRecords, StrictAtEveryKey) {
 
 TEST(MigrationRecords, ABadItemFailsItsAnswer) {
   const std::vector<test::BadAnswer> cases = {
-      {"no public ID", test::decodeFailure<MigrationReceive>(R"({"code":"K7Q2M9XA"})"), "publicId"},
+      {"no public ID", test::failureOf<MigrationReceive>(R"({"code":"K7Q2M9XA"})"), "publicId"},
       {"a run without status",
-       test::decodeFailure<MigrationRunList>(
-           test::itemsOf({fullMigrationRun, test::withKey(requiredMigrationRun, "status", {})})),
+       test::failureOf<MigrationRunList>(
+           test::itemsOf({fullMigrationRun, test::with(requiredMigrationRun, "status", {})})),
        "items[1].status"},
       {"a run counting in halves",
-       test::decodeFailure<MigrationRunList>(
-           test::itemsOf({test::withKey(fullMigrationRun, "moved", 1.5)})),
+       test::failureOf<MigrationRunList>(
+           test::itemsOf({test::with(fullMigrationRun, "moved", 1.5)})),
        "items[0].moved"},
       {"an inbox without its address",
-       test::decodeFailure<MigrationRunDetail>(
-           test::withKey(fullRunDetail, "items",
-                         QJsonArray{QJsonObject{{"mailboxId", "mb1"}, {"status", "live"}}})),
+       test::failureOf<MigrationRunDetail>(
+           test::with(fullRunDetail, "items",
+                      QJsonArray{QJsonObject{{"mailboxId", "mb1"}, {"status", "live"}}})),
        "items[0].address"},
       {"a preview without blockers",
-       test::decodeFailure<MigrationPreview>(test::withKey(fullPreview, "blockers", {})),
-       "blockers"},
+       test::failureOf<MigrationPreview>(test::with(fullPreview, "blockers", {})), "blockers"},
       {"a preview without a sample",
-       test::decodeFailure<MigrationPreview>(test::withKey(fullPreview, "sample", {})), "sample"},
+       test::failureOf<MigrationPreview>(test::with(fullPreview, "sample", {})), "sample"},
       {"a blocker without its reason",
-       test::decodeFailure<MigrationPreview>(test::withKey(
+       test::failureOf<MigrationPreview>(test::with(
            fullPreview, "blockers", QJsonArray{QJsonObject{{"address", "a@acme.test"}}})),
        "blockers[0].reason"},
       {"a target without its ID",
-       test::decodeFailure<MigrationPreview>(
-           test::withKey(fullPreview, "target", QJsonObject{{"name", "Acme"}})),
+       test::failureOf<MigrationPreview>(
+           test::with(fullPreview, "target", QJsonObject{{"name", "Acme"}})),
        "target.publicId"},
       {"a null in the sample",
-       test::decodeFailure<MigrationPreview>(
-           test::withKey(fullPreview, "sample", QJsonArray{"a@acme.test", QJsonValue()})),
+       test::failureOf<MigrationPreview>(
+           test::with(fullPreview, "sample", QJsonArray{"a@acme.test", QJsonValue()})),
        "sample[1]"},
-      {"a run id as a number", test::decodeFailure<MigrationConfirmState>(R"({"runId":7})"),
-       "runId"},
+      {"a run id as a number", test::failureOf<MigrationConfirmState>(R"({"runId":7})"), "runId"},
   };
   test::expectEachFailsAtItsKey(cases);
 }
@@ -133,7 +131,7 @@ TEST(MigrationRecords, AbsentAndUnknownValuesStayAsTheyCame) {
 
   for (const auto &absent : {std::optional<QJsonValue>(), std::optional<QJsonValue>(QJsonValue())})
     EXPECT_FALSE(
-        JSONCoding::decode<MigrationRun>(test::withKey(fullMigrationRun, "finishedAt", absent))
+        JSONCoding::decode<MigrationRun>(test::with(fullMigrationRun, "finishedAt", absent))
             ->finishedAt.has_value());
 
   const auto item = JSONCoding::decode<MigrationRunItem>(requiredRunItem);
@@ -141,16 +139,15 @@ TEST(MigrationRecords, AbsentAndUnknownValuesStayAsTheyCame) {
   EXPECT_FALSE(item->check.has_value());
   EXPECT_EQ(item->id(), QStringLiteral("mb2"));
 
-  const auto unlimited =
-      JSONCoding::decode<MigrationPreview>(test::withKey(fullPreview, "room", {}));
+  const auto unlimited = JSONCoding::decode<MigrationPreview>(test::with(fullPreview, "room", {}));
   ASSERT_TRUE(unlimited);
   EXPECT_FALSE(unlimited->room.has_value());
 
   // Directions, statuses and checks outside the known lists; keys no record names.
   EXPECT_TRUE(test::roundTrips<MigrationRun>(
-      test::withKey(test::withKey(fullMigrationRun, "direction", "both"), "status", "undone")));
+      test::with(test::with(fullMigrationRun, "direction", "both"), "status", "undone")));
   EXPECT_TRUE(test::roundTrips<MigrationRunItem>(
-      test::withKey(test::withKey(fullRunItem, "status", "paused"), "check", "retrying")));
+      test::with(test::with(fullRunItem, "status", "paused"), "check", "retrying")));
   const auto withExtra =
       JSONCoding::decode<MigrationStarted>(R"({"id":"m1","queuedBehind":3,"eta":null})");
   ASSERT_TRUE(withExtra);

@@ -67,7 +67,7 @@ TEST(SettingsRecords, StrictAtEveryKey) {
   EXPECT_TRUE(test::strictAtEveryKey<ClientInvite>(fullClientInvite, requiredClientInvite));
   EXPECT_TRUE(test::strictAtEveryKey<BlockEntry>(fullBlockEntry, requiredBlockEntry));
   const QByteArray page = test::itemsOf({}, R"(,"nextCursor":"c2","total":2,"archivedCount":3)");
-  EXPECT_TRUE(test::strictAtEveryKey<BlockPage>(page, test::withKey(page, "nextCursor", {})));
+  EXPECT_TRUE(test::strictAtEveryKey<BlockPage>(page, test::with(page, "nextCursor", {})));
   EXPECT_TRUE(test::strictAtEveryKey<BlockAdded>(R"({"added":3,"skipped":1})",
                                                  R"({"added":3,"skipped":1})"));
   EXPECT_TRUE(test::strictAtEveryKey<BlockRestored>(R"({"already":1,"restored":2})",
@@ -78,35 +78,35 @@ TEST(SettingsRecords, StrictAtEveryKey) {
 TEST(SettingsRecords, ABadItemFailsItsAnswer) {
   const std::vector<test::BadAnswer> cases = {
       {"a switch without enabled",
-       test::decodeFailure<FeatureSwitches>(
-           test::itemsOf({fullSwitch, test::withKey(requiredSwitch, "enabled", {})})),
+       test::failureOf<FeatureSwitches>(
+           test::itemsOf({fullSwitch, test::with(requiredSwitch, "enabled", {})})),
        "items[1].enabled"},
       {"a switch turned on by a word",
-       test::decodeFailure<FeatureSwitches>(
-           test::itemsOf({test::withKey(requiredSwitch, "enabled", "yes")})),
+       test::failureOf<FeatureSwitches>(
+           test::itemsOf({test::with(requiredSwitch, "enabled", "yes")})),
        "items[0].enabled"},
       {"an invitation without createdAt",
-       test::decodeFailure<ClientInviteList>(
-           test::itemsOf({test::withKey(fullClientInvite, "createdAt", {})})),
+       test::failureOf<ClientInviteList>(
+           test::itemsOf({test::with(fullClientInvite, "createdAt", {})})),
        "items[0].createdAt"},
       {"an entry without createdAt",
-       test::decodeFailure<BlockPage>(test::itemsOf(
-           {test::withKey(fullBlockEntry, "createdAt", {})}, R"(,"total":1,"archivedCount":0)")),
+       test::failureOf<BlockPage>(test::itemsOf({test::with(fullBlockEntry, "createdAt", {})},
+                                                R"(,"total":1,"archivedCount":0)")),
        "items[0].createdAt"},
       {"a page without archivedCount",
-       test::decodeFailure<BlockPage>(test::itemsOf({fullBlockEntry}, R"(,"total":1)")),
+       test::failureOf<BlockPage>(test::itemsOf({fullBlockEntry}, R"(,"total":1)")),
        "archivedCount"},
-      {"an id as a number", test::decodeFailure<BlockIds>(R"({"ids":["s1",2]})"), "ids[1]"},
+      {"an id as a number", test::failureOf<BlockIds>(R"({"ids":["s1",2]})"), "ids[1]"},
       {"a label without builtIn",
-       test::decodeFailure<ManagedLabelList>(test::itemsOf(
-           {test::withKey(fullManagedLabel, "builtIn", {})}, R"(,"archivedCount":0)")),
+       test::failureOf<ManagedLabelList>(
+           test::itemsOf({test::with(fullManagedLabel, "builtIn", {})}, R"(,"archivedCount":0)")),
        "items[0].builtIn"},
       {"a label without replies",
-       test::decodeFailure<ManagedLabelList>(test::itemsOf(
-           {test::withKey(fullManagedLabel, "replies", {})}, R"(,"archivedCount":0)")),
+       test::failureOf<ManagedLabelList>(
+           test::itemsOf({test::with(fullManagedLabel, "replies", {})}, R"(,"archivedCount":0)")),
        "items[0].replies"},
       {"a null label",
-       test::decodeFailure<ManagedLabelList>(test::itemsOf({"null"}, R"(,"archivedCount":0)")),
+       test::failureOf<ManagedLabelList>(test::itemsOf({"null"}, R"(,"archivedCount":0)")),
        "items[0]"},
   };
   test::expectEachFailsAtItsKey(cases);
@@ -119,7 +119,7 @@ TEST(SettingsRecords, AbsentAndUnknownValuesStayAsTheyCame) {
   EXPECT_EQ(item->id(), QStringLiteral("inbox"));
 
   const auto invite =
-      JSONCoding::decode<ClientInvite>(test::withKey(fullClientInvite, "acceptedAt", QJsonValue()));
+      JSONCoding::decode<ClientInvite>(test::with(fullClientInvite, "acceptedAt", QJsonValue()));
   ASSERT_TRUE(invite);
   EXPECT_FALSE(invite->acceptedAt.has_value());
 
@@ -139,11 +139,10 @@ TEST(SettingsRecords, AbsentAndUnknownValuesStayAsTheyCame) {
   EXPECT_EQ(label->id(), QStringLiteral("ooo"));
 
   // Statuses, kinds, reasons and sentiments outside the known lists survive.
-  EXPECT_TRUE(test::roundTrips<ClientInvite>(test::withKey(fullClientInvite, "status", "bounced")));
+  EXPECT_TRUE(test::roundTrips<ClientInvite>(test::with(fullClientInvite, "status", "bounced")));
   EXPECT_TRUE(test::roundTrips<BlockEntry>(
-      test::withKey(test::withKey(fullBlockEntry, "reason", "legal_hold"), "kind", "phone")));
-  EXPECT_TRUE(
-      test::roundTrips<ManagedLabel>(test::withKey(fullManagedLabel, "sentiment", "mixed")));
+      test::with(test::with(fullBlockEntry, "reason", "legal_hold"), "kind", "phone")));
+  EXPECT_TRUE(test::roundTrips<ManagedLabel>(test::with(fullManagedLabel, "sentiment", "mixed")));
 
   // Order counts.
   const auto page = *JSONCoding::decode<BlockPage>(
