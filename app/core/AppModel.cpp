@@ -550,6 +550,9 @@ void AppModel::endSession() {
   persist();
   // The sign-in notice stays: sessionRefused() sets its own after this.
   signIn_->reset();
+  // The palette belongs to the signed-in window: a session ending while it is open must not
+  // open it again at the next sign-in.
+  router_->setPaletteOpen(false);
   setPhase(Phase::signedOut);
 }
 

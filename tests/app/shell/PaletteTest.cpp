@@ -484,6 +484,17 @@ TEST_F(PaletteTest, SignOutFromThePalette) {
   runEvents();
 }
 
+TEST_F(PaletteTest, ASessionEndingWhileItIsOpenLeavesItClosedForTheNextSignIn) {
+  AppModel &app = startWithThree();
+  openWindow(app);
+  openPalette(app);
+  ASSERT_TRUE(app.router()->paletteOpen());
+  app.sessionRefused();
+  runEvents();
+  EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
+  EXPECT_FALSE(app.router()->paletteOpen());
+}
+
 TEST_F(PaletteTest, LooksRightInBothSchemes) {
   AppModel &app = startWithThree();
   openWindow(app);
