@@ -213,13 +213,17 @@ QCoro::Task<std::optional<APIError>> CampaignStore::putSequence() {
   QList<DraftStep> drafts = steps_;
   campaignstoresave::giveIdsToDrafts(drafts, sentDrafts, returned);
   setSteps(std::move(drafts));
-  campaign_->update([&answer](Campaign &held) {
-    held.steps = answer->steps;
+  // Set rather than edited in place: a load that went out before this save would otherwise
+  // land after it with the old sequence, and the drafts, rebuilt from it, lose the edit.
+  if (const Campaign *held = campaign_->value()) {
+    Campaign saved = *held;
+    saved.steps = answer->steps;
     if (answer->version) {
-      held.version = answer->version;
+      saved.version = answer->version;
     }
-    held.qc = answer->qc;
-  });
+    saved.qc = answer->qc;
+    campaign_->set(std::move(saved));
+  }
   setSaveState(isDirty() ? SaveState::dirty() : SaveState::saved());
 
   if (auto session = this->session()) {

@@ -228,6 +228,28 @@ TEST_F(CampaignSaveTest, ThreeEditsHalfASecondApartSendOnePutNineTenthsOfASecond
   EXPECT_EQ(puts().size(), 1);
 }
 
+TEST_F(CampaignSaveTest, ALoadStartedBeforeASaveNeverTakesItsEditBack) {
+  open();
+  // A refresh goes out with the sequence as it was; its answer comes after the save's.
+  server.on("GET", path(QStringLiteral("/c1"))).json(200, wholeCampaign().toJson()).hold();
+  TaskHandle refreshing =
+      TaskHandle::start([store = store](CancelToken) { return store->refresh(); });
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  setSubject(0, QStringLiteral("Edited"));
+  after(900ms);
+  ASSERT_TRUE(waitUntil([&] { return puts().size() == 1 && !store->saving(); }));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return !refreshing.isRunning(); }));
+  drainEvents();
+  EXPECT_EQ(store->steps().at(0).variants.at(0).subject, QStringLiteral("Edited"));
+  EXPECT_EQ(store->campaign()->value()->stepList().at(0).variants.at(0).subject,
+            QStringLiteral("Edited"));
+  EXPECT_EQ(store->campaign()->value()->version, 5) << "the saved version stays";
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+}
+
 TEST_F(CampaignSaveTest, AnEditUndoneWithinTheWaitSendsNothing) {
   open();
   const QString before = store->steps()[0].variants[0].subject;
