@@ -50,13 +50,16 @@ constexpr Animation introFadeOut{0.26, Curve{0.25, 0.1, 0.25, 1}};
 
 // A session let go: its campaign stores send their pending saves, then it ends. The frame
 // holds it until then.
-QCoro::Task<> appModelEndAfterSaves(std::shared_ptr<WorkspaceSession> session) {
+QCoro::Task<> appModelEndAfterSaves(std::shared_ptr<WorkspaceSession> session,
+                                    std::function<bool()> stillLetGo) {
   auto sending = session->sendPendingSaves();
   co_await sending;
   // From the event loop, once the saves' own coroutines have unwound: ending may free the
   // session and its stores.
   co_await delay(0ms);
-  session->end();
+  if (stillLetGo()) {
+    session->end();
+  }
 }
 
 APIEnvironment defaultEnvironment() {
@@ -292,6 +295,11 @@ void AppModel::activate(const std::optional<QString> &slug) {
 
   if (const auto cached = sessions_.value(key)) {
     setSession(cached);
+  } else if (const auto back = takeBackLeaving(key)) {
+    // Still sending its last saves: a second session beside it could load the campaign before
+    // they land and send the old sequence again.
+    sessions_.insert(key, back);
+    setSession(back);
   } else {
     auto created = std::make_shared<WorkspaceSession>(chosen, stored_->token, api_, this, clock_);
     sessions_.insert(key, created);
@@ -329,8 +337,23 @@ void AppModel::letSessionGo(const QString &slug) {
   }
   leaving_.removeIf([](const std::weak_ptr<WorkspaceSession> &gone) { return gone.expired(); });
   leaving_.append(session);
-  auto ending = appModelEndAfterSaves(session);
+  auto ending = appModelEndAfterSaves(
+      session, [self = QPointer<AppModel>(this), weak = std::weak_ptr(session), slug] {
+        // Taken back meanwhile by a switch to its workspace: it lives on.
+        return !self || self->sessions_.value(slug) != weak.lock();
+      });
   Q_UNUSED(ending);
+}
+
+std::shared_ptr<WorkspaceSession> AppModel::takeBackLeaving(const QString &slug) {
+  for (qsizetype i = 0; i < leaving_.size(); ++i) {
+    const auto session = leaving_.at(i).lock();
+    if (session && !session->hasEnded() && session->workspace().slug == slug) {
+      leaving_.removeAt(i);
+      return session;
+    }
+  }
+  return nullptr;
 }
 
 void AppModel::dropAllSessions() {

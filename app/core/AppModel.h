@@ -164,6 +164,8 @@ private:
   // Takes a session out of the cache; its campaign stores first send the saves they hold
   // pending, and it ends when they have ended. `leaving_` lets sign-out end it sooner.
   void letSessionGo(const QString &slug);
+  // The session of `slug` let go but still sending its last saves, taken out of `leaving_`.
+  std::shared_ptr<WorkspaceSession> takeBackLeaving(const QString &slug);
   // Ends every session, those still sending their last saves included.
   void dropAllSessions();
   bool reduceMotion() const;

@@ -629,6 +629,36 @@ TEST_P(ASessionLetGo, DuringASaveSendsTheRestWhenItEnds) {
   EXPECT_EQ(puts().size(), 1 + row.puts);
 }
 
+TEST_P(ASessionLetGo, ComesBackWhenItsWorkspaceIsOpenedBeforeItsSavesEnd) {
+  const LetGoRow &row = GetParam();
+  if (row.puts == 0) {
+    GTEST_SKIP() << "a signed-out session has no way back";
+  }
+  AppModel &app = startWithFour();
+  std::weak_ptr<WorkspaceSession> north = app.session();
+  holdSaves = true;
+  setSubject(0, QStringLiteral("First"));
+  after(900ms);
+  ASSERT_TRUE(heldSave(1));
+  row.letGo(app);
+  drainEvents(20);
+
+  app.activate(QStringLiteral("north"));
+  EXPECT_EQ(app.session(), north.lock()) << "no second session beside the one still saving";
+  holdSaves = false;
+  server.release();
+  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  drainEvents(20);
+  ASSERT_FALSE(north.expired());
+  EXPECT_FALSE(north.lock()->hasEnded()) << "it lives on as the open workspace's session";
+  EXPECT_EQ(north.lock()->campaignStore(QStringLiteral("c1")), store);
+
+  setSubject(0, QStringLiteral("Second"));
+  after(900ms);
+  ASSERT_TRUE(savedTimes(2));
+  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ASessionLetGo,
                          ::testing::ValuesIn(QList<LetGoRow>{
                              {"three newer sessions",
