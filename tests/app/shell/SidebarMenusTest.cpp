@@ -8,6 +8,7 @@
 #include "overlays/images/ExternalLink.h"
 
 #include <QSignalSpy>
+#include <QTimeZone>
 
 namespace vto::test {
 namespace sidebarmenustest {
@@ -105,6 +106,10 @@ TEST_F(SidebarMenusTest, AccountEntriesAndTheirActions) {
             (QStringList{"Vantoro Credits", "ada@example.com", "Settings", "Help center",
                          "What's new", "Sign out", "---", AccountMenu::versionCaption()}));
   EXPECT_EQ(entry(items, QStringLiteral("credits"))->hint, Format::num(12500));
+  // Grouped as the user's locale groups digits.
+  Format::setEnvironment({QLocale(QStringLiteral("en_US")), QTimeZone::utc(), {}});
+  EXPECT_EQ(AccountMenu::items(&app, 12500).constFirst().hint, QStringLiteral("12,500"));
+  Format::resetEnvironment();
   EXPECT_EQ(entry(items, QStringLiteral("settings"))->hint, QStringLiteral("Ctrl+,"));
   EXPECT_FALSE(AccountMenu::items(&app, std::nullopt).constFirst().hint) << "no balance yet";
 
