@@ -577,6 +577,14 @@ protected:
     answerSaves();
     return app;
   }
+
+  // A first save, of "First", sent and held at the service.
+  bool holdAFirstSave() {
+    holdSaves = true;
+    setSubject(0, QStringLiteral("First"));
+    after(900ms);
+    return heldSave(1);
+  }
 };
 
 TEST_P(ASessionLetGo, SendsItsPendingSaveFirstButNotOnSignOut) {
@@ -606,10 +614,7 @@ TEST_P(ASessionLetGo, DuringASaveSendsTheRestWhenItEnds) {
   const LetGoRow &row = GetParam();
   AppModel &app = startWithFour();
   std::weak_ptr<WorkspaceSession> north = app.session();
-  holdSaves = true;
-  setSubject(0, QStringLiteral("First"));
-  after(900ms);
-  ASSERT_TRUE(heldSave(1));
+  ASSERT_TRUE(holdAFirstSave());
   holdSaves = false;
   setSubject(0, QStringLiteral("Second"));
 
@@ -636,10 +641,7 @@ TEST_P(ASessionLetGo, ComesBackWhenItsWorkspaceIsOpenedBeforeItsSavesEnd) {
   }
   AppModel &app = startWithFour();
   std::weak_ptr<WorkspaceSession> north = app.session();
-  holdSaves = true;
-  setSubject(0, QStringLiteral("First"));
-  after(900ms);
-  ASSERT_TRUE(heldSave(1));
+  ASSERT_TRUE(holdAFirstSave());
   row.letGo(app);
   drainEvents(20);
 
