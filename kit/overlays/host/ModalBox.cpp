@@ -246,12 +246,12 @@ ModalBox::ModalBox(const VtoModalSpec &spec, const std::optional<ModalHeading> &
   setWindow(window);
 }
 
-double ModalBox::panelWidth(double specWidth, double windowWidth) {
-  const double spec = std::max(0.0, specWidth);
+double ModalBox::panelWidth(double askedWidth, double windowWidth) {
+  const double asked = std::max(0.0, askedWidth);
   if (windowWidth < 2 * sideMargin) {
-    return std::clamp(spec, 0.0, std::max(0.0, windowWidth));
+    return std::clamp(asked, 0.0, std::max(0.0, windowWidth));
   }
-  return std::min(windowWidth - 2 * sideMargin, spec);
+  return std::min(windowWidth - 2 * sideMargin, asked);
 }
 
 void ModalBox::setWindow(QSizeF window) {

@@ -38,10 +38,10 @@ public:
   QUuid id() const { return id_; }
   const VtoModalSpec &spec() const { return spec_; }
 
-  // The outer width of a panel of `specWidth` in a window `windowWidth` wide: 32 less than the
+  // The outer width of a panel of `askedWidth` in a window `windowWidth` wide: 32 less than the
   // window at most; in a window narrower than 32 (or not yet measured), the modal's width
   // clamped to the window; never below zero.
-  static double panelWidth(double specWidth, double windowWidth);
+  static double panelWidth(double askedWidth, double windowWidth);
 
   void setWindow(QSizeF window);
   // The panel's outer size in the window it was last given.

@@ -78,16 +78,16 @@ TEST_F(ModalLayerTest, AClickOnThePanelIsNotAClickOnTheBackdrop) {
   EXPECT_TRUE(page->presses.isEmpty()) << "the backdrop covers the page";
 }
 
-TEST_F(ModalLayerTest, ThePanelIsTheSpecsWidthNarrowedToTheWindow) {
+TEST_F(ModalLayerTest, ThePanelIsTheAskedWidthNarrowedToTheWindow) {
   struct Case {
-    double spec;
+    double asked;
     double window;
     double width;
   };
   for (const Case c : {Case{640, 600, 568}, Case{640, 1200, 640}, Case{520, 552, 520},
                        Case{520, 20, 20}, Case{520, 0, 0}, Case{10, 20, 10}, Case{-5, 900, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.spec << " in " << c.window);
-    EXPECT_EQ(ModalBox::panelWidth(c.spec, c.window), c.width);
+    SCOPED_TRACE(testing::Message() << c.asked << " in " << c.window);
+    EXPECT_EQ(ModalBox::panelWidth(c.asked, c.window), c.width);
   }
   open(QSize(600, 640));
   presentBody(100, true, 640);
