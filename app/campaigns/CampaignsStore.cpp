@@ -376,24 +376,35 @@ QCoro::Task<> CampaignsStore::setStatus(CampaignSummary campaign, CampaignStatus
   }
 }
 
-QCoro::Task<> CampaignsStore::duplicate(CampaignSummary campaign, CancelToken cancel) {
+template <typename Answer>
+QCoro::Task<std::optional<Answer>>
+CampaignsStore::sendThenReload(APIRequest<Answer> request, QString doing, CampaignSummary campaign,
+                               CancelToken cancel) {
   if (session_.isNull()) {
-    co_return;
+    co_return std::nullopt;
   }
   QPointer<CampaignsStore> self(this);
-  auto sending = session_->send(Requests::duplicateCampaign(campaign.id), cancel);
-  auto copy = co_await sending;
+  auto sending = session_->send(std::move(request), cancel);
+  auto answer = co_await sending;
   if (!self) {
-    co_return;
+    co_return std::nullopt;
   }
-  if (!copy) {
-    report(copy.error(),
-           QStringLiteral("Couldn\u2019t duplicate ") + campaign.name + QLatin1Char('.'));
-    co_return;
+  if (!answer) {
+    report(answer.error(), QStringLiteral("Couldn\u2019t ") + doing + QLatin1Char(' ') +
+                               campaign.name + QLatin1Char('.'));
+    co_return std::nullopt;
   }
   auto reloading = reload(cancel);
   co_await reloading;
-  if (self) {
+  co_return std::move(*answer);
+}
+
+QCoro::Task<> CampaignsStore::duplicate(CampaignSummary campaign, CancelToken cancel) {
+  QPointer<CampaignsStore> self(this);
+  auto sending = sendThenReload(Requests::duplicateCampaign(campaign.id),
+                                QStringLiteral("duplicate"), campaign, cancel);
+  const auto copy = co_await sending;
+  if (self && copy) {
     self->toast(copy->name + QStringLiteral(" created, without leads"));
   }
 }
@@ -413,19 +424,10 @@ QCoro::Task<> CampaignsStore::deleteCampaign(CampaignSummary campaign, CancelTok
   if (!self || !confirmed || self->session_.isNull() || cancel.isCancelled()) {
     co_return;
   }
-  auto sending = session_->send(Requests::deleteCampaign(campaign.id, false), cancel);
-  auto deleted = co_await sending;
-  if (!self) {
-    co_return;
-  }
-  if (!deleted) {
-    report(deleted.error(),
-           QStringLiteral("Couldn\u2019t delete ") + campaign.name + QLatin1Char('.'));
-    co_return;
-  }
-  auto reloading = reload(cancel);
-  co_await reloading;
-  if (!self) {
+  auto sending = self->sendThenReload(Requests::deleteCampaign(campaign.id, false),
+                                      QStringLiteral("delete"), campaign, cancel);
+  const auto deleted = co_await sending;
+  if (!self || !deleted) {
     co_return;
   }
   self->toast(QStringLiteral("Deleted \u201c") + campaign.name +
@@ -447,18 +449,12 @@ QCoro::Task<> CampaignsStore::restore(CampaignSummary campaign, CancelToken canc
     co_return;
   }
   QPointer<CampaignsStore> self(this);
-  auto sending = session_->send(Requests::restoreCampaign(campaign.id), cancel);
-  auto restored = co_await sending;
-  if (!self) {
-    co_return;
-  }
+  auto sending = sendThenReload(Requests::restoreCampaign(campaign.id), QStringLiteral("restore"),
+                                campaign, cancel);
+  const auto restored = co_await sending;
   if (!restored) {
-    report(restored.error(),
-           QStringLiteral("Couldn\u2019t restore ") + campaign.name + QLatin1Char('.'));
     co_return;
   }
-  auto reloading = reload(cancel);
-  co_await reloading;
   if (self && self->showArchived_) {
     auto loadingArchive = self->loadArchived(cancel);
     co_await loadingArchive;
@@ -485,18 +481,12 @@ QCoro::Task<> CampaignsStore::deleteForGood(CampaignSummary campaign, CancelToke
   if (!self || !confirmed || self->session_.isNull() || cancel.isCancelled()) {
     co_return;
   }
-  auto sending = session_->send(Requests::deleteCampaign(campaign.id, true), cancel);
-  auto deleted = co_await sending;
-  if (!self) {
-    co_return;
-  }
+  auto sending = self->sendThenReload(Requests::deleteCampaign(campaign.id, true),
+                                      QStringLiteral("delete"), campaign, cancel);
+  const auto deleted = co_await sending;
   if (!deleted) {
-    report(deleted.error(),
-           QStringLiteral("Couldn\u2019t delete ") + campaign.name + QLatin1Char('.'));
     co_return;
   }
-  auto reloading = reload(cancel);
-  co_await reloading;
   if (self) {
     auto loadingArchive = self->loadArchived(cancel);
     co_await loadingArchive;

@@ -138,6 +138,11 @@ private:
              std::function<void()> action = {});
   void report(const APIError &error, const std::optional<QString> &context);
   void setBusy(const QString &id, bool busy);
+  // Sends a row action on `campaign`; a failure is reported as "Couldn’t `doing` <name>.",
+  // a success reloads the list. The answer; none when the action failed or the store went.
+  template <typename Answer>
+  QCoro::Task<std::optional<Answer>> sendThenReload(APIRequest<Answer> request, QString doing,
+                                                    CampaignSummary campaign, CancelToken cancel);
   using Fetch = QCoro::Task<std::expected<CampaignList, APIError>> (CampaignsStore::*)(CancelToken);
   QCoro::Task<> loadInto(Resource<CampaignList> *target, Fetch fetch, CancelToken cancel);
 
