@@ -21,11 +21,14 @@
 #include <chrono>
 #include <coroutine>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace vto {
+
+template <typename Answer> struct APIRequest;
 
 class WorkspaceSession;
 struct AddLeadsBody;
@@ -268,6 +271,13 @@ private:
   QCoro::Task<> reloadAfterConflict(std::shared_ptr<WorkspaceSession> session);
   // Reloads what a change of leads touches: the page, then (unless told not to) the campaign.
   QCoro::Task<> reloadAfterLeadChange(bool campaignToo);
+  // Sends a change to the campaign's leads. A failure goes to the session's report; a success
+  // shows `done(answer)`, empties the selection when `clearsSelection` and reloads what the
+  // change touches. Whether the change was made.
+  template <typename Answer>
+  QCoro::Task<bool> sendLeadChange(APIRequest<Answer> request,
+                                   std::function<QString(const Answer &)> done,
+                                   bool clearsSelection, bool campaignToo);
 
   // A session whose role may edit: the only kind whose edits are saved.
   bool mayAutosave() const;

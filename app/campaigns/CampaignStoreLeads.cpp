@@ -172,6 +172,33 @@ QCoro::Task<> CampaignStore::reloadAfterLeadChange(bool campaignToo) {
   co_await campaign;
 }
 
+template <typename Answer>
+QCoro::Task<bool> CampaignStore::sendLeadChange(APIRequest<Answer> request,
+                                                std::function<QString(const Answer &)> done,
+                                                bool clearsSelection, bool campaignToo) {
+  auto session = this->session();
+  if (!session) {
+    co_return false;
+  }
+  QPointer<CampaignStore> self(this);
+  auto sending = session->send(std::move(request), cancel());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return false;
+  }
+  if (!answer) {
+    session->report(answer.error());
+    co_return false;
+  }
+  showToast(*session, done(*answer), Toasts::Tone::success);
+  if (clearsSelection) {
+    setSelected({});
+  }
+  auto reloading = reloadAfterLeadChange(campaignToo);
+  co_await reloading;
+  co_return true;
+}
+
 QCoro::Task<> CampaignStore::runBulkAction(QString action) {
   auto session = this->session();
   if (!session || selected_.isEmpty()) {
@@ -191,118 +218,64 @@ QCoro::Task<> CampaignStore::runBulkAction(QString action) {
       co_return;
     }
   }
-  auto sending = session->send(Requests::bulkLeads(id_, action, ids), cancel());
-  auto result = co_await sending;
-  if (!self) {
-    co_return;
-  }
-  if (!result) {
-    session->report(result.error());
-    co_return;
-  }
-  showToast(*session,
-            Format::plural(result->changed, QStringLiteral("lead"), QStringLiteral("leads")) +
-                QLatin1Char(' ') + campaignBulkVerb(action) +
-                campaignSkippedSuffix(result->skipped),
-            Toasts::Tone::success);
-  setSelected({});
-  auto reloading = reloadAfterLeadChange(true);
-  co_await reloading;
+  auto changing = sendLeadChange<BulkResult>(
+      Requests::bulkLeads(id_, action, ids),
+      [action](const BulkResult &result) {
+        return Format::plural(result.changed, QStringLiteral("lead"), QStringLiteral("leads")) +
+               QLatin1Char(' ') + campaignBulkVerb(action) + campaignSkippedSuffix(result.skipped);
+      },
+      true, true);
+  co_await changing;
 }
 
 QCoro::Task<> CampaignStore::restoreSelectedLeads() {
-  auto session = this->session();
-  if (!session || selected_.isEmpty()) {
+  if (selected_.isEmpty()) {
     co_return;
   }
-  QPointer<CampaignStore> self(this);
-  auto sending = session->send(Requests::restoreLeads(id_, selected_.values()), cancel());
-  auto result = co_await sending;
-  if (!self) {
-    co_return;
-  }
-  if (!result) {
-    session->report(result.error());
-    co_return;
-  }
-  showToast(*session,
-            Format::plural(result->restored, QStringLiteral("lead"), QStringLiteral("leads")) +
-                QStringLiteral(" restored"),
-            Toasts::Tone::success);
-  setSelected({});
-  auto reloading = reloadAfterLeadChange(true);
-  co_await reloading;
+  auto changing = sendLeadChange<RestoredResult>(
+      Requests::restoreLeads(id_, selected_.values()),
+      [](const RestoredResult &result) {
+        return Format::plural(result.restored, QStringLiteral("lead"), QStringLiteral("leads")) +
+               QStringLiteral(" restored");
+      },
+      true, true);
+  co_await changing;
 }
 
 QCoro::Task<> CampaignStore::moveSelectedLeads(QString toCampaignId, QString name) {
-  auto session = this->session();
-  if (!session || selected_.isEmpty()) {
+  if (selected_.isEmpty()) {
     co_return;
   }
-  QPointer<CampaignStore> self(this);
-  auto sending =
-      session->send(Requests::moveLeads(id_, selected_.values(), toCampaignId), cancel());
-  auto result = co_await sending;
-  if (!self) {
-    co_return;
-  }
-  if (!result) {
-    session->report(result.error());
-    co_return;
-  }
-  showToast(*session,
-            Format::plural(result->moved, QStringLiteral("lead"), QStringLiteral("leads")) +
-                QStringLiteral(" moved to ") + name + campaignSkippedSuffix(result->skipped),
-            Toasts::Tone::success);
-  setSelected({});
-  auto reloading = reloadAfterLeadChange(true);
-  co_await reloading;
+  auto changing = sendLeadChange<MoveResult>(
+      Requests::moveLeads(id_, selected_.values(), toCampaignId),
+      [name](const MoveResult &result) {
+        return Format::plural(result.moved, QStringLiteral("lead"), QStringLiteral("leads")) +
+               QStringLiteral(" moved to ") + name + campaignSkippedSuffix(result.skipped);
+      },
+      true, true);
+  co_await changing;
 }
 
 QCoro::Task<bool> CampaignStore::removeLead(CampaignLead lead) {
-  auto session = this->session();
-  if (!session) {
-    co_return false;
-  }
-  QPointer<CampaignStore> self(this);
-  auto sending = session->send(Requests::removeLead(id_, lead.id, false), cancel());
-  auto answer = co_await sending;
-  if (!self) {
-    co_return false;
-  }
-  if (!answer) {
-    session->report(answer.error());
-    co_return false;
-  }
-  showToast(*session, lead.email + QStringLiteral(" removed. It\u2019s in Archived."),
-            Toasts::Tone::success);
-  auto reloading = reloadAfterLeadChange(true);
-  co_await reloading;
-  co_return true;
+  auto changing = sendLeadChange<Empty>(
+      Requests::removeLead(id_, lead.id, false),
+      [email = lead.email](const Empty &) {
+        return email + QStringLiteral(" removed. It\u2019s in Archived.");
+      },
+      false, true);
+  co_return co_await changing;
 }
 
 QCoro::Task<> CampaignStore::pauseOrResumeLead(CampaignLead lead, QString action) {
-  auto session = this->session();
-  if (!session) {
-    co_return;
-  }
-  QPointer<CampaignStore> self(this);
-  auto sending = session->send(Requests::bulkLeads(id_, action, {lead.id}), cancel());
-  auto result = co_await sending;
-  if (!self) {
-    co_return;
-  }
-  if (!result) {
-    session->report(result.error());
-    co_return;
-  }
-  showToast(
-      *session,
-      lead.email + QLatin1Char(' ') +
-          (action == QLatin1String("pause") ? QStringLiteral("paused") : QStringLiteral("resumed")),
-      Toasts::Tone::success);
-  auto reloading = reloadAfterLeadChange(false);
-  co_await reloading;
+  auto changing = sendLeadChange<BulkResult>(
+      Requests::bulkLeads(id_, action, {lead.id}),
+      [email = lead.email, action](const BulkResult &) {
+        return email + QLatin1Char(' ') +
+               (action == QLatin1String("pause") ? QStringLiteral("paused")
+                                                 : QStringLiteral("resumed"));
+      },
+      false, false);
+  co_await changing;
 }
 
 QCoro::Task<std::expected<AddLeadsResult, APIError>> CampaignStore::addLeads(AddLeadsBody body) {
