@@ -320,10 +320,18 @@ QCoro::Task<> SignInModel::signInWithPassword() {
     setError(QStringLiteral("Enter your password."));
     co_return;
   }
+  auto signingIn = signInThrough([this](const AuthAPI &auth) {
+    return auth.passwordSignIn(normalizedEmail(), password_, lifetime_.token());
+  });
+  co_await signingIn;
+}
+
+QCoro::Task<> SignInModel::signInThrough(
+    std::function<QCoro::Task<AuthAPI::Result<StoredSession>>(const AuthAPI &)> call) {
   QPointer self(this);
   const int run = beginRun();
   const std::shared_ptr<APIClient> api = api_;
-  auto signingIn = AuthAPI(*api).passwordSignIn(normalizedEmail(), password_, lifetime_.token());
+  auto signingIn = call(AuthAPI(*api));
   auto session = co_await signingIn;
   if (!self) {
     co_return;
@@ -348,22 +356,10 @@ QCoro::Task<> SignInModel::verifyCode() {
     setError(QStringLiteral("Enter the 6-digit code from the email."));
     co_return;
   }
-  QPointer self(this);
-  const int run = beginRun();
-  const std::shared_ptr<APIClient> api = api_;
-  auto verifying = AuthAPI(*api).verifyEmailCode(normalizedEmail(), digits, lifetime_.token());
-  auto session = co_await verifying;
-  if (!self) {
-    co_return;
-  }
-  if (session) {
-    handOver(std::move(*session));
-  } else {
-    fail(session.error());
-  }
-  if (self) {
-    endRun(run);
-  }
+  auto verifying = signInThrough([this, digits](const AuthAPI &auth) {
+    return auth.verifyEmailCode(normalizedEmail(), digits, lifetime_.token());
+  });
+  co_await verifying;
 }
 
 QCoro::Task<> SignInModel::signInWithGoogle() {

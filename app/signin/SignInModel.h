@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/TaskHandle.h"
+#include "session/AuthAPI.h"
 #include "session/GoogleSignIn.h"
 #include "session/NativeGoogleClient.h"
 #include "session/StoredSession.h"
@@ -116,6 +117,10 @@ private:
   QCoro::Task<bool> requestCode(CancelToken cancel);
   void startCountdown(int seconds);
   void handOver(StoredSession session);
+  // One sign-in call, made by `call` on the client once the run has begun: the session it
+  // gives is handed over, its failure shown.
+  QCoro::Task<>
+  signInThrough(std::function<QCoro::Task<AuthAPI::Result<StoredSession>>(const AuthAPI &)> call);
   QCoro::Task<> checkMethods();
   QCoro::Task<> exchangeLate(QUrl url, GoogleSignIn *attempt);
 
