@@ -1,10 +1,6 @@
 #pragma once
 
-#include "design/foundation/AnimatedValue.h"
-
-#include <QWidget>
-
-class QLineEdit;
+#include "signin/FieldBox.h"
 
 namespace vto {
 
@@ -13,7 +9,7 @@ namespace vto {
 // digits of any script (Arabic-Indic digits stay as typed) and drops everything else,
 // spaces, dashes, letters and other numerals such as "½" included, then keeps the first six.
 // Return submits whatever it holds; the owner answers a short code with its own message.
-class CodeField final : public QWidget {
+class CodeField final : public FieldBox {
   Q_OBJECT
 
 public:
@@ -25,32 +21,16 @@ public:
   // A value from the owner: taken only when it differs, then cleaned like typing.
   void setCode(const QString &code);
 
-  QLineEdit *editor() const { return editor_; }
-  bool isFocused() const { return focused_; }
-  double focusLook() const { return focus_.value(); }
-
   // The cleaning rule: the decimal digits of `text`, the first six.
   static QString clean(const QString &text);
-
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
 signals:
   // A change of the code: typed, pasted, or written back by the cleaning rule.
   void edited(const QString &code);
   void submitted();
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  void paintEvent(QPaintEvent *event) override;
-
 private:
   void changed(const QString &value);
-
-  QLineEdit *editor_;
-  bool focused_ = false;
-  AnimatedValue focus_;
 };
 
 } // namespace vto
