@@ -294,7 +294,7 @@ QCoro::Task<std::expected<AddLeadsResult, APIError>> CampaignStore::addLeads(Add
   if (!self) {
     co_return result;
   }
-  auto listing = session->reloadCampaignList();
+  auto listing = reloadCampaignList(session);
   co_await listing;
   co_return result;
 }
@@ -347,7 +347,7 @@ QCoro::Task<bool> CampaignStore::saveSettings(CampaignPatch patch, QString succe
   }
   applyCampaignAnswer(*answer);
   showToast(*session, successText, Toasts::Tone::success);
-  auto reloading = session->reloadCampaignList();
+  auto reloading = reloadCampaignList(session);
   co_await reloading;
   co_return true;
 }
@@ -374,7 +374,7 @@ CampaignStore::createSubsequence(QString name, QList<QString> labels) {
   if (!self) {
     co_return created;
   }
-  auto listing = session->reloadCampaignList();
+  auto listing = reloadCampaignList(session);
   co_await listing;
   co_return created;
 }

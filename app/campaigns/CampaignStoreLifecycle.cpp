@@ -96,7 +96,7 @@ QCoro::Task<bool> CampaignStore::rename(QString name) {
     co_return false;
   }
   applyCampaignAnswer(*answer);
-  auto reloading = session->reloadCampaignList();
+  auto reloading = reloadCampaignList(session);
   co_await reloading;
   co_return true;
 }
@@ -125,7 +125,7 @@ QCoro::Task<> CampaignStore::pause() {
     applyCampaignAnswer(*answer);
     showToast(*session, QStringLiteral("Campaign paused. Booked sends were cancelled."),
               Toasts::Tone::success);
-    auto reloading = session->reloadCampaignList();
+    auto reloading = reloadCampaignList(session);
     co_await reloading;
     if (!self) {
       co_return;
@@ -191,7 +191,7 @@ QCoro::Task<> CampaignStore::resume() {
                        : QStringLiteral(
                              "Campaign launched. The first email goes out in about 2 minutes."),
               Toasts::Tone::success);
-    auto reloading = session->reloadCampaignList();
+    auto reloading = reloadCampaignList(session);
     co_await reloading;
     if (!self) {
       co_return;
@@ -220,7 +220,7 @@ QCoro::Task<std::optional<Campaign>> CampaignStore::duplicate() {
     co_return std::nullopt;
   }
   showToast(*session, copy->name + QStringLiteral(" created"), Toasts::Tone::success);
-  auto reloading = session->reloadCampaignList();
+  auto reloading = reloadCampaignList(session);
   co_await reloading;
   if (!self) {
     co_return std::nullopt;
@@ -256,7 +256,7 @@ QCoro::Task<bool> CampaignStore::deleteCampaign() {
     setBusy(false);
     co_return false;
   }
-  auto reloading = session->reloadCampaignList();
+  auto reloading = reloadCampaignList(session);
   co_await reloading;
   if (!self) {
     co_return false;
@@ -287,7 +287,7 @@ QCoro::Task<> CampaignStore::undoDelete(std::shared_ptr<WorkspaceSession> sessio
     co_return;
   }
   showToast(*session, record.name + QStringLiteral(" restored"), Toasts::Tone::success);
-  auto reloading = session->reloadCampaignList();
+  auto reloading = reloadCampaignList(session);
   co_await reloading;
 }
 

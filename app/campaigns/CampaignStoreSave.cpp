@@ -227,7 +227,7 @@ QCoro::Task<std::optional<APIError>> CampaignStore::putSequence() {
   setSaveState(isDirty() ? SaveState::dirty() : SaveState::saved());
 
   if (auto session = this->session()) {
-    auto reloading = session->reloadCampaignList();
+    auto reloading = reloadCampaignList(session);
     co_await reloading;
   }
   co_return std::nullopt;

@@ -2,6 +2,7 @@
 
 // What the campaign store's operations share; included by its source files only.
 
+#include "campaigns/CampaignsPageStore.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 

@@ -1,5 +1,6 @@
 #include "campaigns/NewCampaignModal.h"
 
+#include "campaigns/CampaignsPageStore.h"
 #include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
@@ -86,7 +87,7 @@ void NewCampaignModal::create() {
   QPointer<NewCampaignModal> self(this);
   QPointer<AppModel> model = model_;
   QPointer<WorkspaceSession> session = model_->session().get();
-  QPointer<CampaignsStore> store = model_->session()->campaigns();
+  QPointer<CampaignsStore> store = CampaignsPageStore::of(*model_->session())->list();
   // The store runs the create, so that a closed modal still sees it through.
   store->run([self, model, session, store, name](CancelToken cancel) -> QCoro::Task<> {
     if (!store) {

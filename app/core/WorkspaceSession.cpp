@@ -1,14 +1,13 @@
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
-#include "campaigns/CampaignStore.h"
-#include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
+#include "core/WorkspaceStore.h"
 
 #include "api/APIEnvironment.h"
 #include "models/jobs/RequestsJobs.h"
-#include "overlays/host/Toasts.h"
+#include "overlays/host/Overlays.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,8 +30,15 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), lifetime_(cancelSource()), campaigns_(new CampaignsStore(this)) {
-  campaigns_->setSession(this);
+      clock_(clock), lifetime_(cancelSource()),
+      workspaceStore_(std::make_unique<WorkspaceStore>(*this)) {
+  for (const Page page : allPages) {
+    if (const PageStore::Maker *make = PageStore::maker(page)) {
+      if (auto store = (*make)(*this)) {
+        stores_.emplace(page, std::move(store));
+      }
+    }
+  }
 }
 
 WorkspaceSession::~WorkspaceSession() {
@@ -91,11 +97,29 @@ std::optional<QString> WorkspaceSession::reportText(const APIError &error,
 }
 
 void WorkspaceSession::report(const APIError &error, const std::optional<QString> &context) {
-  const auto text = reportText(error, context);
-  if (!text || app_.isNull()) {
-    return; // without the app model nobody would see the toast
+  if (const auto text = reportText(error, context)) {
+    toast(*text, Toasts::Tone::error);
   }
-  app_->toasts()->show(*text, Toasts::Tone::error);
+}
+
+void WorkspaceSession::toast(const QString &text, Toasts::Tone tone,
+                             std::optional<Toasts::Action> action) const {
+  if (app_.isNull()) {
+    return; // nobody would see it
+  }
+  app_->toasts()->show(text, tone, std::move(action));
+}
+
+QCoro::Task<bool> WorkspaceSession::confirm(QString title, QString body, QString confirmLabel,
+                                            ButtonVariant tone) const {
+  // Read before the wait, which may outlast the session.
+  const QPointer<Overlays> overlays = app_ ? app_->overlays() : nullptr;
+  if (overlays.isNull()) {
+    co_return false;
+  }
+  auto asking = overlays->confirm(std::move(title), std::move(body), std::move(confirmLabel),
+                                  QStringLiteral("Cancel"), tone);
+  co_return co_await asking;
 }
 
 bool WorkspaceSession::isPageOn(Page page) const {
@@ -111,74 +135,38 @@ void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
   emit featuresOffChanged();
 }
 
+PageStore *WorkspaceSession::store(Page page) const {
+  const auto found = stores_.find(page);
+  return found == stores_.end() ? nullptr : found->second.get();
+}
+
 bool WorkspaceSession::hasData(Page page) const {
-  switch (page) {
-  case Page::campaigns:
-    return !campaigns_->list().isLoading();
-  default:
-    // Pages without a store of their own.
-    return true;
-  }
+  const PageStore *shown = store(page);
+  return shown == nullptr || shown->hasData();
 }
 
 void WorkspaceSession::refreshCurrentPage() {
   if (app_.isNull()) {
     return;
   }
-  const Router *router = app_->router();
-  switch (router->page()) {
-  case Page::campaigns:
-    if (router->campaign()) {
-      // Not kept: it runs to its end; the store's holders keep the newest answers.
-      auto refreshing = campaignStore(*router->campaign())->refresh();
-      Q_UNUSED(refreshing);
-    } else if (campaigns_->session() != nullptr) {
-      campaigns_->startReload();
-    }
-    break;
-  default:
-    break;
+  if (PageStore *shown = store(app_->router()->page())) {
+    shown->refresh();
   }
-}
-
-std::shared_ptr<CampaignStore> WorkspaceSession::campaignStore(const QString &id) {
-  if (const auto cached = campaignStores_.constFind(id); cached != campaignStores_.constEnd()) {
-    return *cached;
-  }
-  auto store = std::make_shared<CampaignStore>(id);
-  store->setSession(shared_from_this());
-  if (campaignOrder_.size() >= campaignStoreLimit) {
-    // Dropping a store drops its drafts: one with unsaved edits is passed over.
-    for (qsizetype i = 0; i < campaignOrder_.size(); ++i) {
-      const QString &oldest = campaignOrder_.at(i);
-      if (campaignStores_.value(oldest)->saveState() == CampaignStore::SaveState::saved()) {
-        campaignStores_.remove(oldest);
-        campaignOrder_.removeAt(i);
-        break;
-      }
-    }
-  }
-  campaignStores_.insert(id, store);
-  campaignOrder_.append(id);
-  return store;
 }
 
 bool WorkspaceSession::hasPendingSaves() const {
-  return std::any_of(
-      campaignStores_.cbegin(), campaignStores_.cend(),
-      [](const std::shared_ptr<CampaignStore> &store) { return store->hasPendingSave(); });
+  return std::any_of(stores_.cbegin(), stores_.cend(),
+                     [](const auto &entry) { return entry.second->hasPendingSaves(); });
 }
 
 QCoro::Task<> WorkspaceSession::sendPendingSaves() {
+  // The stores live as long as the session, which the frame holds.
   const std::shared_ptr<WorkspaceSession> self = shared_from_this();
-  // All start before any is awaited: the saves run side by side. The stores are held until
-  // theirs has ended.
-  std::vector<std::shared_ptr<CampaignStore>> stores;
+  // All start before any is awaited: the saves run side by side.
   std::vector<QCoro::Task<>> sending;
-  for (const std::shared_ptr<CampaignStore> &store : std::as_const(campaignStores_)) {
-    if (store->hasPendingSave()) {
-      stores.push_back(store);
-      sending.push_back(store->sendPendingSave());
+  for (const auto &[page, held] : self->stores_) {
+    if (held->hasPendingSaves()) {
+      sending.push_back(held->sendPendingSaves());
     }
   }
   for (QCoro::Task<> &send : sending) {
@@ -186,13 +174,10 @@ QCoro::Task<> WorkspaceSession::sendPendingSaves() {
   }
 }
 
-QCoro::Task<> WorkspaceSession::reloadCampaignList() {
-  auto reloading = campaigns_->reload(lifetime());
-  co_await reloading;
-}
-
 void WorkspaceSession::trimCaches() {
-  // The session caches nothing that could be loaded again.
+  for (const auto &[page, held] : stores_) {
+    held->trim();
+  }
 }
 
 QString WorkspaceSession::webBaseURL() const {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Page.h"
+#include "core/PageStore.h"
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
 #include "api/APITransport.h"
 #include "api/TaskHandle.h"
 #include "models/jobs/Job.h"
+#include "overlays/host/Toasts.h"
 #include "session/User.h"
 
 #include <QMap>
@@ -19,15 +21,16 @@
 #include <QCoroTask>
 
 #include <expected>
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace vto {
 
 class AppModel;
-class CampaignStore;
-class CampaignsStore;
 class Clock;
+class WorkspaceStore;
+enum class ButtonVariant;
 
 // Everything the app holds for one open workspace: its summary, the session
 // token and the transport, and the feature keys switched off for it. Work for
@@ -37,10 +40,11 @@ class Clock;
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
 //
-// The session owns the stores of the pages built so far (the campaigns list)
-// and caches the stores of the campaigns opened in it (`campaignStore`); a
-// page without a store counts as holding data, and a refresh has nothing to
-// reload for it.
+// The session owns one store for every page that registered a maker (see
+// `PageStore`) and reaches them only through that interface; a page without a
+// store counts as holding data, and a refresh has nothing to reload for it.
+// It also owns the workspace's own store: the feature switches and the credit
+// balance the sidebar shows.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
   Q_OBJECT
 
@@ -54,8 +58,11 @@ public:
   APITransport &api() const { return *api_; }
   AppModel *app() const { return app_; }
   Clock &clock() const { return clock_; }
-  // The campaigns page's store, made with the session.
-  CampaignsStore *campaigns() const { return campaigns_; }
+  // The store the session holds for `page`; none for a page without one. A page's own code
+  // offers the typed accessor (a static `of(session)` beside its store).
+  PageStore *store(Page page) const;
+  // The workspace's feature switches, credit balance and client workspaces.
+  WorkspaceStore *workspaceStore() const { return workspaceStore_.get(); }
 
   // The one request path of the workspace's stores. An unauthorized answer
   // while the user is signed in ends the sign-in session (whichever cached
@@ -78,6 +85,14 @@ public:
   // The text of that toast, or nothing for a cancellation.
   static std::optional<QString> reportText(const APIError &error,
                                            const std::optional<QString> &context);
+  // A toast in the app's queue; nothing without the app model (nobody would see it).
+  void toast(const QString &text, Toasts::Tone tone = Toasts::Tone::success,
+             std::optional<Toasts::Action> action = std::nullopt) const;
+  // Asks through the app's overlays, with "Cancel" beside `confirmLabel`. Without the app
+  // model nobody could answer, so the question counts as refused. The session is not held
+  // while the question waits.
+  QCoro::Task<bool> confirm(QString title, QString body, QString confirmLabel,
+                            ButtonVariant tone) const;
 
   // False when the workspace switched off the page's feature.
   bool isPageOn(Page page) const;
@@ -94,25 +109,11 @@ public:
   // Drops what can be loaded again; the pages' held data stays.
   void trimCaches();
 
-  // The store of an open campaign, cached: at most eight are kept, and making
-  // a ninth drops the one made first whose sequence drafts hold no unsaved
-  // edits (with every cached store holding edits, none is dropped). A lookup
-  // does not change the order. Views share the store, so a shown store
-  // outlives its eviction.
-  std::shared_ptr<CampaignStore> campaignStore(const QString &id);
-  // The ids of the cached campaign stores, oldest first.
-  const QStringList &campaignOrder() const { return campaignOrder_; }
-  static constexpr int campaignStoreLimit = 8;
-
-  // A cached campaign store is saving its sequence, or holds edits waiting to be saved.
+  // A page's store is saving edits, or holds edits waiting to be saved.
   bool hasPendingSaves() const;
-  // Sends the cached campaign stores' pending saves at once, without their wait, and ends
-  // when none of them saves any more. The session stays alive meanwhile; it is not ended.
+  // Sends the pages' pending saves at once, without their wait, and ends when none of them
+  // saves any more. The session stays alive meanwhile; it is not ended.
   QCoro::Task<> sendPendingSaves();
-
-  // Reloads the live campaign list after a campaign changed: always, not only
-  // the first time. It stops when the session ends.
-  QCoro::Task<> reloadCampaignList();
 
   // The web origin of the service, for links into the web app.
   QString webBaseURL() const;
@@ -139,9 +140,9 @@ private:
   QSet<QString> featuresOff_;
   bool ended_ = false;
   TaskHandle lifetime_;
-  CampaignsStore *campaigns_ = nullptr;
-  QMap<QString, std::shared_ptr<CampaignStore>> campaignStores_;
-  QStringList campaignOrder_;
+  std::unique_ptr<WorkspaceStore> workspaceStore_;
+  // In page order; made with the session, ended with it.
+  std::map<Page, std::unique_ptr<PageStore>> stores_;
 };
 
 template <typename Answer>

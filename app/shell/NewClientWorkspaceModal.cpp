@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
+#include "core/WorkspaceStore.h"
 
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
@@ -138,8 +139,7 @@ QCoro::Task<> NewClientWorkspaceModal::runCreation(QPointer<NewClientWorkspaceMo
                                                    std::shared_ptr<WorkspaceSession> session,
                                                    QUuid modalId, QString company, QString name,
                                                    QString email) {
-  auto sending =
-      session->send(Requests::createClientWorkspace(company, name, email), session->lifetime());
+  auto sending = session->workspaceStore()->createClientWorkspace(company, name, email);
   const auto created = co_await sending;
   if (!created) {
     const APIError error = APIError::wrap(created.error());

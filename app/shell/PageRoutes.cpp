@@ -3,6 +3,7 @@
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignView.h"
 #include "campaigns/CampaignsPage.h"
+#include "campaigns/CampaignsPageStore.h"
 #include "campaigns/CampaignsStore.h"
 #include "core/WorkspaceSession.h"
 #include "shell/PageView.h"
@@ -18,11 +19,11 @@ const std::vector<PageRoutes::Route> &table() {
   static const std::vector<PageRoutes::Route> rows{
       {Page::campaigns, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         return new CampaignsPage(session.campaigns(), &model);
+         return new CampaignsPage(CampaignsPageStore::of(session)->list(), &model);
        }},
       {Page::campaigns, true,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &id) -> QWidget * {
-         return new CampaignView(session.campaignStore(*id.campaign), &model);
+         return new CampaignView(CampaignsPageStore::of(session)->campaign(*id.campaign), &model);
        }},
   };
   return rows;

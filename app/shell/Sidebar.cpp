@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "core/WorkspaceStore.h"
 #include "shell/AccountMenu.h"
 #include "shell/AppearanceToggle.h"
 #include "shell/IntroMark.h"
@@ -20,10 +21,6 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
-#include "models/credits/Credits.h"
-#include "models/credits/RequestsCredits.h"
-#include "models/settings/FeatureSwitches.h"
-#include "models/settings/RequestsSettings.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/widgets/KeyCap.h"
 #include "tables/layouts/TitleBarZone.h"
@@ -265,7 +262,8 @@ void Sidebar::setupList() {
 
 void Sidebar::setupFooter() {
   account_ = new AccountMenu(
-      model_, [self = QPointer(this)] { return self ? self->creditBalance_ : std::nullopt; }, this);
+      model_, [self = QPointer(this)] { return self ? self->creditBalance() : std::nullopt; },
+      this);
   appearance_ = new AppearanceToggle(model_ ? model_->appearance() : nullptr, this);
   collapse_ = new VtoIconButton(QStringLiteral("Collapse sidebar"), Icons::panelClose,
                                 ButtonVariant::secondary, ButtonSize::md, false,
@@ -641,48 +639,31 @@ void Sidebar::setUpdateAction(std::function<void()> action) {
 
 // ---- loading ---------------------------------------------------------------------------
 
-void Sidebar::startLoad() {
-  creditBalance_.reset();
+std::optional<qint64> Sidebar::creditBalance() const {
   const std::shared_ptr<WorkspaceSession> session = model_ ? model_->session() : nullptr;
-  const quint64 generation = ++loadGeneration_;
-  // The balance is not tied to the run: it may still arrive, but counts only for this load.
-  std::erase_if(balanceRuns_, [](const TaskHandle &run) { return !run.isRunning(); });
-  balanceRuns_.push_back(TaskHandle::start(
-      [this, session, generation]() { return loadBalance(session, generation); }));
-  load_ = TaskHandle::start(
-      [this, session](CancelToken cancel) { return loadFeatures(session, std::move(cancel)); });
+  return session ? session->workspaceStore()->creditBalance() : std::nullopt;
 }
 
-QCoro::Task<> Sidebar::loadBalance(std::shared_ptr<WorkspaceSession> session, quint64 generation) {
-  QPointer self(this);
+void Sidebar::startLoad() {
+  disconnect(storeConnection_);
+  const std::shared_ptr<WorkspaceSession> session = model_ ? model_->session() : nullptr;
   if (!session) {
-    co_return;
+    return;
   }
-  auto sending = session->send(Requests::credits(), session->lifetime());
-  const auto answer = co_await sending;
-  if (!self || !answer || generation != loadGeneration_) {
-    co_return;
-  }
-  if (creditBalance_ != answer->balance) {
-    creditBalance_ = answer->balance;
-  }
+  WorkspaceStore *store = session->workspaceStore();
+  // Only the shown workspace's switches may move the user off the page shown.
+  storeConnection_ =
+      connect(store, &WorkspaceStore::featuresLoaded, this, [this, asked = std::weak_ptr(session)] {
+        if (model_ && model_->session() == asked.lock()) {
+          leaveSwitchedOffPage();
+        }
+      });
+  store->load();
 }
 
-QCoro::Task<> Sidebar::loadFeatures(std::shared_ptr<WorkspaceSession> session, CancelToken cancel) {
-  QPointer self(this);
-  if (!session) {
-    co_return;
-  }
-  auto sending = session->send(Requests::features(), cancel);
-  const auto answer = co_await sending;
-  // The switches belong to the workspace that asked, whatever is shown now.
-  if (answer) {
-    session->applyFeatureSwitches(answer->items);
-  }
-  if (!self || cancel.isCancelled() || !model_ || model_->session() != session) {
-    co_return;
-  }
-  // Whether it worked or not: the page the user is on may be switched off.
+void Sidebar::leaveSwitchedOffPage() {
+  const std::shared_ptr<WorkspaceSession> session = model_->session();
+  // Whether the load worked or not: the page the user is on may be switched off.
   Router *router = model_->router();
   const Page page = router->page();
   if (!session->isPageOn(page)) {

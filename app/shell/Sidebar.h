@@ -3,7 +3,6 @@
 #include "core/Page.h"
 #include "notify/UpdaterState.h"
 
-#include "api/TaskHandle.h"
 #include "design/foundation/AnimatedValue.h"
 
 #include <QList>
@@ -38,10 +37,9 @@ class WorkspaceSwitcher;
 // toggle and the rail button. Every look follows the app model, its router and the updater's
 // state; the rail form is the router's `collapsed`.
 //
-// For each workspace shown it loads, side by side, the feature switches (into the workspace's
-// session; the page the user is on moves to the features settings when it was switched off)
-// and the credit balance the account menu shows. A balance counts only for the load that asked
-// for it.
+// For each workspace shown it asks the workspace's store to load the feature switches and the
+// credit balance the account menu shows; when the shown workspace's switches arrive, the page
+// the user is on moves to the features settings if it was switched off.
 class Sidebar final : public QWidget {
   Q_OBJECT
 
@@ -64,7 +62,8 @@ public:
   NavItem *navItem(Page page) const;
   // Where the active pill is drawn now, in the sidebar's coordinates; empty without one.
   QRectF pillRect() const;
-  std::optional<qint64> creditBalance() const { return creditBalance_; }
+  // The shown workspace's balance, as its store holds it.
+  std::optional<qint64> creditBalance() const;
 
   QWidget *logo() const;
   LandingLogo *landingLogo() const { return landing_; }
@@ -105,8 +104,7 @@ private:
   void layoutList();
   void scrollToActive(bool animated);
   void startLoad();
-  QCoro::Task<> loadFeatures(std::shared_ptr<WorkspaceSession> session, CancelToken cancel);
-  QCoro::Task<> loadBalance(std::shared_ptr<WorkspaceSession> session, quint64 generation);
+  void leaveSwitchedOffPage();
 
   QPointer<AppModel> model_;
   TitleBarZone *titleBar_ = nullptr;
@@ -136,12 +134,9 @@ private:
   QPointer<WorkspaceSession> watchedSession_;
   QMetaObject::Connection featuresConnection_;
 
-  std::optional<qint64> creditBalance_;
   bool loadStarted_ = false;
   QString loadedSlug_;
-  quint64 loadGeneration_ = 0;
-  TaskHandle load_;
-  std::vector<TaskHandle> balanceRuns_;
+  QMetaObject::Connection storeConnection_;
 };
 
 } // namespace vto

@@ -3,6 +3,7 @@
 #include "app/core/AppFixture.h"
 
 #include "campaigns/CampaignStore.h"
+#include "campaigns/CampaignsPageStore.h"
 
 #include "design/controls/TextBlock.h"
 #include "models/campaigns/Campaign.h"
@@ -169,7 +170,8 @@ protected:
   std::shared_ptr<CampaignStore>
   openStore(const std::shared_ptr<WorkspaceSession> &session,
             const std::optional<Campaign> &campaign = wholeCampaign()) {
-    auto store = session->campaignStore(campaign ? campaign->id : QStringLiteral("c1"));
+    auto store =
+        CampaignsPageStore::of(*session)->campaign(campaign ? campaign->id : QStringLiteral("c1"));
     if (campaign) {
       serveCampaign(*campaign);
       run(store->load());

@@ -358,7 +358,7 @@ TEST_F(CampaignLifecycleTest, DeleteThenUndoRestoresThroughTheSessionAfterTheSto
   const std::weak_ptr<CampaignStore> gone = store;
   store.reset();
   for (int i = 0; i < 8; ++i) {
-    session->campaignStore(QStringLiteral("other%1").arg(i));
+    CampaignsPageStore::of(*session)->campaign(QStringLiteral("other%1").arg(i));
   }
   ASSERT_TRUE(gone.expired());
   model->toasts()->runAction(toast.id);
@@ -391,7 +391,7 @@ TEST_F(CampaignLifecycleTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
           APIEnvironment(server.url()),
           ClientIdentity{QStringLiteral("1.0"), QStringLiteral("1"), QStringLiteral("14.5")}),
       nullptr, clock);
-  auto orphan = detached->campaignStore(QStringLiteral("c1"));
+  auto orphan = CampaignsPageStore::of(*detached)->campaign(QStringLiteral("c1"));
   orphan->campaign()->set(wholeCampaign());
   const qsizetype before = sent().size();
   run(orphan->pause());

@@ -259,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"the store goes",
          [](TaskHandle &, std::shared_ptr<CampaignStore> &store, WorkspaceSession &session) {
            store.reset();
-           for (int i = 0; i < WorkspaceSession::campaignStoreLimit; ++i) {
-             session.campaignStore(QStringLiteral("other%1").arg(i));
+           for (int i = 0; i < CampaignStoreCache::limit; ++i) {
+             CampaignsPageStore::of(session)->campaign(QStringLiteral("other%1").arg(i));
            }
          }},
         {"the session ends", [](TaskHandle &, std::shared_ptr<CampaignStore> &,

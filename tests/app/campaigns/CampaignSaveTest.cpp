@@ -653,7 +653,7 @@ TEST_P(ASessionLetGo, ComesBackWhenItsWorkspaceIsOpenedBeforeItsSavesEnd) {
   drainEvents(20);
   ASSERT_FALSE(north.expired());
   EXPECT_FALSE(north.lock()->hasEnded()) << "it lives on as the open workspace's session";
-  EXPECT_EQ(north.lock()->campaignStore(QStringLiteral("c1")), store);
+  EXPECT_EQ(CampaignsPageStore::of(*north.lock())->campaign(QStringLiteral("c1")), store);
 
   setSubject(0, QStringLiteral("Second"));
   after(900ms);

@@ -22,7 +22,7 @@ class CampaignStoreTest : public CampaignFixture {};
 
 TEST_F(CampaignStoreTest, ANewStoreStartsAtItsInitialValuesAndSendsNothing) {
   auto session = signIn();
-  auto store = session->campaignStore(QStringLiteral("c1"));
+  auto store = CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1"));
   drainEvents();
   EXPECT_EQ(store->id(), QStringLiteral("c1"));
   EXPECT_EQ(store->session(), session);
@@ -48,44 +48,49 @@ TEST_F(CampaignStoreTest, ANewStoreStartsAtItsInitialValuesAndSendsNothing) {
 
 TEST_F(CampaignStoreTest, TheCacheKeepsEightAndDropsTheFirstMadeEvenAfterItWasOpenedAgain) {
   auto session = signIn();
-  std::weak_ptr<CampaignStore> first = session->campaignStore(QStringLiteral("c0"));
-  auto second = session->campaignStore(QStringLiteral("c1"));
+  std::weak_ptr<CampaignStore> first =
+      CampaignsPageStore::of(*session)->campaign(QStringLiteral("c0"));
+  auto second = CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1"));
   second->setTab(CampaignTab::stats);
   for (int i = 2; i < 8; ++i) {
-    session->campaignStore(QStringLiteral("c%1").arg(i));
+    CampaignsPageStore::of(*session)->campaign(QStringLiteral("c%1").arg(i));
   }
   // A lookup changes nothing, not even the order.
-  EXPECT_EQ(session->campaignStore(QStringLiteral("c0")), first.lock());
-  EXPECT_EQ(session->campaignOrder().first(), QStringLiteral("c0"));
+  EXPECT_EQ(CampaignsPageStore::of(*session)->campaign(QStringLiteral("c0")), first.lock());
+  EXPECT_EQ(CampaignsPageStore::of(*session)->campaigns().order().first(), QStringLiteral("c0"));
 
-  session->campaignStore(QStringLiteral("c8"));
-  EXPECT_EQ(session->campaignOrder().size(), 8);
-  EXPECT_FALSE(session->campaignOrder().contains(QStringLiteral("c0")));
+  CampaignsPageStore::of(*session)->campaign(QStringLiteral("c8"));
+  EXPECT_EQ(CampaignsPageStore::of(*session)->campaigns().order().size(), 8);
+  EXPECT_FALSE(
+      CampaignsPageStore::of(*session)->campaigns().order().contains(QStringLiteral("c0")));
   EXPECT_TRUE(first.expired()) << "nobody else held the dropped store";
 
-  const auto again = session->campaignStore(QStringLiteral("c1"));
+  const auto again = CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1"));
   EXPECT_EQ(again, second);
   EXPECT_EQ(again->tab(), CampaignTab::stats);
 
-  const auto fresh = session->campaignStore(QStringLiteral("c0"));
+  const auto fresh = CampaignsPageStore::of(*session)->campaign(QStringLiteral("c0"));
   EXPECT_EQ(fresh->tab(), CampaignTab::sequence);
-  EXPECT_FALSE(session->campaignOrder().contains(QStringLiteral("c1")));
+  EXPECT_FALSE(
+      CampaignsPageStore::of(*session)->campaigns().order().contains(QStringLiteral("c1")));
 }
 
 TEST_F(CampaignStoreTest, TheCachePassesOverStoresWhoseDraftsAreNotSaved) {
   auto session = signIn();
   for (int i = 0; i < 8; ++i) {
-    session->campaignStore(QStringLiteral("c%1").arg(i));
+    CampaignsPageStore::of(*session)->campaign(QStringLiteral("c%1").arg(i));
   }
   const QList<CampaignStore::SaveState> unsaved{
       CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
       CampaignStore::SaveState::failed(QStringLiteral("No network"))};
   // The three oldest hold edits not yet stored: the fourth goes.
   for (int i = 0; i < 3; ++i) {
-    session->campaignStore(QStringLiteral("c%1").arg(i))->setSaveState(unsaved[i]);
+    CampaignsPageStore::of(*session)
+        ->campaign(QStringLiteral("c%1").arg(i))
+        ->setSaveState(unsaved[i]);
   }
-  session->campaignStore(QStringLiteral("c8"));
-  EXPECT_EQ(session->campaignOrder(),
+  CampaignsPageStore::of(*session)->campaign(QStringLiteral("c8"));
+  EXPECT_EQ(CampaignsPageStore::of(*session)->campaigns().order(),
             (QStringList{"c0", "c1", "c2", "c4", "c5", "c6", "c7", "c8"}));
 }
 
@@ -93,31 +98,34 @@ TEST_F(CampaignStoreTest, AShownStoreOutlivesItsEvictionAndKeepsWorking) {
   auto session = signIn();
   auto shown = openStore(session);
   for (int i = 1; i <= 8; ++i) {
-    session->campaignStore(QStringLiteral("x%1").arg(i));
+    CampaignsPageStore::of(*session)->campaign(QStringLiteral("x%1").arg(i));
   }
-  ASSERT_FALSE(session->campaignOrder().contains(QStringLiteral("c1")));
+  ASSERT_FALSE(
+      CampaignsPageStore::of(*session)->campaigns().order().contains(QStringLiteral("c1")));
   Campaign renamed = wholeCampaign();
   renamed.name = QStringLiteral("Renamed elsewhere");
   serveCampaign(renamed);
   run(shown->load());
   EXPECT_EQ(shown->campaign()->value()->name, QStringLiteral("Renamed elsewhere"));
-  EXPECT_NE(session->campaignStore(QStringLiteral("c1")), shown) << "asking again makes a new one";
+  EXPECT_NE(CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1")), shown)
+      << "asking again makes a new one";
 }
 
 TEST_F(CampaignStoreTest, AnEvictionDuringALoadEndsCleanly) {
   auto session = signIn();
   server.on("GET", path("/c0")).json(200, wholeCampaign(QStringLiteral("c0")).toJson()).hold();
   {
-    auto store = session->campaignStore(QStringLiteral("c0"));
+    auto store = CampaignsPageStore::of(*session)->campaign(QStringLiteral("c0"));
     auto loading = store->load();
     Q_UNUSED(loading);
     // The load's own request, not the sign-in screen's check of the methods.
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   }
   for (int i = 1; i <= 8; ++i) {
-    session->campaignStore(QStringLiteral("c%1").arg(i));
+    CampaignsPageStore::of(*session)->campaign(QStringLiteral("c%1").arg(i));
   }
-  ASSERT_FALSE(session->campaignOrder().contains(QStringLiteral("c0")));
+  ASSERT_FALSE(
+      CampaignsPageStore::of(*session)->campaigns().order().contains(QStringLiteral("c0")));
   server.releaseAll();
   drainEvents(20);
   EXPECT_TRUE(toastMessages().isEmpty());
@@ -227,7 +235,7 @@ TEST_F(CampaignStoreTest, ReadOnlyFollowsTheRoleThenAnArchivedCampaign) {
   for (const Case &c : cases) {
     SCOPED_TRACE((c.role.rawValue + " " + (c.status ? c.status->rawValue : "none")).toStdString());
     auto session = signIn(c.role);
-    auto store = session->campaignStore(QStringLiteral("c1"));
+    auto store = CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1"));
     if (c.status) {
       store->campaign()->set(wholeCampaign(QStringLiteral("c1"), QStringLiteral("X"), *c.status));
     }

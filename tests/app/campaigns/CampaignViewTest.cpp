@@ -411,7 +411,8 @@ TEST_F(CampaignViewTest, LeavingDuringTheFirstLoadLoadsAgainNextTime) {
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
   leave();
   server.releaseAll();
-  ASSERT_TRUE(waitUntil([this] { return !session->campaignStore("c1")->loaded(); }));
+  ASSERT_TRUE(
+      waitUntil([this] { return !CampaignsPageStore::of(*session)->campaign("c1")->loaded(); }));
   serveCampaign(wholeCampaign());
   showAgain();
   ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", path("/c1")).size() == 2; }));

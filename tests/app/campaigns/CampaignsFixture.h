@@ -2,6 +2,7 @@
 
 #include "core/AppFixture.h"
 
+#include "campaigns/CampaignsPageStore.h"
 #include "campaigns/CampaignsStore.h"
 #include "core/Router.h"
 
@@ -65,7 +66,7 @@ protected:
     return app;
   }
 
-  CampaignsStore &campaigns() const { return *model->session()->campaigns(); }
+  CampaignsStore &campaigns() const { return *CampaignsPageStore::of(*model->session())->list(); }
 
   void serveList(const QJsonArray &items) {
     server.on("GET", campaignsPath).json(200, listJson(items));

@@ -388,7 +388,7 @@ TEST_F(CampaignsStoreTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
   signedIn();
   serveList(fourCampaigns());
   const std::shared_ptr<WorkspaceSession> session = model->session();
-  CampaignsStore *store = session->campaigns();
+  CampaignsStore *store = CampaignsPageStore::of(*session)->list();
   model.reset();
   ASSERT_EQ(session->app(), nullptr);
   const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
