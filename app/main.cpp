@@ -1,6 +1,6 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "signin/AuthBackdrop.h"
 
 #include "overlays/menus/OverlayHooks.h"

@@ -2,7 +2,7 @@
 
 #include "campaigns/CampaignView.h"
 #include "campaigns/SubsequencesIcon.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "core/Router.h"
 
 #include "design/controls/VtoButton.h"

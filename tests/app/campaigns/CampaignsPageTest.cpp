@@ -4,7 +4,7 @@
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include "api/Format.h"
 #include "design/controls/VtoButton.h"

@@ -2,7 +2,7 @@
 
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"

@@ -3,7 +3,7 @@
 #include "app/core/AppFixture.h"
 
 #include "core/BootIntro.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "core/Router.h"
 #include "shell/IntroOverlay.h"
 #include "shell/MainShell.h"

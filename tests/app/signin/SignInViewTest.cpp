@@ -13,7 +13,7 @@
 #include "signin/SignInView.h"
 
 #include "core/AppDelegate.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include "design/controls/ControlHooks.h"
 #include "design/foundation/FrameClock.h"

@@ -1,7 +1,7 @@
-#include "AppFixture.h"
+#include "app/core/AppFixture.h"
 
 #include "core/AppDelegate.h"
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 #include "core/Router.h"
 
 #include "overlays/host/OverlayHost.h"

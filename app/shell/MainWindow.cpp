@@ -1,4 +1,4 @@
-#include "core/MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include "core/AppModel.h"
 #include "core/Router.h"
