@@ -23,6 +23,11 @@ class AuthLink;
 class Clock;
 class CodeField;
 class GoogleButton;
+class SignInAddress;
+class SignInCard;
+class SignInCodeFooter;
+class SignInEntrance;
+class SignInHeading;
 class SignInModel;
 class TextBlock;
 
@@ -120,28 +125,24 @@ private:
   QWidget *column_ = nullptr;
   QWidget *wordmark_ = nullptr;
   TextBlock *terms_ = nullptr;
-  class Card;
-  Card *card_ = nullptr;
-  class Heading;
-  Heading *heading_ = nullptr;
-  class AddressText;
-  class CodeFooter;
+  SignInCard *card_ = nullptr;
+  SignInHeading *heading_ = nullptr;
 
   TextBlock *notice_ = nullptr;
   AuthBanner *banner_ = nullptr;
   AuthField *emailField_ = nullptr;
   AuthButton *continue_ = nullptr;
   QWidget *pill_ = nullptr;
-  AddressText *pillAddress_ = nullptr;
+  SignInAddress *pillAddress_ = nullptr;
   AuthLink *change_ = nullptr;
   AuthField *passwordField_ = nullptr;
   AuthButton *passwordSignIn_ = nullptr;
   AuthLink *emailCode_ = nullptr;
   QWidget *codeIntro_ = nullptr;
-  AddressText *codeAddress_ = nullptr;
+  SignInAddress *codeAddress_ = nullptr;
   CodeField *codeField_ = nullptr;
   AuthButton *codeSignIn_ = nullptr;
-  CodeFooter *footer_ = nullptr;
+  SignInCodeFooter *footer_ = nullptr;
   AuthLink *differentEmail_ = nullptr;
   AuthLink *resend_ = nullptr;
   QWidget *divider_ = nullptr;
@@ -153,8 +154,7 @@ private:
   bool resync_ = false;
   int shownStep_ = 0;
   std::optional<QString> shownError_;
-  class Entrance;
-  Entrance *entrance_ = nullptr;
+  SignInEntrance *entrance_ = nullptr;
   // Focus moves still to come; they end with the screen.
   std::vector<TaskHandle> focusMoves_;
 };

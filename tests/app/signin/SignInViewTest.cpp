@@ -63,8 +63,8 @@ protected:
   // Starts the app signed out and shows its main window.
   SignInView &open() {
     AppModel &app = start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
-    app.signIn()->setGoogleOpener([this](const QUrl &start) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
+    appSignIn(app).setGoogleOpener([this](const QUrl &start) {
       opened << start;
       return true;
     });
@@ -78,7 +78,7 @@ protected:
     return *window->signInView();
   }
 
-  SignInModel &signIn() const { return *model->signIn(); }
+  SignInModel &signIn() const { return appSignIn(*model); }
 
   // Types into a field as a user would; what a keyboard has no key for comes from an input
   // method, as Arabic-Indic digits do.
