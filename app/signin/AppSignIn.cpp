@@ -28,6 +28,15 @@ SignInModel &appSignIn(AppModel &app) {
   QObject::connect(&app, &AppModel::googleRedirect, model, &SignInModel::completeGoogle);
   // Signed out, the screen is ready once it knows whether it offers Google.
   app.setSignInReady([model = QPointer(model)] { return model && model->methodsChecked(); });
+  // Nothing is asked of the service for a screen that does not show: a restored session
+  // sends no sign-in request.
+  const auto prepareWhenSignedOut = [app = &app, model] {
+    if (app->phase() == AppModel::Phase::signedOut) {
+      model->prepare();
+    }
+  };
+  QObject::connect(&app, &AppModel::changed, model, prepareWhenSignedOut);
+  prepareWhenSignedOut();
   return *model;
 }
 

@@ -341,7 +341,7 @@ void SignInView::syncOnce() {
          << SignInCard::Row{codeSignIn_} << SignInCard::Row{footer_};
     break;
   }
-  if (model.googleClient() && step != SignInModel::Step::code) {
+  if (model.googleOffered() && step != SignInModel::Step::code) {
     rows << SignInCard::Row{divider_} << SignInCard::Row{google_};
   }
 

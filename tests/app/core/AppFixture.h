@@ -146,13 +146,15 @@ protected:
   // back; returns the waiting attempt.
   GoogleSignIn *waitForGoogle(AppModel &app) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
-    appSignIn(app).setGoogleOpener([](const QUrl &) { return true; });
-    appSignIn(app).signInWithGoogle();
-    EXPECT_TRUE(appSignIn(app).google() && appSignIn(app).google()->isWaiting());
-    return appSignIn(app).google();
+    SignInModel &signIn = appSignIn(app);
+    signIn.setGoogleOpener([](const QUrl &) { return true; });
+    signIn.signInWithGoogle();
+    // The first pick asks the service for its native client before the browser opens.
+    EXPECT_TRUE(waitUntil([&] { return signIn.google() && signIn.google()->isWaiting(); }));
+    return signIn.google();
   }
 
-  // Requests other than the sign-in screen's check of the methods, which every model makes.
+  // Requests other than the sign-in screen's check of the methods.
   qsizetype serviceRequests() const { return server.requests().size() - count("GET", methodsPath); }
 
   static constexpr const char *methodsPath = "/api/v1/auth/methods";

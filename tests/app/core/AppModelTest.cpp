@@ -126,6 +126,28 @@ TEST_F(AppModelTest, KeychainThatCannotBeReadKeepsTheStoredSession) {
   EXPECT_EQ(keychainSession(), stored) << "an unreadable keychain is not an empty one";
 }
 
+// A restored session shows no sign-in screen, so nothing of signing in is asked of the service.
+// The sign-in screen that follows a sign-out checks the methods, and starts no Google sign-in
+// before the user picks it.
+TEST_F(AppModelTest, ARestoredSessionSendsNoSignInRequest) {
+  offerGoogle();
+  const auto list = QList{workspace("a")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).json(200, meJson(list));
+  server.on("POST", "/api/v1/auth/logout").reply(204);
+  AppModel &app = start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000));
+  QCoro::waitFor(app.signOut());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
+  EXPECT_TRUE(appSignIn(app).googleOffered());
+
+  std::string paths;
+  for (const auto &request : server.requests()) {
+    paths += request.path().toStdString() + ' ';
+  }
+  EXPECT_EQ(paths, "/api/v1/auth/me /api/v1/auth/logout /api/v1/auth/methods ");
+}
+
 TEST_F(AppModelTest, AUserWithoutWorkspacesIsShownTheSignInWithTheSessionKept) {
   seed(session({}));
   server.on("GET", mePath).json(200, meJson({}));

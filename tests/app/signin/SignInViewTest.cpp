@@ -99,6 +99,14 @@ protected:
     return QTest::qWaitFor([this] { return !signIn().busy(); }, 10000);
   }
 
+  // Clicks the Google button and runs the event loop until the attempt waits for the browser
+  // (the first pick asks the service for its native client first).
+  void clickGoogle(SignInView &view) {
+    QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return signIn().google() && signIn().google()->isWaiting(); }, 10000));
+  }
+
   // The window as it shows now, written beside the test executable.
   QImage shot(const QString &name) {
     QCoreApplication::processEvents();
@@ -281,7 +289,7 @@ TEST_F(SignInScreen, GoogleCallbackThroughTheSingleInstanceSocketSignsIn) {
                    [&delegate](const QUrl &url) { delegate.openUrls({url}); });
 
   ASSERT_TRUE(view.googleButton()->isVisible());
-  QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+  clickGoogle(view);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.at(0).adjusted(QUrl::RemoveQuery),
             server.url(QStringLiteral("/api/v1/auth/google/start")));
@@ -299,6 +307,19 @@ TEST_F(SignInScreen, GoogleCallbackThroughTheSingleInstanceSocketSignsIn) {
   EXPECT_EQ(keychainSession()->token, QStringLiteral("vto_s_google"));
 }
 
+TEST_F(SignInScreen, NoGoogleSignInStartsBeforeTheUserPicksIt) {
+  offerGoogle();
+  SignInView &view = open();
+  ASSERT_TRUE(view.googleButton()->isVisible());
+  EXPECT_EQ(count("GET", googlePath), 0) << "offered, not started";
+
+  clickGoogle(view);
+  EXPECT_EQ(count("GET", googlePath), 1) << "the service's native client, asked for once picked";
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(QUrlQuery(opened.at(0)).queryItemValue(QStringLiteral("client")),
+            QStringLiteral("macos"));
+}
+
 TEST_F(SignInScreen, AGoogleReturnWithoutCallbackShowsNothingAndALateOneStillSignsIn) {
   offerGoogle();
   server.on("POST", tokenPath)
@@ -307,7 +328,7 @@ TEST_F(SignInScreen, AGoogleReturnWithoutCallbackShowsNothingAndALateOneStillSig
                              {"user", userJson()},
                              {"workspaces", QJsonArray{workspace("north").toJson()}}});
   SignInView &view = open();
-  QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+  clickGoogle(view);
   ASSERT_TRUE(signIn().busy());
   emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); // back from the browser
   clock.advance(1500ms);
@@ -326,7 +347,7 @@ TEST_F(SignInScreen, AGoogleReturnWithoutCallbackShowsNothingAndALateOneStillSig
 TEST_F(SignInScreen, AClickInTheWindowEndsAGoogleWaitTheBrowserNeverTook) {
   offerGoogle();
   SignInView &view = open();
-  QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+  clickGoogle(view);
   clock.advance(30s);
   EXPECT_TRUE(signIn().busy()) << "the app never went inactive";
   QTest::mouseClick(view.backdrop(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -451,7 +472,7 @@ TEST_F(SignInScreen, NoticeShowsOnTheEmailStepOnlyAndASubmissionClearsIt) {
 TEST_F(SignInScreen, WithoutGoogleNeitherTheDividerNorTheButtonShows) {
   server.on("POST", checkPath).json(200, check(true, true));
   SignInView &view = open();
-  ASSERT_EQ(signIn().googleClient(), std::nullopt);
+  ASSERT_FALSE(signIn().googleOffered());
   EXPECT_FALSE(view.cardRows().contains(view.googleButton()));
   EXPECT_FALSE(view.cardRows().contains(view.divider()));
   signIn().setEmail(QStringLiteral("ada@example.com"));
