@@ -65,6 +65,12 @@ QString AppModel::sessionEndedNotice() {
   return QStringLiteral("Your session ended. Sign in again.");
 }
 
+QString AppModel::keychainUnreadNotice() {
+  return QStringLiteral(
+      "Your keyring is locked or unavailable, so your saved sign-in couldn\u2019t "
+      "be opened.");
+}
+
 QString AppModel::noWorkspaceNotice() {
   return QStringLiteral("You\u2019re signed in, but you\u2019re not in a workspace yet. Ask a "
                         "workspace owner to invite you.");
@@ -77,8 +83,10 @@ AppModel::AppModel(Setup setup)
       reduceMotion_(std::move(setup.reduceMotion)), changes_([this] { emit changed(); }),
       intro_(clock_, changes_, [this] { return screenReady(); }),
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
-      keeper_(std::make_unique<SessionKeeper>(SessionStore(Keychain(
-          setup.keychainService ? *setup.keychainService : AppFlavor::keychainService())))),
+      keeper_(std::make_unique<SessionKeeper>(
+          SessionStore(Keychain(setup.keychainService ? *setup.keychainService
+                                                      : AppFlavor::keychainService())),
+          changes_)),
       images_(setup.images != nullptr ? setup.images : &RemoteImages::shared()) {
   // In this order: toasts, overlays, router, appearance.
   toasts_ = new Toasts(clock_, this);
@@ -109,6 +117,10 @@ AppModel::~AppModel() {
 
 const SessionStore &AppModel::store() const {
   return keeper_->store();
+}
+
+bool AppModel::isKeychainUnread() const {
+  return keeper_->isUnread();
 }
 
 bool AppModel::isSavingSession() const {
@@ -165,35 +177,72 @@ QCoro::Task<> AppModel::restore() {
   if (!self) {
     co_return;
   }
-  // A keychain that can't be read right now (locked, not running, refused)
-  // keeps its item for the next launch; a missing, undecodable or expired
-  // session has been cleared. Either way the user is signed out, without a
-  // notice.
-  std::optional<StoredSession> session = restored ? std::move(*restored) : std::nullopt;
-  if (!session) {
-    {
-      const ChangeBatcher::Batch batch(changes_);
-      setPhase(Phase::signedOut);
-      startLaunchIntro();
-    }
-    handleHeldUrls();
-    co_return;
-  }
-
+  // A missing, undecodable or expired session has been cleared: the user is signed out,
+  // without a notice. A keychain that can't be read right now (locked, not running, refused)
+  // keeps its item, and the sign-in screen says so and offers to read it again.
   {
     const ChangeBatcher::Batch batch(changes_);
-    setStored(std::move(session));
-    const auto workspace = stored_->current();
-    activate(workspace ? std::optional(workspace->slug) : std::nullopt);
-    setPhase(workspace ? Phase::signedIn : Phase::signedOut);
-    preloadImages();
+    if (restored && *restored) {
+      openRestored(std::move(**restored));
+    } else {
+      setPhase(Phase::signedOut);
+    }
     startLaunchIntro();
-    refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
-      auto refreshing = refresh(cancel);
-      co_await refreshing;
-    });
+  }
+  if (!restored) {
+    emit signInNotice(keychainUnreadNotice());
   }
   handleHeldUrls();
+}
+
+void AppModel::retryRestore() {
+  if (phase_ != Phase::signedOut || !keeper_->isUnread() || restoreTask_.isRunning()) {
+    return;
+  }
+  restoreTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
+    auto restoring = restoreAgain();
+    co_await restoring;
+  });
+}
+
+QCoro::Task<> AppModel::restoreAgain() {
+  QPointer self(this);
+  auto restoring = keeper_->restore(clock_.now());
+  auto restored = co_await restoring;
+  // Signed in another way meanwhile: that session stays.
+  if (!self || phase_ != Phase::signedOut || stored_) {
+    co_return;
+  }
+  if (!restored) {
+    emit signInNotice(keychainUnreadNotice());
+    co_return;
+  }
+  if (!*restored) {
+    co_return; // nothing was kept after all: the sign-in screen stays
+  }
+  const StoredSession session = std::move(**restored);
+  if (reduceMotion()) {
+    openRestored(session);
+    co_return;
+  }
+  startIntro(QStringLiteral("Opening Vantoro\u2026"), [this, session] {
+    if (phase_ == Phase::signedOut && !stored_) {
+      openRestored(session);
+    }
+  });
+}
+
+void AppModel::openRestored(StoredSession session) {
+  const ChangeBatcher::Batch batch(changes_);
+  setStored(std::move(session));
+  const auto workspace = stored_->current();
+  activate(workspace ? std::optional(workspace->slug) : std::nullopt);
+  setPhase(workspace ? Phase::signedIn : Phase::signedOut);
+  preloadImages();
+  refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+    auto refreshing = refresh(cancel);
+    co_await refreshing;
+  });
 }
 
 void AppModel::handleHeldUrls() {

@@ -104,6 +104,9 @@ public:
   const QStringList &sessionOrder() const;
   // The restore at launch has read the keychain.
   bool isRestored() const { return phase_ != Phase::booting; }
+  // The keychain could not be read (locked or out of reach), and nothing has been stored since:
+  // the user's session may still be in it. Observed.
+  bool isKeychainUnread() const;
   // A keychain write or delete is under way.
   bool isSavingSession() const;
 
@@ -131,6 +134,9 @@ public:
   // Whether the sign-in screen is ready to be uncovered, asked while an intro waits over it.
   // Without one the screen counts as ready.
   void setSignInReady(std::function<bool()> ready);
+  // Reads the keychain again while it is unread, as the sign-in screen offers: a session found
+  // opens behind a sign-in intro; a keychain still out of reach says so again.
+  void retryRestore();
 
   // From outside: the Google redirect, notification clicks. A redirect that
   // comes while the restore still reads the keychain waits for its end.
@@ -148,6 +154,7 @@ public:
 
   static QString sessionEndedNotice();
   static QString noWorkspaceNotice();
+  static QString keychainUnreadNotice();
 
 signals:
   // An observed property changed.
@@ -167,6 +174,9 @@ signals:
 
 private:
   QCoro::Task<> restore();
+  QCoro::Task<> restoreAgain();
+  // Opens a session read from the keychain, and refreshes it from the service.
+  void openRestored(StoredSession session);
   // Redirects that came while the restore ran, in the order they came.
   void handleHeldUrls();
   QCoro::Task<> refresh(CancelToken cancel);

@@ -1,21 +1,37 @@
 #include "core/SessionKeeper.h"
 
+#include "core/ChangeBatcher.h"
+
 #include <QPointer>
 
 namespace vto {
 
-SessionKeeper::SessionKeeper(SessionStore store) : store_(std::move(store)) {}
+SessionKeeper::SessionKeeper(SessionStore store, ChangeBatcher &changes)
+    : store_(std::move(store)), changes_(changes) {}
 
 SessionKeeper::~SessionKeeper() = default;
 
 QCoro::Task<SessionStore::Result<std::optional<StoredSession>>>
 SessionKeeper::restore(QDateTime now) {
+  QPointer self(this);
+  const int savedBefore = saved_;
   const SessionStore store = store_;
   auto restoring = store.restore(std::move(now));
-  co_return co_await restoring;
+  auto restored = co_await restoring;
+  if (self && saved_ == savedBefore) {
+    changes_.track(unread_, !restored.has_value());
+  }
+  co_return restored;
 }
 
 void SessionKeeper::save(std::optional<StoredSession> session) {
+  if (session) {
+    // The new session takes the place of whatever the keychain would not give.
+    ++saved_;
+    changes_.track(unread_, false);
+  } else if (unread_) {
+    return; // the item that could not be read may be the user's session: it stays
+  }
   latest_ = std::move(session);
   dirty_ = true;
   if (writer_.isRunning()) {

@@ -12,17 +12,25 @@
 
 namespace vto {
 
+class ChangeBatcher;
+
 // The signed-in session as the keychain keeps it between launches: read at launch, written on
 // every change, one write at a time and the latest state last. Failed writes are ignored: the
 // app model keeps the new value, and the next write stores the whole session again.
+//
+// A keychain that could not be read (locked, not running, refused) may still hold the user's
+// session: until a session has been read or stored again, nothing here deletes the item.
 class SessionKeeper final : public QObject {
   Q_OBJECT
 
 public:
-  explicit SessionKeeper(SessionStore store);
+  // `changes` announces `isUnread` as a value the app model shows.
+  SessionKeeper(SessionStore store, ChangeBatcher &changes);
   ~SessionKeeper() override;
 
   const SessionStore &store() const { return store_; }
+  // The last read could not reach the item: the keychain is locked or out of reach.
+  bool isUnread() const { return unread_; }
   // A keychain write or delete is under way.
   bool isSaving() const { return writer_.isRunning(); }
 
@@ -35,6 +43,11 @@ public:
 
 private:
   SessionStore store_;
+  ChangeBatcher &changes_;
+  bool unread_ = false;
+  // Counts the sessions stored: a read that ends after one was stored no longer speaks for
+  // the item.
+  int saved_ = 0;
   std::optional<StoredSession> latest_;
   bool dirty_ = false;
   TaskHandle writer_;

@@ -173,13 +173,16 @@ int SignInCard::contentWidth() {
 }
 
 int SignInCard::widthOf(const Row &row, int content) {
-  if (row.align == Align::leading) {
-    return std::min(content, row.widget->sizeHint().width());
+  if (row.align == Align::fill) {
+    return content;
   }
-  return content;
+  return std::min(content, row.widget->sizeHint().width());
 }
 
-double SignInCard::rowLeft(const Row &, int) {
+double SignInCard::rowLeft(const Row &row, int content) {
+  if (row.align == Align::centre) {
+    return cardSide + (content - widthOf(row, content)) / 2;
+  }
   return cardSide;
 }
 

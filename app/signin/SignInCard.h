@@ -24,7 +24,8 @@ public:
   // How the card and its texts move from one step to the next.
   static constexpr Animation change = Motion::emphasized(Tokens::Motion::slow);
 
-  enum class Align { fill, leading };
+  // A row fills the content's width, or takes its own width at the leading end or centred.
+  enum class Align { fill, leading, centre };
   struct Row {
     QWidget *widget = nullptr;
     Align align = Align::fill;

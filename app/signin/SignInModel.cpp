@@ -107,8 +107,24 @@ void SignInModel::setError(std::optional<QString> error) {
   track(error_, std::move(error));
 }
 
-void SignInModel::setNotice(std::optional<QString> notice) {
-  track(notice_, std::move(notice));
+void SignInModel::setNotice(std::optional<QString> notice, std::function<void()> retry) {
+  if (!notice) {
+    retry = {};
+  }
+  const bool offerChanged = bool(retry) != bool(retry_);
+  retry_ = std::move(retry);
+  if (notice_ == notice && !offerChanged) {
+    return;
+  }
+  notice_ = std::move(notice);
+  emit changed();
+}
+
+void SignInModel::retry() {
+  // A copy: trying again may set a new notice.
+  if (const std::function<void()> again = retry_) {
+    again();
+  }
 }
 
 void SignInModel::setOnSignedIn(std::function<void(StoredSession)> onSignedIn) {

@@ -75,8 +75,12 @@ public:
   void setPassword(const QString &password);
   void setCode(const QString &code);
   void setError(std::optional<QString> error);
-  // Set by the app model: why the user is signed out.
-  void setNotice(std::optional<QString> notice);
+  // Set by the app model: why the user is signed out. A notice may offer to try again what
+  // failed (reading the keychain): `retry` does that, and goes with the notice.
+  void setNotice(std::optional<QString> notice, std::function<void()> retry = {});
+  // The notice offers to try again.
+  bool offersRetry() const { return bool(retry_); }
+  void retry();
 
   // The address as sent: trimmed of white space and lower-cased.
   QString normalizedEmail() const;
@@ -149,6 +153,7 @@ private:
   bool busy_ = false;
   std::optional<QString> error_;
   std::optional<QString> notice_;
+  std::function<void()> retry_;
   int resendIn_ = 0;
   std::optional<QString> codeSentTo_;
   bool googleOffered_ = false;

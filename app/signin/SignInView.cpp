@@ -160,6 +160,8 @@ void SignInView::setupColumn() {
       new TextBlock({}, vtoText(Tokens::Typography::small, fixed(white.withOpacity(textSoft))),
                     true, Qt::AlignHCenter, card_);
   banner_ = new AuthBanner({}, card_);
+  retry_ = new AuthLink(QStringLiteral("Try again"), card_);
+  connect(retry_, &AuthLink::clicked, model_, &SignInModel::retry);
   entrance_ = new SignInEntrance(column_);
   column_->setGraphicsEffect(entrance_);
   connect(&FrameClock::shared(), &FrameClock::frame, this, [this] {
@@ -322,6 +324,9 @@ void SignInView::syncOnce() {
   if (model.notice() && step == SignInModel::Step::email) {
     notice_->setText(*model.notice());
     rows << SignInCard::Row{notice_};
+    if (model.offersRetry()) {
+      rows << SignInCard::Row{retry_, SignInCard::Align::centre};
+    }
   }
   if (model.error()) {
     banner_->setMessage(*model.error());

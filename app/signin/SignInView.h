@@ -76,6 +76,8 @@ public:
   AuthLink *resendLink() const { return resend_; }
   GoogleButton *googleButton() const { return google_; }
   AuthBanner *banner() const { return banner_; }
+  // Under the notice when it offers to try again.
+  AuthLink *retryLink() const { return retry_; }
   QWidget *divider() const { return divider_; }
   // The texts shown now: the heading, the notice (empty when hidden), the address in the
   // e-mail pill and in the code intro, and the resend countdown (empty when the link shows).
@@ -129,6 +131,7 @@ private:
   SignInHeading *heading_ = nullptr;
 
   TextBlock *notice_ = nullptr;
+  AuthLink *retry_ = nullptr;
   AuthBanner *banner_ = nullptr;
   AuthField *emailField_ = nullptr;
   AuthButton *continue_ = nullptr;

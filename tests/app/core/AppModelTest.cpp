@@ -99,6 +99,9 @@ TEST_F(AppModelTest, ChildRestoresWithoutASecretService) {
   keychainUsed = false;
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
   EXPECT_FALSE(app.stored());
+  EXPECT_TRUE(app.isKeychainUnread());
+  EXPECT_EQ(appSignIn(app).notice(), AppModel::keychainUnreadNotice()) << "said, not silent";
+  EXPECT_TRUE(appSignIn(app).offersRetry());
   EXPECT_TRUE(settled());
 }
 

@@ -19,6 +19,7 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "session/SingleInstance.h"
+#include "support/KeychainTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -478,6 +479,56 @@ TEST_F(SignInScreen, WithoutGoogleNeitherTheDividerNorTheButtonShows) {
   signIn().setEmail(QStringLiteral("ada@example.com"));
   QCoro::waitFor(signIn().continueWithEmail());
   EXPECT_FALSE(view.cardRows().contains(view.googleButton()));
+}
+
+// Runs only in the child of the next test, whose keyring it locks.
+TEST_F(SignInScreen, ChildSaysTheKeyringIsLockedAndOpensTheSessionOnceItIsNot) {
+  if (!inChildWithOwnKeyring()) {
+    GTEST_SKIP() << "runs in a child process with a keyring of its own";
+  }
+  const auto list = QList{workspace("north")};
+  const StoredSession stored = session(list, QStringLiteral("north"));
+  seed(stored);
+  server.on("GET", mePath).json(200, meJson(list));
+  ASSERT_TRUE(lockDefaultCollection());
+
+  SignInView &view = open();
+  EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
+  EXPECT_EQ(view.noticeText(), AppModel::keychainUnreadNotice());
+  ASSERT_TRUE(view.cardRows().contains(view.retryLink()));
+  shot(QStringLiteral("signin-keyring-locked.png"));
+
+  // Still locked: the screen says so again.
+  QSignalSpy noticed(model.get(), &AppModel::signInNotice);
+  QTest::mouseClick(view.retryLink(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noticed.count() == 1; }, 10000));
+  EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
+  EXPECT_TRUE(view.cardRows().contains(view.retryLink()));
+
+  // Unlocked from elsewhere, while the model ends a session it never read: the item stays.
+  ASSERT_TRUE(unlockDefaultCollection());
+  model->endSession();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(keychainSession(), stored) << "a keychain that was locked is not an empty one";
+  EXPECT_EQ(count("GET", mePath), 0);
+
+  QTest::mouseClick(view.retryLink(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == AppModel::Phase::signedIn; }, 10000));
+  EXPECT_EQ(model->current()->slug, QStringLiteral("north"));
+  EXPECT_FALSE(signIn().notice()) << "the notice went with the lock";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000))
+      << "the session is refreshed as at launch";
+}
+
+TEST(SignInScreenLockedKeyring, SaysSoOffersToTryAgainAndNeverDeletesTheSession) {
+  if (inChildWithOwnKeyring()) {
+    GTEST_SKIP();
+  }
+  QString output;
+  EXPECT_TRUE(runInChildWithOwnKeyring(
+      QStringLiteral("SignInScreen.ChildSaysTheKeyringIsLockedAndOpensTheSessionOnceItIsNot"),
+      &output))
+      << output.toStdString();
 }
 
 TEST_F(SignInScreen, TextsAreShownAsPlainText) {
