@@ -1,6 +1,7 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
 #include "shell/MainWindow.h"
+#include "signin/AppSignIn.h"
 #include "signin/AuthBackdrop.h"
 
 #include "overlays/menus/OverlayHooks.h"
@@ -75,6 +76,8 @@ int main(int argc, char *argv[]) {
   delegate.finishLaunching();
 
   vto::AppModel model;
+  // Before the restore ends, so that the sign-in screen hears what it says.
+  vto::appSignIn(model);
   delegate.setMainWindowFactory([&model]() -> QWidget * {
     auto *window = new vto::MainWindow(&model);
     window->setAttribute(Qt::WA_DeleteOnClose);

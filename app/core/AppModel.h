@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ChangeBatcher.h"
+#include "core/IntroDirector.h"
 #include "core/Page.h"
 
 #include "api/APIEnvironment.h"
@@ -31,18 +33,23 @@ class MemoryPressure;
 class RemoteImages;
 class Overlays;
 class Router;
-class SignInModel;
+class SessionKeeper;
 class WorkspaceSession;
+class WorkspaceSessions;
 
-// The root model of the process: the sign-in phase, the stored session, the
-// open workspace with a cache of up to three workspace sessions, the boot
-// intro's state, and the app-wide objects (router, appearance, memory
-// warnings, the API client). Exactly one exists; it lives on the main thread
-// until the process ends.
+// The root model of the process: the sign-in phase, the signed-in session, the open workspace
+// and its session, and the app-wide objects (router, appearance, memory warnings, the API
+// client). Exactly one exists; it lives on the main thread until the process ends.
 //
-// What it asks of the windows goes out as signals (`bringToFront`,
-// `whatsNewRequested`). The sign-in flow is its `signIn()` model, which hands
-// every new session to `signedIn()`.
+// It conducts parts of its own: the stored session in the keychain (`SessionKeeper`), the cache
+// of workspace sessions (`WorkspaceSessions`) and the boot intro (`IntroDirector`). Their state
+// is observed as the model's: every observed change is announced through `changed()`, once per
+// action.
+//
+// The sign-in screen's model depends on this one, never the reverse: it hands every new
+// session to `signedIn()`, and hears from here what to show (`signInNotice`, `signInRestart`)
+// and the Google redirects that reach the app (`googleRedirect`). What this model asks of the
+// windows goes out as signals too (`bringToFront`, `whatsNewRequested`).
 class AppModel : public QObject {
   Q_OBJECT
 
@@ -74,31 +81,34 @@ public:
   const std::optional<StoredSession> &stored() const { return stored_; }
   const std::optional<WorkspaceSummary> &current() const { return current_; }
   const std::shared_ptr<WorkspaceSession> &session() const { return session_; }
-  BootIntro *intro() const { return intro_.get(); }
-  bool entryIn() const { return entryIn_; }
-  double logoWords() const { return logoWords_; }
-  bool logoHidden() const { return logoHidden_; }
+  BootIntro *intro() const { return intro_.intro(); }
+  bool entryIn() const { return intro_.entryIn(); }
+  double logoWords() const { return intro_.logoWords(); }
+  bool logoHidden() const { return intro_.logoHidden(); }
 
   // Plain.
-  QRectF logoIconBox() const { return logoIconBox_; }
+  QRectF logoIconBox() const { return intro_.logoIconBox(); }
   // The app-wide toast queue and overlay model, made before anything else.
   Toasts *toasts() const { return toasts_; }
   Overlays *overlays() const { return overlays_; }
   Router *router() const { return router_; }
   Appearance *appearance() const { return appearance_; }
-  // The sign-in flow; its notice says why the user is signed out.
-  SignInModel *signIn() const { return signIn_; }
   const APIEnvironment &environment() const { return environment_; }
   APIClient &api() const { return *api_; }
-  const SessionStore &store() const { return store_; }
+  // The one client, shared with those whose requests may outlive a caller.
+  const std::shared_ptr<APIClient> &client() const { return api_; }
+  const SessionStore &store() const;
   Clock &clock() const { return clock_; }
-  const QMap<QString, std::shared_ptr<WorkspaceSession>> &sessions() const { return sessions_; }
+  const QMap<QString, std::shared_ptr<WorkspaceSession>> &sessions() const;
   // Least recently used first.
-  const QStringList &sessionOrder() const { return sessionOrder_; }
+  const QStringList &sessionOrder() const;
   // The restore at launch has read the keychain.
   bool isRestored() const { return phase_ != Phase::booting; }
+  // The keychain could not be read (locked or out of reach), and nothing has been stored since:
+  // the user's session may still be in it. Observed.
+  bool isKeychainUnread() const;
   // A keychain write or delete is under way.
-  bool isSavingSession() const { return keychainWriter_.isRunning(); }
+  bool isSavingSession() const;
 
   // Workspaces.
   void activate(const std::optional<QString> &slug);
@@ -111,7 +121,7 @@ public:
   void trimCaches();
   RemoteImages *images() const { return images_; }
 
-  // Signing in and out.
+  // Signing in and out. `signedIn` takes every new session of the sign-in screen.
   void signedIn(StoredSession session);
   QCoro::Task<> refreshSession();
   QCoro::Task<> signOut();
@@ -120,6 +130,13 @@ public:
   void sessionRefused();
   // Names of the workspaces that could not be deleted, in the given order.
   QCoro::Task<QStringList> deleteWorkspace(QList<WorkspaceSummary> workspaces);
+
+  // Whether the sign-in screen is ready to be uncovered, asked while an intro waits over it.
+  // Without one the screen counts as ready.
+  void setSignInReady(std::function<bool()> ready);
+  // Reads the keychain again while it is unread, as the sign-in screen offers: a session found
+  // opens behind a sign-in intro; a keychain still out of reach says so again.
+  void retryRestore();
 
   // From outside: the Google redirect, notification clicks. A redirect that
   // comes while the restore still reads the keychain waits for its end.
@@ -137,6 +154,7 @@ public:
 
   static QString sessionEndedNotice();
   static QString noWorkspaceNotice();
+  static QString keychainUnreadNotice();
 
 signals:
   // An observed property changed.
@@ -146,86 +164,64 @@ signals:
   // The What's New window was asked for.
   void whatsNewRequested(bool afterUpdate);
 
+  // For the sign-in screen. It says why the user is signed out: from its first step, with
+  // `notice` shown until the user starts again.
+  void signInNotice(const QString &notice);
+  // The session ended: the sign-in flow starts over, its notice kept.
+  void signInRestart();
+  // A Google sign-in redirect reached the app while signed out.
+  void googleRedirect(const QUrl &url);
+
 private:
   QCoro::Task<> restore();
+  QCoro::Task<> restoreAgain();
+  // Opens a session read from the keychain, and refreshes it from the service.
+  void openRestored(StoredSession session);
   // Redirects that came while the restore ran, in the order they came.
   void handleHeldUrls();
   QCoro::Task<> refresh(CancelToken cancel);
-  QCoro::Task<> runIntro(BootIntro *intro, std::function<void()> onCover, CancelToken cancel);
-  QCoro::Task<bool> pause(double seconds, CancelToken cancel);
   bool screenReady() const;
   void startIntro(QString caption, std::function<void()> onCover, std::function<void()> after = {});
   void applySwitch(const WorkspaceSummary &target, const std::function<void()> &then);
   void enterSignedIn();
   void welcome(const StoredSession &session);
   void openIn(const QString &workspace, const std::function<void()> &action);
-  // Ends a session at once.
-  void dropSession(const QString &slug);
-  // Takes a session out of the cache; its campaign stores first send the saves they hold
-  // pending, and it ends when they have ended. `leaving_` lets sign-out end it sooner.
-  void letSessionGo(const QString &slug);
-  // The session of `slug` let go but still sending its last saves, taken out of `leaving_`.
-  std::shared_ptr<WorkspaceSession> takeBackLeaving(const QString &slug);
-  // Ends every session, those still sending their last saves included.
-  void dropAllSessions();
   bool reduceMotion() const;
-  // Writes `stored_` to the keychain (deletes the item when there is none),
-  // one write at a time, the latest state last.
+  // Writes `stored_` to the keychain (deletes the item when there is none).
   void persist();
 
-  // Changes made while one lives are announced once, when the outermost
-  // ends: observers never see a half-made change (a workspace shown with
-  // another one's session, or the last account's).
-  class ChangeBatch;
-  void announce();
-
-  // Stores `value`; observers hear of it only when it differs.
-  template <typename T> void track(T &field, T value);
   void setPhase(Phase phase);
   void setStored(std::optional<StoredSession> stored);
   void setCurrent(std::optional<WorkspaceSummary> current);
   void setSession(std::shared_ptr<WorkspaceSession> session);
-  void setIntro(std::unique_ptr<BootIntro> intro);
-  void setEntry(bool entryIn, double logoWords, bool logoHidden);
 
   Clock &clock_;
   std::function<bool()> reduceMotion_;
+  ChangeBatcher changes_;
 
   // Tracked.
   Phase phase_ = Phase::booting;
   std::optional<StoredSession> stored_;
   std::optional<WorkspaceSummary> current_;
   std::shared_ptr<WorkspaceSession> session_;
-  std::unique_ptr<BootIntro> intro_;
-  bool entryIn_ = true;
-  double logoWords_ = 1.0;
-  bool logoHidden_ = false;
-  int batchDepth_ = 0;
-  bool changePending_ = false;
+  IntroDirector intro_;
 
   // Plain, in construction order.
-  QRectF logoIconBox_;
-  TaskHandle introTask_;
   Toasts *toasts_ = nullptr;
   Overlays *overlays_ = nullptr;
   Router *router_ = nullptr;
   Appearance *appearance_ = nullptr;
   APIEnvironment environment_;
-  SessionStore store_;
-  QMap<QString, std::shared_ptr<WorkspaceSession>> sessions_;
-  QStringList sessionOrder_;
-  // Sessions let go that still send their last saves.
-  QList<std::weak_ptr<WorkspaceSession>> leaving_;
+  std::unique_ptr<SessionKeeper> keeper_;
   MemoryPressure *memoryPressure_ = nullptr;
   RemoteImages *images_;
   std::shared_ptr<APIClient> api_;
-  SignInModel *signIn_ = nullptr;
+  std::unique_ptr<WorkspaceSessions> sessions_;
+  std::function<bool()> signInReady_;
 
   TaskHandle restoreTask_;
   TaskHandle refreshTask_;
   TaskHandle rememberTask_;
-  TaskHandle keychainWriter_;
-  bool keychainDirty_ = false;
   QList<QUrl> heldUrls_;
 };
 

@@ -30,6 +30,10 @@ constexpr double lightFrame = 1.0 / 30;
 
 } // namespace
 
+BootIntro *IntroOverlay::intro() const {
+  return intro_;
+}
+
 IntroOverlay::IntroOverlay(BootIntro *intro, QWidget *parent) : QWidget(parent), intro_(intro) {
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);

@@ -24,7 +24,7 @@ public:
   explicit IntroOverlay(BootIntro *intro, QWidget *parent = nullptr);
   ~IntroOverlay() override;
 
-  BootIntro *intro() const { return intro_; }
+  BootIntro *intro() const;
 
   // The progress bar's size and the caption's look.
   static constexpr QSizeF barSize{160, 2};

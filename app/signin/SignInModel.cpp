@@ -75,10 +75,6 @@ APIError wrapped(const GoogleSignIn::Error &failure) {
 SignInModel::SignInModel(std::shared_ptr<APIClient> api, Clock &clock, QObject *parent)
     : QObject(parent), api_(std::move(api)), clock_(clock), origin_(api_->environment().origin()) {
   lifetime_ = TaskHandle::start([]() -> QCoro::Task<> { co_return; });
-  methodsTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
-    auto checking = checkMethods();
-    co_await checking;
-  });
 }
 
 SignInModel::~SignInModel() {
@@ -111,8 +107,24 @@ void SignInModel::setError(std::optional<QString> error) {
   track(error_, std::move(error));
 }
 
-void SignInModel::setNotice(std::optional<QString> notice) {
-  track(notice_, std::move(notice));
+void SignInModel::setNotice(std::optional<QString> notice, std::function<void()> retry) {
+  if (!notice) {
+    retry = {};
+  }
+  const bool offerChanged = bool(retry) != bool(retry_);
+  retry_ = std::move(retry);
+  if (notice_ == notice && !offerChanged) {
+    return;
+  }
+  notice_ = std::move(notice);
+  emit changed();
+}
+
+void SignInModel::retry() {
+  // A copy: trying again may set a new notice.
+  if (const std::function<void()> again = retry_) {
+    again();
+  }
 }
 
 void SignInModel::setOnSignedIn(std::function<void(StoredSession)> onSignedIn) {
@@ -213,24 +225,45 @@ void SignInModel::handOver(StoredSession session) {
 
 // ---- the operations ----------------------------------------------------------
 
+void SignInModel::prepare() {
+  if (methodsTask_.isRunning() || methodsChecked_) {
+    return;
+  }
+  methodsTask_ = TaskHandle::start([this]() -> QCoro::Task<> {
+    auto checking = checkMethods();
+    co_await checking;
+  });
+}
+
 QCoro::Task<> SignInModel::checkMethods() {
   QPointer self(this);
   const std::shared_ptr<APIClient> api = api_;
-  const AuthAPI auth(*api);
-  auto asking = auth.authMethods(lifetime_.token());
+  auto asking = AuthAPI(*api).authMethods(lifetime_.token());
   const auto methods = co_await asking;
   if (!self) {
     co_return;
   }
-  if (methods && (methods->google || methods->dev)) {
-    auto probing = auth.nativeGoogleClient(lifetime_.token());
-    const std::optional<NativeGoogleClient> client = co_await probing;
-    if (!self) {
-      co_return;
-    }
-    track(googleClient_, client);
-  }
+  track(googleOffered_, methods && (methods->google || methods->dev));
   methodsChecked_ = true;
+}
+
+QCoro::Task<bool> SignInModel::findGoogleClient() {
+  QPointer self(this);
+  const std::shared_ptr<APIClient> api = api_;
+  auto probing = AuthAPI(*api).nativeGoogleClient(lifetime_.token());
+  const std::optional<NativeGoogleClient> client = co_await probing;
+  if (!self) {
+    co_return false;
+  }
+  if (!client) {
+    // The service started no native client, or could not be asked: to the user, the Google
+    // page did not open. The next attempt asks again.
+    qCCritical(authLog, "Google sign-in failed: the service started no native client");
+    fail(wrapped(GoogleSignIn::Failure::couldNotStart));
+    co_return false;
+  }
+  track(googleClient_, client);
+  co_return true;
 }
 
 QCoro::Task<> SignInModel::submitEmail() {
@@ -368,12 +401,27 @@ QCoro::Task<> SignInModel::signInWithGoogle() {
   }
   setError(std::nullopt);
   setNotice(std::nullopt);
-  if (!googleClient_) {
+  if (!googleOffered_) {
     co_return;
   }
   QPointer self(this);
   // The client outlives the attempt's requests, which may end after the model.
   const std::shared_ptr<APIClient> api = api_;
+  const int run = beginRun();
+  if (!googleClient_) {
+    auto finding = findGoogleClient();
+    const bool found = co_await finding;
+    if (!self) {
+      co_return;
+    }
+    if (!found) {
+      endRun(run);
+      co_return;
+    }
+    if (run != runId_) {
+      co_return; // the flow started over meanwhile: no browser opens for it
+    }
+  }
   // Replaces an earlier attempt; a run still waiting on it ends as cancelled.
   google_ = std::make_shared<GoogleSignIn>(*api, *googleClient_);
   google_->setClock(clock_);
@@ -384,7 +432,6 @@ QCoro::Task<> SignInModel::signInWithGoogle() {
     google_->setReturnGrace(*returnGrace_);
   }
   QPointer<GoogleSignIn> attempt(google_.get());
-  const int run = beginRun();
   auto running = attempt->run();
   auto result = co_await running;
   if (!self) {

@@ -29,6 +29,10 @@ class Clock;
 // a new session to the app model. Three ways in: a password or a six-digit code sent by
 // e-mail, both starting from the address, and Google in the browser.
 //
+// No sign-in request goes out before the screen is needed (`prepare`), and no Google start
+// before the user picks Google: the methods check says only whether Google is offered, and
+// the service's native client is found when the user first signs in with Google.
+//
 // One instance lives for the whole process, on the main thread. The operations never fail
 // to the caller: every failure ends as a text in `error()`. While one runs (`busy()`), a
 // second is refused without a request, so a repeated Return neither sends a second sign-in
@@ -39,7 +43,6 @@ class SignInModel : public QObject {
 public:
   enum class Step { email, password, code };
 
-  // Starts the one check of the sign-in methods (whether Google is offered).
   SignInModel(std::shared_ptr<APIClient> api, Clock &clock, QObject *parent = nullptr);
   ~SignInModel() override;
 
@@ -53,9 +56,15 @@ public:
   const std::optional<QString> &notice() const { return notice_; }
   int resendIn() const { return resendIn_; }
   const std::optional<QString> &codeSentTo() const { return codeSentTo_; }
-  // The native client the service starts a Google sign-in for; none: Google is not offered.
+  // The service offers Google sign-in (or its development sign-in, which goes the same way).
+  bool googleOffered() const { return googleOffered_; }
+  // The native client the service starts a Google sign-in for, found at the first Google
+  // sign-in; none before.
   const std::optional<NativeGoogleClient> &googleClient() const { return googleClient_; }
 
+  // The sign-in screen is needed: starts the one check of the sign-in methods. Later calls
+  // do nothing.
+  void prepare();
   // Plain: the methods check has ended, however it ended.
   bool methodsChecked() const { return methodsChecked_; }
   // The Google attempt under way, or the last cancelled one.
@@ -66,8 +75,12 @@ public:
   void setPassword(const QString &password);
   void setCode(const QString &code);
   void setError(std::optional<QString> error);
-  // Set by the app model: why the user is signed out.
-  void setNotice(std::optional<QString> notice);
+  // Set by the app model: why the user is signed out. A notice may offer to try again what
+  // failed (reading the keychain): `retry` does that, and goes with the notice.
+  void setNotice(std::optional<QString> notice, std::function<void()> retry = {});
+  // The notice offers to try again.
+  bool offersRetry() const { return bool(retry_); }
+  void retry();
 
   // The address as sent: trimmed of white space and lower-cased.
   QString normalizedEmail() const;
@@ -122,6 +135,9 @@ private:
   QCoro::Task<>
   signInThrough(std::function<QCoro::Task<AuthAPI::Result<StoredSession>>(const AuthAPI &)> call);
   QCoro::Task<> checkMethods();
+  // The native client of the service, asked for once it is needed; false when there is none
+  // (the failure is shown) or the model went meanwhile.
+  QCoro::Task<bool> findGoogleClient();
   QCoro::Task<> exchangeLate(QUrl url, GoogleSignIn *attempt);
 
   template <typename T> void track(T &field, T value);
@@ -137,8 +153,10 @@ private:
   bool busy_ = false;
   std::optional<QString> error_;
   std::optional<QString> notice_;
+  std::function<void()> retry_;
   int resendIn_ = 0;
   std::optional<QString> codeSentTo_;
+  bool googleOffered_ = false;
   std::optional<NativeGoogleClient> googleClient_;
 
   bool methodsChecked_ = false;

@@ -23,6 +23,11 @@ class AuthLink;
 class Clock;
 class CodeField;
 class GoogleButton;
+class SignInAddress;
+class SignInCard;
+class SignInCodeFooter;
+class SignInEntrance;
+class SignInHeading;
 class SignInModel;
 class TextBlock;
 
@@ -71,6 +76,8 @@ public:
   AuthLink *resendLink() const { return resend_; }
   GoogleButton *googleButton() const { return google_; }
   AuthBanner *banner() const { return banner_; }
+  // Under the notice when it offers to try again.
+  AuthLink *retryLink() const { return retry_; }
   QWidget *divider() const { return divider_; }
   // The texts shown now: the heading, the notice (empty when hidden), the address in the
   // e-mail pill and in the code intro, and the resend countdown (empty when the link shows).
@@ -120,28 +127,25 @@ private:
   QWidget *column_ = nullptr;
   QWidget *wordmark_ = nullptr;
   TextBlock *terms_ = nullptr;
-  class Card;
-  Card *card_ = nullptr;
-  class Heading;
-  Heading *heading_ = nullptr;
-  class AddressText;
-  class CodeFooter;
+  SignInCard *card_ = nullptr;
+  SignInHeading *heading_ = nullptr;
 
   TextBlock *notice_ = nullptr;
+  AuthLink *retry_ = nullptr;
   AuthBanner *banner_ = nullptr;
   AuthField *emailField_ = nullptr;
   AuthButton *continue_ = nullptr;
   QWidget *pill_ = nullptr;
-  AddressText *pillAddress_ = nullptr;
+  SignInAddress *pillAddress_ = nullptr;
   AuthLink *change_ = nullptr;
   AuthField *passwordField_ = nullptr;
   AuthButton *passwordSignIn_ = nullptr;
   AuthLink *emailCode_ = nullptr;
   QWidget *codeIntro_ = nullptr;
-  AddressText *codeAddress_ = nullptr;
+  SignInAddress *codeAddress_ = nullptr;
   CodeField *codeField_ = nullptr;
   AuthButton *codeSignIn_ = nullptr;
-  CodeFooter *footer_ = nullptr;
+  SignInCodeFooter *footer_ = nullptr;
   AuthLink *differentEmail_ = nullptr;
   AuthLink *resend_ = nullptr;
   QWidget *divider_ = nullptr;
@@ -153,8 +157,7 @@ private:
   bool resync_ = false;
   int shownStep_ = 0;
   std::optional<QString> shownError_;
-  class Entrance;
-  Entrance *entrance_ = nullptr;
+  SignInEntrance *entrance_ = nullptr;
   // Focus moves still to come; they end with the screen.
   std::vector<TaskHandle> focusMoves_;
 };

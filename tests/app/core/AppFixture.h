@@ -9,6 +9,7 @@
 #include "overlays/images/RemoteImages.h"
 #include "session/GoogleSignIn.h"
 #include "session/SessionStore.h"
+#include "signin/AppSignIn.h"
 #include "signin/SignInModel.h"
 
 #include <QCoro/QCoroTask>
@@ -48,8 +49,8 @@ inline QJsonObject meJson(const QList<WorkspaceSummary> &workspaces,
   return me;
 }
 
-// An app model over a real test server, a real keychain item under a service
-// of its own, an image cache in a folder of its own, and a manual clock.
+// An app model with its sign-in model over a real test server, a real keychain item under a
+// service of its own, an image cache in a folder of its own, and a manual clock.
 // Reduce motion is on unless a test turns it off, so that no intro stands
 // between an action and its result.
 class AppFixture : public ::testing::Test {
@@ -103,6 +104,8 @@ protected:
     setup.reduceMotion = [this] { return reduceMotion; };
     setup.images = images.get();
     model = std::make_unique<AppModel>(setup);
+    // As the process does: the sign-in screen's model hears the restore's outcome.
+    appSignIn(*model);
     if (untilRestored) {
       EXPECT_TRUE(QTest::qWaitFor([this] { return model->isRestored(); }, 10000));
     }
@@ -142,14 +145,16 @@ protected:
   // Once the methods are known, starts a Google sign-in whose browser opens and never comes
   // back; returns the waiting attempt.
   GoogleSignIn *waitForGoogle(AppModel &app) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
-    app.signIn()->setGoogleOpener([](const QUrl &) { return true; });
-    app.signIn()->signInWithGoogle();
-    EXPECT_TRUE(app.signIn()->google() && app.signIn()->google()->isWaiting());
-    return app.signIn()->google();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
+    SignInModel &signIn = appSignIn(app);
+    signIn.setGoogleOpener([](const QUrl &) { return true; });
+    signIn.signInWithGoogle();
+    // The first pick asks the service for its native client before the browser opens.
+    EXPECT_TRUE(waitUntil([&] { return signIn.google() && signIn.google()->isWaiting(); }));
+    return signIn.google();
   }
 
-  // Requests other than the sign-in screen's check of the methods, which every model makes.
+  // Requests other than the sign-in screen's check of the methods.
   qsizetype serviceRequests() const { return server.requests().size() - count("GET", methodsPath); }
 
   static constexpr const char *methodsPath = "/api/v1/auth/methods";

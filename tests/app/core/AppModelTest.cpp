@@ -82,7 +82,7 @@ TEST_F(AppModelTest, UnusableStoredSessionsSignOutAndAreCleared) {
     AppModel &app = start();
     EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
     EXPECT_FALSE(app.stored());
-    EXPECT_FALSE(app.signIn()->notice()) << "no message";
+    EXPECT_FALSE(appSignIn(app).notice()) << "no message";
     EXPECT_FALSE(keychainSession());
   }
   EXPECT_EQ(serviceRequests(), 0);
@@ -99,6 +99,9 @@ TEST_F(AppModelTest, ChildRestoresWithoutASecretService) {
   keychainUsed = false;
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
   EXPECT_FALSE(app.stored());
+  EXPECT_TRUE(app.isKeychainUnread());
+  EXPECT_EQ(appSignIn(app).notice(), AppModel::keychainUnreadNotice()) << "said, not silent";
+  EXPECT_TRUE(appSignIn(app).offersRetry());
   EXPECT_TRUE(settled());
 }
 
@@ -124,6 +127,28 @@ TEST_F(AppModelTest, KeychainThatCannotBeReadKeepsTheStoredSession) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 
   EXPECT_EQ(keychainSession(), stored) << "an unreadable keychain is not an empty one";
+}
+
+// A restored session shows no sign-in screen, so nothing of signing in is asked of the service.
+// The sign-in screen that follows a sign-out checks the methods, and starts no Google sign-in
+// before the user picks it.
+TEST_F(AppModelTest, ARestoredSessionSendsNoSignInRequest) {
+  offerGoogle();
+  const auto list = QList{workspace("a")};
+  seed(session(list, QStringLiteral("a")));
+  server.on("GET", mePath).json(200, meJson(list));
+  server.on("POST", "/api/v1/auth/logout").reply(204);
+  AppModel &app = start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000));
+  QCoro::waitFor(app.signOut());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
+  EXPECT_TRUE(appSignIn(app).googleOffered());
+
+  std::string paths;
+  for (const auto &request : server.requests()) {
+    paths += request.path().toStdString() + ' ';
+  }
+  EXPECT_EQ(paths, "/api/v1/auth/me /api/v1/auth/logout /api/v1/auth/methods ");
 }
 
 TEST_F(AppModelTest, AUserWithoutWorkspacesIsShownTheSignInWithTheSessionKept) {
@@ -303,7 +328,7 @@ TEST_F(AppModelTest, RefreshWithoutAUserOrRefusedEndsTheSession) {
     }
     AppModel &app = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.phase() == AppModel::Phase::signedOut; }, 10000));
-    EXPECT_EQ(app.signIn()->notice(), AppModel::sessionEndedNotice());
+    EXPECT_EQ(appSignIn(app).notice(), AppModel::sessionEndedNotice());
     ASSERT_TRUE(settled());
     EXPECT_FALSE(keychainSession());
   }
@@ -329,7 +354,7 @@ TEST_F(AppModelTest, ALateRefreshOfAnEarlierSignInChangesNothing) {
     QCoro::waitFor(refreshing);
 
     EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
-    EXPECT_FALSE(app.signIn()->notice());
+    EXPECT_FALSE(appSignIn(app).notice());
     ASSERT_TRUE(app.stored());
     EXPECT_EQ(app.stored()->workspaces, QList{workspace("z")});
     EXPECT_EQ(app.current()->slug, QStringLiteral("z"));
@@ -340,7 +365,7 @@ TEST_F(AppModelTest, SigningInWithoutAWorkspaceKeepsTheSignInScreen) {
   AppModel &app = start();
   app.signedIn(session({}));
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
-  EXPECT_EQ(app.signIn()->notice(), AppModel::noWorkspaceNotice());
+  EXPECT_EQ(appSignIn(app).notice(), AppModel::noWorkspaceNotice());
   ASSERT_TRUE(settled());
   EXPECT_TRUE(keychainSession()) << "the session is stored all the same";
 }
@@ -404,7 +429,7 @@ TEST_F(AppModelTest, TheGoogleRedirectIsTakenOnlyWithItsSchemeAndHost) {
   EXPECT_EQ(front.count(), 1);
   EXPECT_FALSE(google->isWaiting()) << "the sign-in took the redirect";
   ASSERT_TRUE(QTest::qWaitFor([&] { return count("POST", "/api/v1/auth/token") == 1; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !app.signIn()->busy(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !appSignIn(app).busy(); }, 10000));
 
   google = waitForGoogle(app);
   app.signedIn(session({workspace("a")}));
@@ -466,7 +491,7 @@ TEST_F(AppModelTest, SwitchIsIgnoredWhileAnIntroPlaysAndRemembersTheWorkspace) {
 TEST_F(AppModelTest, LaunchIntroRunsItsSequence) {
   reduceMotion = false;
   AppModel &app = start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
   BootIntro *intro = app.intro();
   ASSERT_TRUE(intro);
   EXPECT_TRUE(intro->covering());
@@ -506,7 +531,7 @@ TEST_F(AppModelTest, ASignedOutLaunchIntroWaitsForTheSignInMethods) {
   EXPECT_FALSE(intro->flight()) << "the methods are not known yet";
   EXPECT_FALSE(app.entryIn());
   server.release();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
   clock.advance(50ms + 1s); // ready, then the spinner settles
   EXPECT_TRUE(app.entryIn()) << "ready: the intro moves on";
   clock.advance(8s);

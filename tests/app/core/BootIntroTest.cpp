@@ -194,7 +194,7 @@ class IntroTimelineTest : public AppFixture {
 protected:
   // Plays a signed-out launch intro up to its flight (or its fade, without a logo).
   BootIntro *playToLanding(AppModel &app, bool withLogo) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
     BootIntro *intro = app.intro();
     EXPECT_TRUE(intro);
     if (!intro) {
@@ -261,7 +261,7 @@ TEST_F(IntroTimelineTest, APhaseChangeForgetsTheLogoBox) {
   server.on("GET", introUserPath).stall();
   reduceMotion = false;
   AppModel &app = start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
   app.reportLogoIconBox(QRectF(400, 120, 49.49, 49.49), AppModel::Phase::signedOut);
   EXPECT_EQ(app.logoIconBox().width(), 49.49);
 

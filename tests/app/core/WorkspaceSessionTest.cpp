@@ -78,16 +78,16 @@ TEST_F(WorkspaceSessionTest, UnauthorizedFromAnySessionEndsTheSignInOnce) {
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error().kind(), APIError::Kind::unauthorized);
   EXPECT_EQ(app.phase(), AppModel::Phase::signedOut);
-  EXPECT_EQ(app.signIn()->notice(), AppModel::sessionEndedNotice());
+  EXPECT_EQ(appSignIn(app).notice(), AppModel::sessionEndedNotice());
   EXPECT_TRUE(app.sessions().isEmpty());
   ASSERT_TRUE(settled());
   EXPECT_FALSE(keychainSession());
 
   QSignalSpy changed(&app, &AppModel::changed);
-  app.signIn()->setNotice(std::nullopt);
+  appSignIn(app).setNotice(std::nullopt);
   const auto second = QCoro::waitFor(north->send(request));
   EXPECT_EQ(second.error().kind(), APIError::Kind::unauthorized);
-  EXPECT_FALSE(app.signIn()->notice()) << "the second refusal only fails";
+  EXPECT_FALSE(appSignIn(app).notice()) << "the second refusal only fails";
 }
 
 TEST_F(WorkspaceSessionTest, ARefusalOfAnEarlierSignInsTokenOnlyFails) {
@@ -103,7 +103,7 @@ TEST_F(WorkspaceSessionTest, ARefusalOfAnEarlierSignInsTokenOnlyFails) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), APIError::Kind::unauthorized);
   EXPECT_EQ(app.phase(), AppModel::Phase::signedIn) << "the new sign-in stays";
-  EXPECT_FALSE(app.signIn()->notice());
+  EXPECT_FALSE(appSignIn(app).notice());
 }
 
 TEST_F(WorkspaceSessionTest, OtherFailuresReachTheCallerUntouched) {

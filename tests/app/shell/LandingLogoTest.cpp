@@ -43,7 +43,7 @@ TEST_F(LandingLogoTest, TheLaunchIntroLandsOnTheSignInLogo) {
   const QRectF lockup = RootView::mapToRoot(logo, SignInView::logoFrame());
   EXPECT_NEAR(box.left(), lockup.left() - 6.6 * SignInView::logoScale(), 1e-9);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
   BootIntro *intro = app.intro();
   ASSERT_TRUE(intro);
   for (int i = 0; i < 200 && !intro->flight(); ++i) {

@@ -131,7 +131,7 @@ protected:
                                        std::make_shared<FixedReachability>(networkUsable));
   }
 
-  // Makes the model and waits for its methods check.
+  // Makes the model, as for a sign-in screen about to show, and waits for its methods check.
   SignInModel &make(bool networkUsable = true) {
     model = std::make_unique<SignInModel>(client(networkUsable), clock);
     model->setOnSignedIn([this](StoredSession session) { handedOver << session; });
@@ -139,8 +139,17 @@ protected:
       opened << start;
       return browserOpens;
     });
+    model->prepare();
     EXPECT_TRUE(waitUntil([this] { return model->methodsChecked(); }));
     return *model;
+  }
+
+  // Starts a Google sign-in, as the Google button does, and runs the event loop until its
+  // browser opened and it waits, or it has ended.
+  QCoro::Task<> startGoogle(SignInModel &m) {
+    auto google = m.signInWithGoogle();
+    EXPECT_TRUE(waitUntil([&m] { return (m.google() && m.google()->isWaiting()) || !m.busy(); }));
+    return google;
   }
 
   qsizetype count(const QByteArray &method, const QByteArray &path) const {

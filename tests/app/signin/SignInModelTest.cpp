@@ -13,34 +13,29 @@ using namespace std::chrono_literals;
 
 class SignInModelTest : public SignInFixture {};
 
-TEST_F(SignInModelTest, MethodsCheckOffersGoogleOnlyWhenTheServiceStartsIt) {
+// The check asks only which ways in the service offers: starting a Google sign-in, even to
+// find the native client, waits until the user picks Google.
+TEST_F(SignInModelTest, MethodsCheckOffersGoogleWithoutStartingIt) {
   struct Row {
     const char *name;
     std::function<void(TestServer &)> script;
-    std::optional<NativeGoogleClient> expected;
+    bool offered;
   };
   const Row rows[] = {
-      {"google, macOS start redirects", [](TestServer &s) { scriptGoogleOffered(s); },
-       NativeGoogleClient::macos},
+      {"google", [](TestServer &s) { scriptGoogleOffered(s); }, true},
       {"dev counts like google",
        [](TestServer &s) {
          s.on("GET", methodsPath).json(200, QJsonObject{{"google", false}, {"dev", true}});
          s.on("GET", googleStartPath).redirect(302, QByteArray("https://accounts.google.com/o"));
        },
-       NativeGoogleClient::macos},
+       true},
       {"neither google nor dev",
        [](TestServer &s) {
          s.on("GET", methodsPath)
              .json(200, QJsonObject{{"google", false}, {"dev", false}, {"password", true}});
        },
-       std::nullopt},
-      {"the check fails", [](TestServer &s) { s.on("GET", methodsPath).reply(500); }, std::nullopt},
-      {"no native client is accepted",
-       [](TestServer &s) {
-         s.on("GET", methodsPath).json(200, QJsonObject{{"google", true}, {"dev", false}});
-         s.on("GET", googleStartPath).reply(400);
-       },
-       std::nullopt},
+       false},
+      {"the check fails", [](TestServer &s) { s.on("GET", methodsPath).reply(500); }, false},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.name);
@@ -49,10 +44,15 @@ TEST_F(SignInModelTest, MethodsCheckOffersGoogleOnlyWhenTheServiceStartsIt) {
     SignInModel model(std::make_shared<APIClient>(APIEnvironment(fresh.url()),
                                                   ClientIdentity{"2.4.1", "318", "12.0"}),
                       clock);
-    EXPECT_FALSE(model.methodsChecked());
+    EXPECT_FALSE(model.methodsChecked()) << "nothing is asked before the screen is needed";
+    model.prepare();
+    model.prepare();
     ASSERT_TRUE(waitUntil([&] { return model.methodsChecked(); }));
-    EXPECT_EQ(model.googleClient(), row.expected);
+    EXPECT_EQ(model.googleOffered(), row.offered);
+    EXPECT_EQ(model.googleClient(), std::nullopt);
     EXPECT_EQ(model.error(), std::nullopt) << "a failed check shows nothing";
+    ASSERT_EQ(fresh.requests().size(), 1) << "the methods, once";
+    EXPECT_EQ(fresh.requests().at(0).path(), methodsPath);
   }
 }
 
@@ -396,7 +396,7 @@ TEST_F(SignInModelTest, NoticeIsClearedOnlyByAnEmailSubmissionOrGoogle) {
   EXPECT_EQ(m.notice(), notice);
 
   model->setGoogleReturnGrace(0ms);
-  auto google = m.signInWithGoogle();
+  auto google = startGoogle(m);
   EXPECT_EQ(m.notice(), std::nullopt);
   emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
   clock.advance(1ms);
@@ -410,7 +410,7 @@ protected:
   SignInModel &makeWithGoogle() {
     scriptGoogleOffered(server);
     SignInModel &m = make();
-    EXPECT_EQ(m.googleClient(), NativeGoogleClient::macos);
+    EXPECT_TRUE(m.googleOffered());
     return m;
   }
 
@@ -435,7 +435,7 @@ protected:
 TEST_F(GoogleFlowTest, TheRedirectWhileWaitingSignsIn) {
   server.on("POST", tokenPath).json(200, nativeSessionAnswer({"north"}, "north"));
   SignInModel &m = makeWithGoogle();
-  auto google = m.signInWithGoogle();
+  auto google = startGoogle(m);
   EXPECT_TRUE(m.busy());
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.at(0).adjusted(QUrl::RemoveQuery),
@@ -452,12 +452,83 @@ TEST_F(GoogleFlowTest, TheRedirectWhileWaitingSignsIn) {
   EXPECT_EQ(m.google(), nullptr);
 }
 
+// The service's native client is asked for when the user first picks Google, and kept. A service
+// that starts none is to the user a Google page that does not open; the next pick asks again.
+TEST_F(GoogleFlowTest, TheNativeClientIsAskedForWhenGoogleIsPicked) {
+  struct Row {
+    const char *name;
+    int startStatus;
+    std::optional<NativeGoogleClient> client;
+    // Requests of the start address after the first pick, and after the second.
+    qsizetype startsOnce;
+    qsizetype startsTwice;
+    std::optional<QString> error;
+    qsizetype logLines;
+  };
+  const Row rows[] = {
+      {"the macOS client starts", 302, NativeGoogleClient::macos, 1, 1, std::nullopt, 0},
+      {"no native client starts", 400, std::nullopt, 2, 4,
+       QStringLiteral("Vantoro can\u2019t be reached right now. Try again in a moment."), 1},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    TestServer fresh;
+    fresh.on("GET", methodsPath).json(200, QJsonObject{{"google", true}, {"dev", false}});
+    if (row.startStatus == 302) {
+      fresh.on("GET", googleStartPath).redirect(302, QByteArray("https://accounts.google.com/o"));
+    } else {
+      fresh.on("GET", googleStartPath).reply(row.startStatus);
+    }
+    const auto starts = [&fresh] {
+      return std::ranges::count_if(fresh.requests(), [](const RecordedRequest &request) {
+        return request.path() == googleStartPath;
+      });
+    };
+    QList<QUrl> browser;
+    SignInModel m(std::make_shared<APIClient>(APIEnvironment(fresh.url()),
+                                              ClientIdentity{"2.4.1", "318", "12.0"}),
+                  clock);
+    m.setGoogleOpener([&browser](const QUrl &start) {
+      browser << start;
+      return true;
+    });
+    m.setGoogleReturnGrace(0ms);
+    m.prepare();
+    ASSERT_TRUE(waitUntil([&] { return m.methodsChecked(); }));
+    ASSERT_TRUE(m.googleOffered());
+    EXPECT_EQ(starts(), 0) << "offered, not started";
+
+    // Each pick ends as a user coming back from the browser without finishing.
+    const auto pick = [&] {
+      auto google = startGoogle(m);
+      emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+      clock.advance(1ms);
+      QCoro::waitFor(std::move(google));
+    };
+    const QStringList lines = logged(pick);
+    EXPECT_EQ(m.googleClient(), row.client);
+    EXPECT_EQ(starts(), row.startsOnce);
+    EXPECT_EQ(browser.size(), row.client ? 1 : 0);
+    EXPECT_EQ(m.error(), row.error);
+    EXPECT_EQ(lines.size(), row.logLines);
+    EXPECT_TRUE(m.googleOffered());
+    EXPECT_FALSE(m.busy());
+
+    pick();
+    EXPECT_EQ(starts(), row.startsTwice);
+    EXPECT_EQ(browser.size(), row.client ? 2 : 0);
+    if (row.client) {
+      EXPECT_EQ(QUrlQuery(browser.at(1)).queryItemValue("client"), QStringLiteral("macos"));
+    }
+  }
+}
+
 TEST_F(GoogleFlowTest, ComingBackWithoutARedirectShowsNothing) {
   SignInModel &m = makeWithGoogle();
   m.setGoogleReturnGrace(1500ms);
   m.setNotice(QStringLiteral("Old notice"));
   m.setError(QStringLiteral("Old error"));
-  auto google = m.signInWithGoogle();
+  auto google = startGoogle(m);
   emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
   clock.advance(1400ms);
   EXPECT_TRUE(m.busy()) << "the grace has not run out";
@@ -479,7 +550,7 @@ TEST_F(GoogleFlowTest, AClickOrKeyInTheWindowEndsAWaitTheBrowserNeverTook) {
     SignInModel &m = makeWithGoogle();
     QWidget window;
     window.show();
-    auto google = m.signInWithGoogle();
+    auto google = startGoogle(m);
     clock.advance(10s);
     EXPECT_TRUE(m.busy()) << "nothing happened: it waits";
     if (type == QEvent::KeyPress) {
@@ -501,7 +572,7 @@ TEST_F(GoogleFlowTest, ACancelledAttemptsLateRedirectStillSignsIn) {
   server.on("POST", tokenPath).json(200, nativeSessionAnswer({"north"}));
   SignInModel &m = makeWithGoogle();
   m.setGoogleReturnGrace(0ms);
-  auto google = m.signInWithGoogle();
+  auto google = startGoogle(m);
   emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
   clock.advance(1ms);
   QCoro::waitFor(std::move(google));
@@ -527,7 +598,7 @@ TEST_F(GoogleFlowTest, FailuresAreLoggedWithoutTheCallbackItsCodeOrTheVerifier) 
   server.on("POST", tokenPath).json(400, problem("code_expired"));
   SignInModel &m = makeWithGoogle();
   QStringList lines = logged([&] {
-    auto google = m.signInWithGoogle();
+    auto google = startGoogle(m);
     m.completeGoogle(googleCallback("s3cr3t-code"));
     QCoro::waitFor(std::move(google));
   });
@@ -551,7 +622,7 @@ TEST_F(GoogleFlowTest, FailuresAreLoggedWithoutTheCallbackItsCodeOrTheVerifier) 
 
   browserOpens = true;
   lines = logged([&] {
-    auto google = m.signInWithGoogle();
+    auto google = startGoogle(m);
     m.completeGoogle(callbackAddress(NativeGoogleClient::macos)); // no code
     QCoro::waitFor(std::move(google));
   });

@@ -19,6 +19,7 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "session/SingleInstance.h"
+#include "support/KeychainTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,8 +64,8 @@ protected:
   // Starts the app signed out and shows its main window.
   SignInView &open() {
     AppModel &app = start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.signIn()->methodsChecked(); }, 10000));
-    app.signIn()->setGoogleOpener([this](const QUrl &start) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appSignIn(app).methodsChecked(); }, 10000));
+    appSignIn(app).setGoogleOpener([this](const QUrl &start) {
       opened << start;
       return true;
     });
@@ -78,7 +79,7 @@ protected:
     return *window->signInView();
   }
 
-  SignInModel &signIn() const { return *model->signIn(); }
+  SignInModel &signIn() const { return appSignIn(*model); }
 
   // Types into a field as a user would; what a keyboard has no key for comes from an input
   // method, as Arabic-Indic digits do.
@@ -97,6 +98,14 @@ protected:
 
   bool idle() {
     return QTest::qWaitFor([this] { return !signIn().busy(); }, 10000);
+  }
+
+  // Clicks the Google button and runs the event loop until the attempt waits for the browser
+  // (the first pick asks the service for its native client first).
+  void clickGoogle(SignInView &view) {
+    QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return signIn().google() && signIn().google()->isWaiting(); }, 10000));
   }
 
   // The window as it shows now, written beside the test executable.
@@ -281,7 +290,7 @@ TEST_F(SignInScreen, GoogleCallbackThroughTheSingleInstanceSocketSignsIn) {
                    [&delegate](const QUrl &url) { delegate.openUrls({url}); });
 
   ASSERT_TRUE(view.googleButton()->isVisible());
-  QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+  clickGoogle(view);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened.at(0).adjusted(QUrl::RemoveQuery),
             server.url(QStringLiteral("/api/v1/auth/google/start")));
@@ -299,6 +308,19 @@ TEST_F(SignInScreen, GoogleCallbackThroughTheSingleInstanceSocketSignsIn) {
   EXPECT_EQ(keychainSession()->token, QStringLiteral("vto_s_google"));
 }
 
+TEST_F(SignInScreen, NoGoogleSignInStartsBeforeTheUserPicksIt) {
+  offerGoogle();
+  SignInView &view = open();
+  ASSERT_TRUE(view.googleButton()->isVisible());
+  EXPECT_EQ(count("GET", googlePath), 0) << "offered, not started";
+
+  clickGoogle(view);
+  EXPECT_EQ(count("GET", googlePath), 1) << "the service's native client, asked for once picked";
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(QUrlQuery(opened.at(0)).queryItemValue(QStringLiteral("client")),
+            QStringLiteral("macos"));
+}
+
 TEST_F(SignInScreen, AGoogleReturnWithoutCallbackShowsNothingAndALateOneStillSignsIn) {
   offerGoogle();
   server.on("POST", tokenPath)
@@ -307,7 +329,7 @@ TEST_F(SignInScreen, AGoogleReturnWithoutCallbackShowsNothingAndALateOneStillSig
                              {"user", userJson()},
                              {"workspaces", QJsonArray{workspace("north").toJson()}}});
   SignInView &view = open();
-  QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+  clickGoogle(view);
   ASSERT_TRUE(signIn().busy());
   emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); // back from the browser
   clock.advance(1500ms);
@@ -326,7 +348,7 @@ TEST_F(SignInScreen, AGoogleReturnWithoutCallbackShowsNothingAndALateOneStillSig
 TEST_F(SignInScreen, AClickInTheWindowEndsAGoogleWaitTheBrowserNeverTook) {
   offerGoogle();
   SignInView &view = open();
-  QTest::mouseClick(view.googleButton(), Qt::LeftButton);
+  clickGoogle(view);
   clock.advance(30s);
   EXPECT_TRUE(signIn().busy()) << "the app never went inactive";
   QTest::mouseClick(view.backdrop(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -451,12 +473,62 @@ TEST_F(SignInScreen, NoticeShowsOnTheEmailStepOnlyAndASubmissionClearsIt) {
 TEST_F(SignInScreen, WithoutGoogleNeitherTheDividerNorTheButtonShows) {
   server.on("POST", checkPath).json(200, check(true, true));
   SignInView &view = open();
-  ASSERT_EQ(signIn().googleClient(), std::nullopt);
+  ASSERT_FALSE(signIn().googleOffered());
   EXPECT_FALSE(view.cardRows().contains(view.googleButton()));
   EXPECT_FALSE(view.cardRows().contains(view.divider()));
   signIn().setEmail(QStringLiteral("ada@example.com"));
   QCoro::waitFor(signIn().continueWithEmail());
   EXPECT_FALSE(view.cardRows().contains(view.googleButton()));
+}
+
+// Runs only in the child of the next test, whose keyring it locks.
+TEST_F(SignInScreen, ChildSaysTheKeyringIsLockedAndOpensTheSessionOnceItIsNot) {
+  if (!inChildWithOwnKeyring()) {
+    GTEST_SKIP() << "runs in a child process with a keyring of its own";
+  }
+  const auto list = QList{workspace("north")};
+  const StoredSession stored = session(list, QStringLiteral("north"));
+  seed(stored);
+  server.on("GET", mePath).json(200, meJson(list));
+  ASSERT_TRUE(lockDefaultCollection());
+
+  SignInView &view = open();
+  EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
+  EXPECT_EQ(view.noticeText(), AppModel::keychainUnreadNotice());
+  ASSERT_TRUE(view.cardRows().contains(view.retryLink()));
+  shot(QStringLiteral("signin-keyring-locked.png"));
+
+  // Still locked: the screen says so again.
+  QSignalSpy noticed(model.get(), &AppModel::signInNotice);
+  QTest::mouseClick(view.retryLink(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noticed.count() == 1; }, 10000));
+  EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
+  EXPECT_TRUE(view.cardRows().contains(view.retryLink()));
+
+  // Unlocked from elsewhere, while the model ends a session it never read: the item stays.
+  ASSERT_TRUE(unlockDefaultCollection());
+  model->endSession();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(keychainSession(), stored) << "a keychain that was locked is not an empty one";
+  EXPECT_EQ(count("GET", mePath), 0);
+
+  QTest::mouseClick(view.retryLink(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == AppModel::Phase::signedIn; }, 10000));
+  EXPECT_EQ(model->current()->slug, QStringLiteral("north"));
+  EXPECT_FALSE(signIn().notice()) << "the notice went with the lock";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return count("GET", mePath) == 1; }, 10000))
+      << "the session is refreshed as at launch";
+}
+
+TEST(SignInScreenLockedKeyring, SaysSoOffersToTryAgainAndNeverDeletesTheSession) {
+  if (inChildWithOwnKeyring()) {
+    GTEST_SKIP();
+  }
+  QString output;
+  EXPECT_TRUE(runInChildWithOwnKeyring(
+      QStringLiteral("SignInScreen.ChildSaysTheKeyringIsLockedAndOpensTheSessionOnceItIsNot"),
+      &output))
+      << output.toStdString();
 }
 
 TEST_F(SignInScreen, TextsAreShownAsPlainText) {

@@ -1,6 +1,6 @@
 #include "session/Keychain.h"
-#include "KeychainTestSupport.h"
 #include "api/JSONReader.h"
+#include "support/KeychainTestSupport.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

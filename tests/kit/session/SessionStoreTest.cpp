@@ -1,5 +1,5 @@
 #include "session/SessionStore.h"
-#include "KeychainTestSupport.h"
+#include "support/KeychainTestSupport.h"
 
 #include <QCoro/QCoroTask>
 

@@ -83,7 +83,7 @@ bool inChildWithOwnKeyring() {
   return qEnvironmentVariableIsSet(ownKeyringMarker.toUtf8());
 }
 
-bool runInChildWithOwnKeyring(const QString &filter, QString *output) {
+bool runInChildWithKeyring(const QString &withKeyring, const QString &filter, QString *output) {
   const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
   if (runSession.isEmpty()) {
     *output = QStringLiteral("dbus-run-session is not installed");
@@ -108,8 +108,7 @@ bool runInChildWithOwnKeyring(const QString &filter, QString *output) {
     environment.remove(QString::fromLatin1(name));
   }
   return runChild(runSession,
-                  {QStringLiteral("--"), QStringLiteral("bash"),
-                   QCoreApplication::applicationDirPath() + QStringLiteral("/" VTO_WITH_KEYRING),
+                  {QStringLiteral("--"), QStringLiteral("bash"), withKeyring,
                    QCoreApplication::applicationFilePath(),
                    QStringLiteral("--gtest_filter=") + filter},
                   environment, output);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace vto::test {
@@ -18,11 +19,21 @@ bool runInChildWithoutSecretService(const QString &filter, QString *output);
 bool inChildWithoutSecretService();
 
 // Runs the tests matching `filter` in a child process with a D-Bus session, a home folder
-// and an unlocked keyring of its own (scripts/with-keyring), and without a display, so an
-// unlock prompt can never be shown: the keyring answers it as dismissed. The child may lock
-// its keyring without disturbing tests that run at the same time. Returns true when they
-// all passed.
-bool runInChildWithOwnKeyring(const QString &filter, QString *output);
+// and an unlocked keyring of its own (`withKeyring`, the path of scripts/with-keyring), and
+// without a display, so an unlock prompt can never be shown: the keyring answers it as
+// dismissed. The child may lock its keyring without disturbing tests that run at the same
+// time. Returns true when they all passed.
+bool runInChildWithKeyring(const QString &withKeyring, const QString &filter, QString *output);
+
+#ifdef VTO_WITH_KEYRING
+// The same with scripts/with-keyring found by its path from the test executable's folder,
+// which a test executable that uses it defines as VTO_WITH_KEYRING.
+inline bool runInChildWithOwnKeyring(const QString &filter, QString *output) {
+  return runInChildWithKeyring(QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/" VTO_WITH_KEYRING),
+                               filter, output);
+}
+#endif
 
 // True inside that child process.
 bool inChildWithOwnKeyring();
