@@ -1,6 +1,6 @@
 #pragma once
 
-// What the campaign store's operations share; included by its source files only.
+// What the campaign store and the parts it owns share; included by their source files only.
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -8,11 +8,13 @@
 #include "api/APIError.h"
 #include "api/APIRequest.h"
 #include "api/TaskHandle.h"
+#include "design/foundation/Resource.h"
 #include "overlays/host/Toasts.h"
 
 #include <QCoroTask>
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 namespace vto {
@@ -20,6 +22,11 @@ namespace vto {
 enum class ButtonVariant;
 
 namespace campaignstore {
+
+// A holder that never shows the empty state: each tab tells "no rows" from its data.
+template <typename T> Resource<T> *heldResource(QObject *parent) {
+  return new Resource<T>([](const T &) { return false; }, parent);
+}
 
 // Sends through the session, which is not held while the request waits: a load never keeps
 // a dropped session alive. Without the session: a cancellation.
@@ -43,6 +50,9 @@ fetchThrough(std::weak_ptr<WorkspaceSession> weak, APIRequest<T> request, Cancel
     return sendThrough(weak, request, cancel);
   };
 }
+
+// The failure path of the loads that report: the session's error toast, while it lasts.
+std::function<void(const APIError &)> reporter(std::weak_ptr<WorkspaceSession> weak);
 
 // A toast in the app's queue; nothing without the app model (nobody would see it).
 void showToast(WorkspaceSession &session, const QString &text, Toasts::Tone tone,

@@ -1,6 +1,6 @@
 #include "campaigns/NewCampaignModal.h"
 
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/CampaignListStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -86,7 +86,7 @@ void NewCampaignModal::create() {
   QPointer<NewCampaignModal> self(this);
   QPointer<AppModel> model = model_;
   QPointer<WorkspaceSession> session = model_->session().get();
-  QPointer<CampaignsStore> store = model_->session()->campaigns();
+  QPointer<CampaignListStore> store = model_->session()->campaigns();
   // The store runs the create, so that a closed modal still sees it through.
   store->run([self, model, session, store, name](CancelToken cancel) -> QCoro::Task<> {
     if (!store) {

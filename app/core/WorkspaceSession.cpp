@@ -1,8 +1,9 @@
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
+#include "campaigns/CampaignListStore.h"
+#include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStore.h"
-#include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 
@@ -31,7 +32,7 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), lifetime_(cancelSource()), campaigns_(new CampaignsStore(this)) {
+      clock_(clock), lifetime_(cancelSource()), campaigns_(new CampaignListStore(this)) {
   campaigns_->setSession(this);
 }
 
@@ -151,7 +152,8 @@ std::shared_ptr<CampaignStore> WorkspaceSession::campaignStore(const QString &id
     // Dropping a store drops its drafts: one with unsaved edits is passed over.
     for (qsizetype i = 0; i < campaignOrder_.size(); ++i) {
       const QString &oldest = campaignOrder_.at(i);
-      if (campaignStores_.value(oldest)->saveState() == CampaignStore::SaveState::saved()) {
+      if (campaignStores_.value(oldest)->sequence()->saveState() ==
+          CampaignSequence::SaveState::saved()) {
         campaignStores_.remove(oldest);
         campaignOrder_.removeAt(i);
         break;
@@ -164,9 +166,10 @@ std::shared_ptr<CampaignStore> WorkspaceSession::campaignStore(const QString &id
 }
 
 bool WorkspaceSession::hasPendingSaves() const {
-  return std::any_of(
-      campaignStores_.cbegin(), campaignStores_.cend(),
-      [](const std::shared_ptr<CampaignStore> &store) { return store->hasPendingSave(); });
+  return std::any_of(campaignStores_.cbegin(), campaignStores_.cend(),
+                     [](const std::shared_ptr<CampaignStore> &store) {
+                       return store->sequence()->hasPendingSave();
+                     });
 }
 
 QCoro::Task<> WorkspaceSession::sendPendingSaves() {
@@ -176,9 +179,9 @@ QCoro::Task<> WorkspaceSession::sendPendingSaves() {
   std::vector<std::shared_ptr<CampaignStore>> stores;
   std::vector<QCoro::Task<>> sending;
   for (const std::shared_ptr<CampaignStore> &store : std::as_const(campaignStores_)) {
-    if (store->hasPendingSave()) {
+    if (store->sequence()->hasPendingSave()) {
       stores.push_back(store);
-      sending.push_back(store->sendPendingSave());
+      sending.push_back(store->sequence()->sendPendingSave());
     }
   }
   for (QCoro::Task<> &send : sending) {

@@ -26,7 +26,7 @@ namespace vto {
 
 class AppModel;
 class CampaignStore;
-class CampaignsStore;
+class CampaignListStore;
 class Clock;
 
 // Everything the app holds for one open workspace: its summary, the session
@@ -55,7 +55,7 @@ public:
   AppModel *app() const { return app_; }
   Clock &clock() const { return clock_; }
   // The campaigns page's store, made with the session.
-  CampaignsStore *campaigns() const { return campaigns_; }
+  CampaignListStore *campaigns() const { return campaigns_; }
 
   // The one request path of the workspace's stores. An unauthorized answer
   // while the user is signed in ends the sign-in session (whichever cached
@@ -139,7 +139,7 @@ private:
   QSet<QString> featuresOff_;
   bool ended_ = false;
   TaskHandle lifetime_;
-  CampaignsStore *campaigns_ = nullptr;
+  CampaignListStore *campaigns_ = nullptr;
   QMap<QString, std::shared_ptr<CampaignStore>> campaignStores_;
   QStringList campaignOrder_;
 };

@@ -60,7 +60,7 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
 }
 
 TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebuildsSavedDrafts) {
-  const QUuid firstKey = store->steps()[0].key;
+  const QUuid firstKey = store->sequence()->steps()[0].key;
   Campaign partial = bareCampaign("c1", "Summer push", CampaignStatus::paused);
   partial.version = 5;
   partial.pausedAt = QStringLiteral("2026-03-02T09:00:00Z");
@@ -73,25 +73,25 @@ TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebui
   EXPECT_EQ(held->pausedAt, partial.pausedAt);
   EXPECT_EQ(held->number, 12) << "the rest stays";
   EXPECT_EQ(held->steps, wholeCampaign().steps);
-  EXPECT_EQ(store->steps()[0].key, firstKey) << "a merge never rebuilds the drafts";
+  EXPECT_EQ(store->sequence()->steps()[0].key, firstKey) << "a merge never rebuilds the drafts";
 
   // A whole record replaces; the drafts follow it while saved, and stay while dirty.
   for (const bool dirty : {false, true}) {
     SCOPED_TRACE(dirty ? "dirty" : "saved");
-    store->setSaveState(dirty ? CampaignStore::SaveState::dirty()
-                              : CampaignStore::SaveState::saved());
+    store->sequence()->setSaveState(dirty ? CampaignSequence::SaveState::dirty()
+                                          : CampaignSequence::SaveState::saved());
     Campaign whole = wholeCampaign("c1", "Spring outreach", CampaignStatus::paused);
     whole.steps->removeLast();
     server.on("POST", path("/c1/pause")).json(200, whole.toJson());
-    const QList<DraftStep> before = store->steps();
+    const QList<DraftStep> before = store->sequence()->steps();
     auto pausing = begin(store->pause());
     ASSERT_TRUE(answer(true));
     ASSERT_TRUE(finish(pausing));
     EXPECT_EQ(*store->campaign()->value(), whole);
     if (dirty) {
-      EXPECT_EQ(store->steps(), before);
+      EXPECT_EQ(store->sequence()->steps(), before);
     } else {
-      EXPECT_EQ(store->steps().size(), 1);
+      EXPECT_EQ(store->sequence()->steps().size(), 1);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "CampaignsFixture.h"
+#include "CampaignListFixture.h"
 
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
@@ -16,12 +16,12 @@
 namespace vto::test {
 namespace modalstest {
 
-class ModalsTest : public CampaignsFixture {
+class ModalsTest : public CampaignListFixture {
 protected:
   void SetUp() override { ThemeEnvironment::shared().setReduceMotion(true); }
   void TearDown() override {
     window.reset();
-    CampaignsFixture::TearDown();
+    CampaignListFixture::TearDown();
     ThemeEnvironment::shared().setReduceMotion(false);
   }
 

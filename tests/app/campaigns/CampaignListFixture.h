@@ -2,7 +2,7 @@
 
 #include "core/AppFixture.h"
 
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/CampaignListStore.h"
 #include "core/Router.h"
 
 #include "design/controls/TextBlock.h"
@@ -52,7 +52,7 @@ inline CampaignSummary summary(const QJsonObject &json) {
 }
 
 // A signed-in user in the workspace "north" with the given role, over the test server.
-class CampaignsFixture : public AppFixture {
+class CampaignListFixture : public AppFixture {
 protected:
   AppModel &signedIn(const Role &role = Role::owner) {
     WorkspaceSummary north = workspace(QStringLiteral("north"));
@@ -65,7 +65,7 @@ protected:
     return app;
   }
 
-  CampaignsStore &campaigns() const { return *model->session()->campaigns(); }
+  CampaignListStore &campaigns() const { return *model->session()->campaigns(); }
 
   void serveList(const QJsonArray &items) {
     server.on("GET", campaignsPath).json(200, listJson(items));

@@ -31,15 +31,15 @@ class WorkspaceSession;
 // campaign (create, rename, pause and resume, duplicate, delete with Undo, restore, delete for
 // good, the statistics file). It shows nothing itself: failures go to the session's `report`,
 // confirmations to the app's overlays, results to its toasts. Main thread only.
-class CampaignsStore final : public QObject {
+class CampaignListStore final : public QObject {
   Q_OBJECT
 
 public:
   // Asks where to save a file, proposing `fileName`; nothing when the user cancels.
   using SavePanel = std::function<QCoro::Task<std::optional<QString>>(QString fileName)>;
 
-  explicit CampaignsStore(QObject *parent = nullptr);
-  ~CampaignsStore() override;
+  explicit CampaignListStore(QObject *parent = nullptr);
+  ~CampaignListStore() override;
 
   WorkspaceSession *session() const;
   // The owning session; set once by the session after construction.
@@ -143,7 +143,8 @@ private:
   template <typename Answer>
   QCoro::Task<std::optional<Answer>> sendThenReload(APIRequest<Answer> request, QString doing,
                                                     CampaignSummary campaign, CancelToken cancel);
-  using Fetch = QCoro::Task<std::expected<CampaignList, APIError>> (CampaignsStore::*)(CancelToken);
+  using Fetch =
+      QCoro::Task<std::expected<CampaignList, APIError>> (CampaignListStore::*)(CancelToken);
   QCoro::Task<> loadInto(Resource<CampaignList> *target, Fetch fetch, CancelToken cancel);
 
   QPointer<WorkspaceSession> session_;
