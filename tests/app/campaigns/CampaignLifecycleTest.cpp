@@ -295,6 +295,27 @@ TEST_F(CampaignLifecycleTest, LaunchAndResumeAskWithTheirOwnWordsAndAlwaysConfir
   }
 }
 
+TEST_F(CampaignLifecycleTest, TheLaunchConfirmationShowsEachPartAsAParagraphOfItsOwn) {
+  Qc qc;
+  qc.external = Qc::External{2, {QStringLiteral("kim@acme.example")}};
+  qc.checks = {QcCheck{"copy", "Short copy", "warn", "Add a line.", {}}};
+  server.on("POST", path("/c1/qc")).json(200, qc.toJson());
+  auto launching = begin(store->resume());
+  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
+  QWidget *content = model->overlays()->modal()->content();
+  auto *body = qobject_cast<TextBlock *>(content);
+  if (body == nullptr) {
+    body = content->findChild<TextBlock *>();
+  }
+  ASSERT_NE(body, nullptr);
+  // Wide enough for every part on one line: the parts, and a blank line between each two.
+  const VtoTextStyle style = body->style();
+  const double line = style.measure(QStringLiteral("Goes"), 4000).height();
+  EXPECT_NEAR(body->heightForWidth(4000), 5 * line + 4 * style.lineSpacing(), 1.0);
+  answer(false);
+  ASSERT_TRUE(finish(launching));
+}
+
 TEST_F(CampaignLifecycleTest, ADismissedLaunchLeavesTheStoreIdleWithTheNewCheck) {
   Qc qc;
   qc.checkedAt = QStringLiteral("2026-03-02T09:00:00Z");
