@@ -1,6 +1,7 @@
 #include "campaigns/CampaignListStore.h"
 
 #include "campaigns/AnalyticsCSV.h"
+#include "campaigns/FieldMessage.h"
 #include "campaigns/SaveFilePanel.h"
 #include "campaigns/ShowInFolder.h"
 #include "core/AppModel.h"
@@ -579,7 +580,7 @@ QString CampaignListStore::renameFailureText(const APIError &error) {
   if (isVersionConflict(error)) {
     return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
   }
-  return error.userMessage();
+  return fieldMessage(error, u"name");
 }
 
 } // namespace vto

@@ -113,9 +113,12 @@ public:
   // Runs `work` as the store's own: it is cancelled when the store goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
 
-  // What the rename modal shows for a failed rename.
+  // What the rename modal shows for a failed rename: a conflict says so, a refusal of the name
+  // gives the service's message for it.
   static QString renameFailureText(const APIError &error);
-  // A refusal because the campaign changed since the row was read.
+  // A refusal because the campaign changed since it was read: 409 or 412, as the answer's
+  // status or as its problem body's. The one conflict rule of the campaign screens: the open
+  // campaign's store asks it too.
   static bool isVersionConflict(const APIError &error);
 
   // Where downloads ask for their file; a save dialog unless replaced.

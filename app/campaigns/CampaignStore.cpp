@@ -5,8 +5,10 @@
 
 #include "campaigns/CampaignAnalytics.h"
 #include "campaigns/CampaignLeads.h"
+#include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStoreSupport.h"
+#include "campaigns/FieldMessage.h"
 #include "core/AppModel.h"
 
 #include "api/Format.h"
@@ -27,7 +29,6 @@ namespace vto {
 using campaignstore::askToConfirm;
 using campaignstore::fetchThrough;
 using campaignstore::heldResource;
-using campaignstore::isVersionConflict;
 using campaignstore::sendThrough;
 using campaignstore::showToast;
 
@@ -247,15 +248,15 @@ QString CampaignStore::launchConfirmationBody(const Campaign &campaign, const Qc
   return body;
 }
 
-QCoro::Task<bool> CampaignStore::rename(QString name) {
+QCoro::Task<CampaignStore::RenameResult> CampaignStore::rename(QString name) {
   auto session = this->session();
   const Campaign *held = campaign_->value();
   if (!session || held == nullptr) {
-    co_return false;
+    co_return RenameResult{};
   }
   const QString trimmed = campaignstore::trimEnds(name, u" \t\n\r");
   if (trimmed.isEmpty() || trimmed == held->name) {
-    co_return !trimmed.isEmpty();
+    co_return RenameResult{!trimmed.isEmpty(), std::nullopt};
   }
   CampaignPatch patch;
   patch.name = trimmed;
@@ -265,21 +266,24 @@ QCoro::Task<bool> CampaignStore::rename(QString name) {
   auto sending = session->send(Requests::patchCampaign(id_, patch, held->version), lifetime());
   auto answer = co_await sending;
   if (!self) {
-    co_return false;
+    co_return RenameResult{};
   }
   if (!answer) {
-    if (isVersionConflict(answer.error())) {
-      auto reloading = reloadAfterConflict(session);
-      co_await reloading;
-    } else {
-      session->report(answer.error(), QStringLiteral("Couldn\u2019t rename the campaign."));
+    const APIError &error = answer.error();
+    if (error.isCancelled()) {
+      co_return RenameResult{};
     }
-    co_return false;
+    if (!CampaignListStore::isVersionConflict(error)) {
+      co_return RenameResult{false, fieldMessage(error, u"name")};
+    }
+    auto reloading = reloadAfterConflict(session);
+    co_await reloading;
+    co_return RenameResult{};
   }
   applyCampaignAnswer(*answer);
   auto reloading = session->reloadCampaignList();
   co_await reloading;
-  co_return true;
+  co_return RenameResult{true, std::nullopt};
 }
 
 QCoro::Task<> CampaignStore::pause() {
@@ -493,7 +497,7 @@ QCoro::Task<bool> CampaignStore::saveSettings(CampaignPatch patch, QString succe
     co_return false;
   }
   if (!answer) {
-    if (isVersionConflict(answer.error())) {
+    if (CampaignListStore::isVersionConflict(answer.error())) {
       auto reloading = reloadAfterConflict(session);
       co_await reloading;
     } else {

@@ -44,6 +44,17 @@ class CampaignStore final : public QObject {
   Q_OBJECT
 
 public:
+  // What became of a rename.
+  struct RenameResult {
+    // The campaign has the name afterwards.
+    bool renamed = false;
+    // Why the name was not taken, in the words shown under it: the service's message for the
+    // name when it refused it, else the failure's. None when nothing was sent (an empty or
+    // unchanged name), for a cancellation, and for a conflict, which loads the latest and says
+    // so itself.
+    std::optional<QString> problem;
+  };
+
   explicit CampaignStore(QString id, QObject *parent = nullptr);
   ~CampaignStore() override;
 
@@ -92,8 +103,9 @@ public:
   // A campaign not yet loaded counts as editable.
   bool readOnly() const;
 
-  // Lifecycle actions of the open campaign.
-  QCoro::Task<bool> rename(QString name);
+  // Lifecycle actions of the open campaign. A failed rename reports nothing itself: its field
+  // shows `problem` under the name the user typed.
+  QCoro::Task<RenameResult> rename(QString name);
   QCoro::Task<> pause();
   // Checks, then launches a campaign that is not paused or resumes a paused one.
   QCoro::Task<> resume();

@@ -32,11 +32,6 @@ QCoro::Task<bool> askToConfirm(std::shared_ptr<WorkspaceSession> session, QStrin
   co_return co_await asking;
 }
 
-bool isVersionConflict(const APIError &error) {
-  const int status = error.status();
-  return status == 409 || status == 412;
-}
-
 QString trimEnds(const QString &text, QStringView characters) {
   qsizetype start = 0;
   qsizetype end = text.size();

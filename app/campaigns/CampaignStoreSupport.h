@@ -63,9 +63,6 @@ void showToast(WorkspaceSession &session, const QString &text, Toasts::Tone tone
 QCoro::Task<bool> askToConfirm(std::shared_ptr<WorkspaceSession> session, QString title,
                                QString body, QString confirmLabel, ButtonVariant tone);
 
-// The service refused an edit made on an older version of the record.
-bool isVersionConflict(const APIError &error);
-
 // `text` without the given characters at either end.
 QString trimEnds(const QString &text, QStringView characters);
 

@@ -1,6 +1,7 @@
 #include "campaigns/NewCampaignModal.h"
 
 #include "campaigns/CampaignListStore.h"
+#include "campaigns/FieldMessage.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -98,7 +99,7 @@ void NewCampaignModal::create() {
       const APIError error = APIError::wrap(created.error());
       if (self) {
         if (!error.isCancelled()) {
-          self->box_->setError(error.userMessage());
+          self->box_->setError(fieldMessage(error, u"name"));
         }
         self->setSaving(false);
       }

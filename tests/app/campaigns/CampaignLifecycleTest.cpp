@@ -5,6 +5,7 @@
 #include "api/Format.h"
 #include "models/campaigns/CampaignPatch.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace vto::test {
@@ -44,7 +45,7 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
         .json(200, bareCampaign("c1", "Summer push", CampaignStatus::draft).toJson());
     const qsizetype before = sent().size();
     const qsizetype reloads = listReloads();
-    EXPECT_EQ(run(store->rename(c.typed)), c.result);
+    EXPECT_EQ(run(store->rename(c.typed)).renamed, c.result);
     const QStringList requests = sent().mid(before);
     if (!c.sends) {
       EXPECT_TRUE(requests.isEmpty());
@@ -65,7 +66,7 @@ TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebui
   partial.version = 5;
   partial.pausedAt = QStringLiteral("2026-03-02T09:00:00Z");
   server.on("PATCH", path("/c1")).json(200, partial.toJson());
-  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer push"))));
+  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer push"))).renamed);
   const Campaign *held = store->campaign()->value();
   EXPECT_EQ(held->name, QStringLiteral("Summer push"));
   EXPECT_EQ(held->status, CampaignStatus::paused);
@@ -105,11 +106,67 @@ TEST_F(CampaignLifecycleTest, AVersionConflictReloadsTellsTheUserAndReturnsFalse
     latest.version = 9;
     serveCampaign(latest);
     const qsizetype before = sent().size();
-    EXPECT_FALSE(run(store->rename(QStringLiteral("My name"))));
+    EXPECT_FALSE(run(store->rename(QStringLiteral("My name"))).renamed);
     EXPECT_EQ(sent().mid(before), (QStringList{"PATCH campaigns/c1", "GET campaigns/c1"}));
     EXPECT_EQ(store->campaign()->value()->name, QStringLiteral("Their name"));
     EXPECT_EQ(toastMessages().constLast(), CampaignStore::conflictMessage());
     EXPECT_EQ(shownToasts().constLast().tone, Toasts::Tone::error);
+    serveCampaign(wholeCampaign());
+    run(store->load());
+  }
+}
+
+TEST_F(CampaignLifecycleTest, ARefusedRenameGivesItsReasonAndAConflictLoadsTheLatest) {
+  const QJsonObject fieldErrors{
+      {"title", "Invalid input"},
+      {"detail", "Some fields are not valid."},
+      {"status", 422},
+      {"errors", QJsonArray{QJsonObject{{"path", "steps"}, {"message", "Not this one."}},
+                            QJsonObject{{"path", "name"},
+                                        {"message", "Use 120 characters or "
+                                                    "fewer."}}}}};
+  struct Case {
+    const char *name;
+    int status;
+    QJsonObject body;
+    bool conflict;
+    std::optional<QString> problem;
+  };
+  const QList<Case> cases{
+      {"409 with a problem body", 409, {{"title", "Version conflict"}, {"status", 409}}, true, {}},
+      {"412 with a problem body", 412, {{"detail", "Stale version."}, {"status", 412}}, true, {}},
+      {"the name's own field error", 422, fieldErrors, false, "Use 120 characters or fewer."},
+      {"a refusal without field errors",
+       422,
+       {{"title", "Invalid input"}, {"detail", "Some fields are not valid."}},
+       false,
+       "Invalid input: Some fields are not valid."},
+      {"trouble on the way", 500, {}, false, APIError::server(500).userMessage()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.body.isEmpty()) {
+      server.on("PATCH", path("/c1")).reply(c.status).once();
+    } else {
+      server.on("PATCH", path("/c1")).json(c.status, c.body).once();
+    }
+    Campaign latest = wholeCampaign();
+    latest.name = QStringLiteral("Their name");
+    serveCampaign(latest);
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
+    const qsizetype before = sent().size();
+    const auto result = run(store->rename(QStringLiteral("My name")));
+    EXPECT_FALSE(result.renamed);
+    EXPECT_EQ(result.problem, c.problem);
+    if (c.conflict) {
+      EXPECT_EQ(sent().mid(before), (QStringList{"PATCH campaigns/c1", "GET campaigns/c1"}));
+      EXPECT_EQ(toastMessages(), QStringList{CampaignStore::conflictMessage()});
+    } else {
+      EXPECT_EQ(sent().mid(before), QStringList{"PATCH campaigns/c1"});
+      EXPECT_TRUE(toastMessages().isEmpty()) << "the field shows it";
+    }
     serveCampaign(wholeCampaign());
     run(store->load());
   }

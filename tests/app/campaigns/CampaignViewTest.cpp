@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -307,6 +308,109 @@ TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenCli
   QTest::mouseClick(view->body(), Qt::LeftButton, {}, QPoint(20, 200));
   ASSERT_TRUE(waitUntil([this] { return requestsTo("PATCH", path("/c1")).size() == 2; }));
   EXPECT_FALSE(view->isRenaming());
+}
+
+TEST_F(CampaignViewTest, ARenameOnAStaleVersionLoadsTheLatestSaysSoAndKeepsTheTypedName) {
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  // Someone renamed the campaign meanwhile: the version the screen holds is refused.
+  server.on("PATCH", path("/c1"))
+      .json(409, QJsonObject{{"title", "Version conflict"},
+                             {"detail", "The campaign changed since version 4."},
+                             {"status", 409}})
+      .once();
+  Campaign latest = wholeCampaign();
+  latest.name = QStringLiteral("Their name");
+  latest.version = 9;
+  serveCampaign(latest);
+  auto *field = qobject_cast<QLineEdit *>(view->renameField());
+  ASSERT_NE(field, nullptr);
+  QTest::mouseClick(view->titleButton(), Qt::LeftButton);
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("My name"));
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([this] { return view->isRenaming(); }));
+  EXPECT_EQ(view->store()->campaign()->value()->name, QStringLiteral("Their name"));
+  EXPECT_EQ(toastMessages(), QStringList{CampaignStore::conflictMessage()});
+  EXPECT_TRUE(field->isVisible());
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->text(), QStringLiteral("My name"));
+
+  // Trying again goes out on the version just loaded.
+  server.on("PATCH", path("/c1"))
+      .json(200, bareCampaign("c1", "My name", CampaignStatus::draft).toJson());
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil(
+      [this] { return view->store()->campaign()->value()->name == QStringLiteral("My name"); }));
+  EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), "\"9\"");
+  drainEvents();
+  EXPECT_FALSE(view->isRenaming());
+  EXPECT_TRUE(view->titleButton()->isVisible());
+}
+
+TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChangedOrCancelled) {
+  const QString tooLong(121, QLatin1Char('x'));
+  const QJsonObject fieldErrors{
+      {"title", "Invalid input"},
+      {"detail", "Some fields are not valid."},
+      {"status", 422},
+      {"errors",
+       QJsonArray{QJsonObject{{"path", "name"}, {"message", "Use 120 characters or fewer."}}}}};
+  struct Case {
+    const char *name;
+    int status;
+    QJsonObject body;
+    QString reason;
+  };
+  const QList<Case> cases{
+      {"a field error", 422, fieldErrors, "Use 120 characters or fewer."},
+      {"a refusal without one", 422, {{"title", "Name taken"}, {"status", 422}}, "Name taken"},
+      {"trouble on the way", 500, {}, APIError::server(500).userMessage()},
+  };
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  auto *field = qobject_cast<QLineEdit *>(view->renameField());
+  ASSERT_NE(field, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.body.isEmpty()) {
+      server.on("PATCH", path("/c1")).reply(c.status);
+    } else {
+      server.on("PATCH", path("/c1")).json(c.status, c.body);
+    }
+    const qsizetype patches = requestsTo("PATCH", path("/c1")).size();
+    QTest::mouseClick(view->titleButton(), Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, tooLong);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return view->isRenaming(); }));
+    EXPECT_EQ(field->text(), tooLong);
+    EXPECT_TRUE(field->hasFocus());
+    ASSERT_TRUE(view->renameMessage()->isVisible());
+    EXPECT_EQ(view->renameMessage()->accessibleName(), c.reason);
+    EXPECT_TRUE(toastMessages().isEmpty()) << "said under the field, not in a toast";
+    if (&c == &cases.first()) {
+      save(QStringLiteral("campaign-rename-refused.png"));
+    }
+
+    // Leaving the field sends the refused name no second time; the field and reason stay.
+    QTest::mouseClick(view->body(), Qt::LeftButton, {}, QPoint(20, 200));
+    drainEvents();
+    EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
+    EXPECT_TRUE(view->isRenaming());
+    EXPECT_TRUE(view->renameMessage()->isVisible());
+
+    // A change takes the reason away; Escape drops the name.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(view->renameMessage()->isVisible());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(view->isRenaming());
+    EXPECT_EQ(view->titleButton()->accessibleName(), QStringLiteral("Spring outreach"));
+    EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
+  }
 }
 
 TEST_F(CampaignViewTest, BackGoesToTheListByButtonAndByControlBracket) {

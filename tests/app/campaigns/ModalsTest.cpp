@@ -16,6 +16,15 @@
 namespace vto::test {
 namespace modalstest {
 
+// The service's refusal of a name that is too long, field by field.
+QJsonObject nameTooLong() {
+  return {{"title", "Invalid input"},
+          {"detail", "Some fields are not valid."},
+          {"status", 422},
+          {"errors",
+           QJsonArray{QJsonObject{{"path", "name"}, {"message", "Use 120 characters or fewer."}}}}};
+}
+
 class ModalsTest : public CampaignListFixture {
 protected:
   void SetUp() override { ThemeEnvironment::shared().setReduceMotion(true); }
@@ -125,6 +134,8 @@ TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndSaysWhy) {
   };
   const Case cases[] = {
       {"a refusal", 422, {{"title", "Name taken"}}, QStringLiteral("Name taken")},
+      {"a refusal of the name field", 422, nameTooLong(),
+       QStringLiteral("Use 120 characters or fewer.")},
       {"a version conflict",
        409,
        {},
@@ -228,6 +239,13 @@ TEST_F(ModalsTest, AFailedCreateKeepsTheNameAndACancelledOneSaysNothing) {
   EXPECT_EQ(modal->nameField()->text(), "Roofers");
   EXPECT_FALSE(modal->isSaving());
   EXPECT_TRUE(toastMessages().isEmpty()) << "no toast of its own";
+
+  // A refusal field by field shows the name's own message.
+  server.on("POST", campaignsPath).json(422, nameTooLong());
+  type(modal->nameField(), "Roofers in every county of the state");
+  modal->createButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !modal->isSaving() && errorLine(modal->field()); }));
+  EXPECT_EQ(errorLine(modal->field()), "Use 120 characters or fewer.");
 
   // Cancel closes it; nothing else happens.
   modal->cancelButton()->click();
