@@ -1,6 +1,7 @@
 #include "campaigns/CampaignListStore.h"
 
 #include "campaigns/AnalyticsCSV.h"
+#include "campaigns/CampaignStore.h"
 #include "campaigns/FieldMessage.h"
 #include "campaigns/SaveFilePanel.h"
 #include "campaigns/ShowInFolder.h"
@@ -323,6 +324,7 @@ CampaignListStore::rename(CampaignSummary campaign, QString name, CancelToken ca
     }
     co_return std::unexpected(renamed.error());
   }
+  shareAnswer(*renamed);
   auto reloading = self->reload(cancel);
   co_await reloading;
   if (!self) {
@@ -361,6 +363,7 @@ QCoro::Task<> CampaignListStore::setStatus(CampaignSummary campaign, CampaignSta
     list_->update([&](CampaignList &list) {
       setItemStatus(list, campaign.id, changed.status, changed.version);
     });
+    shareAnswer(changed);
     toast(success);
   } else {
     if (previous) {
@@ -454,10 +457,12 @@ QCoro::Task<> CampaignListStore::restore(CampaignSummary campaign, CancelToken c
   auto sending = sendThenReload(Requests::restoreCampaign(campaign.id), QStringLiteral("restore"),
                                 campaign, cancel);
   const auto restored = co_await sending;
-  if (!restored) {
+  if (!restored || !self) {
     co_return;
   }
-  if (self && self->showArchived_) {
+  // A running campaign comes back paused.
+  self->shareAnswer(*restored);
+  if (self->showArchived_) {
     auto loadingArchive = self->loadArchived(cancel);
     co_await loadingArchive;
   }
@@ -559,6 +564,12 @@ void CampaignListStore::toast(const QString &message, std::optional<QString> act
     offered = Toasts::Action{*actionLabel, this, std::move(action)};
   }
   app->toasts()->show(message, Toasts::Tone::success, std::move(offered));
+}
+
+void CampaignListStore::shareAnswer(const Campaign &answer) {
+  if (session_) {
+    CampaignStore::applyToCachedStore(*session_, answer);
+  }
 }
 
 void CampaignListStore::report(const APIError &error, const std::optional<QString> &context) {

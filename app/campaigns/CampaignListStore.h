@@ -140,6 +140,8 @@ private:
   void toast(const QString &message, std::optional<QString> actionLabel = std::nullopt,
              std::function<void()> action = {});
   void report(const APIError &error, const std::optional<QString> &context);
+  // The open campaign's store, when the session holds one, takes the service's answer too.
+  void shareAnswer(const Campaign &answer);
   void setBusy(const QString &id, bool busy);
   // Sends a row action on `campaign`; a failure is reported as "Couldn’t `doing` <name>.",
   // a success reloads the list. The answer; none when the action failed or the store went.

@@ -204,6 +204,13 @@ void CampaignStore::mergeCampaignAnswer(Campaign &held, const Campaign &answer) 
   }
 }
 
+void CampaignStore::applyToCachedStore(WorkspaceSession &session, const Campaign &answer) {
+  // A lookup of a cached id returns its store without making one or moving it in the cache.
+  if (session.campaignOrder().contains(answer.id)) {
+    session.campaignStore(answer.id)->applyCampaignAnswer(answer);
+  }
+}
+
 QString CampaignStore::conflictMessage() {
   return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
 }
@@ -471,6 +478,8 @@ QCoro::Task<> CampaignStore::undoDelete(std::shared_ptr<WorkspaceSession> sessio
     session->report(answer.error(), QStringLiteral("Couldn\u2019t restore the campaign."));
     co_return;
   }
+  // The service may restore it in another state than it had (a running one comes back paused).
+  applyToCachedStore(*session, *answer);
   showToast(*session, record.name + QStringLiteral(" restored"), Toasts::Tone::success);
   auto reloading = session->reloadCampaignList();
   co_await reloading;

@@ -122,6 +122,11 @@ public:
   void applyCampaignAnswer(const Campaign &answer);
   // Takes name and status, and version and the pause and launch times where given.
   static void mergeCampaignAnswer(Campaign &held, const Campaign &answer);
+  // A campaign the service returned to an action taken outside its store (the Undo of a
+  // delete, a restore, a pause, resume or rename from the list): the session's cached store of
+  // that campaign takes it, so every screen that holds the campaign shows it. No store is made
+  // for a campaign the session does not hold.
+  static void applyToCachedStore(WorkspaceSession &session, const Campaign &answer);
   // The launch or resume confirmation's body, from the campaign as held when the action
   // started and the check.
   static QString launchConfirmationBody(const Campaign &campaign, const Qc &qc);

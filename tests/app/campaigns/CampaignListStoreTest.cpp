@@ -1,5 +1,7 @@
 #include "CampaignListFixture.h"
 
+#include "campaigns/CampaignStore.h"
+
 #include "models/campaigns/RequestsCampaigns.h"
 
 namespace vto::test {
@@ -266,6 +268,52 @@ TEST_F(CampaignListStoreTest, DeleteAsksAndOffersUndo) {
   EXPECT_EQ(count("GET", campaignsPath + "?archived=1"), 0)
       << "the archived view is hidden: only the live list reloads";
   EXPECT_EQ(count("GET", campaignsPath), 2);
+}
+
+TEST_F(CampaignListStoreTest, ARowActionsAnswerReachesTheOpenCampaignAndMakesNoStore) {
+  signedIn();
+  serveList(fourCampaigns());
+  const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  using Action = std::function<QCoro::Task<>(CancelToken)>;
+  struct Case {
+    const char *name;
+    QByteArray method;
+    QByteArray path;
+    QJsonObject answer;
+    Action action;
+  };
+  const QList<Case> cases{
+      {"a restore brings a running campaign back paused", "POST", "c1/restore",
+       campaignJson("c1", "New ACME list", "paused"),
+       [&](CancelToken c) { return campaigns().restore(c1, std::move(c)); }},
+      {"a pause from its row", "POST", "c1/pause", campaignJson("c1", "New ACME list", "paused"),
+       [&](CancelToken c) {
+         return campaigns().setStatus(c1, CampaignStatus::paused, Requests::pauseCampaign(c1.id),
+                                      QStringLiteral("Paused"), std::move(c));
+       }},
+      {"a rename from its row", "PATCH", "c1", campaignJson("c1", "Dentists EU", "running"),
+       [&](CancelToken c) -> QCoro::Task<> {
+         auto renaming = campaigns().rename(c1, QStringLiteral("Dentists EU"), std::move(c));
+         co_await renaming;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The campaign is open, as it was before the action: running, named as the row.
+    auto open = model->session()->campaignStore(QStringLiteral("c1"));
+    open->campaign()->set(*Campaign::fromJson(campaignJson("c1", "New ACME list", "running")));
+    server.on(c.method, campaignPath(c.path)).json(200, c.answer);
+    QCoro::waitFor(c.action(CancelToken()));
+    const Campaign *held = open->campaign()->value();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->status.rawValue, c.answer.value("status").toString());
+    EXPECT_EQ(held->name, c.answer.value("name").toString());
+  }
+  // A campaign that is not open gets no store of its own.
+  server.on("POST", campaignPath("c2/restore")).json(200, campaignJson("c2", "Dentists", "paused"));
+  QCoro::waitFor(campaigns().restore(summary(fourCampaigns()[1].toObject())));
+  EXPECT_EQ(count("POST", campaignPath("c2/restore")), 1);
+  EXPECT_EQ(model->session()->campaignOrder(), QStringList{"c1"});
 }
 
 TEST_F(CampaignListStoreTest, DeleteOfAStoppedCampaignSaysOneSentenceAndEveryOtherEndingRefuses) {

@@ -547,6 +547,33 @@ TEST_F(CampaignViewTest, DeleteGoesBackOnlyWhileThatCampaignIsStillOpen) {
   EXPECT_EQ(model->router()->direction(), -1);
 }
 
+TEST_F(CampaignViewTest, AfterDeleteAndUndoTheCampaignOpensAsTheServiceRestoredIt) {
+  serveCampaign(wholeCampaign("c1", "Spring outreach", CampaignStatus::running));
+  server.on("DELETE", path("/c1")).reply(204);
+  // The service restores a running campaign paused.
+  server.on("POST", path("/c1/restore"))
+      .json(200, wholeCampaign("c1", "Spring outreach", CampaignStatus::paused).toJson());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  moreIds();
+  pick(QStringLiteral("delete"));
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(waitUntil([this] { return !model->router()->campaign(); }));
+  const Toasts::Toast deleted = shownToasts().constLast();
+  ASSERT_EQ(deleted.actionLabel, QStringLiteral("Undo"));
+  model->toasts()->runAction(deleted.id);
+  ASSERT_TRUE(waitUntil(
+      [this] { return toastMessages().contains(QStringLiteral("Spring outreach restored")); }));
+
+  const qsizetype reads = requestsTo("GET", path("/c1")).size();
+  showAgain();
+  ASSERT_TRUE(loadedCampaign());
+  EXPECT_EQ(requestsTo("GET", path("/c1")).size(), reads) << "the held record, not a reload";
+  EXPECT_EQ(view->statusWord()->accessibleName(), QStringLiteral("Paused"));
+  ASSERT_TRUE(view->primaryButton()->isVisible());
+  EXPECT_EQ(view->primaryButton()->title(), QStringLiteral("Resume"));
+}
+
 TEST_F(CampaignViewTest, DuplicateOpensTheCopy) {
   serveCampaign(wholeCampaign());
   server.on("POST", path("/c1/duplicate"))
