@@ -1,11 +1,11 @@
 #include "CampaignFixture.h"
+#include "CampaignProblems.h"
 
 #include "api/APIClient.h"
 #include "api/ClientIdentity.h"
 #include "api/Format.h"
 #include "models/campaigns/CampaignPatch.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace vto::test {
@@ -117,14 +117,6 @@ TEST_F(CampaignLifecycleTest, AVersionConflictReloadsTellsTheUserAndReturnsFalse
 }
 
 TEST_F(CampaignLifecycleTest, ARefusedRenameGivesItsReasonAndAConflictLoadsTheLatest) {
-  const QJsonObject fieldErrors{
-      {"title", "Invalid input"},
-      {"detail", "Some fields are not valid."},
-      {"status", 422},
-      {"errors", QJsonArray{QJsonObject{{"path", "steps"}, {"message", "Not this one."}},
-                            QJsonObject{{"path", "name"},
-                                        {"message", "Use 120 characters or "
-                                                    "fewer."}}}}};
   struct Case {
     const char *name;
     int status;
@@ -135,7 +127,7 @@ TEST_F(CampaignLifecycleTest, ARefusedRenameGivesItsReasonAndAConflictLoadsTheLa
   const QList<Case> cases{
       {"409 with a problem body", 409, {{"title", "Version conflict"}, {"status", 409}}, true, {}},
       {"412 with a problem body", 412, {{"detail", "Stale version."}, {"status", 412}}, true, {}},
-      {"the name's own field error", 422, fieldErrors, false, "Use 120 characters or fewer."},
+      {"the name's own field error", 422, nameTooLong(), false, nameTooLongMessage},
       {"a refusal without field errors",
        422,
        {{"title", "Invalid input"}, {"detail", "Some fields are not valid."}},
@@ -145,11 +137,8 @@ TEST_F(CampaignLifecycleTest, ARefusedRenameGivesItsReasonAndAConflictLoadsTheLa
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.body.isEmpty()) {
-      server.on("PATCH", path("/c1")).reply(c.status).once();
-    } else {
-      server.on("PATCH", path("/c1")).json(c.status, c.body).once();
-    }
+    // An empty body says nothing: the answer is a bare status.
+    server.on("PATCH", path("/c1")).json(c.status, c.body).once();
     Campaign latest = wholeCampaign();
     latest.name = QStringLiteral("Their name");
     serveCampaign(latest);

@@ -1,4 +1,5 @@
 #include "CampaignFixture.h"
+#include "CampaignProblems.h"
 
 #include "campaigns/CampaignView.h"
 #include "campaigns/SubsequencesIcon.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -351,12 +351,6 @@ TEST_F(CampaignViewTest, ARenameOnAStaleVersionLoadsTheLatestSaysSoAndKeepsTheTy
 
 TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChangedOrCancelled) {
   const QString tooLong(121, QLatin1Char('x'));
-  const QJsonObject fieldErrors{
-      {"title", "Invalid input"},
-      {"detail", "Some fields are not valid."},
-      {"status", 422},
-      {"errors",
-       QJsonArray{QJsonObject{{"path", "name"}, {"message", "Use 120 characters or fewer."}}}}};
   struct Case {
     const char *name;
     int status;
@@ -364,7 +358,7 @@ TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChange
     QString reason;
   };
   const QList<Case> cases{
-      {"a field error", 422, fieldErrors, "Use 120 characters or fewer."},
+      {"a field error", 422, nameTooLong(), nameTooLongMessage},
       {"a refusal without one", 422, {{"title", "Name taken"}, {"status", 422}}, "Name taken"},
       {"trouble on the way", 500, {}, APIError::server(500).userMessage()},
   };
@@ -375,11 +369,8 @@ TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChange
   ASSERT_NE(field, nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.body.isEmpty()) {
-      server.on("PATCH", path("/c1")).reply(c.status);
-    } else {
-      server.on("PATCH", path("/c1")).json(c.status, c.body);
-    }
+    // An empty body says nothing: the answer is a bare status.
+    server.on("PATCH", path("/c1")).json(c.status, c.body);
     const qsizetype patches = requestsTo("PATCH", path("/c1")).size();
     QTest::mouseClick(view->titleButton(), Qt::LeftButton);
     field->selectAll();

@@ -1,4 +1,5 @@
 #include "CampaignListFixture.h"
+#include "CampaignProblems.h"
 
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
@@ -15,15 +16,6 @@
 
 namespace vto::test {
 namespace modalstest {
-
-// The service's refusal of a name that is too long, field by field.
-QJsonObject nameTooLong() {
-  return {{"title", "Invalid input"},
-          {"detail", "Some fields are not valid."},
-          {"status", 422},
-          {"errors",
-           QJsonArray{QJsonObject{{"path", "name"}, {"message", "Use 120 characters or fewer."}}}}};
-}
 
 class ModalsTest : public CampaignListFixture {
 protected:
@@ -134,8 +126,7 @@ TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndSaysWhy) {
   };
   const Case cases[] = {
       {"a refusal", 422, {{"title", "Name taken"}}, QStringLiteral("Name taken")},
-      {"a refusal of the name field", 422, nameTooLong(),
-       QStringLiteral("Use 120 characters or fewer.")},
+      {"a refusal of the name field", 422, nameTooLong(), nameTooLongMessage},
       {"a version conflict",
        409,
        {},
@@ -245,7 +236,7 @@ TEST_F(ModalsTest, AFailedCreateKeepsTheNameAndACancelledOneSaysNothing) {
   type(modal->nameField(), "Roofers in every county of the state");
   modal->createButton()->click();
   ASSERT_TRUE(waitUntil([&] { return !modal->isSaving() && errorLine(modal->field()); }));
-  EXPECT_EQ(errorLine(modal->field()), "Use 120 characters or fewer.");
+  EXPECT_EQ(errorLine(modal->field()), nameTooLongMessage);
 
   // Cancel closes it; nothing else happens.
   modal->cancelButton()->click();
