@@ -1,102 +1,69 @@
+// The store of one open campaign: the record and its loads, the tab, the lifecycle actions,
+// the settings save and new subsequences.
+
 #include "campaigns/CampaignStore.h"
 
+#include "campaigns/CampaignAnalytics.h"
+#include "campaigns/CampaignLeads.h"
+#include "campaigns/CampaignListStore.h"
+#include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStoreSupport.h"
+#include "campaigns/FieldMessage.h"
 #include "core/AppModel.h"
 
-#include "api/Clock.h"
-#include "api/PlatformDate.h"
+#include "api/Format.h"
 #include "design/controls/VtoButtonStyle.h"
-#include "models/analytics/AnalyticsSummary.h"
-#include "models/analytics/RequestsAnalytics.h"
 #include "models/campaigns/Campaign.h"
-#include "models/campaigns/CampaignLead.h"
-#include "models/campaigns/FeedItem.h"
+#include "models/campaigns/CampaignPatch.h"
 #include "models/campaigns/RequestsCampaigns.h"
 #include "models/campaigns/Subsequence.h"
 #include "models/inbox/RequestsInbox.h"
-#include "models/leads/LeadList.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/mailboxes/RequestsMailboxes.h"
 #include "models/tags/RequestsTags.h"
 #include "models/tags/TagList.h"
 #include "models/workspace/ReplyLabel.h"
-#include "overlays/host/Overlays.h"
 
 namespace vto {
 
 using campaignstore::fetchThrough;
+using campaignstore::heldResource;
 using campaignstore::sendThrough;
 
 namespace {
-
-// The store's holders never show the empty state: each tab tells "no rows" from its data.
-template <typename T> Resource<T> *campaignHeldResource(QObject *parent) {
-  return new Resource<T>([](const T &) { return false; }, parent);
-}
 
 // A handle that runs nothing of its own and is only ever cancelled.
 TaskHandle campaignStoreCancelSource() {
   return TaskHandle::start([]() -> QCoro::Task<> { co_return; });
 }
 
+// "1 lead", "3 leads": plain words for counts in a sentence.
+QString campaignCountedWord(qint64 count, const QString &one, const QString &many) {
+  return count == 1 ? one : many;
+}
+
+// A tip as the confirmation lists it: its label and its detail in parentheses, the detail's
+// own final period dropped so the sentence ends with one.
+QString campaignTipText(const QcCheck &tip) {
+  QString detail = tip.detail;
+  if (detail.endsWith(QLatin1Char('.'))) {
+    detail.chop(1);
+  }
+  return tip.label + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
 } // namespace
 
-namespace campaignstore {
-
-void showToast(WorkspaceSession &session, const QString &text, Toasts::Tone tone,
-               std::optional<Toasts::Action> action) {
-  if (AppModel *app = session.app()) {
-    app->toasts()->show(text, tone, std::move(action));
-  }
-}
-
-QCoro::Task<bool> askToConfirm(std::shared_ptr<WorkspaceSession> session, QString title,
-                               QString body, QString confirmLabel, ButtonVariant tone) {
-  QPointer<AppModel> app = session->app();
-  session.reset();
-  if (app.isNull()) {
-    co_return false;
-  }
-  auto asking = app->overlays()->confirm(std::move(title), std::move(body), std::move(confirmLabel),
-                                         QStringLiteral("Cancel"), tone);
-  co_return co_await asking;
-}
-
-bool isVersionConflict(const APIError &error) {
-  const int status = error.status();
-  return status == 409 || status == 412;
-}
-
-QString trimEnds(const QString &text, QStringView characters) {
-  qsizetype start = 0;
-  qsizetype end = text.size();
-  while (start < end && characters.contains(text.at(start))) {
-    ++start;
-  }
-  while (end > start && characters.contains(text.at(end - 1))) {
-    --end;
-  }
-  return text.mid(start, end - start);
-}
-
-} // namespace campaignstore
-
 CampaignStore::CampaignStore(QString id, QObject *parent)
-    : QObject(parent), id_(std::move(id)), campaign_(campaignHeldResource<Campaign>(this)),
-      leads_(campaignHeldResource<LeadPage>(this)),
-      summary_(campaignHeldResource<AnalyticsSummary>(this)),
-      feed_(campaignHeldResource<FeedPage>(this)),
-      messages_(campaignHeldResource<MessagePage>(this)),
-      mailboxes_(campaignHeldResource<MailboxPage>(this)),
-      tags_(campaignHeldResource<TagList>(this)),
-      leadLists_(campaignHeldResource<LeadListPage>(this)),
-      replyLabels_(campaignHeldResource<ReplyLabelList>(this)),
-      subsequences_(campaignHeldResource<SubsequenceList>(this)),
-      lifetime_(campaignStoreCancelSource()) {}
+    : QObject(parent), id_(std::move(id)), campaign_(heldResource<Campaign>(this)),
+      mailboxes_(heldResource<MailboxPage>(this)), tags_(heldResource<TagList>(this)),
+      replyLabels_(heldResource<ReplyLabelList>(this)),
+      subsequences_(heldResource<SubsequenceList>(this)), lifetime_(campaignStoreCancelSource()),
+      sequence_(new CampaignSequence(*this)), leads_(new CampaignLeads(*this)),
+      analytics_(new CampaignAnalytics(*this)) {}
 
 CampaignStore::~CampaignStore() {
   stop();
-  releaseSaveWaiters();
 }
 
 void CampaignStore::setSession(const std::shared_ptr<WorkspaceSession> &session) {
@@ -110,16 +77,8 @@ void CampaignStore::setSession(const std::shared_ptr<WorkspaceSession> &session)
 
 void CampaignStore::stop() {
   lifetime_.cancel();
-  searchTask_.cancel();
-  saveTask_.cancel();
-}
-
-std::function<void(const APIError &)> CampaignStore::reporter() const {
-  return [weak = session_](const APIError &error) {
-    if (auto session = weak.lock()) {
-      session->reportAPIError(error);
-    }
-  };
+  leads_->stop();
+  sequence_->stop();
 }
 
 void CampaignStore::setTab(CampaignTab tab) {
@@ -138,68 +97,21 @@ void CampaignStore::setBusy(bool busy) {
   emit busyChanged();
 }
 
-void CampaignStore::setSteps(QList<DraftStep> steps) {
-  if (steps_ == steps) {
-    return;
-  }
-  steps_ = std::move(steps);
-  emit stepsChanged();
-}
-
-void CampaignStore::setSaveState(SaveState state) {
-  if (saveState_ == state) {
-    return;
-  }
-  saveState_ = std::move(state);
-  emit saveStateChanged();
-}
-
-void CampaignStore::setSelected(QSet<QString> selected) {
-  if (selected_ == selected) {
-    return;
-  }
-  selected_ = std::move(selected);
-  emit selectedChanged();
-}
-
-void CampaignStore::setLoadingMore(bool loading) {
-  if (loadingMore_ == loading) {
-    return;
-  }
-  loadingMore_ = loading;
-  emit loadingMoreChanged();
-}
-
-void CampaignStore::setRange(RangePreset range) {
-  if (range_ == range) {
-    return;
-  }
-  range_ = range;
-  emit rangeChanged();
-}
-
-void CampaignStore::setSeries(QSet<Series> series) {
-  if (series_ == series) {
-    return;
-  }
-  series_ = std::move(series);
-  emit seriesChanged();
-}
-
 QCoro::Task<> CampaignStore::load() {
   if (!session()) {
     co_return;
   }
   QPointer<CampaignStore> self(this);
-  auto loading =
-      campaign_->load(fetchThrough(session_, Requests::campaign(id_), cancel()), reporter());
+  auto loading = campaign_->load(fetchThrough(session_, Requests::campaign(id_), lifetime()),
+                                 campaignstore::reporter(session_));
   co_await loading;
   if (!self) {
     co_return;
   }
   // Drafts with edits not yet stored survive a reload.
-  if (const Campaign *held = campaign_->value(); held && saveState_ == SaveState::saved()) {
-    resetDrafts(*held);
+  if (const Campaign *held = campaign_->value();
+      held && sequence_->saveState() == CampaignSequence::SaveState::saved()) {
+    sequence_->resetDrafts(*held);
   }
 }
 
@@ -211,7 +123,7 @@ QCoro::Task<> CampaignStore::refresh() {
     co_return;
   }
   if (tab_ == CampaignTab::leads) {
-    auto more = loadLeads();
+    auto more = leads_->load();
     co_await more;
   } else if (tab_ == CampaignTab::settings) {
     auto more = loadSettings();
@@ -220,38 +132,10 @@ QCoro::Task<> CampaignStore::refresh() {
     auto more = loadSubsequences();
     co_await more;
   } else if (tab_ == CampaignTab::stats) {
-    auto more = loadStats();
+    auto more = analytics_->load();
     co_await more;
   }
   // The sequence tab loads nothing more: its drafts come from the campaign.
-}
-
-CampaignStore::LeadFilter CampaignStore::leadFilter() const {
-  LeadFilter filter;
-  if (leadStatus_ != QLatin1String("all")) {
-    filter.status = LeadStatus(leadStatus_);
-  }
-  // Line breaks stay: only what a search field's ends usually carry goes.
-  const QString q = campaignstore::trimEnds(leadQuery_, u" \t");
-  if (!q.isEmpty()) {
-    filter.q = q;
-  }
-  filter.archived = leadsArchived_;
-  return filter;
-}
-
-QCoro::Task<> CampaignStore::loadLeads() {
-  if (!session()) {
-    co_return;
-  }
-  const LeadFilter filter = leadFilter();
-  auto loading =
-      leads_->load(fetchThrough(session_,
-                                Requests::campaignLeads(id_, filter.status, filter.q,
-                                                        filter.archived, std::nullopt, 100),
-                                cancel()),
-                   reporter());
-  co_await loading;
 }
 
 QCoro::Task<> CampaignStore::loadSettings() {
@@ -259,14 +143,14 @@ QCoro::Task<> CampaignStore::loadSettings() {
     co_return;
   }
   const std::weak_ptr<WorkspaceSession> weak = session_;
-  const CancelToken token = cancel();
+  const CancelToken token = lifetime();
   Resource<MailboxPage>::Fetch allMailboxes = [weak, token] {
     return Requests::allMailboxes(
         false,
         [weak, token](APIRequest<MailboxPage> page) { return sendThrough(weak, page, token); },
         token);
   };
-  auto mailboxes = mailboxes_->load(std::move(allMailboxes), reporter());
+  auto mailboxes = mailboxes_->load(std::move(allMailboxes), campaignstore::reporter(session_));
   auto tags = tags_->load(fetchThrough(session_, Requests::tags(), token));
   co_await mailboxes;
   co_await tags;
@@ -276,32 +160,12 @@ QCoro::Task<> CampaignStore::loadSubsequences() {
   if (!session()) {
     co_return;
   }
-  auto subsequences = subsequences_->load(
-      fetchThrough(session_, Requests::subsequences(id_), cancel()), reporter());
-  auto labels = replyLabels_->load(fetchThrough(session_, Requests::replyLabels(), cancel()));
+  auto subsequences =
+      subsequences_->load(fetchThrough(session_, Requests::subsequences(id_), lifetime()),
+                          campaignstore::reporter(session_));
+  auto labels = replyLabels_->load(fetchThrough(session_, Requests::replyLabels(), lifetime()));
   co_await subsequences;
   co_await labels;
-}
-
-QCoro::Task<> CampaignStore::loadStats() {
-  auto session = this->session();
-  if (!session) {
-    co_return;
-  }
-  const QString today = PlatformDate::day(session->clock().now());
-  session.reset();
-  const RangePreset::Range range = range_.resolve(today);
-  auto summary = summary_->load(
-      fetchThrough(session_, Requests::analyticsSummary(range.from, range.to, {id_}, {}, {}),
-                   cancel()),
-      reporter());
-  auto feed =
-      feed_->load(fetchThrough(session_, Requests::campaignActivity(id_, std::nullopt), cancel()));
-  auto messages =
-      messages_->load(fetchThrough(session_, Requests::campaignMessages(id_), cancel()));
-  co_await summary;
-  co_await feed;
-  co_await messages;
 }
 
 bool CampaignStore::readOnly() const {
@@ -313,27 +177,11 @@ bool CampaignStore::readOnly() const {
   return held != nullptr && held->status == CampaignStatus::archived;
 }
 
-bool CampaignStore::isDirty() const {
-  return inputsOf(steps_) != savedInputs_;
-}
-
-void CampaignStore::resetDrafts(const Campaign &from) {
-  QList<DraftStep> fresh = DraftStep::fromCampaign(from);
-  const qsizetype common = std::min(fresh.size(), steps_.size());
-  for (qsizetype i = 0; i < common; ++i) {
-    // A step without variants keeps 0: there is no variant to show.
-    const int last = int(fresh[i].variants.size()) - 1;
-    fresh[i].shown = last < 0 ? 0 : std::clamp(steps_[i].shown, 0, last);
-  }
-  savedInputs_ = from.stepList().isEmpty() ? QList<StepIn>{} : inputsOf(fresh);
-  setSteps(std::move(fresh));
-}
-
 void CampaignStore::applyCampaignAnswer(const Campaign &answer) {
   if (answer.steps && answer.senders) {
     campaign_->set(answer);
-    if (saveState_ == SaveState::saved()) {
-      resetDrafts(answer);
+    if (sequence_->saveState() == CampaignSequence::SaveState::saved()) {
+      sequence_->resetDrafts(answer);
     }
     return;
   }
@@ -354,6 +202,14 @@ void CampaignStore::mergeCampaignAnswer(Campaign &held, const Campaign &answer) 
   }
 }
 
+void CampaignStore::applyToCachedStore(WorkspaceSession &session, const Campaign &answer) {
+  // Only a store already cached: none is made for it, and the cache's order stays.
+  const CampaignsPageStore *page = CampaignsPageStore::of(session);
+  if (const auto cached = page != nullptr ? page->campaigns().find(answer.id) : nullptr) {
+    cached->applyCampaignAnswer(answer);
+  }
+}
+
 QString CampaignStore::conflictMessage() {
   return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
 }
@@ -365,7 +221,330 @@ QCoro::Task<> CampaignStore::reloadAfterConflict(std::shared_ptr<WorkspaceSessio
   if (!self) {
     co_return;
   }
-  campaignstore::showToast(*session, conflictMessage(), Toasts::Tone::error);
+  session->toast(conflictMessage(), Toasts::Tone::error);
+}
+
+QString CampaignStore::launchConfirmationBody(const Campaign &campaign, const Qc &qc) {
+  const qint64 leads = campaign.waitingLeads();
+  const qint64 inboxes = campaign.senderList().size();
+  QString body = Format::num(leads) + QLatin1Char(' ') +
+                 campaignCountedWord(leads, QStringLiteral("lead"), QStringLiteral("leads")) +
+                 QStringLiteral(" \u00b7 ") + QString::number(inboxes) + QLatin1Char(' ') +
+                 campaignCountedWord(inboxes, QStringLiteral("inbox"), QStringLiteral("inboxes")) +
+                 QStringLiteral(". The first email goes out in about 2 minutes.");
+  if (qc.external && qc.external->count >= 1) {
+    const qint64 count = qc.external->count;
+    body += QStringLiteral("\n\nGoes to ") + QString::number(count) + QStringLiteral(" real ") +
+            campaignCountedWord(count, QStringLiteral("person"), QStringLiteral("people")) +
+            QStringLiteral(" outside your own inboxes");
+    if (!qc.external->sample.isEmpty()) {
+      body += QStringLiteral(", like ") + qc.external->sample.mid(0, 2).join(QStringLiteral(", "));
+    }
+    body += QLatin1Char('.');
+  }
+  const QList<QcCheck> tips = qc.tips();
+  if (!tips.isEmpty()) {
+    QStringList texts;
+    for (const QcCheck &tip : tips) {
+      texts << campaignTipText(tip);
+    }
+    body += QStringLiteral("\n\nTips, it still sends: ") + texts.join(QStringLiteral("; ")) +
+            QLatin1Char('.');
+  }
+  return body;
+}
+
+QCoro::Task<CampaignStore::RenameResult> CampaignStore::rename(QString name) {
+  auto session = this->session();
+  const Campaign *held = campaign_->value();
+  if (!session || held == nullptr) {
+    co_return RenameResult{};
+  }
+  const QString trimmed = campaignstore::trimEnds(name, u" \t\n\r");
+  if (trimmed.isEmpty() || trimmed == held->name) {
+    co_return RenameResult{!trimmed.isEmpty(), std::nullopt};
+  }
+  CampaignPatch patch;
+  patch.name = trimmed;
+  // The version the user saw when the edit started: a change someone made since is refused
+  // by the service instead of silently overwritten.
+  QPointer<CampaignStore> self(this);
+  auto sending = session->send(Requests::patchCampaign(id_, patch, held->version), lifetime());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return RenameResult{};
+  }
+  if (!answer) {
+    const APIError &error = answer.error();
+    if (error.isCancelled()) {
+      co_return RenameResult{};
+    }
+    if (!CampaignListStore::isVersionConflict(error)) {
+      co_return RenameResult{false, fieldMessage(error, u"name")};
+    }
+    auto reloading = reloadAfterConflict(session);
+    co_await reloading;
+    co_return RenameResult{};
+  }
+  applyCampaignAnswer(*answer);
+  auto reloading = reloadCampaignList(session);
+  co_await reloading;
+  co_return RenameResult{true, std::nullopt};
+}
+
+QCoro::Task<> CampaignStore::pause() {
+  auto session = this->session();
+  if (!session || busy_) {
+    co_return;
+  }
+  QPointer<CampaignStore> self(this);
+  auto asking = session->confirm(
+      QStringLiteral("Pause this campaign?"),
+      QStringLiteral("Nothing more goes out until you resume. Leads keep their place in the "
+                     "sequence."),
+      QStringLiteral("Pause campaign"), ButtonVariant::primary);
+  if (!co_await asking || !self) {
+    co_return;
+  }
+  setBusy(true);
+  auto sending = session->send(Requests::pauseCampaign(id_), lifetime());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return;
+  }
+  if (answer) {
+    applyCampaignAnswer(*answer);
+    session->toast(QStringLiteral("Campaign paused. Booked sends were cancelled."),
+                   Toasts::Tone::success);
+    auto reloading = reloadCampaignList(session);
+    co_await reloading;
+    if (!self) {
+      co_return;
+    }
+  } else {
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t pause the campaign."));
+  }
+  setBusy(false);
+}
+
+QCoro::Task<> CampaignStore::resume() {
+  auto session = this->session();
+  const Campaign *held = campaign_->value();
+  if (!session || held == nullptr || busy_) {
+    co_return;
+  }
+  const Campaign started = *held;
+  QPointer<CampaignStore> self(this);
+
+  setBusy(true);
+  auto checking = session->send(Requests::checkCampaign(id_), lifetime());
+  auto check = co_await checking;
+  if (!self) {
+    co_return;
+  }
+  setBusy(false);
+  if (!check) {
+    session->report(check.error());
+    co_return;
+  }
+  campaign_->update([&check](Campaign &campaign) { campaign.qc = *check; });
+
+  if (const auto blocker = check->blocker()) {
+    session->toast(blocker->detail, Toasts::Tone::error);
+    if (blocker->key == QLatin1String("steps")) {
+      setTab(CampaignTab::sequence);
+    } else if (blocker->key == QLatin1String("senders")) {
+      setTab(CampaignTab::settings);
+    } else if (blocker->key == QLatin1String("leads")) {
+      setTab(CampaignTab::leads);
+    }
+    co_return;
+  }
+
+  const bool resuming = started.status == CampaignStatus::paused;
+  const QString verb = resuming ? QStringLiteral("Resume") : QStringLiteral("Launch");
+  auto asking =
+      session->confirm(verb + QLatin1Char(' ') + started.name + QLatin1Char('?'),
+                       launchConfirmationBody(started, *check), verb, ButtonVariant::primary);
+  if (!co_await asking || !self) {
+    co_return;
+  }
+
+  setBusy(true);
+  auto launching = session->send(Requests::launchCampaign(id_, true), lifetime());
+  auto answer = co_await launching;
+  if (!self) {
+    co_return;
+  }
+  if (answer) {
+    applyCampaignAnswer(*answer);
+    session->toast(
+        resuming
+            ? QStringLiteral("Campaign resumed. Sends are being booked.")
+            : QStringLiteral("Campaign launched. The first email goes out in about 2 minutes."),
+        Toasts::Tone::success);
+    auto reloading = reloadCampaignList(session);
+    co_await reloading;
+    if (!self) {
+      co_return;
+    }
+  } else {
+    session->report(answer.error());
+  }
+  setBusy(false);
+}
+
+QCoro::Task<std::optional<Campaign>> CampaignStore::duplicate() {
+  auto session = this->session();
+  if (!session || busy_) {
+    co_return std::nullopt;
+  }
+  QPointer<CampaignStore> self(this);
+  setBusy(true);
+  auto sending = session->send(Requests::duplicateCampaign(id_), lifetime());
+  auto copy = co_await sending;
+  if (!self) {
+    co_return std::nullopt;
+  }
+  if (!copy) {
+    session->report(copy.error(), QStringLiteral("Couldn\u2019t duplicate the campaign."));
+    setBusy(false);
+    co_return std::nullopt;
+  }
+  session->toast(copy->name + QStringLiteral(" created"), Toasts::Tone::success);
+  auto reloading = reloadCampaignList(session);
+  co_await reloading;
+  if (!self) {
+    co_return std::nullopt;
+  }
+  setBusy(false);
+  co_return std::move(*copy);
+}
+
+QCoro::Task<bool> CampaignStore::deleteCampaign() {
+  auto session = this->session();
+  const Campaign *held = campaign_->value();
+  if (!session || held == nullptr || busy_) {
+    co_return false;
+  }
+  const Campaign record = *held;
+  QPointer<CampaignStore> self(this);
+  auto asking = session->confirm(
+      QStringLiteral("Delete ") + record.name + QLatin1Char('?'),
+      QStringLiteral("Stops sending at once. The campaign waits in Archived for 30 days, so you "
+                     "can restore it."),
+      QStringLiteral("Delete campaign"), ButtonVariant::danger);
+  if (!co_await asking || !self) {
+    co_return false;
+  }
+  setBusy(true);
+  auto sending = session->send(Requests::deleteCampaign(id_, false), lifetime());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return false;
+  }
+  if (!answer) {
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t delete the campaign."));
+    setBusy(false);
+    co_return false;
+  }
+  auto reloading = reloadCampaignList(session);
+  co_await reloading;
+  if (!self) {
+    co_return false;
+  }
+  // The Undo acts for the session, not for this store: it works after the store has gone.
+  const std::weak_ptr<WorkspaceSession> weak = session;
+  Toasts::Action undo{QStringLiteral("Undo"), session.get(), [weak, id = id_, record] {
+                        if (auto owner = weak.lock()) {
+                          // Not kept: it runs to its end on its own.
+                          auto restoring = undoDelete(owner, id, record);
+                          Q_UNUSED(restoring);
+                        }
+                      }};
+  session->toast(QStringLiteral("Deleted \u201c") + record.name +
+                     QStringLiteral("\u201d. It\u2019s in Archived."),
+                 Toasts::Tone::success, std::move(undo));
+  setBusy(false);
+  co_return true;
+}
+
+QCoro::Task<> CampaignStore::undoDelete(std::shared_ptr<WorkspaceSession> session, QString id,
+                                        Campaign record) {
+  auto sending = session->send(Requests::restoreCampaign(id), session->lifetime());
+  auto answer = co_await sending;
+  if (!answer) {
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t restore the campaign."));
+    co_return;
+  }
+  // The service may restore it in another state than it had (a running one comes back paused).
+  applyToCachedStore(*session, *answer);
+  session->toast(record.name + QStringLiteral(" restored"), Toasts::Tone::success);
+  auto reloading = reloadCampaignList(session);
+  co_await reloading;
+}
+
+QCoro::Task<bool> CampaignStore::saveSettings(CampaignPatch patch, QString successText,
+                                              std::optional<qint64> baseVersion) {
+  auto session = this->session();
+  if (!session) {
+    co_return false;
+  }
+  // The version the form was filled from: a change someone made since is refused by the
+  // service instead of silently overwritten.
+  std::optional<qint64> version = baseVersion;
+  if (!version) {
+    if (const Campaign *held = campaign_->value()) {
+      version = held->version;
+    }
+  }
+  QPointer<CampaignStore> self(this);
+  auto sending = session->send(Requests::patchCampaign(id_, patch, version), lifetime());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return false;
+  }
+  if (!answer) {
+    if (CampaignListStore::isVersionConflict(answer.error())) {
+      auto reloading = reloadAfterConflict(session);
+      co_await reloading;
+    } else {
+      session->report(answer.error(), QStringLiteral("Couldn\u2019t save."));
+    }
+    co_return false;
+  }
+  applyCampaignAnswer(*answer);
+  session->toast(successText, Toasts::Tone::success);
+  auto reloading = reloadCampaignList(session);
+  co_await reloading;
+  co_return true;
+}
+
+QCoro::Task<std::expected<Campaign, APIError>>
+CampaignStore::createSubsequence(QString name, QList<QString> labels) {
+  auto session = this->session();
+  if (!session) {
+    co_return std::unexpected(APIError::cancelled());
+  }
+  QPointer<CampaignStore> self(this);
+  SubsequenceBody body;
+  body.name = name;
+  body.trigger.labels = labels;
+  auto sending = session->send(Requests::createSubsequence(id_, body), lifetime());
+  auto created = co_await sending;
+  if (!self || !created) {
+    co_return created;
+  }
+  session->toast(created->name + QStringLiteral(" created. Write its steps next."),
+                 Toasts::Tone::success);
+  auto loading = loadSubsequences();
+  co_await loading;
+  if (!self) {
+    co_return created;
+  }
+  auto listing = reloadCampaignList(session);
+  co_await listing;
+  co_return created;
 }
 
 } // namespace vto

@@ -1,5 +1,6 @@
 #include "campaigns/CampaignStoreCache.h"
 
+#include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStore.h"
 #include "core/WorkspaceSession.h"
 
@@ -22,7 +23,7 @@ std::shared_ptr<CampaignStore> CampaignStoreCache::store(const QString &id) {
     // Dropping a store drops its drafts: one with unsaved edits is passed over.
     for (qsizetype i = 0; i < order_.size(); ++i) {
       const QString &oldest = order_.at(i);
-      if (stores_.value(oldest)->saveState() == CampaignStore::SaveState::saved()) {
+      if (stores_.value(oldest)->sequence()->saveState() == CampaignSequence::SaveState::saved()) {
         stores_.remove(oldest);
         order_.removeAt(i);
         break;
@@ -39,8 +40,9 @@ std::shared_ptr<CampaignStore> CampaignStoreCache::find(const QString &id) const
 }
 
 bool CampaignStoreCache::hasPendingSaves() const {
-  return std::any_of(stores_.cbegin(), stores_.cend(),
-                     [](const std::shared_ptr<CampaignStore> &s) { return s->hasPendingSave(); });
+  return std::any_of(stores_.cbegin(), stores_.cend(), [](const std::shared_ptr<CampaignStore> &s) {
+    return s->sequence()->hasPendingSave();
+  });
 }
 
 QCoro::Task<> CampaignStoreCache::sendPendingSaves() {
@@ -49,9 +51,9 @@ QCoro::Task<> CampaignStoreCache::sendPendingSaves() {
   std::vector<std::shared_ptr<CampaignStore>> held;
   std::vector<QCoro::Task<>> sending;
   for (const std::shared_ptr<CampaignStore> &cached : std::as_const(stores_)) {
-    if (cached->hasPendingSave()) {
+    if (cached->sequence()->hasPendingSave()) {
       held.push_back(cached);
-      sending.push_back(cached->sendPendingSave());
+      sending.push_back(cached->sequence()->sendPendingSave());
     }
   }
   for (QCoro::Task<> &send : sending) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the campaign store's operations share; included by its source files only.
+// What the campaign store and the parts it owns share; included by their source files only.
 
 #include "campaigns/CampaignsPageStore.h"
 #include "core/AppModel.h"
@@ -9,11 +9,13 @@
 #include "api/APIError.h"
 #include "api/APIRequest.h"
 #include "api/TaskHandle.h"
+#include "design/foundation/Resource.h"
 #include "overlays/host/Toasts.h"
 
 #include <QCoroTask>
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 namespace vto {
@@ -21,6 +23,11 @@ namespace vto {
 enum class ButtonVariant;
 
 namespace campaignstore {
+
+// A holder that never shows the empty state: each tab tells "no rows" from its data.
+template <typename T> Resource<T> *heldResource(QObject *parent) {
+  return new Resource<T>([](const T &) { return false; }, parent);
+}
 
 // Sends through the session, which is not held while the request waits: a load never keeps
 // a dropped session alive. Without the session: a cancellation.
@@ -45,17 +52,8 @@ fetchThrough(std::weak_ptr<WorkspaceSession> weak, APIRequest<T> request, Cancel
   };
 }
 
-// A toast in the app's queue; nothing without the app model (nobody would see it).
-void showToast(WorkspaceSession &session, const QString &text, Toasts::Tone tone,
-               std::optional<Toasts::Action> action = std::nullopt);
-
-// Asks through the app's overlays. Without the app model nobody could answer, so the
-// question counts as refused.
-QCoro::Task<bool> askToConfirm(std::shared_ptr<WorkspaceSession> session, QString title,
-                               QString body, QString confirmLabel, ButtonVariant tone);
-
-// The service refused an edit made on an older version of the record.
-bool isVersionConflict(const APIError &error);
+// The failure path of the loads that report: the session's error toast, while it lasts.
+std::function<void(const APIError &)> reporter(std::weak_ptr<WorkspaceSession> weak);
 
 // `text` without the given characters at either end.
 QString trimEnds(const QString &text, QStringView characters);

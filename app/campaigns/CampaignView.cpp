@@ -1,5 +1,6 @@
 #include "campaigns/CampaignView.h"
 
+#include "campaigns/CampaignHeaderParts.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignTabFactory.h"
 #include "campaigns/SubsequencesIcon.h"
@@ -8,19 +9,16 @@
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/ControlHooks.h"
-#include "design/controls/ControlPaint.h"
 #include "design/controls/Skeleton.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
-#include "design/controls/VtoControl.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
-#include "design/controls/VtoPill.h"
 #include "design/controls/VtoPills.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
-#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 #include "design/foundation/VtoType.h"
 #include "models/campaigns/Campaign.h"
@@ -31,16 +29,11 @@
 #include "overlays/menus/VtoMenuButton.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace vto {
 
@@ -50,20 +43,6 @@ namespace {
 constexpr int campaignHeaderHeight = 64;
 constexpr int campaignSideInset = int(Tokens::Space::s6);
 constexpr int campaignTitleSkeletonWidth = 260;
-constexpr double campaignTitlePadX = Tokens::Space::s2;
-constexpr double campaignTitlePadY = 3;
-constexpr double campaignTitleRadius = Tokens::Radius::rlg;
-constexpr int campaignRenameMaxWidth = 480;
-constexpr double campaignStatusDot = 7;
-constexpr double campaignStatusGap = 7;
-constexpr double campaignStatusTrail = Tokens::Space::s2;
-constexpr int campaignMoreSide = 36;
-constexpr double campaignMoreGlyph = 16;
-
-const QFont &campaignStatusFont() {
-  static const QFont font = VtoType::inter(13, QFont::Medium);
-  return font;
-}
 
 QVBoxLayout *campaignSkeletonColumn(std::initializer_list<double> widths) {
   auto *column = new QVBoxLayout;
@@ -94,233 +73,6 @@ QWidget *campaignLoadingBody() {
 } // namespace
 
 namespace campaignview {
-
-// The campaign's name on a rounded plate that lights up under the pointer when the user may
-// rename it; a click starts the rename.
-class TitleButton final : public VtoControl {
-public:
-  explicit TitleButton(QWidget *parent) : VtoControl(parent) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
-  void setName(const QString &name) {
-    if (name_ != name) {
-      name_ = name;
-      setAccessibleName(name_);
-      updateGeometry();
-      update();
-    }
-  }
-  const QString &name() const { return name_; }
-
-  void setEditable(bool editable) {
-    editable_ = editable;
-    applyPointer(this, editable ? VtoCursor::text : VtoCursor::arrow);
-    update();
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetricsF fm(VtoType::title());
-    return QSize(int(std::ceil(fm.horizontalAdvance(name_) + 2 * campaignTitlePadX)),
-                 int(std::ceil(fm.height() + 2 * campaignTitlePadY)));
-  }
-  QSize minimumSizeHint() const override {
-    return QSize(int(2 * campaignTitlePadX) + 40, sizeHint().height());
-  }
-
-protected:
-  void controlStateChanged() override {
-    // VtoControl picks the hand; the title keeps its own pointer.
-    applyPointer(this, editable_ ? VtoCursor::text : VtoCursor::arrow);
-    update();
-  }
-
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isHovered() && editable_) {
-      ControlPaint::fill(painter, rect(), campaignTitleRadius,
-                         resolved(Palette::textPrimary.withOpacity(0.06), this));
-    }
-    const QRectF text = QRectF(rect()).adjusted(campaignTitlePadX, 0, -campaignTitlePadX, 0);
-    painter.setFont(VtoType::title());
-    painter.setPen(resolved(Palette::textPrimary, this));
-    painter.drawText(
-        text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-        QFontMetricsF(VtoType::title()).elidedText(name_, Qt::ElideRight, text.width()));
-  }
-
-private:
-  QString name_;
-  bool editable_ = false;
-};
-
-// The in-place rename field: the title's type on a faint rounded plate with a hairline.
-// Escape and the loss of focus are told apart from Return.
-class RenameField final : public QLineEdit {
-  Q_OBJECT
-
-public:
-  explicit RenameField(QWidget *parent) : QLineEdit(parent) {
-    setFrame(false);
-    setFont(VtoType::title());
-    setPlaceholderText(QStringLiteral("Campaign name"));
-    setTextMargins(int(campaignTitlePadX), int(campaignTitlePadY), int(campaignTitlePadX),
-                   int(campaignTitlePadY));
-    setMaximumWidth(campaignRenameMaxWidth);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    applyColors();
-  }
-
-signals:
-  void escaped();
-  void focusLost();
-
-protected:
-  void keyPressEvent(QKeyEvent *event) override {
-    if (event->key() == Qt::Key_Escape) {
-      emit escaped();
-      return;
-    }
-    QLineEdit::keyPressEvent(event);
-  }
-  void focusOutEvent(QFocusEvent *event) override {
-    QLineEdit::focusOutEvent(event);
-    emit focusLost();
-  }
-  void paintEvent(QPaintEvent *event) override {
-    {
-      QPainter painter(this);
-      painter.setRenderHint(QPainter::Antialiasing);
-      ControlPaint::fill(painter, rect(), campaignTitleRadius,
-                         resolved(Palette::textPrimary.withOpacity(0.06), this));
-      ControlPaint::strokeInside(painter, rect(), campaignTitleRadius,
-                                 resolved(Palette::textPrimary.withOpacity(0.10), this), 1);
-    }
-    applyColors();
-    QLineEdit::paintEvent(event);
-  }
-
-private:
-  void applyColors() {
-    QPalette colors = palette();
-    const QColor ink = resolved(Palette::textPrimary, this);
-    if (colors.color(QPalette::Text) == ink && colors.color(QPalette::Base) == Qt::transparent) {
-      return;
-    }
-    colors.setColor(QPalette::Base, Qt::transparent);
-    colors.setColor(QPalette::Text, ink);
-    colors.setColor(QPalette::PlaceholderText, resolved(Palette::textMuted, this));
-    setPalette(colors);
-  }
-};
-
-// "Subsequence of" the parent's name, in a brand pill that opens the parent.
-class ParentLink final : public VtoControl {
-public:
-  explicit ParentLink(QWidget *parent) : VtoControl(parent) {
-    pill_ = new VtoPill(QString(), BadgeTone::brand, this);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
-  }
-
-  void setParentName(const QString &name) {
-    pill_->setText(QStringLiteral("Subsequence of ") + name);
-    pill_->resize(pill_->sizeHint());
-    vtoTooltip(this, QStringLiteral("Open ") + name, TooltipPlacement::bottom);
-    setAccessibleName(pill_->text());
-    updateGeometry();
-  }
-  QString text() const { return pill_->text(); }
-
-  QSize sizeHint() const override { return pill_->sizeHint(); }
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-  void controlStateChanged() override { applyPointer(this, VtoCursor::link); }
-  void paintEvent(QPaintEvent *) override {}
-
-private:
-  VtoPill *pill_;
-};
-
-// The campaign's status: a small dot and the status word, green while running.
-class StatusWord final : public QWidget {
-public:
-  explicit StatusWord(QWidget *parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  }
-
-  void setStatus(const CampaignStatus &status) {
-    if (status_ != status) {
-      status_ = status;
-      setAccessibleName(status_.label());
-      updateGeometry();
-      update();
-    }
-  }
-  QString word() const { return status_.label(); }
-  ThemedColor ink() const {
-    return status_ == CampaignStatus::running ? Palette::success : Palette::textMuted;
-  }
-
-  QSize sizeHint() const override {
-    const QFontMetricsF fm(campaignStatusFont());
-    return QSize(int(std::ceil(campaignStatusDot + campaignStatusGap +
-                               fm.horizontalAdvance(status_.label()) + campaignStatusTrail)),
-                 int(std::ceil(fm.height())));
-  }
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = resolved(ink(), this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ControlPaint::withAlpha(color, 0.6));
-    painter.drawEllipse(
-        QRectF(0, (height() - campaignStatusDot) / 2, campaignStatusDot, campaignStatusDot));
-    painter.setFont(campaignStatusFont());
-    painter.setPen(color);
-    painter.drawText(QRectF(campaignStatusDot + campaignStatusGap, 0, width(), height()),
-                     Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, status_.label());
-  }
-
-private:
-  CampaignStatus status_;
-};
-
-// The More menu's face: an ellipsis in a square that darkens while the menu is open.
-class MoreFace final : public QWidget {
-public:
-  explicit MoreFace(QWidget *parent = nullptr) : QWidget(parent) {
-    setFixedSize(campaignMoreSide, campaignMoreSide);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  void setOpen(bool open) {
-    if (open_ != open) {
-      open_ = open;
-      update();
-    }
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (open_) {
-      ControlPaint::fill(painter, rect(), campaignTitleRadius,
-                         resolved(Palette::textPrimary.withOpacity(0.08), this));
-    }
-    Icon(QString(Icons::ellipsis), campaignMoreGlyph, 2)
-        .paint(painter, QRectF(rect()), resolved(Palette::textSecondary, this));
-  }
-
-private:
-  bool open_ = false;
-};
 
 // Watches the application's keys for Ctrl+[ in the view's window while the view shows.
 class BackKey final : public QObject {
@@ -387,6 +139,16 @@ QCoro::Task<> runCampaignDelete(std::shared_ptr<CampaignStore> store, QPointer<A
   Router *router = model->router();
   router->setDirection(-1);
   router->closeCampaign();
+}
+
+// A name the service did not take stays in the field, with the reason under it.
+QCoro::Task<> runCampaignRename(std::shared_ptr<CampaignStore> store, QPointer<CampaignView> view,
+                                QString typed, bool refocus) {
+  auto renaming = store->rename(typed);
+  const CampaignStore::RenameResult result = co_await renaming;
+  if (!result.renamed && view) {
+    view->keepTypedName(typed, result.problem, refocus);
+  }
 }
 
 template <typename Op> void runCampaignTask(Op op) {
@@ -465,19 +227,7 @@ void CampaignView::setupHeader() {
   titleSkeleton_->setFixedWidth(campaignTitleSkeletonWidth);
   title_ = new campaignview::TitleButton(titleArea);
   connect(title_, &campaignview::TitleButton::clicked, this, &CampaignView::startRename);
-  rename_ = new campaignview::RenameField(titleArea);
-  rename_->hide();
-  connect(rename_, &QLineEdit::returnPressed, this, [this] {
-    if (renaming_) {
-      commitRename();
-    }
-  });
-  connect(rename_, &campaignview::RenameField::focusLost, this, [this] {
-    if (renaming_) {
-      commitRename();
-    }
-  });
-  connect(rename_, &campaignview::RenameField::escaped, this, &CampaignView::cancelRename);
+  QWidget *renameColumn = setupRenameField(titleArea);
   parent_ = new campaignview::ParentLink(titleArea);
   connect(parent_, &campaignview::ParentLink::clicked, this, [this] {
     const Campaign *campaign = store_->campaign()->value();
@@ -491,7 +241,7 @@ void CampaignView::setupHeader() {
   });
   titleRow_->addWidget(titleSkeleton_);
   titleRow_->addWidget(title_);
-  titleRow_->addWidget(rename_, 1);
+  titleRow_->addWidget(renameColumn, 1);
   titleRow_->addWidget(parent_);
   titleRow_->addStretch(1);
   row->addWidget(titleArea, 1);
@@ -516,6 +266,39 @@ void CampaignView::setupHeader() {
   row->addWidget(actions_);
 
   layout_->addWidget(header);
+}
+
+// The rename field with the line under it that says why a name was not taken.
+QWidget *CampaignView::setupRenameField(QWidget *parent) {
+  auto *column = new QWidget(parent);
+  auto *stack = new QVBoxLayout(column);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(int(Tokens::Space::s0_5));
+  rename_ = new campaignview::RenameField(column);
+  renameMessage_ = new TextBlock(QString(), vtoText(Tokens::Typography::small, Palette::danger),
+                                 false, Qt::AlignLeft | Qt::AlignVCenter, column);
+  stack->addWidget(rename_);
+  stack->addWidget(renameMessage_);
+  column->hide();
+  connect(rename_, &QLineEdit::returnPressed, this, [this] {
+    if (renaming_) {
+      commitRename(true);
+    }
+  });
+  // A name refused as it stands is not sent again by merely leaving the field.
+  connect(rename_, &campaignview::RenameField::focusLost, this, [this] {
+    if (renaming_ && !renameProblem_) {
+      commitRename(false);
+    }
+  });
+  connect(rename_, &QLineEdit::textEdited, this, [this] {
+    if (renameProblem_) {
+      renameProblem_.reset();
+      renderHeader();
+    }
+  });
+  connect(rename_, &campaignview::RenameField::escaped, this, &CampaignView::cancelRename);
+  return column;
 }
 
 void CampaignView::setupTabBar() {
@@ -557,6 +340,10 @@ QWidget *CampaignView::renameField() const {
   return rename_;
 }
 
+QWidget *CampaignView::renameMessage() const {
+  return renameMessage_;
+}
+
 QWidget *CampaignView::parentLink() const {
   return parent_;
 }
@@ -570,7 +357,9 @@ void CampaignView::renderHeader() {
   const bool editable = mayEdit();
   titleSkeleton_->setVisible(campaign == nullptr);
   title_->setVisible(campaign != nullptr && !renaming_);
-  rename_->setVisible(campaign != nullptr && renaming_);
+  rename_->parentWidget()->setVisible(campaign != nullptr && renaming_);
+  renameMessage_->setText(renameProblem_.value_or(QString()));
+  renameMessage_->setVisible(campaign != nullptr && renaming_ && renameProblem_.has_value());
   parent_->setVisible(campaign != nullptr && campaign->parent.has_value());
   actions_->setVisible(campaign != nullptr);
   if (campaign == nullptr) {
@@ -694,21 +483,42 @@ void CampaignView::startRename() {
     return;
   }
   rename_->setText(campaign->name);
+  renameProblem_.reset();
   renaming_ = true;
   renderHeader();
   rename_->setFocus(Qt::MouseFocusReason);
   rename_->selectAll();
 }
 
-void CampaignView::commitRename() {
+void CampaignView::commitRename(bool refocus) {
   renaming_ = false; // before the field goes: its loss of focus then commits nothing
-  const QString draft = rename_->text();
+  renameProblem_.reset();
+  const QString typed = rename_->text();
   renderHeader();
-  runCampaignTask([store = store_, draft] { return store->rename(draft); });
+  runCampaignTask([store = store_, view = QPointer<CampaignView>(this), typed, refocus] {
+    return runCampaignRename(store, view, typed, refocus);
+  });
+}
+
+void CampaignView::keepTypedName(const QString &typed, std::optional<QString> problem,
+                                 bool refocus) {
+  // Opened again meanwhile, the field holds what the user is typing now; an empty name was
+  // never sent.
+  if (renaming_ || typed.trimmed().isEmpty()) {
+    return;
+  }
+  renaming_ = true;
+  rename_->setText(typed);
+  renameProblem_ = std::move(problem);
+  renderHeader();
+  if (refocus) {
+    rename_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CampaignView::cancelRename() {
   renaming_ = false;
+  renameProblem_.reset();
   renderHeader();
 }
 
@@ -768,5 +578,3 @@ QList<VtoMenuItem> CampaignView::moreItems() {
 }
 
 } // namespace vto
-
-#include "CampaignView.moc"

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -17,6 +18,7 @@ namespace vto {
 class AppModel;
 class CampaignStore;
 class SubsequencesIcon;
+class TextBlock;
 class VtoButton;
 class VtoIconButton;
 class VtoMenuButton;
@@ -54,6 +56,8 @@ public:
   VtoIconButton *backButton() const { return back_; }
   QWidget *titleButton() const;
   QWidget *renameField() const;
+  // Under the rename field: why the name typed there was not taken.
+  QWidget *renameMessage() const;
   QWidget *parentLink() const;
   QWidget *statusWord() const;
   VtoButton *primaryButton() const { return primary_; }
@@ -66,6 +70,10 @@ public:
   void goBack();
   void startRename();
   void copyLink();
+  // A rename that did not go through: the field opens again with the name as typed and, when
+  // given, the reason under it, until the user changes the name or cancels. `refocus` gives
+  // the field the keyboard back (the user pressed Return and waits).
+  void keepTypedName(const QString &typed, std::optional<QString> problem, bool refocus);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -76,7 +84,8 @@ private:
   void renderHeader();
   void renderTabs();
   void renderBody();
-  void commitRename();
+  QWidget *setupRenameField(QWidget *parent);
+  void commitRename(bool refocus);
   void cancelRename();
   void runPrimary();
   QList<VtoMenuItem> moreItems();
@@ -91,6 +100,8 @@ private:
   CampaignTab bodyTab_ = CampaignTab::sequence;
   std::unique_ptr<Campaign> bodyCampaign_;
   bool renaming_ = false;
+  // Shown under the rename field until the name changes.
+  std::optional<QString> renameProblem_;
   TaskHandle firstLoad_;
 
   QVBoxLayout *layout_ = nullptr;
@@ -99,6 +110,7 @@ private:
   QWidget *titleSkeleton_ = nullptr;
   campaignview::TitleButton *title_ = nullptr;
   campaignview::RenameField *rename_ = nullptr;
+  TextBlock *renameMessage_ = nullptr;
   campaignview::ParentLink *parent_ = nullptr;
   QWidget *actions_ = nullptr;
   campaignview::StatusWord *status_ = nullptr;

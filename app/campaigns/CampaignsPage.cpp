@@ -1,7 +1,7 @@
 #include "campaigns/CampaignsPage.h"
 
 #include "campaigns/CampaignColumns.h"
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/CampaignListStore.h"
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
 #include "core/AppModel.h"
@@ -115,7 +115,7 @@ VtoMenuItem menuItem(const QString &id, const QString &label, QLatin1StringView 
 
 } // namespace
 
-CampaignsPage::CampaignsPage(CampaignsStore *store, AppModel *model, QWidget *parent)
+CampaignsPage::CampaignsPage(CampaignListStore *store, AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store), model_(model) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(int(pagePadding), int(pagePadding), int(pagePadding),
@@ -258,19 +258,19 @@ void CampaignsPage::connectStore() {
   if (store_.isNull()) {
     return;
   }
-  CampaignsStore *store = store_;
+  CampaignListStore *store = store_;
   const auto live = [this] { showLive(); };
   connect(&store->list(), &ResourceBase::stateChanged, this, live);
   connect(&store->list(), &ResourceBase::refreshingChanged, this, live);
-  connect(store, &CampaignsStore::filterChanged, this, live);
-  connect(store, &CampaignsStore::queryChanged, this, live);
-  connect(store, &CampaignsStore::tagsChanged, this, live);
-  connect(store, &CampaignsStore::sortChanged, this, live);
+  connect(store, &CampaignListStore::filterChanged, this, live);
+  connect(store, &CampaignListStore::queryChanged, this, live);
+  connect(store, &CampaignListStore::tagsChanged, this, live);
+  connect(store, &CampaignListStore::sortChanged, this, live);
   connect(&store->archived(), &ResourceBase::stateChanged, this, [this] { showArchivedList(); });
   connect(&store->archived(), &ResourceBase::refreshingChanged, this,
           [this] { showArchivedList(); });
-  connect(store, &CampaignsStore::archivedSortChanged, this, [this] { showArchivedList(); });
-  connect(store, &CampaignsStore::showArchivedChanged, this, [this] { showView(); });
+  connect(store, &CampaignListStore::archivedSortChanged, this, [this] { showArchivedList(); });
+  connect(store, &CampaignListStore::showArchivedChanged, this, [this] { showView(); });
   if (model_) {
     connect(model_->overlays(), &Overlays::windowSizeChanged, this, [this] { fitColumns(); });
     connect(model_->router(), &Router::changed, this, [this] { fitColumns(); });
@@ -281,7 +281,7 @@ void CampaignsPage::connectStore() {
 void CampaignsPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (store_ && !load_.isRunning() && !store_->loaded()) {
-    QPointer<CampaignsStore> store = store_;
+    QPointer<CampaignListStore> store = store_;
     load_ = TaskHandle::start([store](CancelToken cancel) -> QCoro::Task<> {
       if (store) {
         auto loading = store->loadIfNeeded(cancel);
@@ -528,9 +528,9 @@ void CampaignsPage::showArchivedEmpty() {
 }
 
 QList<VtoMenuItem> CampaignsPage::liveMenu(const CampaignSummary &campaign) {
-  QPointer<CampaignsStore> store = store_;
+  QPointer<CampaignListStore> store = store_;
   QPointer<AppModel> model = model_;
-  const auto act = [store](std::function<QCoro::Task<>(CampaignsStore *, CancelToken)> work) {
+  const auto act = [store](std::function<QCoro::Task<>(CampaignListStore *, CancelToken)> work) {
     return [store, work] {
       if (store) {
         store->run([store, work](CancelToken cancel) -> QCoro::Task<> {
@@ -547,19 +547,19 @@ QList<VtoMenuItem> CampaignsPage::liveMenu(const CampaignSummary &campaign) {
       QStringLiteral("rename"), QStringLiteral("Rename"), Icons::pencil,
       [store, model, campaign] { RenameCampaignModal::open(campaign, store, model); });
   items << menuItem(QStringLiteral("duplicate"), QStringLiteral("Duplicate"), Icons::copy,
-                    act([campaign](CampaignsStore *s, CancelToken c) {
+                    act([campaign](CampaignListStore *s, CancelToken c) {
                       return s->duplicate(campaign, std::move(c));
                     }));
   if (campaign.status == CampaignStatus::running) {
     items << menuItem(QStringLiteral("pause"), QStringLiteral("Pause"), Icons::pause,
-                      act([campaign](CampaignsStore *s, CancelToken c) {
+                      act([campaign](CampaignListStore *s, CancelToken c) {
                         return s->setStatus(
                             campaign, CampaignStatus::paused, Requests::pauseCampaign(campaign.id),
                             campaign.name + QStringLiteral(" paused"), std::move(c));
                       }));
   } else if (campaign.status == CampaignStatus::paused) {
     items << menuItem(QStringLiteral("resume"), QStringLiteral("Resume"), Icons::play,
-                      act([campaign](CampaignsStore *s, CancelToken c) {
+                      act([campaign](CampaignListStore *s, CancelToken c) {
                         return s->setStatus(campaign, CampaignStatus::running,
                                             Requests::launchCampaign(campaign.id, true),
                                             campaign.name + QStringLiteral(" resumed"),
@@ -567,7 +567,7 @@ QList<VtoMenuItem> CampaignsPage::liveMenu(const CampaignSummary &campaign) {
                       }));
   }
   items << menuItem(QStringLiteral("csv"), QStringLiteral("Download analytics CSV"),
-                    Icons::download, act([campaign](CampaignsStore *s, CancelToken c) {
+                    Icons::download, act([campaign](CampaignListStore *s, CancelToken c) {
                       return s->downloadAnalytics(campaign, std::move(c));
                     }));
   items << menuItem(QStringLiteral("link"), QStringLiteral("Copy link"), Icons::link,
@@ -578,7 +578,7 @@ QList<VtoMenuItem> CampaignsPage::liveMenu(const CampaignSummary &campaign) {
                     });
   items << VtoMenuItem::separator();
   items << menuItem(QStringLiteral("delete"), QStringLiteral("Delete"), Icons::trash,
-                    act([campaign](CampaignsStore *s, CancelToken c) {
+                    act([campaign](CampaignListStore *s, CancelToken c) {
                       return s->deleteCampaign(campaign, std::move(c));
                     }),
                     true);
@@ -586,8 +586,8 @@ QList<VtoMenuItem> CampaignsPage::liveMenu(const CampaignSummary &campaign) {
 }
 
 QList<VtoMenuItem> CampaignsPage::archivedMenu(const CampaignSummary &campaign) {
-  QPointer<CampaignsStore> store = store_;
-  const auto act = [store](std::function<QCoro::Task<>(CampaignsStore *, CancelToken)> work) {
+  QPointer<CampaignListStore> store = store_;
+  const auto act = [store](std::function<QCoro::Task<>(CampaignListStore *, CancelToken)> work) {
     return [store, work] {
       if (store) {
         store->run([store, work](CancelToken cancel) -> QCoro::Task<> {
@@ -601,12 +601,12 @@ QList<VtoMenuItem> CampaignsPage::archivedMenu(const CampaignSummary &campaign) 
   };
   return {
       menuItem(QStringLiteral("restore"), QStringLiteral("Restore"), Icons::archiveRestore,
-               act([campaign](CampaignsStore *s, CancelToken c) {
+               act([campaign](CampaignListStore *s, CancelToken c) {
                  return s->restore(campaign, std::move(c));
                })),
       VtoMenuItem::separator(),
       menuItem(QStringLiteral("forever"), QStringLiteral("Delete for good"), Icons::trash,
-               act([campaign](CampaignsStore *s, CancelToken c) {
+               act([campaign](CampaignListStore *s, CancelToken c) {
                  return s->deleteForGood(campaign, std::move(c));
                }),
                true),

@@ -13,7 +13,7 @@ class QStackedLayout;
 namespace vto {
 
 class AppModel;
-class CampaignsStore;
+class CampaignListStore;
 class VtoButton;
 class VtoIconButton;
 class VtoPills;
@@ -29,10 +29,10 @@ class CampaignsPage final : public QWidget {
   Q_OBJECT
 
 public:
-  CampaignsPage(CampaignsStore *store, AppModel *model, QWidget *parent = nullptr);
+  CampaignsPage(CampaignListStore *store, AppModel *model, QWidget *parent = nullptr);
   ~CampaignsPage() override;
 
-  CampaignsStore *store() const { return store_; }
+  CampaignListStore *store() const { return store_; }
   // The signed-in user may change campaigns in the current workspace.
   bool canEdit() const;
 
@@ -76,7 +76,7 @@ private:
   void showRoles();
   QWidget *actionsButton(std::function<QList<VtoMenuItem>()> items);
 
-  QPointer<CampaignsStore> store_;
+  QPointer<CampaignListStore> store_;
   QPointer<AppModel> model_;
   TaskHandle load_;
 

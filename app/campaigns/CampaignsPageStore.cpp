@@ -1,7 +1,7 @@
 #include "campaigns/CampaignsPageStore.h"
 
+#include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignStore.h"
-#include "campaigns/CampaignsStore.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -19,7 +19,7 @@ const PageStore::Registration
 } // namespace
 
 CampaignsPageStore::CampaignsPageStore(WorkspaceSession &session)
-    : session_(session), list_(std::make_unique<CampaignsStore>()), campaigns_(session) {
+    : session_(session), list_(std::make_unique<CampaignListStore>()), campaigns_(session) {
   list_->setSession(&session);
 }
 

@@ -12,7 +12,7 @@
 namespace vto {
 
 class CampaignStore;
-class CampaignsStore;
+class CampaignListStore;
 class WorkspaceSession;
 
 // What a workspace session holds for the campaigns page: the store of the campaign list and
@@ -27,7 +27,7 @@ public:
   // The one the session holds; none in a session made without it.
   static CampaignsPageStore *of(const WorkspaceSession &session);
 
-  CampaignsStore *list() const { return list_.get(); }
+  CampaignListStore *list() const { return list_.get(); }
   // The store of an open campaign, cached (see `CampaignStoreCache`).
   std::shared_ptr<CampaignStore> campaign(const QString &id) { return campaigns_.store(id); }
   const CampaignStoreCache &campaigns() const { return campaigns_; }
@@ -39,7 +39,7 @@ public:
 
 private:
   WorkspaceSession &session_;
-  std::unique_ptr<CampaignsStore> list_;
+  std::unique_ptr<CampaignListStore> list_;
   CampaignStoreCache campaigns_;
 };
 

@@ -1,7 +1,8 @@
 #include "campaigns/NewCampaignModal.h"
 
+#include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignsPageStore.h"
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/FieldMessage.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -87,7 +88,7 @@ void NewCampaignModal::create() {
   QPointer<NewCampaignModal> self(this);
   QPointer<AppModel> model = model_;
   QPointer<WorkspaceSession> session = model_->session().get();
-  QPointer<CampaignsStore> store = CampaignsPageStore::of(*model_->session())->list();
+  QPointer<CampaignListStore> store = CampaignsPageStore::of(*model_->session())->list();
   // The store runs the create, so that a closed modal still sees it through.
   store->run([self, model, session, store, name](CancelToken cancel) -> QCoro::Task<> {
     if (!store) {
@@ -99,7 +100,7 @@ void NewCampaignModal::create() {
       const APIError error = APIError::wrap(created.error());
       if (self) {
         if (!error.isCancelled()) {
-          self->box_->setError(error.userMessage());
+          self->box_->setError(fieldMessage(error, u"name"));
         }
         self->setSaving(false);
       }

@@ -1,6 +1,6 @@
 #include "campaigns/RenameCampaignModal.h"
 
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/CampaignListStore.h"
 #include "core/AppModel.h"
 
 #include "design/controls/VtoButton.h"
@@ -14,7 +14,7 @@
 
 namespace vto {
 
-RenameCampaignModal::RenameCampaignModal(CampaignSummary campaign, CampaignsStore *store,
+RenameCampaignModal::RenameCampaignModal(CampaignSummary campaign, CampaignListStore *store,
                                          AppModel *model, QWidget *parent)
     : QWidget(parent), campaign_(std::move(campaign)), store_(store), model_(model) {
   auto *column = new QVBoxLayout(this);
@@ -45,7 +45,7 @@ RenameCampaignModal::RenameCampaignModal(CampaignSummary campaign, CampaignsStor
 
 RenameCampaignModal::~RenameCampaignModal() = default;
 
-void RenameCampaignModal::open(const CampaignSummary &campaign, CampaignsStore *store,
+void RenameCampaignModal::open(const CampaignSummary &campaign, CampaignListStore *store,
                                AppModel *model) {
   if (model == nullptr) {
     return;
@@ -76,7 +76,7 @@ void RenameCampaignModal::save() {
   }
   setSaving(true);
   QPointer<RenameCampaignModal> self(this);
-  QPointer<CampaignsStore> store = store_;
+  QPointer<CampaignListStore> store = store_;
   const CampaignSummary campaign = campaign_;
   // The store runs the rename, so that it ends even when the modal closes first.
   store->run([self, store, campaign, name](CancelToken cancel) -> QCoro::Task<> {
@@ -95,7 +95,7 @@ void RenameCampaignModal::save() {
     }
     const APIError error = APIError::wrap(renamed.error());
     if (!error.isCancelled()) {
-      self->setError(CampaignsStore::renameFailureText(error));
+      self->setError(CampaignListStore::renameFailureText(error));
     }
     self->setSaving(false);
   });

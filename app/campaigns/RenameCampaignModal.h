@@ -8,7 +8,7 @@
 namespace vto {
 
 class AppModel;
-class CampaignsStore;
+class CampaignListStore;
 class VtoButton;
 class VtoField;
 class VtoTextField;
@@ -20,12 +20,12 @@ class RenameCampaignModal final : public QWidget {
   Q_OBJECT
 
 public:
-  RenameCampaignModal(CampaignSummary campaign, CampaignsStore *store, AppModel *model,
+  RenameCampaignModal(CampaignSummary campaign, CampaignListStore *store, AppModel *model,
                       QWidget *parent = nullptr);
   ~RenameCampaignModal() override;
 
   // Presents the modal for `campaign` through the app's overlays, Rename as its Return key.
-  static void open(const CampaignSummary &campaign, CampaignsStore *store, AppModel *model);
+  static void open(const CampaignSummary &campaign, CampaignListStore *store, AppModel *model);
 
   VtoTextField *nameField() const { return field_; }
   VtoField *field() const { return box_; }
@@ -41,7 +41,7 @@ private:
   void close();
 
   CampaignSummary campaign_;
-  QPointer<CampaignsStore> store_;
+  QPointer<CampaignListStore> store_;
   QPointer<AppModel> model_;
   VtoField *box_;
   VtoTextField *field_;

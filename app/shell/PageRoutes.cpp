@@ -1,10 +1,10 @@
 #include "shell/PageRoutes.h"
 
+#include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignView.h"
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
-#include "campaigns/CampaignsStore.h"
 #include "core/WorkspaceSession.h"
 #include "shell/PageView.h"
 

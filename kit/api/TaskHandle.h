@@ -23,12 +23,12 @@
 //
 // The pattern every store follows:
 //
-//   class CampaignsStore : public QObject {
+//   class CampaignListStore : public QObject {
 //     TaskHandle m_load;     // one field per kind of long-lived work
 //     TaskHandle m_search;
 //   };
 //
-//   void CampaignsStore::reload() {
+//   void CampaignListStore::reload() {
 //     m_load = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
 //       QPointer self(this);
 //       auto result = co_await m_session->send(listCampaigns(), cancel);
@@ -38,7 +38,7 @@
 //     });
 //   }
 //
-//   void CampaignsStore::setQuery(QString query) {     // debounce
+//   void CampaignListStore::setQuery(QString query) {     // debounce
 //     m_search = TaskHandle::start([this, query](CancelToken cancel) -> QCoro::Task<> {
 //       if (!co_await delay(std::chrono::milliseconds(350), cancel))
 //         co_return;                         // replaced by a newer keystroke

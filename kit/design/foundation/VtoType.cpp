@@ -142,8 +142,17 @@ struct Lines {
   double width = 0;
 };
 
+// A text layout breaks lines only at the Unicode line separator and takes a line feed for a
+// glyph of no width, which would run the sentences around it together.
+QString withLineSeparators(const QString &text) {
+  QString laid = text;
+  laid.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+  laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  return laid;
+}
+
 void layOut(Lines &lines, const QString &text, const QFont &font, double width, double spacing) {
-  lines.layout.setText(text);
+  lines.layout.setText(withLineSeparators(text));
   lines.layout.setFont(font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -2,6 +2,9 @@
 
 #include "app/core/AppFixture.h"
 
+#include "campaigns/CampaignAnalytics.h"
+#include "campaigns/CampaignLeads.h"
+#include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignsPageStore.h"
 

@@ -22,7 +22,7 @@ protected:
 
   QStringList leadIds() const {
     QStringList ids;
-    if (const LeadPage *page = store->leads()->value()) {
+    if (const LeadPage *page = store->leads()->page()->value()) {
       for (const CampaignLead &l : page->items) {
         ids << l.id;
       }
@@ -59,21 +59,21 @@ TEST_F(CampaignLeadsTest, TheLeadQueryCarriesOnlyTheFiltersThatAreSet) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     // Straight to the store's fields, then one load: the filters as they stand.
-    store->setLeadStatus(c.status);
-    store->setLeadsArchived(c.archived);
-    store->setLeadQuery(c.query);
+    store->leads()->setStatus(c.status);
+    store->leads()->setArchived(c.archived);
+    store->leads()->setQuery(c.query);
     clock.advance(250ms);
     // The reloads those started end first, so the last request is the one made here.
-    ASSERT_TRUE(waitUntil([this] { return !store->leads()->refreshing(); }));
-    run(store->loadLeads());
+    ASSERT_TRUE(waitUntil([this] { return !store->leads()->page()->refreshing(); }));
+    run(store->leads()->load());
     EXPECT_EQ(lastLeadsQuery(), c.sent);
   }
 }
 
 TEST_F(CampaignLeadsTest, TypingReloadsOnceAQuarterSecondAfterTheLastKeystroke) {
-  store->setSelected({QStringLiteral("l1")});
+  store->leads()->setSelected({QStringLiteral("l1")});
   for (const QString &typed : {QStringLiteral("a"), QStringLiteral("ac"), QStringLiteral("acm")}) {
-    store->setLeadQuery(typed);
+    store->leads()->setQuery(typed);
     clock.advance(200ms);
   }
   drainEvents();
@@ -81,66 +81,66 @@ TEST_F(CampaignLeadsTest, TypingReloadsOnceAQuarterSecondAfterTheLastKeystroke) 
   clock.advance(50ms);
   ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", path("/c1/leads")).size() == 1; }));
   EXPECT_EQ(lastLeadsQuery(), "limit=100&q=acm");
-  EXPECT_EQ(store->selected(), QSet<QString>{"l1"}) << "the ticks stay while typing";
+  EXPECT_EQ(store->leads()->selected(), QSet<QString>{"l1"}) << "the ticks stay while typing";
 }
 
 TEST_F(CampaignLeadsTest, ChangingTheStatusOrTheArchivedViewClearsTicksAndReloadsOnlyOnAChange) {
-  store->setSelected({QStringLiteral("l1")});
-  store->setLeadStatus(QStringLiteral("all"));
-  store->setLeadsArchived(false);
+  store->leads()->setSelected({QStringLiteral("l1")});
+  store->leads()->setStatus(QStringLiteral("all"));
+  store->leads()->setArchived(false);
   drainEvents();
-  EXPECT_EQ(store->selected().size(), 1);
+  EXPECT_EQ(store->leads()->selected().size(), 1);
   EXPECT_TRUE(requestsTo("GET", path("/c1/leads")).isEmpty());
 
-  store->setLeadStatus(QStringLiteral("paused"));
-  EXPECT_TRUE(store->selected().isEmpty());
+  store->leads()->setStatus(QStringLiteral("paused"));
+  EXPECT_TRUE(store->leads()->selected().isEmpty());
   ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", path("/c1/leads")).size() == 1; }));
-  store->setSelected({QStringLiteral("l2")});
-  store->setLeadsArchived(true);
-  EXPECT_TRUE(store->selected().isEmpty());
+  store->leads()->setSelected({QStringLiteral("l2")});
+  store->leads()->setArchived(true);
+  EXPECT_TRUE(store->leads()->selected().isEmpty());
   ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", path("/c1/leads")).size() == 2; }));
 }
 
 TEST_F(CampaignLeadsTest, NextPagesAppendAndSendNothingWhileOneRunsOrAtTheEnd) {
-  run(store->loadLeads());
+  run(store->leads()->load());
   server.on("GET", path("/c1/leads?limit=100&cursor=next-1"))
       .json(200, leadPage({"l3"}, std::nullopt, QMap<QString, qint64>{{"total", 99}}).toJson())
       .hold();
-  auto more = begin(store->loadMoreLeads(false));
+  auto more = begin(store->leads()->loadMore(false));
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
-  EXPECT_TRUE(store->loadingMore());
-  run(store->loadMoreLeads(false));
+  EXPECT_TRUE(store->leads()->loadingMore());
+  run(store->leads()->loadMore(false));
   EXPECT_EQ(requestsTo("GET", path("/c1/leads")).size(), 2) << "one next page at a time";
   server.releaseAll();
   ASSERT_TRUE(finish(more));
   EXPECT_EQ(leadIds(), (QStringList{"l1", "l2", "l3"}));
-  EXPECT_FALSE(store->leads()->value()->nextCursor);
-  EXPECT_FALSE(store->leads()->value()->counts) << "counts stay those of the first page";
-  EXPECT_FALSE(store->loadingMore());
-  run(store->loadMoreLeads(false));
+  EXPECT_FALSE(store->leads()->page()->value()->nextCursor);
+  EXPECT_FALSE(store->leads()->page()->value()->counts) << "counts stay those of the first page";
+  EXPECT_FALSE(store->leads()->loadingMore());
+  run(store->leads()->loadMore(false));
   EXPECT_EQ(requestsTo("GET", path("/c1/leads")).size(), 2) << "no cursor, no request";
 }
 
 TEST_F(CampaignLeadsTest, ANextPageWhoseFiltersChangedInFlightIsDropped) {
-  run(store->loadLeads());
+  run(store->leads()->load());
   server.on("GET", path("/c1/leads?limit=100&cursor=next-1"))
       .json(200, leadPage({"stale"}).toJson())
       .hold();
-  auto more = begin(store->loadMoreLeads(false));
+  auto more = begin(store->leads()->loadMore(false));
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
   server.on("GET", path("/c1/leads")).json(200, leadPage({"a1"}).toJson());
-  store->setLeadsArchived(true);
+  store->leads()->setArchived(true);
   ASSERT_TRUE(waitUntil([this] { return leadIds() == QStringList{"a1"}; }));
   server.releaseAll();
   ASSERT_TRUE(finish(more));
   EXPECT_EQ(leadIds(), QStringList{"a1"});
-  EXPECT_FALSE(store->loadingMore());
+  EXPECT_FALSE(store->leads()->loadingMore());
 }
 
 TEST_F(CampaignLeadsTest, AHeldNextPageWaitsForTheListEndsLeastTime) {
-  run(store->loadLeads());
+  run(store->leads()->load());
   server.on("GET", path("/c1/leads?limit=100&cursor=next-1")).json(200, leadPage({"l3"}).toJson());
-  auto more = begin(store->loadMoreLeads(true));
+  auto more = begin(store->leads()->loadMore(true));
   ASSERT_TRUE(waitUntil([this] { return clock.pendingWaits() == 1; }));
   clock.advance(1300ms);
   drainEvents();
@@ -152,17 +152,17 @@ TEST_F(CampaignLeadsTest, AHeldNextPageWaitsForTheListEndsLeastTime) {
 }
 
 TEST_F(CampaignLeadsTest, TotalsFallBackToTheRowsHeld) {
-  EXPECT_EQ(store->leadsTotal(), 0) << "no page";
-  run(store->loadLeads());
-  EXPECT_EQ(store->leadsTotal(), 2);
-  EXPECT_FALSE(store->leadCount(QStringLiteral("paused")));
+  EXPECT_EQ(store->leads()->total(), 0) << "no page";
+  run(store->leads()->load());
+  EXPECT_EQ(store->leads()->total(), 2);
+  EXPECT_FALSE(store->leads()->count(QStringLiteral("paused")));
   server.on("GET", path("/c1/leads"))
       .json(200, leadPage({"l1"}, std::nullopt, QMap<QString, qint64>{{"total", 40}, {"paused", 0}})
                      .toJson());
-  run(store->loadLeads());
-  EXPECT_EQ(store->leadsTotal(), 40);
-  EXPECT_EQ(store->leadCount(QStringLiteral("paused")), 0);
-  EXPECT_FALSE(store->leadCount(QStringLiteral("replied")));
+  run(store->leads()->load());
+  EXPECT_EQ(store->leads()->total(), 40);
+  EXPECT_EQ(store->leads()->count(QStringLiteral("paused")), 0);
+  EXPECT_FALSE(store->leads()->count(QStringLiteral("replied")));
 }
 
 TEST_F(CampaignLeadsTest, BulkActionsToastTheirCountsClearTicksAndReload) {
@@ -185,10 +185,10 @@ TEST_F(CampaignLeadsTest, BulkActionsToastTheirCountsClearTicksAndReload) {
     for (qsizetype i = 0; i < c.ticked; ++i) {
       ticked << QStringLiteral("l%1").arg(i);
     }
-    store->setSelected(ticked);
+    store->leads()->setSelected(ticked);
     server.on("POST", path("/c1/leads/bulk")).json(200, c.result.toJson());
     const qsizetype before = sent().size();
-    auto acting = begin(store->runBulkAction(c.action));
+    auto acting = begin(store->leads()->runBulkAction(c.action));
     if (c.asks) {
       const auto question = answer(true);
       ASSERT_TRUE(question);
@@ -198,7 +198,7 @@ TEST_F(CampaignLeadsTest, BulkActionsToastTheirCountsClearTicksAndReload) {
     }
     ASSERT_TRUE(finish(acting));
     EXPECT_EQ(toastMessages().constLast(), c.toast);
-    EXPECT_TRUE(store->selected().isEmpty());
+    EXPECT_TRUE(store->leads()->selected().isEmpty());
     const QStringList requests = sent().mid(before);
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[0], QStringLiteral("POST campaigns/c1/leads/bulk"));
@@ -213,19 +213,19 @@ TEST_F(CampaignLeadsTest, BulkActionsToastTheirCountsClearTicksAndReload) {
 }
 
 TEST_F(CampaignLeadsTest, ARefusedRemoveOrAFailedActionKeepsTheTicks) {
-  store->setSelected({QStringLiteral("l1")});
-  auto refused = begin(store->runBulkAction(QStringLiteral("remove")));
+  store->leads()->setSelected({QStringLiteral("l1")});
+  auto refused = begin(store->leads()->runBulkAction(QStringLiteral("remove")));
   answer(false);
   ASSERT_TRUE(finish(refused));
   EXPECT_TRUE(requestsTo("POST", path("/c1/leads/bulk")).isEmpty());
 
   server.on("POST", path("/c1/leads/bulk")).reply(500);
-  run(store->runBulkAction(QStringLiteral("pause")));
-  EXPECT_EQ(store->selected(), QSet<QString>{"l1"});
+  run(store->leads()->runBulkAction(QStringLiteral("pause")));
+  EXPECT_EQ(store->leads()->selected(), QSet<QString>{"l1"});
   EXPECT_EQ(toastMessages().size(), 1);
 
-  store->setSelected({});
-  run(store->runBulkAction(QStringLiteral("pause")));
+  store->leads()->setSelected({});
+  run(store->leads()->runBulkAction(QStringLiteral("pause")));
   EXPECT_EQ(requestsTo("POST", path("/c1/leads/bulk")).size(), 1) << "nothing ticked";
 }
 
@@ -235,25 +235,25 @@ TEST_F(CampaignLeadsTest, SingleLeadRestoreAndMoveActionsToastAsWritten) {
   server.on("POST", path("/c1/leads/restore")).json(200, RestoredResult{2}.toJson());
   server.on("POST", path("/c1/leads/move")).json(200, MoveResult{2, 1}.toJson());
 
-  store->setSelected({QStringLiteral("l2")});
-  run(store->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
+  store->leads()->setSelected({QStringLiteral("l2")});
+  run(store->leads()->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("l1@acme.example paused"));
-  EXPECT_EQ(store->selected().size(), 1) << "single-lead actions leave the ticks";
+  EXPECT_EQ(store->leads()->selected().size(), 1) << "single-lead actions leave the ticks";
   EXPECT_EQ(sent().constLast(), QStringLiteral("GET campaigns/c1/leads?limit=100"))
       << "the campaign is not reloaded";
 
-  EXPECT_TRUE(run(store->removeLead(lead("l1"))));
+  EXPECT_TRUE(run(store->leads()->removeLead(lead("l1"))));
   EXPECT_EQ(toastMessages().constLast(),
             QStringLiteral("l1@acme.example removed. It\u2019s in Archived."));
-  EXPECT_EQ(store->selected().size(), 1);
+  EXPECT_EQ(store->leads()->selected().size(), 1);
 
-  store->setSelected({QStringLiteral("l1"), QStringLiteral("l2")});
-  run(store->restoreSelectedLeads());
+  store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l2")});
+  run(store->leads()->restoreSelected());
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("2 leads restored"));
-  EXPECT_TRUE(store->selected().isEmpty());
+  EXPECT_TRUE(store->leads()->selected().isEmpty());
 
-  store->setSelected({QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("l3")});
-  run(store->moveSelectedLeads(QStringLiteral("c9"), QStringLiteral("Autumn")));
+  store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("l3")});
+  run(store->leads()->moveSelected(QStringLiteral("c9"), QStringLiteral("Autumn")));
   EXPECT_EQ(toastMessages().constLast(),
             QStringLiteral("2 leads moved to Autumn \u00b7 1 skipped"));
   const QJsonObject move =
@@ -261,13 +261,13 @@ TEST_F(CampaignLeadsTest, SingleLeadRestoreAndMoveActionsToastAsWritten) {
   EXPECT_EQ(move.value("toCampaignId").toString(), QStringLiteral("c9"));
 
   server.on("DELETE", path("/c1/leads/l1")).reply(500);
-  EXPECT_FALSE(run(store->removeLead(lead("l1"))));
+  EXPECT_FALSE(run(store->leads()->removeLead(lead("l1"))));
 }
 
 TEST_F(CampaignLeadsTest, ASessionEndingDuringABulkActionEndsItQuietly) {
-  store->setSelected({QStringLiteral("l1")});
+  store->leads()->setSelected({QStringLiteral("l1")});
   server.on("POST", path("/c1/leads/bulk")).json(200, BulkResult{1, 0}.toJson()).hold();
-  auto acting = begin(store->runBulkAction(QStringLiteral("pause")));
+  auto acting = begin(store->leads()->runBulkAction(QStringLiteral("pause")));
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
   const std::weak_ptr<CampaignStore> weakStore = store;
   const std::weak_ptr<WorkspaceSession> weakSession = session;
@@ -288,7 +288,7 @@ TEST_F(CampaignLeadsTest, AddLeadsReloadsAndHandsFailuresToTheCaller) {
   result.total = 3;
   server.on("POST", path("/c1/leads")).json(200, result.toJson());
   const qsizetype before = sent().size();
-  const auto added = run(store->addLeads(AddLeadsBody{}));
+  const auto added = run(store->leads()->addLeads(AddLeadsBody{}));
   ASSERT_TRUE(added.has_value());
   EXPECT_EQ(added->added, 3);
   EXPECT_EQ(sent().mid(before),
@@ -297,7 +297,7 @@ TEST_F(CampaignLeadsTest, AddLeadsReloadsAndHandsFailuresToTheCaller) {
   EXPECT_EQ(listReloads(), 1);
 
   server.on("POST", path("/c1/leads")).reply(422);
-  const auto failed = run(store->addLeads(AddLeadsBody{}));
+  const auto failed = run(store->leads()->addLeads(AddLeadsBody{}));
   ASSERT_FALSE(failed.has_value());
   EXPECT_TRUE(toastMessages().isEmpty()) << "the modal shows it";
 }
@@ -328,13 +328,13 @@ TEST_F(CampaignLeadsTest, SettingsSaveOnTheFormsVersionWithoutReadingFirst) {
   EXPECT_EQ(listReloads(), 2);
 
   // A whole answer while the sequence has unsaved edits keeps the drafts.
-  store->setSaveState(CampaignStore::SaveState::dirty());
-  const QList<DraftStep> drafts = store->steps();
+  store->sequence()->setSaveState(CampaignSequence::SaveState::dirty());
+  const QList<DraftStep> drafts = store->sequence()->steps();
   Campaign whole = wholeCampaign();
   whole.steps->removeLast();
   server.on("PATCH", path("/c1")).json(200, whole.toJson());
   EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Schedule saved"))));
-  EXPECT_EQ(store->steps(), drafts);
+  EXPECT_EQ(store->sequence()->steps(), drafts);
 
   // Someone else saved meanwhile: the latest comes in, the form keeps its edits.
   server.on("PATCH", path("/c1")).reply(412);

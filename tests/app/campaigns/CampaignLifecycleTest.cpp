@@ -1,4 +1,5 @@
 #include "CampaignFixture.h"
+#include "CampaignProblems.h"
 
 #include "api/APIClient.h"
 #include "api/ClientIdentity.h"
@@ -44,7 +45,7 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
         .json(200, bareCampaign("c1", "Summer push", CampaignStatus::draft).toJson());
     const qsizetype before = sent().size();
     const qsizetype reloads = listReloads();
-    EXPECT_EQ(run(store->rename(c.typed)), c.result);
+    EXPECT_EQ(run(store->rename(c.typed)).renamed, c.result);
     const QStringList requests = sent().mid(before);
     if (!c.sends) {
       EXPECT_TRUE(requests.isEmpty());
@@ -60,12 +61,12 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
 }
 
 TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebuildsSavedDrafts) {
-  const QUuid firstKey = store->steps()[0].key;
+  const QUuid firstKey = store->sequence()->steps()[0].key;
   Campaign partial = bareCampaign("c1", "Summer push", CampaignStatus::paused);
   partial.version = 5;
   partial.pausedAt = QStringLiteral("2026-03-02T09:00:00Z");
   server.on("PATCH", path("/c1")).json(200, partial.toJson());
-  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer push"))));
+  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer push"))).renamed);
   const Campaign *held = store->campaign()->value();
   EXPECT_EQ(held->name, QStringLiteral("Summer push"));
   EXPECT_EQ(held->status, CampaignStatus::paused);
@@ -73,25 +74,25 @@ TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebui
   EXPECT_EQ(held->pausedAt, partial.pausedAt);
   EXPECT_EQ(held->number, 12) << "the rest stays";
   EXPECT_EQ(held->steps, wholeCampaign().steps);
-  EXPECT_EQ(store->steps()[0].key, firstKey) << "a merge never rebuilds the drafts";
+  EXPECT_EQ(store->sequence()->steps()[0].key, firstKey) << "a merge never rebuilds the drafts";
 
   // A whole record replaces; the drafts follow it while saved, and stay while dirty.
   for (const bool dirty : {false, true}) {
     SCOPED_TRACE(dirty ? "dirty" : "saved");
-    store->setSaveState(dirty ? CampaignStore::SaveState::dirty()
-                              : CampaignStore::SaveState::saved());
+    store->sequence()->setSaveState(dirty ? CampaignSequence::SaveState::dirty()
+                                          : CampaignSequence::SaveState::saved());
     Campaign whole = wholeCampaign("c1", "Spring outreach", CampaignStatus::paused);
     whole.steps->removeLast();
     server.on("POST", path("/c1/pause")).json(200, whole.toJson());
-    const QList<DraftStep> before = store->steps();
+    const QList<DraftStep> before = store->sequence()->steps();
     auto pausing = begin(store->pause());
     ASSERT_TRUE(answer(true));
     ASSERT_TRUE(finish(pausing));
     EXPECT_EQ(*store->campaign()->value(), whole);
     if (dirty) {
-      EXPECT_EQ(store->steps(), before);
+      EXPECT_EQ(store->sequence()->steps(), before);
     } else {
-      EXPECT_EQ(store->steps().size(), 1);
+      EXPECT_EQ(store->sequence()->steps().size(), 1);
     }
   }
 }
@@ -105,11 +106,56 @@ TEST_F(CampaignLifecycleTest, AVersionConflictReloadsTellsTheUserAndReturnsFalse
     latest.version = 9;
     serveCampaign(latest);
     const qsizetype before = sent().size();
-    EXPECT_FALSE(run(store->rename(QStringLiteral("My name"))));
+    EXPECT_FALSE(run(store->rename(QStringLiteral("My name"))).renamed);
     EXPECT_EQ(sent().mid(before), (QStringList{"PATCH campaigns/c1", "GET campaigns/c1"}));
     EXPECT_EQ(store->campaign()->value()->name, QStringLiteral("Their name"));
     EXPECT_EQ(toastMessages().constLast(), CampaignStore::conflictMessage());
     EXPECT_EQ(shownToasts().constLast().tone, Toasts::Tone::error);
+    serveCampaign(wholeCampaign());
+    run(store->load());
+  }
+}
+
+TEST_F(CampaignLifecycleTest, ARefusedRenameGivesItsReasonAndAConflictLoadsTheLatest) {
+  struct Case {
+    const char *name;
+    int status;
+    QJsonObject body;
+    bool conflict;
+    std::optional<QString> problem;
+  };
+  const QList<Case> cases{
+      {"409 with a problem body", 409, {{"title", "Version conflict"}, {"status", 409}}, true, {}},
+      {"412 with a problem body", 412, {{"detail", "Stale version."}, {"status", 412}}, true, {}},
+      {"the name's own field error", 422, nameTooLong(), false, nameTooLongMessage},
+      {"a refusal without field errors",
+       422,
+       {{"title", "Invalid input"}, {"detail", "Some fields are not valid."}},
+       false,
+       "Invalid input: Some fields are not valid."},
+      {"trouble on the way", 500, {}, false, APIError::server(500).userMessage()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // An empty body says nothing: the answer is a bare status.
+    server.on("PATCH", path("/c1")).json(c.status, c.body).once();
+    Campaign latest = wholeCampaign();
+    latest.name = QStringLiteral("Their name");
+    serveCampaign(latest);
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
+    const qsizetype before = sent().size();
+    const auto result = run(store->rename(QStringLiteral("My name")));
+    EXPECT_FALSE(result.renamed);
+    EXPECT_EQ(result.problem, c.problem);
+    if (c.conflict) {
+      EXPECT_EQ(sent().mid(before), (QStringList{"PATCH campaigns/c1", "GET campaigns/c1"}));
+      EXPECT_EQ(toastMessages(), QStringList{CampaignStore::conflictMessage()});
+    } else {
+      EXPECT_EQ(sent().mid(before), QStringList{"PATCH campaigns/c1"});
+      EXPECT_TRUE(toastMessages().isEmpty()) << "the field shows it";
+    }
     serveCampaign(wholeCampaign());
     run(store->load());
   }
@@ -293,6 +339,27 @@ TEST_F(CampaignLifecycleTest, LaunchAndResumeAskWithTheirOwnWordsAndAlwaysConfir
     EXPECT_EQ(store->campaign()->value()->status, CampaignStatus::running);
     EXPECT_FALSE(store->busy());
   }
+}
+
+TEST_F(CampaignLifecycleTest, TheLaunchConfirmationShowsEachPartAsAParagraphOfItsOwn) {
+  Qc qc;
+  qc.external = Qc::External{2, {QStringLiteral("kim@acme.example")}};
+  qc.checks = {QcCheck{"copy", "Short copy", "warn", "Add a line.", {}}};
+  server.on("POST", path("/c1/qc")).json(200, qc.toJson());
+  auto launching = begin(store->resume());
+  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
+  QWidget *content = model->overlays()->modal()->content();
+  auto *body = qobject_cast<TextBlock *>(content);
+  if (body == nullptr) {
+    body = content->findChild<TextBlock *>();
+  }
+  ASSERT_NE(body, nullptr);
+  // Wide enough for every part on one line: the parts, and a blank line between each two.
+  const VtoTextStyle style = body->style();
+  const double line = style.measure(QStringLiteral("Goes"), 4000).height();
+  EXPECT_NEAR(body->heightForWidth(4000), 5 * line + 4 * style.lineSpacing(), 1.0);
+  answer(false);
+  ASSERT_TRUE(finish(launching));
 }
 
 TEST_F(CampaignLifecycleTest, ADismissedLaunchLeavesTheStoreIdleWithTheNewCheck) {

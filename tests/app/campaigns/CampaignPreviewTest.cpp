@@ -86,7 +86,7 @@ TEST_P(PreviewSends, TheDraftsOnlyWhileTheyHoldUnsavedEdits) {
       .json(200, QJsonObject{{"steps", QJsonArray{QJsonObject{{"position", 1},
                                                               {"variants", QJsonArray{}}}}}});
   if (row.edited) {
-    QList<DraftStep> steps = store->steps();
+    QList<DraftStep> steps = store->sequence()->steps();
     steps[0].variants[0].subject = QStringLiteral("Unsaved subject");
     DraftVariant added = steps[0].variants[0];
     added.key = QUuid::createUuid();
@@ -94,9 +94,9 @@ TEST_P(PreviewSends, TheDraftsOnlyWhileTheyHoldUnsavedEdits) {
     added.label = QStringLiteral("C");
     steps[0].variants.append(added);
     steps.append(DraftStep::blank());
-    store->setSteps(steps);
+    store->sequence()->setSteps(steps);
   }
-  const auto answer = run(store->preview(row.leadId));
+  const auto answer = run(store->sequence()->preview(row.leadId));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->steps.size(), 1);
 
@@ -108,7 +108,7 @@ TEST_P(PreviewSends, TheDraftsOnlyWhileTheyHoldUnsavedEdits) {
   }
   if (row.edited) {
     QJsonArray steps;
-    for (const StepIn &step : inputsOf(store->steps())) {
+    for (const StepIn &step : inputsOf(store->sequence()->steps())) {
       steps.append(step.toJson());
     }
     expected.insert(QStringLiteral("steps"), steps);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, PreviewSends,
 TEST_F(CampaignPreviewFixture, APreviewFailsAsTheRequestFailed) {
   open();
   server.on("POST", previewPath()).json(422, QJsonObject{{"title", "No such lead"}});
-  const auto answer = run(store->preview(QStringLiteral("gone")));
+  const auto answer = run(store->sequence()->preview(QStringLiteral("gone")));
   ASSERT_FALSE(answer.has_value());
   EXPECT_EQ(answer.error().kind(), APIError::Kind::problem);
   EXPECT_TRUE(toastMessages().isEmpty()) << "the caller shows it";
@@ -164,7 +164,7 @@ TEST_P(ATestEmailIsFollowed, OnceASecondUntilItEndsOrThirtyTimes) {
       route.once();
     }
   }
-  auto sending = begin(store->sendTest(body()));
+  auto sending = begin(store->sequence()->sendTest(body()));
   ASSERT_TRUE(waitUntil([&] { return sending->done || clock.pendingWaits() == 1; }));
   for (qsizetype asked = 0; asked < row.asked; ++asked) {
     SCOPED_TRACE(asked);
@@ -202,7 +202,7 @@ TEST_F(CampaignPreviewFixture, AFailedStatusRequestEndsTheWaitWithItsError) {
   open();
   server.on("POST", testPath()).json(200, test(QStringLiteral("queued")));
   server.on("GET", statusPath()).reply(500);
-  auto sending = begin(store->sendTest(body()));
+  auto sending = begin(store->sequence()->sendTest(body()));
   ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
   after(1s);
   ASSERT_TRUE(finish(sending));
@@ -236,7 +236,7 @@ TEST_P(ATestEmailWaitStops, WithItsCallerItsStoreOrItsSession) {
   std::optional<std::expected<TestEmail, APIError>> result;
   TaskHandle caller = TaskHandle::start(
       [&result, weak = std::weak_ptr<CampaignStore>(store)](CancelToken cancel) -> QCoro::Task<> {
-        auto sending = weak.lock()->sendTest(body(), cancel);
+        auto sending = weak.lock()->sequence()->sendTest(body(), cancel);
         result = co_await sending;
       });
   ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
@@ -275,10 +275,10 @@ TEST_F(CampaignPreviewFixture, WithoutItsSessionNeitherSendsAnything) {
   model->endSession();
   drainEvents(20);
   const qsizetype before = server.requests().size();
-  const auto preview = run(store->preview(std::nullopt));
+  const auto preview = run(store->sequence()->preview(std::nullopt));
   ASSERT_FALSE(preview.has_value());
   EXPECT_TRUE(preview.error().isCancelled());
-  const auto sent = run(store->sendTest(body()));
+  const auto sent = run(store->sequence()->sendTest(body()));
   ASSERT_FALSE(sent.has_value());
   EXPECT_TRUE(sent.error().isCancelled());
   EXPECT_EQ(server.requests().size(), before);

@@ -136,10 +136,10 @@ protected:
 
   // Changes the drafts as the sequence editor does: the change, then `scheduleSave`.
   void edit(const std::function<void(QList<DraftStep> &)> &change) {
-    QList<DraftStep> steps = store->steps();
+    QList<DraftStep> steps = store->sequence()->steps();
     change(steps);
-    store->setSteps(steps);
-    store->scheduleSave();
+    store->sequence()->setSteps(steps);
+    store->sequence()->scheduleSave();
   }
 
   void setSubject(qsizetype step, const QString &subject) {
@@ -154,8 +154,9 @@ protected:
 
   // Waits until the n-th save has been sent and no save runs any more.
   bool savedTimes(qsizetype n) {
-    return waitUntil(
-               [&] { return puts().size() >= n && !store->saving() && server.heldCount() == 0; }) &&
+    return waitUntil([&] {
+             return puts().size() >= n && !store->sequence()->saving() && server.heldCount() == 0;
+           }) &&
            puts().size() == n;
   }
 
@@ -168,7 +169,7 @@ protected:
   // Each draft as its first subject and its id ("" without).
   QList<std::pair<QString, QString>> draftIds() const {
     QList<std::pair<QString, QString>> ids;
-    for (const DraftStep &step : store->steps()) {
+    for (const DraftStep &step : store->sequence()->steps()) {
       ids.append({step.variants.value(0).subject, step.id.value_or(QString())});
     }
     return ids;
@@ -207,7 +208,7 @@ TEST_F(CampaignSaveTest, ThreeEditsHalfASecondApartSendOnePutNineTenthsOfASecond
   setSubject(0, QStringLiteral("Two"));
   after(500ms);
   setSubject(0, QStringLiteral("Three"));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::dirty());
   after(899ms);
   EXPECT_TRUE(puts().isEmpty());
 
@@ -216,8 +217,8 @@ TEST_F(CampaignSaveTest, ThreeEditsHalfASecondApartSendOnePutNineTenthsOfASecond
   EXPECT_EQ(sentSteps(0).at(0)[QStringLiteral("variants")][0][QStringLiteral("subject")],
             QStringLiteral("Three"));
   EXPECT_EQ(sentSteps(0).size(), 2) << "the whole sequence goes";
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
-  EXPECT_FALSE(store->isDirty());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
+  EXPECT_FALSE(store->sequence()->isDirty());
   // The held campaign takes the answer's steps and version; the list reloads.
   EXPECT_EQ(store->campaign()->value()->version, 5);
   EXPECT_EQ(store->campaign()->value()->stepList().at(0).variants.at(0).subject,
@@ -237,36 +238,36 @@ TEST_F(CampaignSaveTest, ALoadStartedBeforeASaveNeverTakesItsEditBack) {
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
-  ASSERT_TRUE(waitUntil([&] { return puts().size() == 1 && !store->saving(); }));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  ASSERT_TRUE(waitUntil([&] { return puts().size() == 1 && !store->sequence()->saving(); }));
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
 
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return !refreshing.isRunning(); }));
   drainEvents();
-  EXPECT_EQ(store->steps().at(0).variants.at(0).subject, QStringLiteral("Edited"));
+  EXPECT_EQ(store->sequence()->steps().at(0).variants.at(0).subject, QStringLiteral("Edited"));
   EXPECT_EQ(store->campaign()->value()->stepList().at(0).variants.at(0).subject,
             QStringLiteral("Edited"));
   EXPECT_EQ(store->campaign()->value()->version, 5) << "the saved version stays";
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
 }
 
 TEST_F(CampaignSaveTest, AnEditUndoneWithinTheWaitSendsNothing) {
   open();
-  const QString before = store->steps()[0].variants[0].subject;
+  const QString before = store->sequence()->steps()[0].variants[0].subject;
   setSubject(0, QStringLiteral("Changed"));
   after(500ms);
   setSubject(0, before);
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
   after(5s);
   EXPECT_TRUE(puts().isEmpty());
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
 }
 
 TEST_F(CampaignSaveTest, AnEditDuringAHeldPutLetsItEndAndTheNextPutCarriesTheNewIds) {
   open();
-  QList<CampaignStore::SaveState> states;
-  QObject::connect(store.get(), &CampaignStore::saveStateChanged, store.get(),
-                   [&] { states << store->saveState(); });
+  QList<CampaignSequence::SaveState> states;
+  QObject::connect(store->sequence(), &CampaignSequence::saveStateChanged, store.get(),
+                   [&] { states << store->sequence()->saveState(); });
   holdSaves = true;
   edit([](QList<DraftStep> &steps) { steps.append(newStep(QStringLiteral("New"))); });
   after(900ms);
@@ -275,10 +276,10 @@ TEST_F(CampaignSaveTest, AnEditDuringAHeldPutLetsItEndAndTheNextPutCarriesTheNew
   // The edit only restarts the wait; when it ends the save in flight is asked to run again.
   holdSaves = false;
   setSubject(0, QStringLiteral("Edited meanwhile"));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::dirty());
   after(900ms);
   EXPECT_EQ(puts().size(), 1);
-  EXPECT_TRUE(store->saving());
+  EXPECT_TRUE(store->sequence()->saving());
 
   server.release();
   ASSERT_TRUE(savedTimes(2)) << "the rest goes at once when the first ends";
@@ -289,12 +290,12 @@ TEST_F(CampaignSaveTest, AnEditDuringAHeldPutLetsItEndAndTheNextPutCarriesTheNew
             QStringLiteral("new-2"));
   EXPECT_EQ(second[0][QStringLiteral("variants")][0][QStringLiteral("subject")],
             QStringLiteral("Edited meanwhile"));
-  EXPECT_EQ(store->steps()[2].id, QStringLiteral("new-1"));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
-  EXPECT_EQ(states, (QList<CampaignStore::SaveState>{
-                        CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
-                        CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
-                        CampaignStore::SaveState::saved()}));
+  EXPECT_EQ(store->sequence()->steps()[2].id, QStringLiteral("new-1"));
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
+  EXPECT_EQ(states, (QList<CampaignSequence::SaveState>{
+                        CampaignSequence::SaveState::dirty(), CampaignSequence::SaveState::saving(),
+                        CampaignSequence::SaveState::dirty(), CampaignSequence::SaveState::saving(),
+                        CampaignSequence::SaveState::saved()}));
 }
 
 struct MeanwhileRow {
@@ -320,12 +321,12 @@ TEST_P(IdsGoToTheDraftsThatWereSent, WhateverHappenedToThemDuringTheSave) {
   holdSaves = false;
   edit(row.meanwhile);
   server.release();
-  ASSERT_TRUE(waitUntil([&] { return !store->saving(); }));
+  ASSERT_TRUE(waitUntil([&] { return !store->sequence()->saving(); }));
   EXPECT_EQ(draftIds(), row.ids);
   // What the service confirmed keeps the order it was sent in.
-  ASSERT_EQ(store->savedInputs().size(), 3);
-  EXPECT_EQ(store->savedInputs()[2].id, QStringLiteral("new-1"));
-  EXPECT_EQ(store->savedInputs()[2].variants[0].id, QStringLiteral("new-2"));
+  ASSERT_EQ(store->sequence()->savedInputs().size(), 3);
+  EXPECT_EQ(store->sequence()->savedInputs()[2].id, QStringLiteral("new-1"));
+  EXPECT_EQ(store->sequence()->savedInputs()[2].variants[0].id, QStringLiteral("new-2"));
   // The next save sends the drafts as they are now, with the ids they hold.
   after(900ms);
   ASSERT_TRUE(savedTimes(2));
@@ -338,7 +339,7 @@ TEST_P(IdsGoToTheDraftsThatWereSent, WhateverHappenedToThemDuringTheSave) {
     expected << id;
   }
   EXPECT_EQ(sentIds, expected);
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,9 +366,9 @@ TEST_F(CampaignSaveTest, StepsAnsweredOutOfOrderGetTheirIdsAfterSorting) {
   ASSERT_TRUE(savedTimes(1));
   EXPECT_EQ(draftIds(), (QList<std::pair<QString, QString>>{
                             {"Subject A", "c1-s1"}, {"Subject A", "c1-s2"}, {"New", "new-1"}}));
-  EXPECT_EQ(store->steps()[2].variants[0].id, QStringLiteral("new-2"));
-  EXPECT_EQ(store->steps()[0].variants[1].id, QStringLiteral("c1-s1-B"));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->steps()[2].variants[0].id, QStringLiteral("new-2"));
+  EXPECT_EQ(store->sequence()->steps()[0].variants[1].id, QStringLiteral("c1-s1-B"));
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
   // The held campaign keeps the steps as the service listed them.
   EXPECT_EQ(store->campaign()->value()->stepList().at(0).id, QStringLiteral("new-1"));
 }
@@ -392,18 +393,19 @@ TEST_P(FailuresThatMayPass, AreRetriedAfterAWaitDoublingUpToAMinuteWithTheFailur
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
   ASSERT_TRUE(savedTimes(1));
-  const auto failed = CampaignStore::SaveState::failed(row.error.userMessage());
+  const auto failed = CampaignSequence::SaveState::failed(row.error.userMessage());
   const QList<Clock::Duration> waits{900ms,   1800ms,  3600ms, 7200ms, 14400ms,
                                      28800ms, 57600ms, 60s,    60s};
   for (qsizetype i = 0; i < waits.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(store->saveState(), failed) << "the failure stays shown while the retry waits";
+    EXPECT_EQ(store->sequence()->saveState(), failed)
+        << "the failure stays shown while the retry waits";
     after(waits[i] - 1ms);
     EXPECT_EQ(puts().size(), i + 1);
     after(1ms);
     ASSERT_TRUE(savedTimes(i + 2));
   }
-  EXPECT_EQ(store->saveState(), failed);
+  EXPECT_EQ(store->sequence()->saveState(), failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,13 +427,13 @@ TEST_F(CampaignSaveTest, RetryAfterIsWaitedFor) {
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
   ASSERT_TRUE(savedTimes(1));
-  EXPECT_EQ(store->saveState(),
-            CampaignStore::SaveState::failed(APIError::rateLimited(30).userMessage()));
+  EXPECT_EQ(store->sequence()->saveState(),
+            CampaignSequence::SaveState::failed(APIError::rateLimited(30).userMessage()));
   after(29'999ms);
   EXPECT_EQ(puts().size(), 1);
   after(1ms);
   ASSERT_TRUE(savedTimes(2));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
 }
 
 TEST_F(CampaignSaveTest, AnEditStartsTheUsualWaitAndTheDoublingAnew) {
@@ -446,7 +448,7 @@ TEST_F(CampaignSaveTest, AnEditStartsTheUsualWaitAndTheDoublingAnew) {
   ASSERT_TRUE(savedTimes(3));
   // The retry would come 3.6 s later; an edit brings it to 0.9 s, then 0.9 s and 1.8 s again.
   setSubject(0, QStringLiteral("Second"));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::dirty());
   after(900ms);
   ASSERT_TRUE(savedTimes(4));
   after(900ms);
@@ -465,11 +467,11 @@ TEST_F(CampaignSaveTest, AChangeThatSendsNothingNewKeepsTheFailureAndItsRetry) {
   ASSERT_TRUE(savedTimes(1));
   after(900ms);
   ASSERT_TRUE(savedTimes(2));
-  const CampaignStore::SaveState failed = store->saveState();
-  ASSERT_EQ(failed.kind, CampaignStore::SaveState::Kind::failed);
+  const CampaignSequence::SaveState failed = store->sequence()->saveState();
+  ASSERT_EQ(failed.kind, CampaignSequence::SaveState::Kind::failed);
   // Showing another variant is no edit: the failure stays and the retry keeps its time.
   edit([](QList<DraftStep> &steps) { steps[0].shown = 1; });
-  EXPECT_EQ(store->saveState(), failed);
+  EXPECT_EQ(store->sequence()->saveState(), failed);
   after(1799ms);
   EXPECT_EQ(puts().size(), 2);
   after(1ms);
@@ -483,18 +485,18 @@ TEST_F(CampaignSaveTest, AProblemAnswerWaitsForAnEditOrTryAgain) {
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
   ASSERT_TRUE(savedTimes(1));
-  ASSERT_EQ(store->saveState().kind, CampaignStore::SaveState::Kind::failed);
-  const CampaignStore::SaveState failed = store->saveState();
+  ASSERT_EQ(store->sequence()->saveState().kind, CampaignSequence::SaveState::Kind::failed);
+  const CampaignSequence::SaveState failed = store->sequence()->saveState();
   after(10min);
   EXPECT_EQ(puts().size(), 1) << "nothing is sent until the user acts";
-  EXPECT_EQ(store->saveState(), failed);
+  EXPECT_EQ(store->sequence()->saveState(), failed);
 
-  run(store->tryAgain());
+  run(store->sequence()->tryAgain());
   EXPECT_EQ(puts().size(), 2) << "\"Try again\" sends at once";
-  EXPECT_EQ(store->saveState(), failed);
+  EXPECT_EQ(store->sequence()->saveState(), failed);
 
   setSubject(0, QStringLiteral("Edited again"));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::dirty());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::dirty());
   after(899ms);
   EXPECT_EQ(puts().size(), 2);
   after(1ms);
@@ -506,18 +508,18 @@ TEST_F(CampaignSaveTest, AProblemAnswerWaitsForAnEditOrTryAgain) {
 TEST_F(CampaignSaveTest, TryAgainWithDraftsEditedBackSendsNothingAndStaysFailed) {
   open();
   server.on("PUT", stepsPath()).reply(422, QByteArray(R"({"title":"Invalid sequence"})"));
-  const QString before = store->steps()[0].variants[0].subject;
+  const QString before = store->sequence()->steps()[0].variants[0].subject;
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
   ASSERT_TRUE(savedTimes(1));
-  const CampaignStore::SaveState failed = store->saveState();
-  ASSERT_EQ(failed.kind, CampaignStore::SaveState::Kind::failed);
+  const CampaignSequence::SaveState failed = store->sequence()->saveState();
+  ASSERT_EQ(failed.kind, CampaignSequence::SaveState::Kind::failed);
   setSubject(0, before);
-  EXPECT_EQ(store->saveState(), failed);
-  run(store->tryAgain());
+  EXPECT_EQ(store->sequence()->saveState(), failed);
+  run(store->sequence()->tryAgain());
   after(5s);
   EXPECT_EQ(puts().size(), 1);
-  EXPECT_EQ(store->saveState(), failed);
+  EXPECT_EQ(store->sequence()->saveState(), failed);
 }
 
 struct RoleRow {
@@ -537,11 +539,11 @@ TEST_P(EditsSaveByRole, OnlyFromMemberUp) {
   open(row.role);
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
-  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  EXPECT_TRUE(waitUntil([&] { return !store->sequence()->saving(); }));
   drainEvents(20);
   EXPECT_EQ(puts().size(), row.puts);
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
-  run(store->sendPendingSave());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
+  run(store->sequence()->sendPendingSave());
   EXPECT_EQ(puts().size(), row.puts) << "nor when its session is let go";
 }
 
@@ -596,13 +598,13 @@ TEST_P(ASessionLetGo, SendsItsPendingSaveFirstButNotOnSignOut) {
   row.letGo(app);
   EXPECT_FALSE(app.sessions().contains(QStringLiteral("north")));
   drainEvents(20);
-  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  EXPECT_TRUE(waitUntil([&] { return !store->sequence()->saving(); }));
   drainEvents(20);
   EXPECT_EQ(puts().size(), row.puts) << "sent without waiting for the clock";
   if (row.puts > 0) {
     EXPECT_EQ(sentSteps(0)[0][QStringLiteral("variants")][0][QStringLiteral("subject")],
               QStringLiteral("Edited"));
-    EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+    EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
   }
   EXPECT_TRUE(waitUntil([&] { return north.expired() || north.lock()->hasEnded(); }))
       << "the session ends once its saves have ended";
@@ -621,13 +623,13 @@ TEST_P(ASessionLetGo, DuringASaveSendsTheRestWhenItEnds) {
   row.letGo(app);
   drainEvents(20);
   server.release();
-  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  EXPECT_TRUE(waitUntil([&] { return !store->sequence()->saving(); }));
   drainEvents(20);
   EXPECT_EQ(puts().size(), 1 + row.puts);
   if (row.puts > 0) {
     EXPECT_EQ(sentSteps(1)[0][QStringLiteral("variants")][0][QStringLiteral("subject")],
               QStringLiteral("Second"));
-    EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+    EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
   }
   EXPECT_TRUE(waitUntil([&] { return north.expired() || north.lock()->hasEnded(); }));
   after(5s);
@@ -649,7 +651,7 @@ TEST_P(ASessionLetGo, ComesBackWhenItsWorkspaceIsOpenedBeforeItsSavesEnd) {
   EXPECT_EQ(app.session(), north.lock()) << "no second session beside the one still saving";
   holdSaves = false;
   server.release();
-  EXPECT_TRUE(waitUntil([&] { return !store->saving(); }));
+  EXPECT_TRUE(waitUntil([&] { return !store->sequence()->saving(); }));
   drainEvents(20);
   ASSERT_FALSE(north.expired());
   EXPECT_FALSE(north.lock()->hasEnded()) << "it lives on as the open workspace's session";
@@ -658,7 +660,7 @@ TEST_P(ASessionLetGo, ComesBackWhenItsWorkspaceIsOpenedBeforeItsSavesEnd) {
   setSubject(0, QStringLiteral("Second"));
   after(900ms);
   ASSERT_TRUE(savedTimes(2));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ASessionLetGo,

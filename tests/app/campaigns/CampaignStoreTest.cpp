@@ -29,17 +29,17 @@ TEST_F(CampaignStoreTest, ANewStoreStartsAtItsInitialValuesAndSendsNothing) {
   EXPECT_EQ(store->tab(), CampaignTab::sequence);
   EXPECT_FALSE(store->busy());
   EXPECT_FALSE(store->loaded());
-  EXPECT_EQ(store->leadStatus(), QStringLiteral("all"));
-  EXPECT_TRUE(store->leadQuery().isEmpty());
-  EXPECT_FALSE(store->leadsArchived());
-  EXPECT_EQ(store->range(), RangePreset(RangePreset::last4w));
-  EXPECT_EQ(store->series(), (QSet<Series>{Series::sent, Series::replies}));
-  EXPECT_EQ(store->saveState(), CampaignStore::SaveState::saved());
-  EXPECT_TRUE(store->steps().isEmpty());
+  EXPECT_EQ(store->leads()->status(), QStringLiteral("all"));
+  EXPECT_TRUE(store->leads()->query().isEmpty());
+  EXPECT_FALSE(store->leads()->archived());
+  EXPECT_EQ(store->analytics()->range(), RangePreset(RangePreset::last4w));
+  EXPECT_EQ(store->analytics()->series(), (QSet<Series>{Series::sent, Series::replies}));
+  EXPECT_EQ(store->sequence()->saveState(), CampaignSequence::SaveState::saved());
+  EXPECT_TRUE(store->sequence()->steps().isEmpty());
   for (const ResourceBase *holder : std::initializer_list<const ResourceBase *>{
-           store->campaign(), store->leads(), store->summary(), store->feed(), store->messages(),
-           store->mailboxes(), store->tags(), store->leadLists(), store->replyLabels(),
-           store->subsequences()}) {
+           store->campaign(), store->leads()->page(), store->analytics()->summary(),
+           store->analytics()->feed(), store->analytics()->messages(), store->mailboxes(),
+           store->tags(), store->leads()->lists(), store->replyLabels(), store->subsequences()}) {
     EXPECT_FALSE(holder->loadedAt().has_value());
   }
   EXPECT_TRUE(store->campaign()->isLoading());
@@ -80,13 +80,14 @@ TEST_F(CampaignStoreTest, TheCachePassesOverStoresWhoseDraftsAreNotSaved) {
   for (int i = 0; i < 8; ++i) {
     CampaignsPageStore::of(*session)->campaign(QStringLiteral("c%1").arg(i));
   }
-  const QList<CampaignStore::SaveState> unsaved{
-      CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
-      CampaignStore::SaveState::failed(QStringLiteral("No network"))};
+  const QList<CampaignSequence::SaveState> unsaved{
+      CampaignSequence::SaveState::dirty(), CampaignSequence::SaveState::saving(),
+      CampaignSequence::SaveState::failed(QStringLiteral("No network"))};
   // The three oldest hold edits not yet stored: the fourth goes.
   for (int i = 0; i < 3; ++i) {
     CampaignsPageStore::of(*session)
         ->campaign(QStringLiteral("c%1").arg(i))
+        ->sequence()
         ->setSaveState(unsaved[i]);
   }
   CampaignsPageStore::of(*session)->campaign(QStringLiteral("c8"));
@@ -134,38 +135,39 @@ TEST_F(CampaignStoreTest, AnEvictionDuringALoadEndsCleanly) {
 TEST_F(CampaignStoreTest, LoadRebuildsDraftsOnlyWhileSavedWithFreshKeysAndTheShownVariantKept) {
   auto session = signIn();
   auto store = openStore(session);
-  ASSERT_EQ(store->steps().size(), 2);
-  QList<DraftStep> edited = store->steps();
+  ASSERT_EQ(store->sequence()->steps().size(), 2);
+  QList<DraftStep> edited = store->sequence()->steps();
   edited[0].shown = 1;
-  store->setSteps(edited);
-  const QUuid oldKey = store->steps()[0].key;
+  store->sequence()->setSteps(edited);
+  const QUuid oldKey = store->sequence()->steps()[0].key;
 
   // Saved: a reload rebuilds, keeps the choice of variant, and is not dirty.
   run(store->load());
-  EXPECT_NE(store->steps()[0].key, oldKey);
-  EXPECT_EQ(store->steps()[0].shown, 1);
-  EXPECT_FALSE(store->isDirty());
+  EXPECT_NE(store->sequence()->steps()[0].key, oldKey);
+  EXPECT_EQ(store->sequence()->steps()[0].shown, 1);
+  EXPECT_FALSE(store->sequence()->isDirty());
 
   // The variant shown is capped at the variants the step has now.
   Campaign fewer = wholeCampaign();
   (*fewer.steps)[0].variants.removeLast();
   serveCampaign(fewer);
   run(store->load());
-  EXPECT_EQ(store->steps()[0].shown, 0);
+  EXPECT_EQ(store->sequence()->steps()[0].shown, 0);
 
-  for (const auto &state : {CampaignStore::SaveState::dirty(), CampaignStore::SaveState::saving(),
-                            CampaignStore::SaveState::failed(QStringLiteral("Offline"))}) {
+  for (const auto &state :
+       {CampaignSequence::SaveState::dirty(), CampaignSequence::SaveState::saving(),
+        CampaignSequence::SaveState::failed(QStringLiteral("Offline"))}) {
     SCOPED_TRACE(int(state.kind));
-    store->setSaveState(state);
-    QList<DraftStep> drafts = store->steps();
+    store->sequence()->setSaveState(state);
+    QList<DraftStep> drafts = store->sequence()->steps();
     drafts[0].variants[0].subject = QStringLiteral("Typed, not stored");
-    store->setSteps(drafts);
+    store->sequence()->setSteps(drafts);
     Campaign changed = wholeCampaign();
     changed.name = QStringLiteral("Renamed meanwhile");
     serveCampaign(changed);
     run(store->load());
     EXPECT_EQ(store->campaign()->value()->name, QStringLiteral("Renamed meanwhile"));
-    EXPECT_EQ(store->steps(), drafts) << "edits not yet stored survive";
+    EXPECT_EQ(store->sequence()->steps(), drafts) << "edits not yet stored survive";
   }
 }
 
@@ -269,10 +271,10 @@ TEST_F(CampaignStoreTest, WithoutItsSessionAStoreDoesNothing) {
   CampaignStore store(QStringLiteral("c1"));
   run(store.load());
   run(store.refresh());
-  run(store.loadStats());
-  EXPECT_FALSE(run(store.rename(QStringLiteral("New"))));
+  run(store.analytics()->load());
+  EXPECT_FALSE(run(store.rename(QStringLiteral("New"))).renamed);
   EXPECT_FALSE(run(store.saveSettings(CampaignPatch{}, QStringLiteral("Settings saved"))));
-  const auto added = run(store.addLeads(AddLeadsBody{}));
+  const auto added = run(store.leads()->addLeads(AddLeadsBody{}));
   ASSERT_FALSE(added.has_value());
   EXPECT_TRUE(added.error().isCancelled());
   EXPECT_TRUE(server.requests().isEmpty());

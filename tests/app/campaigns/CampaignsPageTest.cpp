@@ -1,4 +1,4 @@
-#include "CampaignsFixture.h"
+#include "CampaignListFixture.h"
 
 #include "campaigns/CampaignColumns.h"
 #include "campaigns/CampaignsPage.h"
@@ -104,7 +104,7 @@ QJsonArray archivedGallery() {
   };
 }
 
-class CampaignsPageTest : public CampaignsFixture,
+class CampaignsPageTest : public CampaignListFixture,
                           public ::testing::WithParamInterface<ColorScheme> {
 protected:
   void SetUp() override {
@@ -119,7 +119,7 @@ protected:
 
   void TearDown() override {
     window.reset();
-    CampaignsFixture::TearDown();
+    CampaignListFixture::TearDown();
     removeOverlayHooks();
     Format::resetEnvironment();
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);

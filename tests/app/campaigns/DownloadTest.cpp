@@ -1,4 +1,4 @@
-#include "CampaignsFixture.h"
+#include "CampaignListFixture.h"
 
 #include "campaigns/ShowInFolder.h"
 
@@ -88,7 +88,7 @@ QFileDialog *shownDialog() {
   return found;
 }
 
-class DownloadTest : public CampaignsFixture {
+class DownloadTest : public CampaignListFixture {
 protected:
   CampaignSummary row() const {
     return summary(summaryJson("c1", "Q3 \u2013 Dentists (US)", "running"));
@@ -155,7 +155,7 @@ TEST_F(DownloadTest, ACancelledDialogWritesNothingAndSaysNothing) {
 TEST_F(DownloadTest, ADialogThatOutlivesTheStoreWritesNothing) {
   signedIn();
   server.on("GET", campaignPath("c1")).json(200, analyticsCampaign());
-  auto store = std::make_unique<CampaignsStore>();
+  auto store = std::make_unique<CampaignListStore>();
   store->setSession(model->session().get());
   store->run([&](CancelToken c) { return store->downloadAnalytics(row(), std::move(c)); });
   QFileDialog *dialog = shownDialog();

@@ -63,9 +63,9 @@ TEST(DraftStep, ACampaignWithoutStepsGetsOneBlankStepThatCountsAsUnsaved) {
       campaign.steps = QList<CampaignStep>{};
     }
     CampaignStore store(QStringLiteral("c1"));
-    store.resetDrafts(campaign);
-    ASSERT_EQ(store.steps().size(), 1);
-    const DraftStep &blank = store.steps().first();
+    store.sequence()->resetDrafts(campaign);
+    ASSERT_EQ(store.sequence()->steps().size(), 1);
+    const DraftStep &blank = store.sequence()->steps().first();
     EXPECT_FALSE(blank.id);
     EXPECT_EQ(blank.delayMinutes, 0);
     EXPECT_TRUE(blank.sameThread);
@@ -74,15 +74,15 @@ TEST(DraftStep, ACampaignWithoutStepsGetsOneBlankStepThatCountsAsUnsaved) {
     EXPECT_EQ(blank.variants[0].weight, 1);
     EXPECT_TRUE(blank.variants[0].enabled);
     EXPECT_TRUE(blank.variants[0].subject.isEmpty());
-    EXPECT_TRUE(store.isDirty());
-    EXPECT_EQ(store.saveState(), CampaignStore::SaveState::saved());
+    EXPECT_TRUE(store.sequence()->isDirty());
+    EXPECT_EQ(store.sequence()->saveState(), CampaignSequence::SaveState::saved());
   }
 }
 
 TEST(DraftStep, OnlyWhatIsSentMakesDraftsDirty) {
   CampaignStore store(QStringLiteral("c1"));
-  store.resetDrafts(wholeCampaign());
-  EXPECT_FALSE(store.isDirty());
+  store.sequence()->resetDrafts(wholeCampaign());
+  EXPECT_FALSE(store.sequence()->isDirty());
   struct Case {
     const char *name;
     std::function<void(QList<DraftStep> &)> edit;
@@ -96,32 +96,32 @@ TEST(DraftStep, OnlyWhatIsSentMakesDraftsDirty) {
       {"the order of steps", [](auto &s) { s.swapItemsAt(0, 1); }, true},
       {"a new variant", [](auto &s) { s[1].variants.append(DraftVariant{}); }, true},
   };
-  const QList<DraftStep> saved = store.steps();
+  const QList<DraftStep> saved = store.sequence()->steps();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     QList<DraftStep> edited = saved;
     c.edit(edited);
-    store.setSteps(edited);
-    EXPECT_EQ(store.isDirty(), c.dirty);
+    store.sequence()->setSteps(edited);
+    EXPECT_EQ(store.sequence()->isDirty(), c.dirty);
   }
 }
 
 TEST(DraftStep, ARebuildKeepsEachStepsVariantChoiceByPositionAndZeroWithoutVariants) {
   CampaignStore store(QStringLiteral("c1"));
-  store.resetDrafts(wholeCampaign());
-  QList<DraftStep> edited = store.steps();
+  store.sequence()->resetDrafts(wholeCampaign());
+  QList<DraftStep> edited = store.sequence()->steps();
   edited[0].shown = 1;
   edited[1].shown = 0;
-  store.setSteps(edited);
+  store.sequence()->setSteps(edited);
 
   Campaign next = wholeCampaign();
   (*next.steps)[1].variants = {}; // the second step lost its variants
   next.steps->append(step(QStringLiteral("c1-s3"), 3, {"A", "B", "C"}));
-  store.resetDrafts(next);
-  ASSERT_EQ(store.steps().size(), 3);
-  EXPECT_EQ(store.steps()[0].shown, 1);
-  EXPECT_EQ(store.steps()[1].shown, 0) << "no variant to show, and never -1";
-  EXPECT_EQ(store.steps()[2].shown, 0) << "a new step starts at its first variant";
+  store.sequence()->resetDrafts(next);
+  ASSERT_EQ(store.sequence()->steps().size(), 3);
+  EXPECT_EQ(store.sequence()->steps()[0].shown, 1);
+  EXPECT_EQ(store.sequence()->steps()[1].shown, 0) << "no variant to show, and never -1";
+  EXPECT_EQ(store.sequence()->steps()[2].shown, 0) << "a new step starts at its first variant";
 }
 
 } // namespace draftsteptest

@@ -1,4 +1,5 @@
-#include "CampaignsFixture.h"
+#include "CampaignListFixture.h"
+#include "CampaignProblems.h"
 
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
@@ -16,12 +17,12 @@
 namespace vto::test {
 namespace modalstest {
 
-class ModalsTest : public CampaignsFixture {
+class ModalsTest : public CampaignListFixture {
 protected:
   void SetUp() override { ThemeEnvironment::shared().setReduceMotion(true); }
   void TearDown() override {
     window.reset();
-    CampaignsFixture::TearDown();
+    CampaignListFixture::TearDown();
     ThemeEnvironment::shared().setReduceMotion(false);
   }
 
@@ -125,6 +126,7 @@ TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndSaysWhy) {
   };
   const Case cases[] = {
       {"a refusal", 422, {{"title", "Name taken"}}, QStringLiteral("Name taken")},
+      {"a refusal of the name field", 422, nameTooLong(), nameTooLongMessage},
       {"a version conflict",
        409,
        {},
@@ -228,6 +230,13 @@ TEST_F(ModalsTest, AFailedCreateKeepsTheNameAndACancelledOneSaysNothing) {
   EXPECT_EQ(modal->nameField()->text(), "Roofers");
   EXPECT_FALSE(modal->isSaving());
   EXPECT_TRUE(toastMessages().isEmpty()) << "no toast of its own";
+
+  // A refusal field by field shows the name's own message.
+  server.on("POST", campaignsPath).json(422, nameTooLong());
+  type(modal->nameField(), "Roofers in every county of the state");
+  modal->createButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !modal->isSaving() && errorLine(modal->field()); }));
+  EXPECT_EQ(errorLine(modal->field()), nameTooLongMessage);
 
   // Cancel closes it; nothing else happens.
   modal->cancelButton()->click();

@@ -96,6 +96,21 @@ TEST(VtoTextStyle, WrappedLinesKeepTheStyleSpacing) {
   EXPECT_NEAR(three.height(), 3 * one.height() + 2 * style.lineSpacing(), 0.01);
 }
 
+TEST(VtoTextStyle, LineBreaksInTheTextStartNewLinesAndAnEmptyOneSeparatesParagraphs) {
+  const VtoTextStyle style = vtoText(Tokens::Typography::body);
+  const double one = style.measure("First.", 400).height();
+  struct Case {
+    const char *text;
+    int lines;
+  };
+  for (const Case &c : {Case{"First. Second.", 1}, Case{"First.\nSecond.", 2},
+                        Case{"First.\r\nSecond.", 2}, Case{"First.\n\nSecond.", 3}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NEAR(style.measure(c.text, 400).height(),
+                c.lines * one + (c.lines - 1) * style.lineSpacing(), 0.01);
+  }
+}
+
 TEST(TabularText, EveryDigitTakesTheSameWidth) {
   const QFont font = VtoType::body();
   EXPECT_DOUBLE_EQ(TabularText::width(font, "1111"), TabularText::width(font, "8888"));

@@ -1,15 +1,18 @@
-// The sequence autosave of an open campaign: the wait after an edit, one save in flight at a
-// time, the ids the service gives new steps and variants, and the retries of a save that
-// failed on the way.
+// The sequence drafts of an open campaign and their autosave: the wait after an edit, one save
+// in flight at a time, the ids the service gives new steps and variants, and the retries of a
+// save that failed on the way; and the preview and test e-mails of the sequence.
+
+#include "campaigns/CampaignSequence.h"
 
 #include "campaigns/CampaignStore.h"
-
 #include "campaigns/CampaignStoreSupport.h"
 
 #include "api/Clock.h"
 #include "models/campaigns/Campaign.h"
+#include "models/campaigns/PreviewResponse.h"
 #include "models/campaigns/RequestsCampaigns.h"
 #include "models/campaigns/StepIn.h"
+#include "models/campaigns/TestEmail.h"
 
 #include <QCoreApplication>
 
@@ -18,9 +21,10 @@
 
 namespace vto {
 
+using namespace std::chrono_literals;
 using campaignstore::sendThrough;
 
-namespace campaignstoresave {
+namespace campaignsequence {
 
 // Failures that may pass by themselves: the network, the service's own trouble and its
 // asking to slow down. Anything else (a refusal of what was sent, an answer that doesn't
@@ -107,25 +111,91 @@ Clock::Duration retryWait(Clock::Duration delay, const APIError &failure) {
   return delay;
 }
 
-} // namespace campaignstoresave
+// Status requests after the test was sent, at most.
+constexpr int statusRequestLimit = 30;
+constexpr Clock::Duration statusInterval = 1s;
+
+// Fires when either of two tokens does: the caller's, or the store's own.
+class JointCancel {
+public:
+  JointCancel(const CancelToken &first, const CancelToken &second)
+      : source_(TaskHandle::start([]() -> QCoro::Task<> { co_return; })) {
+    first_ = first.onCancel([this] { source_.cancel(); });
+    second_ = second.onCancel([this] { source_.cancel(); });
+  }
+  JointCancel(const JointCancel &) = delete;
+  JointCancel &operator=(const JointCancel &) = delete;
+
+  CancelToken token() const { return source_.token(); }
+
+private:
+  TaskHandle source_;
+  CancelToken::Registration first_;
+  CancelToken::Registration second_;
+};
+
+} // namespace campaignsequence
+
+CampaignSequence::CampaignSequence(CampaignStore &store) : QObject(&store), store_(store) {}
+
+CampaignSequence::~CampaignSequence() {
+  stop();
+  releaseSaveWaiters();
+}
+
+void CampaignSequence::stop() {
+  saveTask_.cancel();
+}
+
+void CampaignSequence::setSteps(QList<DraftStep> steps) {
+  if (steps_ == steps) {
+    return;
+  }
+  steps_ = std::move(steps);
+  emit stepsChanged();
+}
+
+void CampaignSequence::setSaveState(SaveState state) {
+  if (saveState_ == state) {
+    return;
+  }
+  saveState_ = std::move(state);
+  emit saveStateChanged();
+}
+
+bool CampaignSequence::isDirty() const {
+  return inputsOf(steps_) != savedInputs_;
+}
+
+void CampaignSequence::resetDrafts(const Campaign &from) {
+  QList<DraftStep> fresh = DraftStep::fromCampaign(from);
+  const qsizetype common = std::min(fresh.size(), steps_.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    // A step without variants keeps 0: there is no variant to show.
+    const int last = int(fresh[i].variants.size()) - 1;
+    fresh[i].shown = last < 0 ? 0 : std::clamp(steps_[i].shown, 0, last);
+  }
+  savedInputs_ = from.stepList().isEmpty() ? QList<StepIn>{} : inputsOf(fresh);
+  setSteps(std::move(fresh));
+}
 
 // Suspends until the running save has ended; resumes at once when none runs.
-struct CampaignStore::SaveEnd {
-  CampaignStore *store;
+struct CampaignSequence::SaveEnd {
+  CampaignSequence *sequence;
 
-  bool await_ready() const noexcept { return !store->saving_; }
+  bool await_ready() const noexcept { return !sequence->saving_; }
   void await_suspend(std::coroutine_handle<> awaiting) {
-    store->saveEndWaiters_.push_back(awaiting);
+    sequence->saveEndWaiters_.push_back(awaiting);
   }
   void await_resume() const noexcept {}
 };
 
-bool CampaignStore::mayAutosave() const {
-  const auto session = this->session();
+bool CampaignSequence::mayAutosave() const {
+  const auto session = store_.session();
   return session && !session->hasEnded() && session->workspace().role.atLeast(Role::member);
 }
 
-void CampaignStore::scheduleSave() {
+void CampaignSequence::scheduleSave() {
   if (!mayAutosave()) {
     return;
   }
@@ -145,14 +215,14 @@ void CampaignStore::scheduleSave() {
   startSaveWait(saveWait);
 }
 
-void CampaignStore::startSaveWait(Clock::Duration wait) {
-  auto session = this->session();
+void CampaignSequence::startSaveWait(Clock::Duration wait) {
+  auto session = store_.session();
   if (!session) {
     return;
   }
   Clock &clock = session->clock();
   saveTask_ = TaskHandle::start([this, &clock, wait](CancelToken cancelled) -> QCoro::Task<> {
-    QPointer<CampaignStore> self(this);
+    QPointer<CampaignSequence> self(this);
     if (!co_await clock.sleep(wait, cancelled) || !self) {
       co_return; // a newer edit, "Try again", or the store or its session went
     }
@@ -162,15 +232,15 @@ void CampaignStore::startSaveWait(Clock::Duration wait) {
   });
 }
 
-QCoro::Task<> CampaignStore::save() {
-  if (!session() || !isDirty()) {
+QCoro::Task<> CampaignSequence::save() {
+  if (!store_.session() || !isDirty()) {
     co_return;
   }
   if (saving_) {
     saveAgain_ = true;
     co_return;
   }
-  QPointer<CampaignStore> self(this);
+  QPointer<CampaignSequence> self(this);
   saving_ = true;
   std::optional<APIError> failure;
   do {
@@ -180,19 +250,20 @@ QCoro::Task<> CampaignStore::save() {
     if (!self) {
       co_return;
     }
-  } while (saveAgain_ && session() && isDirty());
+  } while (saveAgain_ && store_.session() && isDirty());
   saving_ = false;
   saveAgain_ = false;
   afterSave(failure);
   releaseSaveWaiters();
 }
 
-QCoro::Task<std::optional<APIError>> CampaignStore::putSequence() {
+QCoro::Task<std::optional<APIError>> CampaignSequence::putSequence() {
   setSaveState(SaveState::saving());
   const QList<StepIn> sent = inputsOf(steps_);
-  const QList<campaignstoresave::SentDraft> sentDrafts = campaignstoresave::sentDraftsOf(steps_);
-  QPointer<CampaignStore> self(this);
-  auto sending = sendThrough(session_, Requests::putSteps(id_, sent), cancel());
+  const QList<campaignsequence::SentDraft> sentDrafts = campaignsequence::sentDraftsOf(steps_);
+  QPointer<CampaignSequence> self(this);
+  auto sending =
+      sendThrough(store_.sessionLink(), Requests::putSteps(store_.id(), sent), store_.lifetime());
   auto answer = co_await sending;
   if (!self) {
     co_return APIError::cancelled();
@@ -206,34 +277,34 @@ QCoro::Task<std::optional<APIError>> CampaignStore::putSequence() {
   QList<CampaignStep> returned = answer->stepList();
   sortCampaignSteps(returned);
   QList<StepIn> confirmed = sent;
-  campaignstoresave::giveIdsToInputs(confirmed, returned);
+  campaignsequence::giveIdsToInputs(confirmed, returned);
   savedInputs_ = std::move(confirmed);
   failedInputs_.clear();
   retryDelay_ = saveWait;
   QList<DraftStep> drafts = steps_;
-  campaignstoresave::giveIdsToDrafts(drafts, sentDrafts, returned);
+  campaignsequence::giveIdsToDrafts(drafts, sentDrafts, returned);
   setSteps(std::move(drafts));
   // Set rather than edited in place: a load that went out before this save would otherwise
   // land after it with the old sequence, and the drafts, rebuilt from it, lose the edit.
-  if (const Campaign *held = campaign_->value()) {
+  if (const Campaign *held = store_.campaign()->value()) {
     Campaign saved = *held;
     saved.steps = answer->steps;
     if (answer->version) {
       saved.version = answer->version;
     }
     saved.qc = answer->qc;
-    campaign_->set(std::move(saved));
+    store_.campaign()->set(std::move(saved));
   }
   setSaveState(isDirty() ? SaveState::dirty() : SaveState::saved());
 
-  if (auto session = this->session()) {
+  if (auto session = store_.session()) {
     auto reloading = reloadCampaignList(session);
     co_await reloading;
   }
   co_return std::nullopt;
 }
 
-void CampaignStore::afterSave(const std::optional<APIError> &failure) {
+void CampaignSequence::afterSave(const std::optional<APIError> &failure) {
   // An edit's wait already pending keeps its place.
   if (!mayAutosave() || !isDirty() || saveTask_.isRunning()) {
     return;
@@ -242,26 +313,26 @@ void CampaignStore::afterSave(const std::optional<APIError> &failure) {
     scheduleSave();
     return;
   }
-  if (!campaignstoresave::passesBySelf(*failure)) {
+  if (!campaignsequence::passesBySelf(*failure)) {
     return; // waits for an edit or "Try again"
   }
-  const Clock::Duration wait = campaignstoresave::retryWait(retryDelay_, *failure);
+  const Clock::Duration wait = campaignsequence::retryWait(retryDelay_, *failure);
   retryDelay_ = std::min(retryDelay_ * 2, longestRetryWait);
   startSaveWait(wait);
 }
 
-QCoro::Task<> CampaignStore::tryAgain() {
+QCoro::Task<> CampaignSequence::tryAgain() {
   // A retry still waiting is this one, now.
   saveTask_ = TaskHandle();
   auto saving = save();
   co_await saving;
 }
 
-bool CampaignStore::hasPendingSave() const {
+bool CampaignSequence::hasPendingSave() const {
   return saving_ || (mayAutosave() && isDirty());
 }
 
-QCoro::Task<> CampaignStore::sendPendingSave() {
+QCoro::Task<> CampaignSequence::sendPendingSave() {
   if (!mayAutosave()) {
     co_return;
   }
@@ -277,7 +348,7 @@ QCoro::Task<> CampaignStore::sendPendingSave() {
   co_await saving;
 }
 
-void CampaignStore::releaseSaveWaiters() {
+void CampaignSequence::releaseSaveWaiters() {
   if (QCoreApplication::instance() == nullptr) {
     return;
   }
@@ -285,6 +356,59 @@ void CampaignStore::releaseSaveWaiters() {
     // From the event loop: the store may be on its way out.
     detail::resumeLater(QCoreApplication::instance(), waiting);
   }
+}
+
+QCoro::Task<std::expected<PreviewResponse, APIError>>
+CampaignSequence::preview(std::optional<QString> leadId, CancelToken caller) {
+  if (!store_.session()) {
+    co_return std::unexpected(APIError::cancelled());
+  }
+  PreviewBody body;
+  body.leadId = std::move(leadId);
+  // Only edits not yet saved go along: otherwise the service renders what it has stored.
+  if (isDirty()) {
+    body.steps = inputsOf(steps_);
+  }
+  const campaignsequence::JointCancel stop(caller, store_.lifetime());
+  auto sending =
+      sendThrough(store_.sessionLink(), Requests::preview(store_.id(), body), stop.token());
+  co_return co_await sending;
+}
+
+QCoro::Task<std::expected<TestEmail, APIError>> CampaignSequence::sendTest(TestEmailBody body,
+                                                                           CancelToken caller) {
+  auto session = store_.session();
+  if (!session) {
+    co_return std::unexpected(APIError::cancelled());
+  }
+  Clock &clock = session->clock();
+  session.reset();
+  // Read now: the wait may outlive the store, which then stops it.
+  const std::weak_ptr<WorkspaceSession> weak = store_.sessionLink();
+  const QString id = store_.id();
+  const campaignsequence::JointCancel stop(caller, store_.lifetime());
+
+  auto sending = sendThrough(weak, Requests::testEmail(id, body), stop.token());
+  auto sent = co_await sending;
+  if (!sent) {
+    co_return sent;
+  }
+  TestEmail current = std::move(*sent);
+  for (int asked = 0; asked < campaignsequence::statusRequestLimit; ++asked) {
+    if (current.isFinished()) {
+      break;
+    }
+    if (!co_await clock.sleep(campaignsequence::statusInterval, stop.token())) {
+      co_return std::unexpected(APIError::cancelled());
+    }
+    auto asking = sendThrough(weak, Requests::testEmailStatus(id, current.id), stop.token());
+    auto status = co_await asking;
+    if (!status) {
+      co_return status; // a failed status request ends the wait
+    }
+    current = std::move(*status);
+  }
+  co_return current;
 }
 
 } // namespace vto

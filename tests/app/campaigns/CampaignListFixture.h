@@ -2,8 +2,8 @@
 
 #include "core/AppFixture.h"
 
+#include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignsPageStore.h"
-#include "campaigns/CampaignsStore.h"
 #include "core/Router.h"
 
 #include "design/controls/TextBlock.h"
@@ -53,7 +53,7 @@ inline CampaignSummary summary(const QJsonObject &json) {
 }
 
 // A signed-in user in the workspace "north" with the given role, over the test server.
-class CampaignsFixture : public AppFixture {
+class CampaignListFixture : public AppFixture {
 protected:
   AppModel &signedIn(const Role &role = Role::owner) {
     WorkspaceSummary north = workspace(QStringLiteral("north"));
@@ -66,7 +66,9 @@ protected:
     return app;
   }
 
-  CampaignsStore &campaigns() const { return *CampaignsPageStore::of(*model->session())->list(); }
+  CampaignListStore &campaigns() const {
+    return *CampaignsPageStore::of(*model->session())->list();
+  }
 
   void serveList(const QJsonArray &items) {
     server.on("GET", campaignsPath).json(200, listJson(items));

@@ -1,4 +1,4 @@
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/CampaignListStore.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +39,7 @@ struct Filters {
 };
 
 void BM_Rows(benchmark::State &state, Filters filters) {
-  CampaignsStore store;
+  CampaignListStore store;
   store.list().set(bigList());
   store.setFilter(QString::fromUtf8(filters.filter));
   store.setQuery(QString::fromUtf8(filters.query));
@@ -60,7 +60,7 @@ BENCHMARK_CAPTURE(BM_Rows, two_tags, Filters{"all", "", {"tag-3", "tag-11"}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_TagCounts(benchmark::State &state) {
-  CampaignsStore store;
+  CampaignListStore store;
   store.list().set(bigList());
   store.setTags({QStringLiteral("tag-3"), QStringLiteral("nobody")});
   for (auto _ : state) {

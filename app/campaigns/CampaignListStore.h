@@ -31,15 +31,15 @@ class WorkspaceSession;
 // campaign (create, rename, pause and resume, duplicate, delete with Undo, restore, delete for
 // good, the statistics file). It shows nothing itself: failures go to the session's `report`,
 // confirmations to the app's overlays, results to its toasts. Main thread only.
-class CampaignsStore final : public QObject {
+class CampaignListStore final : public QObject {
   Q_OBJECT
 
 public:
   // Asks where to save a file, proposing `fileName`; nothing when the user cancels.
   using SavePanel = std::function<QCoro::Task<std::optional<QString>>(QString fileName)>;
 
-  explicit CampaignsStore(QObject *parent = nullptr);
-  ~CampaignsStore() override;
+  explicit CampaignListStore(QObject *parent = nullptr);
+  ~CampaignListStore() override;
 
   WorkspaceSession *session() const;
   // The owning session; set once by the session after construction.
@@ -113,9 +113,12 @@ public:
   // Runs `work` as the store's own: it is cancelled when the store goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
 
-  // What the rename modal shows for a failed rename.
+  // What the rename modal shows for a failed rename: a conflict says so, a refusal of the name
+  // gives the service's message for it.
   static QString renameFailureText(const APIError &error);
-  // A refusal because the campaign changed since the row was read.
+  // A refusal because the campaign changed since it was read: 409 or 412, as the answer's
+  // status or as its problem body's. The one conflict rule of the campaign screens: the open
+  // campaign's store asks it too.
   static bool isVersionConflict(const APIError &error);
 
   // Where downloads ask for their file; a save dialog unless replaced.
@@ -137,13 +140,16 @@ private:
   void toast(const QString &message, std::optional<QString> actionLabel = std::nullopt,
              std::function<void()> action = {});
   void report(const APIError &error, const std::optional<QString> &context);
+  // The open campaign's store, when the session holds one, takes the service's answer too.
+  void shareAnswer(const Campaign &answer);
   void setBusy(const QString &id, bool busy);
   // Sends a row action on `campaign`; a failure is reported as "Couldn’t `doing` <name>.",
   // a success reloads the list. The answer; none when the action failed or the store went.
   template <typename Answer>
   QCoro::Task<std::optional<Answer>> sendThenReload(APIRequest<Answer> request, QString doing,
                                                     CampaignSummary campaign, CancelToken cancel);
-  using Fetch = QCoro::Task<std::expected<CampaignList, APIError>> (CampaignsStore::*)(CancelToken);
+  using Fetch =
+      QCoro::Task<std::expected<CampaignList, APIError>> (CampaignListStore::*)(CancelToken);
   QCoro::Task<> loadInto(Resource<CampaignList> *target, Fetch fetch, CancelToken cancel);
 
   QPointer<WorkspaceSession> session_;

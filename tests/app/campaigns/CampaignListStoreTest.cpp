@@ -1,9 +1,11 @@
-#include "CampaignsFixture.h"
+#include "CampaignListFixture.h"
+
+#include "campaigns/CampaignStore.h"
 
 #include "models/campaigns/RequestsCampaigns.h"
 
 namespace vto::test {
-namespace campaignsstoretest {
+namespace campaignliststoretest {
 
 const QString pauseFailed =
     QStringLiteral("Couldn\u2019t pause New ACME list. ") + APIError::server(500).userMessage();
@@ -17,9 +19,9 @@ QJsonArray fourCampaigns() {
   };
 }
 
-class CampaignsStoreTest : public CampaignsFixture {};
+class CampaignListStoreTest : public CampaignListFixture {};
 
-TEST_F(CampaignsStoreTest, LoadsOnceAndAgainAfterACancelledFirstLoad) {
+TEST_F(CampaignListStoreTest, LoadsOnceAndAgainAfterACancelledFirstLoad) {
   signedIn();
   server.on("GET", campaignsPath).json(200, listJson(fourCampaigns())).hold().once();
   serveList(fourCampaigns());
@@ -44,7 +46,7 @@ TEST_F(CampaignsStoreTest, LoadsOnceAndAgainAfterACancelledFirstLoad) {
   EXPECT_TRUE(model->session()->hasData(Page::campaigns));
 }
 
-TEST_F(CampaignsStoreTest, HasNoDataUntilTheFirstLoadEnds) {
+TEST_F(CampaignListStoreTest, HasNoDataUntilTheFirstLoadEnds) {
   signedIn();
   EXPECT_FALSE(model->session()->hasData(Page::campaigns));
   EXPECT_TRUE(model->session()->hasData(Page::dashboard));
@@ -54,7 +56,7 @@ TEST_F(CampaignsStoreTest, HasNoDataUntilTheFirstLoadEnds) {
   EXPECT_TRUE(model->session()->hasData(Page::campaigns)) << "an error is what the page shows";
 }
 
-TEST_F(CampaignsStoreTest, RowsPassFilterTagsAndSearch) {
+TEST_F(CampaignListStoreTest, RowsPassFilterTagsAndSearch) {
   signedIn();
   holdList(fourCampaigns());
   struct Case {
@@ -90,7 +92,7 @@ TEST_F(CampaignsStoreTest, RowsPassFilterTagsAndSearch) {
   }
 }
 
-TEST_F(CampaignsStoreTest, TagCountsKeepSelectedTagsAndCountEveryEntry) {
+TEST_F(CampaignListStoreTest, TagCountsKeepSelectedTagsAndCountEveryEntry) {
   signedIn();
   EXPECT_TRUE(campaigns().tagCounts().isEmpty()) << "nothing loaded";
   holdList(fourCampaigns());
@@ -105,7 +107,7 @@ TEST_F(CampaignsStoreTest, TagCountsKeepSelectedTagsAndCountEveryEntry) {
   EXPECT_EQ(campaigns().count(QStringLiteral("all")), 0);
 }
 
-TEST_F(CampaignsStoreTest, PauseShowsAtOnceAndGoesBackWhenRefused) {
+TEST_F(CampaignListStoreTest, PauseShowsAtOnceAndGoesBackWhenRefused) {
   signedIn();
   holdList(fourCampaigns());
   serveList(fourCampaigns());
@@ -133,7 +135,7 @@ TEST_F(CampaignsStoreTest, PauseShowsAtOnceAndGoesBackWhenRefused) {
   EXPECT_EQ(count("POST", campaignPath("c1/pause")), 1);
 }
 
-TEST_F(CampaignsStoreTest, PauseAndResumeTakeTheAnswersStatusAndVersion) {
+TEST_F(CampaignListStoreTest, PauseAndResumeTakeTheAnswersStatusAndVersion) {
   signedIn();
   holdList(fourCampaigns());
   server.on("GET", campaignsPath).stall(); // the reload never lands: the answer's values show
@@ -167,7 +169,7 @@ TEST_F(CampaignsStoreTest, PauseAndResumeTakeTheAnswersStatusAndVersion) {
   EXPECT_EQ(launch->body, R"({"confirmExternal":true})");
 }
 
-TEST_F(CampaignsStoreTest, RenameSendsTheVersionTheRowShowed) {
+TEST_F(CampaignListStoreTest, RenameSendsTheVersionTheRowShowed) {
   signedIn();
   serveList(fourCampaigns());
   server.on("PATCH", campaignPath("c1")).json(200, campaignJson("c1", "Renamed", "running"));
@@ -200,7 +202,7 @@ TEST_F(CampaignsStoreTest, RenameSendsTheVersionTheRowShowed) {
   EXPECT_FALSE(lastPatch().hasHeader("If-Match"));
 }
 
-TEST_F(CampaignsStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {
+TEST_F(CampaignListStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {
   signedIn();
   serveList(fourCampaigns());
   struct Case {
@@ -226,9 +228,9 @@ TEST_F(CampaignsStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {
     const auto renamed = QCoro::waitFor(
         campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
     ASSERT_FALSE(renamed);
-    EXPECT_EQ(CampaignsStore::isVersionConflict(renamed.error()), c.conflict);
+    EXPECT_EQ(CampaignListStore::isVersionConflict(renamed.error()), c.conflict);
     EXPECT_EQ(count("GET", campaignsPath), lists + (c.conflict ? 1 : 0));
-    const QString text = CampaignsStore::renameFailureText(renamed.error());
+    const QString text = CampaignListStore::renameFailureText(renamed.error());
     EXPECT_EQ(text == "Someone else changed this campaign. We loaded the latest, try again.",
               c.conflict)
         << text.toStdString();
@@ -236,7 +238,7 @@ TEST_F(CampaignsStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {
   EXPECT_TRUE(toastMessages().isEmpty()) << "the modal shows rename failures";
 }
 
-TEST_F(CampaignsStoreTest, DeleteAsksAndOffersUndo) {
+TEST_F(CampaignListStoreTest, DeleteAsksAndOffersUndo) {
   signedIn();
   serveList(fourCampaigns());
   server.on("DELETE", campaignPath("c1")).reply(204);
@@ -268,7 +270,53 @@ TEST_F(CampaignsStoreTest, DeleteAsksAndOffersUndo) {
   EXPECT_EQ(count("GET", campaignsPath), 2);
 }
 
-TEST_F(CampaignsStoreTest, DeleteOfAStoppedCampaignSaysOneSentenceAndEveryOtherEndingRefuses) {
+TEST_F(CampaignListStoreTest, ARowActionsAnswerReachesTheOpenCampaignAndMakesNoStore) {
+  signedIn();
+  serveList(fourCampaigns());
+  const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  using Action = std::function<QCoro::Task<>(CancelToken)>;
+  struct Case {
+    const char *name;
+    QByteArray method;
+    QByteArray path;
+    QJsonObject answer;
+    Action action;
+  };
+  const QList<Case> cases{
+      {"a restore brings a running campaign back paused", "POST", "c1/restore",
+       campaignJson("c1", "New ACME list", "paused"),
+       [&](CancelToken c) { return campaigns().restore(c1, std::move(c)); }},
+      {"a pause from its row", "POST", "c1/pause", campaignJson("c1", "New ACME list", "paused"),
+       [&](CancelToken c) {
+         return campaigns().setStatus(c1, CampaignStatus::paused, Requests::pauseCampaign(c1.id),
+                                      QStringLiteral("Paused"), std::move(c));
+       }},
+      {"a rename from its row", "PATCH", "c1", campaignJson("c1", "Dentists EU", "running"),
+       [&](CancelToken c) -> QCoro::Task<> {
+         auto renaming = campaigns().rename(c1, QStringLiteral("Dentists EU"), std::move(c));
+         co_await renaming;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The campaign is open, as it was before the action: running, named as the row.
+    auto open = CampaignsPageStore::of(*model->session())->campaign(QStringLiteral("c1"));
+    open->campaign()->set(*Campaign::fromJson(campaignJson("c1", "New ACME list", "running")));
+    server.on(c.method, campaignPath(c.path)).json(200, c.answer);
+    QCoro::waitFor(c.action(CancelToken()));
+    const Campaign *held = open->campaign()->value();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->status.rawValue, c.answer.value("status").toString());
+    EXPECT_EQ(held->name, c.answer.value("name").toString());
+  }
+  // A campaign that is not open gets no store of its own.
+  server.on("POST", campaignPath("c2/restore")).json(200, campaignJson("c2", "Dentists", "paused"));
+  QCoro::waitFor(campaigns().restore(summary(fourCampaigns()[1].toObject())));
+  EXPECT_EQ(count("POST", campaignPath("c2/restore")), 1);
+  EXPECT_EQ(CampaignsPageStore::of(*model->session())->campaigns().order(), QStringList{"c1"});
+}
+
+TEST_F(CampaignListStoreTest, DeleteOfAStoppedCampaignSaysOneSentenceAndEveryOtherEndingRefuses) {
   signedIn();
   serveList(fourCampaigns());
   const CampaignSummary draft = summary(fourCampaigns()[2].toObject());
@@ -300,7 +348,7 @@ TEST_F(CampaignsStoreTest, DeleteOfAStoppedCampaignSaysOneSentenceAndEveryOtherE
   EXPECT_EQ(count("DELETE", campaignPath("c3")), 0);
 }
 
-TEST_F(CampaignsStoreTest, ActionsReportWithTheCampaignsName) {
+TEST_F(CampaignListStoreTest, ActionsReportWithTheCampaignsName) {
   signedIn();
   serveList(fourCampaigns());
   server.on("POST", campaignPath("c2/duplicate")).reply(503);
@@ -326,7 +374,7 @@ TEST_F(CampaignsStoreTest, ActionsReportWithTheCampaignsName) {
   EXPECT_EQ(lastToast(), "Couldn\u2019t delete Dentists. " + message);
 }
 
-TEST_F(CampaignsStoreTest, DeleteForGoodAsksThenReloadsBothLists) {
+TEST_F(CampaignListStoreTest, DeleteForGoodAsksThenReloadsBothLists) {
   signedIn();
   serveList(fourCampaigns());
   server.on("GET", campaignsPath + "?archived=1").json(200, listJson({}));
@@ -345,7 +393,7 @@ TEST_F(CampaignsStoreTest, DeleteForGoodAsksThenReloadsBothLists) {
   EXPECT_TRUE(campaigns().archived().value());
 }
 
-TEST_F(CampaignsStoreTest, ShowingTheArchiveFetchesItEveryTime) {
+TEST_F(CampaignListStoreTest, ShowingTheArchiveFetchesItEveryTime) {
   signedIn();
   server.on("GET", campaignsPath + "?archived=1")
       .json(200, listJson({summaryJson("c7", "Old", "archived")}));
@@ -361,9 +409,9 @@ TEST_F(CampaignsStoreTest, ShowingTheArchiveFetchesItEveryTime) {
   }
 }
 
-TEST_F(CampaignsStoreTest, WithoutItsSessionNothingIsSent) {
+TEST_F(CampaignListStoreTest, WithoutItsSessionNothingIsSent) {
   signedIn();
-  CampaignsStore store;
+  CampaignListStore store;
   const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
   finish(store.loadIfNeeded());
   finish(store.reload());
@@ -384,11 +432,11 @@ TEST_F(CampaignsStoreTest, WithoutItsSessionNothingIsSent) {
   EXPECT_TRUE(toastMessages().isEmpty());
 }
 
-TEST_F(CampaignsStoreTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
+TEST_F(CampaignListStoreTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
   signedIn();
   serveList(fourCampaigns());
   const std::shared_ptr<WorkspaceSession> session = model->session();
-  CampaignsStore *store = CampaignsPageStore::of(*session)->list();
+  CampaignListStore *store = CampaignsPageStore::of(*session)->list();
   model.reset();
   ASSERT_EQ(session->app(), nullptr);
   const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
@@ -397,7 +445,7 @@ TEST_F(CampaignsStoreTest, WithoutTheAppModelAConfirmationCountsAsRefused) {
   EXPECT_EQ(count("DELETE", campaignPath("c1")), 0);
 }
 
-TEST_F(CampaignsStoreTest, RefreshReloadsTheListOnTheCampaignsPage) {
+TEST_F(CampaignListStoreTest, RefreshReloadsTheListOnTheCampaignsPage) {
   AppModel &app = signedIn();
   serveList(fourCampaigns());
   app.router()->go(Page::campaigns);
@@ -413,5 +461,5 @@ TEST_F(CampaignsStoreTest, RefreshReloadsTheListOnTheCampaignsPage) {
   EXPECT_EQ(count("GET", campaignsPath), 1);
 }
 
-} // namespace campaignsstoretest
+} // namespace campaignliststoretest
 } // namespace vto::test

@@ -1,6 +1,8 @@
-#include "campaigns/CampaignsStore.h"
+#include "campaigns/CampaignListStore.h"
 
 #include "campaigns/AnalyticsCSV.h"
+#include "campaigns/CampaignStore.h"
+#include "campaigns/FieldMessage.h"
 #include "campaigns/SaveFilePanel.h"
 #include "campaigns/ShowInFolder.h"
 #include "core/AppModel.h"
@@ -60,17 +62,17 @@ const QString downloadFailed = QStringLiteral("Couldn\u2019t download the analyt
 
 } // namespace
 
-CampaignsStore::CampaignsStore(QObject *parent)
+CampaignListStore::CampaignListStore(QObject *parent)
     : QObject(parent), list_(new Resource<CampaignList>(listIsEmpty, this)),
       archived_(new Resource<CampaignList>(listIsEmpty, this)), savePanel_(askSaveLocation) {}
 
-CampaignsStore::~CampaignsStore() = default;
+CampaignListStore::~CampaignListStore() = default;
 
-WorkspaceSession *CampaignsStore::session() const {
+WorkspaceSession *CampaignListStore::session() const {
   return session_;
 }
 
-void CampaignsStore::setSession(WorkspaceSession *session) {
+void CampaignListStore::setSession(WorkspaceSession *session) {
   if (session_ == session) {
     return;
   }
@@ -78,28 +80,28 @@ void CampaignsStore::setSession(WorkspaceSession *session) {
   emit sessionChanged();
 }
 
-void CampaignsStore::setFilter(const QString &filter) {
+void CampaignListStore::setFilter(const QString &filter) {
   if (filter_ != filter) {
     filter_ = filter;
     emit filterChanged();
   }
 }
 
-void CampaignsStore::setQuery(const QString &query) {
+void CampaignListStore::setQuery(const QString &query) {
   if (query_ != query) {
     query_ = query;
     emit queryChanged();
   }
 }
 
-void CampaignsStore::setTags(const QSet<QString> &tags) {
+void CampaignListStore::setTags(const QSet<QString> &tags) {
   if (tags_ != tags) {
     tags_ = tags;
     emit tagsChanged();
   }
 }
 
-void CampaignsStore::toggleTag(const QString &tag) {
+void CampaignListStore::toggleTag(const QString &tag) {
   QSet<QString> tags = tags_;
   if (!tags.remove(tag)) {
     tags.insert(tag);
@@ -107,21 +109,21 @@ void CampaignsStore::toggleTag(const QString &tag) {
   setTags(tags);
 }
 
-void CampaignsStore::setSort(const std::optional<VtoSort> &sort) {
+void CampaignListStore::setSort(const std::optional<VtoSort> &sort) {
   if (sort_ != sort) {
     sort_ = sort;
     emit sortChanged();
   }
 }
 
-void CampaignsStore::setArchivedSort(const std::optional<VtoSort> &sort) {
+void CampaignListStore::setArchivedSort(const std::optional<VtoSort> &sort) {
   if (archivedSort_ != sort) {
     archivedSort_ = sort;
     emit archivedSortChanged();
   }
 }
 
-void CampaignsStore::setShowArchived(bool show) {
+void CampaignListStore::setShowArchived(bool show) {
   const bool changed = showArchived_ != show;
   showArchived_ = show;
   if (changed) {
@@ -133,7 +135,7 @@ void CampaignsStore::setShowArchived(bool show) {
   }
 }
 
-void CampaignsStore::setBusy(const QString &id, bool busy) {
+void CampaignListStore::setBusy(const QString &id, bool busy) {
   const bool changed = busy ? !busy_.contains(id) : busy_.contains(id);
   if (!changed) {
     return;
@@ -146,7 +148,7 @@ void CampaignsStore::setBusy(const QString &id, bool busy) {
   emit busyChanged();
 }
 
-QList<CampaignSummary> CampaignsStore::rows() const {
+QList<CampaignSummary> CampaignListStore::rows() const {
   QList<CampaignSummary> rows;
   const CampaignList *held = list_->value();
   if (held == nullptr) {
@@ -174,7 +176,7 @@ QList<CampaignSummary> CampaignsStore::rows() const {
   return rows;
 }
 
-QList<std::pair<QString, qint64>> CampaignsStore::tagCounts() const {
+QList<std::pair<QString, qint64>> CampaignListStore::tagCounts() const {
   QHash<QString, qint64> counts;
   for (const QString &tag : tags_) {
     counts.insert(tag, 0);
@@ -200,7 +202,7 @@ QList<std::pair<QString, qint64>> CampaignsStore::tagCounts() const {
   return pairs;
 }
 
-qint64 CampaignsStore::count(const QString &status) const {
+qint64 CampaignListStore::count(const QString &status) const {
   const CampaignList *held = list_->value();
   if (held == nullptr) {
     return 0;
@@ -209,12 +211,13 @@ qint64 CampaignsStore::count(const QString &status) const {
                        [&status](const auto &item) { return item.status.rawValue == status; });
 }
 
-void CampaignsStore::run(std::function<QCoro::Task<>(CancelToken)> work) {
+void CampaignListStore::run(std::function<QCoro::Task<>(CancelToken)> work) {
   std::erase_if(work_, [](const TaskHandle &handle) { return !handle.isRunning(); });
   work_.push_back(TaskHandle::start(std::move(work)));
 }
 
-QCoro::Task<std::expected<CampaignList, APIError>> CampaignsStore::fetchList(CancelToken cancel) {
+QCoro::Task<std::expected<CampaignList, APIError>>
+CampaignListStore::fetchList(CancelToken cancel) {
   if (session_.isNull()) {
     co_return std::unexpected(APIError::cancelled());
   }
@@ -223,7 +226,7 @@ QCoro::Task<std::expected<CampaignList, APIError>> CampaignsStore::fetchList(Can
 }
 
 QCoro::Task<std::expected<CampaignList, APIError>>
-CampaignsStore::fetchArchived(CancelToken cancel) {
+CampaignListStore::fetchArchived(CancelToken cancel) {
   if (session_.isNull()) {
     co_return std::unexpected(APIError::cancelled());
   }
@@ -231,28 +234,28 @@ CampaignsStore::fetchArchived(CancelToken cancel) {
   co_return co_await sending;
 }
 
-QCoro::Task<> CampaignsStore::reload(CancelToken cancel) {
-  auto loading = loadInto(list_, &CampaignsStore::fetchList, std::move(cancel));
+QCoro::Task<> CampaignListStore::reload(CancelToken cancel) {
+  auto loading = loadInto(list_, &CampaignListStore::fetchList, std::move(cancel));
   co_await loading;
 }
 
-void CampaignsStore::startReload() {
+void CampaignListStore::startReload() {
   run([this](CancelToken cancel) { return reload(std::move(cancel)); });
 }
 
-QCoro::Task<> CampaignsStore::loadArchived(CancelToken cancel) {
-  auto loading = loadInto(archived_, &CampaignsStore::fetchArchived, std::move(cancel));
+QCoro::Task<> CampaignListStore::loadArchived(CancelToken cancel) {
+  auto loading = loadInto(archived_, &CampaignListStore::fetchArchived, std::move(cancel));
   co_await loading;
 }
 
 // Loads one of the two lists through `fetch`; a failure is reported by the session that
 // asked, if it is still there.
-QCoro::Task<> CampaignsStore::loadInto(Resource<CampaignList> *target, Fetch fetch,
-                                       CancelToken cancel) {
+QCoro::Task<> CampaignListStore::loadInto(Resource<CampaignList> *target, Fetch fetch,
+                                          CancelToken cancel) {
   if (session_.isNull()) {
     co_return;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   QPointer<WorkspaceSession> session = session_;
   auto loading = target->load(
       [self, fetch, cancel]() -> QCoro::Task<std::expected<CampaignList, APIError>> {
@@ -270,12 +273,12 @@ QCoro::Task<> CampaignsStore::loadInto(Resource<CampaignList> *target, Fetch fet
   co_await loading;
 }
 
-QCoro::Task<> CampaignsStore::loadIfNeeded(CancelToken cancel) {
+QCoro::Task<> CampaignListStore::loadIfNeeded(CancelToken cancel) {
   if (loaded_) {
     co_return;
   }
   loaded_ = true;
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   auto reloading = reload(cancel);
   co_await reloading;
   if (self && cancel.isCancelled()) {
@@ -283,12 +286,12 @@ QCoro::Task<> CampaignsStore::loadIfNeeded(CancelToken cancel) {
   }
 }
 
-QCoro::Task<std::expected<Campaign, APIError>> CampaignsStore::create(QString name,
-                                                                      CancelToken cancel) {
+QCoro::Task<std::expected<Campaign, APIError>> CampaignListStore::create(QString name,
+                                                                         CancelToken cancel) {
   if (session_.isNull()) {
     co_return std::unexpected(APIError::cancelled());
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   auto sending = session_->send(Requests::createCampaign(CreateCampaignBody{name}), cancel);
   auto created = co_await sending;
   if (!created || !self) {
@@ -300,11 +303,11 @@ QCoro::Task<std::expected<Campaign, APIError>> CampaignsStore::create(QString na
 }
 
 QCoro::Task<std::expected<void, APIError>>
-CampaignsStore::rename(CampaignSummary campaign, QString name, CancelToken cancel) {
+CampaignListStore::rename(CampaignSummary campaign, QString name, CancelToken cancel) {
   if (session_.isNull()) {
     co_return std::unexpected(APIError::cancelled());
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   CampaignPatch patch;
   patch.name = name;
   // The version the user saw: a change made since then is refused, never overwritten.
@@ -321,6 +324,7 @@ CampaignsStore::rename(CampaignSummary campaign, QString name, CancelToken cance
     }
     co_return std::unexpected(renamed.error());
   }
+  shareAnswer(*renamed);
   auto reloading = self->reload(cancel);
   co_await reloading;
   if (!self) {
@@ -330,13 +334,13 @@ CampaignsStore::rename(CampaignSummary campaign, QString name, CancelToken cance
   co_return std::expected<void, APIError>();
 }
 
-QCoro::Task<> CampaignsStore::setStatus(CampaignSummary campaign, CampaignStatus status,
-                                        APIRequest<Campaign> request, QString success,
-                                        CancelToken cancel) {
+QCoro::Task<> CampaignListStore::setStatus(CampaignSummary campaign, CampaignStatus status,
+                                           APIRequest<Campaign> request, QString success,
+                                           CancelToken cancel) {
   if (session_.isNull() || busy_.contains(campaign.id)) {
     co_return;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   setBusy(campaign.id, true);
   std::optional<CampaignStatus> previous;
   list_->update([&](CampaignList &list) {
@@ -359,6 +363,7 @@ QCoro::Task<> CampaignsStore::setStatus(CampaignSummary campaign, CampaignStatus
     list_->update([&](CampaignList &list) {
       setItemStatus(list, campaign.id, changed.status, changed.version);
     });
+    shareAnswer(changed);
     toast(success);
   } else {
     if (previous) {
@@ -378,12 +383,12 @@ QCoro::Task<> CampaignsStore::setStatus(CampaignSummary campaign, CampaignStatus
 
 template <typename Answer>
 QCoro::Task<std::optional<Answer>>
-CampaignsStore::sendThenReload(APIRequest<Answer> request, QString doing, CampaignSummary campaign,
-                               CancelToken cancel) {
+CampaignListStore::sendThenReload(APIRequest<Answer> request, QString doing,
+                                  CampaignSummary campaign, CancelToken cancel) {
   if (session_.isNull()) {
     co_return std::nullopt;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   auto sending = session_->send(std::move(request), cancel);
   auto answer = co_await sending;
   if (!self) {
@@ -399,8 +404,8 @@ CampaignsStore::sendThenReload(APIRequest<Answer> request, QString doing, Campai
   co_return std::move(*answer);
 }
 
-QCoro::Task<> CampaignsStore::duplicate(CampaignSummary campaign, CancelToken cancel) {
-  QPointer<CampaignsStore> self(this);
+QCoro::Task<> CampaignListStore::duplicate(CampaignSummary campaign, CancelToken cancel) {
+  QPointer<CampaignListStore> self(this);
   auto sending = sendThenReload(Requests::duplicateCampaign(campaign.id),
                                 QStringLiteral("duplicate"), campaign, cancel);
   const auto copy = co_await sending;
@@ -409,11 +414,11 @@ QCoro::Task<> CampaignsStore::duplicate(CampaignSummary campaign, CancelToken ca
   }
 }
 
-QCoro::Task<> CampaignsStore::deleteCampaign(CampaignSummary campaign, CancelToken cancel) {
+QCoro::Task<> CampaignListStore::deleteCampaign(CampaignSummary campaign, CancelToken cancel) {
   if (session_.isNull()) {
     co_return;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   QString body = QStringLiteral("It moves to Archived for 30 days, so you can restore it.");
   if (campaign.status == CampaignStatus::running) {
     body.prepend(QStringLiteral("Sending stops at once. "));
@@ -444,18 +449,20 @@ QCoro::Task<> CampaignsStore::deleteCampaign(CampaignSummary campaign, CancelTok
               });
 }
 
-QCoro::Task<> CampaignsStore::restore(CampaignSummary campaign, CancelToken cancel) {
+QCoro::Task<> CampaignListStore::restore(CampaignSummary campaign, CancelToken cancel) {
   if (session_.isNull()) {
     co_return;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   auto sending = sendThenReload(Requests::restoreCampaign(campaign.id), QStringLiteral("restore"),
                                 campaign, cancel);
   const auto restored = co_await sending;
-  if (!restored) {
+  if (!restored || !self) {
     co_return;
   }
-  if (self && self->showArchived_) {
+  // A running campaign comes back paused.
+  self->shareAnswer(*restored);
+  if (self->showArchived_) {
     auto loadingArchive = self->loadArchived(cancel);
     co_await loadingArchive;
   }
@@ -467,11 +474,11 @@ QCoro::Task<> CampaignsStore::restore(CampaignSummary campaign, CancelToken canc
                   : restored->name + QStringLiteral(" restored"));
 }
 
-QCoro::Task<> CampaignsStore::deleteForGood(CampaignSummary campaign, CancelToken cancel) {
+QCoro::Task<> CampaignListStore::deleteForGood(CampaignSummary campaign, CancelToken cancel) {
   if (session_.isNull()) {
     co_return;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   auto asking =
       confirm(QStringLiteral("Delete \u201c") + campaign.name + QStringLiteral("\u201d for good?"),
               QStringLiteral("Its sequence, leads and stats go now. Emails it sent stay "
@@ -496,11 +503,11 @@ QCoro::Task<> CampaignsStore::deleteForGood(CampaignSummary campaign, CancelToke
   }
 }
 
-QCoro::Task<> CampaignsStore::downloadAnalytics(CampaignSummary campaign, CancelToken cancel) {
+QCoro::Task<> CampaignListStore::downloadAnalytics(CampaignSummary campaign, CancelToken cancel) {
   if (session_.isNull()) {
     co_return;
   }
-  QPointer<CampaignsStore> self(this);
+  QPointer<CampaignListStore> self(this);
   auto sending = session_->send(Requests::campaign(campaign.id), cancel);
   auto fetched = co_await sending;
   if (!self) {
@@ -523,9 +530,8 @@ QCoro::Task<> CampaignsStore::downloadAnalytics(CampaignSummary campaign, Cancel
       file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
   if (!written) {
     // A disk error is no service error: its own words say what went wrong.
-    if (session_ && session_->app()) {
-      session_->app()->toasts()->show(downloadFailed + QLatin1Char(' ') + file.errorString(),
-                                      Toasts::Tone::error);
+    if (session_) {
+      session_->toast(downloadFailed + QLatin1Char(' ') + file.errorString(), Toasts::Tone::error);
     }
     co_return;
   }
@@ -534,38 +540,41 @@ QCoro::Task<> CampaignsStore::downloadAnalytics(CampaignSummary campaign, Cancel
         [saved] { showInFolder(saved); });
 }
 
-QCoro::Task<bool> CampaignsStore::confirm(QString title, QString body, QString confirmLabel) {
-  AppModel *app = session_ ? session_->app() : nullptr;
-  // Without the app model no window could show the question, and it would never be answered.
-  if (app == nullptr) {
-    co_return false;
+QCoro::Task<bool> CampaignListStore::confirm(QString title, QString body, QString confirmLabel) {
+  if (session_.isNull()) {
+    co_return false; // nobody could answer
   }
-  QPointer<Overlays> overlays = app->overlays();
-  auto asking = overlays->confirm(std::move(title), std::move(body), std::move(confirmLabel),
-                                  QStringLiteral("Cancel"), ButtonVariant::danger);
+  auto asking = session_->confirm(std::move(title), std::move(body), std::move(confirmLabel),
+                                  ButtonVariant::danger);
   co_return co_await asking;
 }
 
-void CampaignsStore::toast(const QString &message, std::optional<QString> actionLabel,
-                           std::function<void()> action) {
-  AppModel *app = session_ ? session_->app() : nullptr;
-  if (app == nullptr) {
+void CampaignListStore::toast(const QString &message, std::optional<QString> actionLabel,
+                              std::function<void()> action) {
+  if (session_.isNull()) {
     return; // nobody would see it
   }
   std::optional<Toasts::Action> offered;
   if (actionLabel && action) {
+    // Tied to the store: an Undo offered by a store that has gone does nothing.
     offered = Toasts::Action{*actionLabel, this, std::move(action)};
   }
-  app->toasts()->show(message, Toasts::Tone::success, std::move(offered));
+  session_->toast(message, Toasts::Tone::success, std::move(offered));
 }
 
-void CampaignsStore::report(const APIError &error, const std::optional<QString> &context) {
+void CampaignListStore::shareAnswer(const Campaign &answer) {
+  if (session_) {
+    CampaignStore::applyToCachedStore(*session_, answer);
+  }
+}
+
+void CampaignListStore::report(const APIError &error, const std::optional<QString> &context) {
   if (session_) {
     session_->report(error, context);
   }
 }
 
-bool CampaignsStore::isVersionConflict(const APIError &error) {
+bool CampaignListStore::isVersionConflict(const APIError &error) {
   const auto conflict = [](qint64 status) { return status == 409 || status == 412; };
   if (conflict(error.status())) {
     return true;
@@ -574,11 +583,11 @@ bool CampaignsStore::isVersionConflict(const APIError &error) {
   return body != nullptr && body->status && conflict(*body->status);
 }
 
-QString CampaignsStore::renameFailureText(const APIError &error) {
+QString CampaignListStore::renameFailureText(const APIError &error) {
   if (isVersionConflict(error)) {
     return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
   }
-  return error.userMessage();
+  return fieldMessage(error, u"name");
 }
 
 } // namespace vto
