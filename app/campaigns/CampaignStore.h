@@ -4,8 +4,8 @@
 #include "campaigns/DraftStep.h"
 
 #include "api/APIError.h"
+#include "api/Resource.h"
 #include "api/TaskHandle.h"
-#include "design/foundation/Resource.h"
 #include "models/analytics/RangePreset.h"
 #include "models/campaigns/CampaignStatus.h"
 #include "models/campaigns/StepIn.h"

@@ -2,8 +2,8 @@
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
+#include "api/Resource.h"
 #include "api/TaskHandle.h"
-#include "design/foundation/Resource.h"
 #include "models/campaigns/CampaignList.h"
 #include "tables/table/VtoSort.h"
 
