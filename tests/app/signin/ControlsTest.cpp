@@ -67,9 +67,9 @@ TEST_F(SignInControls, CodeFieldKeepsTheFirstSixDecimalDigitsOfAnyScript) {
       {"12 34 56 78", "123456"},
       {"abc", ""},
       {"1a2b3", "123"},
-      {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "\u0661\u0662\u0663\u0664\u0665\u0666"},
-      {"12\u00BD34\u2167", "1234"}, // "½" and Roman numeral eight are not digits
-      {"\U0001D7CE\U0001D7CF12345", "\U0001D7CE\U0001D7CF1234"}, // digits beyond 16 bits
+      {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "123456"}, // Arabic-Indic, as 0 to 9
+      {"12\u00BD34\u2167", "1234"},            // "½" and Roman numeral eight are not digits
+      {"\U0001D7CE\U0001D7CF12345", "011234"}, // digits beyond 16 bits
       {"", ""},
   };
   for (const Row &row : rows) {
