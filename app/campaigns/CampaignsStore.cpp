@@ -1,10 +1,10 @@
 #include "campaigns/CampaignsStore.h"
 
 #include "campaigns/AnalyticsCSV.h"
-#include "campaigns/SaveFilePanel.h"
-#include "campaigns/ShowInFolder.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
+#include "overlays/desktop/SaveFilePanel.h"
+#include "overlays/desktop/ShowInFolder.h"
 
 #include "design/controls/VtoButtonStyle.h"
 #include "models/campaigns/Campaign.h"
