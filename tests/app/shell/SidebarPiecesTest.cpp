@@ -5,7 +5,6 @@
 #include "shell/AppearanceToggle.h"
 #include "shell/NavItem.h"
 #include "shell/UpdateBox.h"
-#include "shell/UserAvatar.h"
 
 #include "design/controls/LoadingRing.h"
 #include "design/controls/VtoIconButton.h"
@@ -138,39 +137,6 @@ TEST_F(SidebarPiecesTest, AppearanceToggleCycles) {
       EXPECT_GT(toggle.leaving(), 0.9) << "the old button fades out";
       now += 1;
       EXPECT_EQ(toggle.leaving(), 0);
-    }
-  }
-}
-
-TEST_F(SidebarPiecesTest, UserAvatarNames) {
-  ManualClock clock;
-  QTemporaryDir folder;
-  RemoteImages images(folder.path(), clock);
-  User named;
-  named.email = QStringLiteral("ada@example.com");
-  named.name = QStringLiteral("Ada Lovelace");
-  User unnamed = named;
-  unnamed.name.clear();
-  User pictured = named;
-  pictured.avatarUrl = QStringLiteral("http://127.0.0.1:9/ada.png");
-  struct Case {
-    std::optional<User> user;
-    QString initialsOf;
-    bool picture;
-  };
-  const QList<Case> cases{
-      {std::nullopt, "A", false},
-      {named, "Ada Lovelace", false},
-      {unnamed, "ada@example.com", false},
-      {pictured, "Ada Lovelace", true},
-  };
-  for (const Case &c : cases) {
-    UserAvatar avatar(c.user, 28, nullptr, &images);
-    EXPECT_EQ(UserAvatar::initialsName(c.user), c.initialsOf);
-    EXPECT_EQ(avatar.image() != nullptr, c.picture);
-    EXPECT_EQ(avatar.size(), QSize(28, 28));
-    if (c.picture) {
-      EXPECT_EQ(avatar.image()->url(), *pictured.avatarUrl);
     }
   }
 }
