@@ -2,7 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "notify/VersionLabel.h"
+#include "platform/VersionLabel.h"
 
 #include "api/Format.h"
 #include "design/foundation/Icon.h"
