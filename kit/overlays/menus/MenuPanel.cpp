@@ -710,7 +710,10 @@ void MenuPanel::paintEntry(QPainter &painter, const Placed &placed, ColorScheme 
                      Palette::borderSubtle.resolved(scheme));
     break;
   case VtoMenuItem::Kind::action:
-    MenuRow{placed.item, active_ == placed.item.id}.paint(painter, rect, scheme, images_);
+    // A pointer at rest where the keyboard left the highlight keeps it the keyboard's.
+    const bool active = active_ == placed.item.id;
+    MenuRow{placed.item, active, active && keyedAt_.has_value()}.paint(painter, rect, scheme,
+                                                                       images_);
     break;
   }
 }
