@@ -111,6 +111,7 @@ AccountMenu::AccountMenu(AppModel *model, std::function<std::optional<qint64>()>
       },
       row_, this);
   button_->setAccessibleName(QStringLiteral("Account menu"));
+  button_->setFocusRingRadius(accountmenu::radius);
   button_->installEventFilter(this);
   connect(button_, &VtoMenuButton::openChanged, this, [this](bool open) {
     row_->open = open;

@@ -18,6 +18,7 @@
 #include "api/Clock.h"
 #include "design/controls/CardSurface.h"
 #include "design/controls/ControlPaint.h"
+#include "design/controls/FocusRing.h"
 #include "design/controls/TextBlock.h"
 #include "design/foundation/AnimatedValue.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -519,6 +520,10 @@ public:
     }
     items_ = std::move(next);
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      // A row's focus ring follows that row on its own.
+      if (qobject_cast<FocusRing *>(child) != nullptr) {
+        continue;
+      }
       if (std::ranges::none_of(items_,
                                [child](const auto &item) { return item->row.widget == child; })) {
         child->hide();

@@ -176,6 +176,39 @@ TEST_F(SidebarPiecesTest, UpdateBoxStates) {
   }
 }
 
+TEST_F(SidebarPiecesTest, TheFocusRingShowsForKeyboardFocusOnly) {
+  const ControlKind kinds[] = {
+      {"a page row",
+       [](QWidget *host) -> QWidget * {
+         auto *item = new NavItem(Page::leads, host);
+         item->resize(232, 44);
+         return item;
+       }},
+      {"a page row in the rail",
+       [](QWidget *host) -> QWidget * {
+         auto *item = new NavItem(Page::inbox, host);
+         item->setCollapsed(true);
+         item->resize(44, 44);
+         return item;
+       }},
+      {"the update card",
+       [](QWidget *host) -> QWidget * {
+         auto *box = new UpdateBox(UpdaterState::available("2.1"), false,
+                                   QColor::fromRgbF(0.09f, 0.09f, 0.09f), host);
+         box->resize(220, box->heightFor(false));
+         return box;
+       }},
+  };
+  for (const ControlKind &kind : kinds) {
+    QWidget host;
+    host.resize(300, 160);
+    QWidget *control = kind.make(&host);
+    control->move(24, 24);
+    showActive(&host);
+    expectRingOnlyForKeyboardFocus(&host, control, kind.name);
+  }
+}
+
 TEST_F(SidebarPiecesTest, UpdateBoxBrightensUnderThePointerOnlyInTheDark) {
   const QColor ink = QColor::fromRgbF(0.09f, 0.09f, 0.09f);
   UpdateBox box(UpdaterState::available("2.1"), false, ink);

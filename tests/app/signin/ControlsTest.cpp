@@ -190,6 +190,32 @@ TEST_F(SignInControls, AuthButtonWhileLoadingKeepsItsSizeAndTakesNothing) {
   EXPECT_EQ(empty.height(), 40);
 }
 
+// Return acts on the focused control, so the card shows which one holds the keyboard.
+TEST_F(SignInControls, TheFocusRingShowsForKeyboardFocusOnly) {
+  const ControlKind kinds[] = {
+      {"the primary button",
+       [](QWidget *parent) -> QWidget * {
+         return new AuthButton(QStringLiteral("Continue"), parent);
+       }},
+      {"the Google button", [](QWidget *parent) -> QWidget * { return new GoogleButton(parent); }},
+      {"a link",
+       [](QWidget *parent) -> QWidget * {
+         return new AuthLink(QStringLiteral("Email me a code instead"), parent);
+       }},
+  };
+  for (const ControlKind &kind : kinds) {
+    QWidget *window = host();
+    QWidget *control = kind.make(window);
+    // The buttons as wide as the card gives them, the link as its text.
+    const QSize size = control->sizeHint();
+    control->setGeometry(
+        24, 24, control->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed ? size.width() : 284,
+        size.height());
+    showHost();
+    expectRingOnlyForKeyboardFocus(window, control, kind.name);
+  }
+}
+
 TEST_F(SignInControls, LinksFadeWhenDisabledAndUnderlineUnderThePointer) {
   QWidget *window = host();
   AuthLink link(QStringLiteral("Resend code"), window);

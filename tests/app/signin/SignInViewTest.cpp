@@ -1,5 +1,6 @@
 #include "app/core/AppFixture.h"
 #include "app/signin/SignInFixture.h"
+#include "kit/design/ControlTestSupport.h"
 
 #include "signin/AuthBackdrop.h"
 #include "signin/AuthBanner.h"
@@ -421,6 +422,24 @@ TEST_F(SignInScreen, CodeStepCountsDigitsAndRunsTheResendCountdown) {
   EXPECT_EQ(signIn().step(), SignInModel::Step::email);
   EXPECT_EQ(view.emailField()->text(), QStringLiteral("Ada@Example.com "));
   EXPECT_EQ(signIn().resendIn(), 0);
+}
+
+// Return acts where the keyboard's focus is, so Tab from the address to Continue rings Continue
+// on the card itself, and the ring stays while the card lays its rows out again.
+TEST_F(SignInScreen, TabFromTheAddressRingsContinue) {
+  SignInView &view = open();
+  // The user clicks into the address field and types.
+  view.emailField()->editor()->setFocus(Qt::MouseFocusReason);
+  type(view.emailField()->editor(), QStringLiteral("ada@example.com"));
+  AuthButton *button = view.continueButton();
+  const std::array<QColor, 4> bare = aroundEdges(window.get(), button);
+  QTest::keyClick(window.get(), Qt::Key_Tab);
+  ASSERT_TRUE(button->hasFocus());
+  const std::array<QColor, 4> ringed = aroundEdges(window.get(), button);
+  for (size_t edge = 0; edge < ringed.size(); ++edge) {
+    EXPECT_FALSE(near(ringed[edge], bare[edge], 12)) << "edge " << edge;
+  }
+  shot(QStringLiteral("signin-focus-continue.png"));
 }
 
 TEST_F(SignInScreen, CodeIntroShowsTheTypedAddressWhenNoCodeWentOut) {
