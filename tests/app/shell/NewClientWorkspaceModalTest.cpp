@@ -112,7 +112,8 @@ TEST_F(NewClientWorkspaceModalTest, ADoubleReturnSendsOneRequest) {
   pressReturn(form()->emailField());
   pressReturn(form()->companyField());
   form()->createButton()->click();
-  ASSERT_TRUE(server.waitForRequests(count("GET", methodsPath) + 1));
+  // The sidebar's own loads may come first: wait for the creation itself.
+  ASSERT_TRUE(waitUntil([this] { return count("POST", createPath) > 0; }));
   runEvents(20);
   EXPECT_EQ(count("POST", createPath), 1);
   EXPECT_TRUE(form()->isBusy());
