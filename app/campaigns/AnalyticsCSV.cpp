@@ -1,5 +1,6 @@
 #include "campaigns/AnalyticsCSV.h"
 
+#include "api/CSVCell.h"
 #include "models/campaigns/Campaign.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ QString csvLine(const QStringList &cells) {
   QStringList written;
   written.reserve(cells.size());
   for (const QString &cell : cells) {
-    written << campaignCsvCell(cell);
+    written << csvCell(cell);
   }
   return written.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
@@ -32,25 +33,6 @@ QString replyRateText(qint64 replied, qint64 sent) {
   // never wraps.
   const double percent = std::round(double(replied) / double(sent) * 100.0);
   return QString::number(percent, 'f', 0) + QLatin1Char('%');
-}
-
-QString campaignCsvCell(const QString &cell) {
-  QString written = cell;
-  if (!written.isEmpty()) {
-    const QChar first = written.front();
-    if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-        first == QLatin1Char('@')) {
-      written.prepend(QLatin1Char('\''));
-    }
-  }
-  const bool needsQuotes =
-      written.contains(QLatin1Char(',')) || written.contains(QLatin1Char('"')) ||
-      written.contains(QLatin1Char('\n')) || written.contains(QLatin1Char('\r'));
-  if (!needsQuotes) {
-    return written;
-  }
-  written.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + written + QLatin1Char('"');
 }
 
 QString csvFileSlug(const QString &name) {

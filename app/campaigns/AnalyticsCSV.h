@@ -8,16 +8,12 @@ namespace vto {
 struct Campaign;
 
 // The per-campaign statistics file: one row per variant of every step and a total row, in
-// comma-separated text that a spreadsheet opens without running any cell as a formula.
+// comma-separated text whose cells are written by `csvCell`, so that a spreadsheet opens it
+// without running any cell as a formula.
 
 // replied ÷ sent as a whole percentage, rounded half away from zero: "13%". "0%" when nothing
 // was sent; above 100 when more replies than sends were counted.
 QString replyRateText(qint64 replied, qint64 sent);
-
-// One cell as written: a leading =, +, - or @ gets an apostrophe in front so that no
-// spreadsheet reads it as a formula; a cell holding a comma, a double quote or a line break
-// is quoted with its double quotes doubled.
-QString campaignCsvCell(const QString &cell);
 
 // The file name stem for a campaign name: its lower-cased letters and numbers (any script),
 // every other run of characters one "-"; "campaign" when nothing is left.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design/foundation/Resource.h"
+#include "api/Resource.h"
 #include "models/analytics/RangePreset.h"
 #include "overlays/widgets/Series.h"
 

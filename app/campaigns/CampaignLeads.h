@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/TaskHandle.h"
-#include "design/foundation/Resource.h"
+#include "api/Resource.h"
 #include "models/campaigns/CampaignStatus.h"
 
 #include <QList>

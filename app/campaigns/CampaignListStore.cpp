@@ -3,10 +3,10 @@
 #include "campaigns/AnalyticsCSV.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/FieldMessage.h"
-#include "campaigns/SaveFilePanel.h"
-#include "campaigns/ShowInFolder.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
+#include "overlays/desktop/SaveFilePanel.h"
+#include "overlays/desktop/ShowInFolder.h"
 
 #include "design/controls/VtoButtonStyle.h"
 #include "models/campaigns/Campaign.h"
@@ -318,7 +318,7 @@ CampaignListStore::rename(CampaignSummary campaign, QString name, CancelToken ca
     co_return std::unexpected(APIError::cancelled());
   }
   if (!renamed) {
-    if (isVersionConflict(renamed.error())) {
+    if (renamed.error().isConflict()) {
       auto reloading = self->reload(cancel);
       co_await reloading;
     }
@@ -574,17 +574,8 @@ void CampaignListStore::report(const APIError &error, const std::optional<QStrin
   }
 }
 
-bool CampaignListStore::isVersionConflict(const APIError &error) {
-  const auto conflict = [](qint64 status) { return status == 409 || status == 412; };
-  if (conflict(error.status())) {
-    return true;
-  }
-  const Problem *body = error.problemBody();
-  return body != nullptr && body->status && conflict(*body->status);
-}
-
 QString CampaignListStore::renameFailureText(const APIError &error) {
-  if (isVersionConflict(error)) {
+  if (error.isConflict()) {
     return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
   }
   return fieldMessage(error, u"name");

@@ -2,8 +2,8 @@
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
+#include "api/Resource.h"
 #include "api/TaskHandle.h"
-#include "design/foundation/Resource.h"
 #include "models/campaigns/CampaignList.h"
 #include "tables/table/VtoSort.h"
 
@@ -116,10 +116,6 @@ public:
   // What the rename modal shows for a failed rename: a conflict says so, a refusal of the name
   // gives the service's message for it.
   static QString renameFailureText(const APIError &error);
-  // A refusal because the campaign changed since it was read: 409 or 412, as the answer's
-  // status or as its problem body's. The one conflict rule of the campaign screens: the open
-  // campaign's store asks it too.
-  static bool isVersionConflict(const APIError &error);
 
   // Where downloads ask for their file; a save dialog unless replaced.
   void setSavePanel(SavePanel panel) { savePanel_ = std::move(panel); }

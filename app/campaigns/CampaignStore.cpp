@@ -279,7 +279,7 @@ QCoro::Task<CampaignStore::RenameResult> CampaignStore::rename(QString name) {
     if (error.isCancelled()) {
       co_return RenameResult{};
     }
-    if (!CampaignListStore::isVersionConflict(error)) {
+    if (!error.isConflict()) {
       co_return RenameResult{false, fieldMessage(error, u"name")};
     }
     auto reloading = reloadAfterConflict(session);
@@ -505,7 +505,7 @@ QCoro::Task<bool> CampaignStore::saveSettings(CampaignPatch patch, QString succe
     co_return false;
   }
   if (!answer) {
-    if (CampaignListStore::isVersionConflict(answer.error())) {
+    if (answer.error().isConflict()) {
       auto reloading = reloadAfterConflict(session);
       co_await reloading;
     } else {

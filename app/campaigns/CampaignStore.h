@@ -3,8 +3,8 @@
 #include "campaigns/CampaignTab.h"
 
 #include "api/APIError.h"
+#include "api/Resource.h"
 #include "api/TaskHandle.h"
-#include "design/foundation/Resource.h"
 
 #include <QList>
 #include <QObject>

@@ -9,7 +9,7 @@
 #include "api/APIError.h"
 #include "api/APIRequest.h"
 #include "api/TaskHandle.h"
-#include "design/foundation/Resource.h"
+#include "api/Resource.h"
 #include "overlays/host/Toasts.h"
 
 #include <QCoroTask>

@@ -2,8 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "notify/VersionLabel.h"
-#include "shell/UserAvatar.h"
+#include "platform/VersionLabel.h"
 
 #include "api/Format.h"
 #include "design/foundation/Icon.h"
@@ -12,6 +11,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/images/ExternalLink.h"
+#include "overlays/images/UserAvatar.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "platform/AppFlavor.h"
 
@@ -35,6 +35,15 @@ VtoMenuItem entry(const QString &id, const QString &label, QLatin1StringView ico
                   bool danger = false) {
   return VtoMenuItem(id, label, QString(icon), danger, false, std::move(hint), false, false,
                      std::nullopt, std::move(action));
+}
+
+// Whom the avatar shows: the stored session's user; nobody without one.
+std::optional<UserAvatar::Person> avatarPerson(const AppModel *model) {
+  if (model == nullptr || !model->stored()) {
+    return std::nullopt;
+  }
+  const User &user = model->stored()->user;
+  return UserAvatar::Person{user.name, user.email, user.avatarUrl};
 }
 
 } // namespace accountmenu
@@ -93,9 +102,8 @@ AccountMenu::AccountMenu(AppModel *model, std::function<std::optional<qint64>()>
                          QWidget *parent)
     : QWidget(parent), model_(model) {
   row_ = new Row(this);
-  row_->avatar = new UserAvatar(model_ && model_->stored() ? std::optional(model_->stored()->user)
-                                                           : std::nullopt,
-                                accountmenu::avatarSide, row_, model_ ? model_->images() : nullptr);
+  row_->avatar = new UserAvatar(accountmenu::avatarPerson(model_), accountmenu::avatarSide, row_,
+                                model_ ? model_->images() : nullptr);
   button_ = new VtoMenuButton(
       MenuPlacement::top, menuWidth, std::nullopt,
       [model = QPointer(model), balance = std::move(balance)] {
@@ -103,6 +111,7 @@ AccountMenu::AccountMenu(AppModel *model, std::function<std::optional<qint64>()>
       },
       row_, this);
   button_->setAccessibleName(QStringLiteral("Account menu"));
+  button_->setFocusRingRadius(accountmenu::radius);
   button_->installEventFilter(this);
   connect(button_, &VtoMenuButton::openChanged, this, [this](bool open) {
     row_->open = open;
@@ -140,8 +149,7 @@ void AccountMenu::setCollapsed(bool collapsed) {
 }
 
 void AccountMenu::follow() {
-  row_->avatar->setUser(model_ && model_->stored() ? std::optional(model_->stored()->user)
-                                                   : std::nullopt);
+  row_->avatar->setPerson(accountmenu::avatarPerson(model_));
   button_->setPlacement(collapsed_ ? MenuPlacement::right : MenuPlacement::top);
   row_->placeAvatar();
   row_->update();

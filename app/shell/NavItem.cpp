@@ -32,6 +32,7 @@ ShadowSpec pillGlow() {
 NavItem::NavItem(Page page, QWidget *parent) : VtoControl(parent), page_(page) {
   setAccessibleName(title(page_));
   setFixedHeight(int(rowHeight));
+  setFocusRingRadius(radius);
   entrance_.setOwner(this);
   entrance_.finish();
   applyTooltipText();

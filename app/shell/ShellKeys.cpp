@@ -3,7 +3,7 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
-#include "shell/TextEditing.h"
+#include "overlays/host/TextEditing.h"
 
 #include "api/Clock.h"
 #include "overlays/host/Overlays.h"

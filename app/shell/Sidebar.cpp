@@ -103,6 +103,7 @@ class Sidebar::SearchButton final : public VtoControl {
 public:
   explicit SearchButton(QWidget *parent) : VtoControl(parent) {
     setAccessibleName(QStringLiteral("Search"));
+    setFocusRingRadius(sidebarparts::searchRadius);
   }
 
   bool collapsed = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Page.h"
-#include "notify/UpdaterState.h"
+#include "core/UpdaterState.h"
 
 #include "design/foundation/AnimatedValue.h"
 

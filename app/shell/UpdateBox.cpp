@@ -99,6 +99,7 @@ void UpdateBox::follow() {
   setAccessibleName(title(state_) + QStringLiteral(". ") + detail(state_));
   vtoTooltip(this, collapsed_ ? title(state_) + QStringLiteral(": ") + detail(state_) : QString(),
              TooltipPlacement::right);
+  setFocusRingRadius(collapsed_ ? railSide / 2 : updatebox::radiusExpanded);
   if (collapsed_) {
     setFixedSize(int(railSide), int(railSide));
   } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notify/UpdaterState.h"
+#include "core/UpdaterState.h"
 
 #include "design/controls/VtoControl.h"
 

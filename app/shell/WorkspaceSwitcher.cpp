@@ -117,6 +117,7 @@ WorkspaceSwitcher::WorkspaceSwitcher(AppModel *model, QWidget *parent)
   button_ = new VtoMenuButton(
       MenuPlacement::bottom, menuWidth, QStringLiteral("Search workspaces"),
       [model = QPointer(model)] { return items(model); }, pill_, this);
+  button_->setFocusRingRadius(workspaceswitcher::radius);
   button_->installEventFilter(this);
   connect(button_, &VtoMenuButton::openChanged, this, [this](bool open) {
     pill_->open = open;

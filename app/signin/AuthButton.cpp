@@ -20,6 +20,7 @@ AuthButton::AuthButton(const QString &title, QWidget *parent)
   hover_.setOwner(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(int(SignInLook::controlHeight));
+  setFocusRingRadius(Tokens::Radius::rpill);
   setAccessibleName(title_);
   followEnabled();
 }

@@ -13,6 +13,7 @@ namespace vto {
 
 AuthLink::AuthLink(const QString &title, QWidget *parent) : VtoControl(parent), title_(title) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setFocusRingRadius(Tokens::Radius::rxs);
   setAccessibleName(title_);
 }
 

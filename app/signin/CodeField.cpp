@@ -2,6 +2,7 @@
 
 #include "signin/SignInLook.h"
 
+#include "api/Format.h"
 #include "design/foundation/VtoType.h"
 
 #include <QLineEdit>
@@ -22,18 +23,7 @@ CodeField::CodeField(QWidget *parent)
 }
 
 QString CodeField::clean(const QString &text) {
-  QString kept;
-  int count = 0;
-  for (const char32_t c : text.toUcs4()) {
-    if (count == length) {
-      break;
-    }
-    if (QChar::isDigit(c)) {
-      kept += QString::fromUcs4(&c, 1);
-      ++count;
-    }
-  }
-  return kept;
+  return Format::digitsOnly(text).digits.left(length);
 }
 
 QString CodeField::code() const {

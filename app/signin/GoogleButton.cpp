@@ -21,6 +21,7 @@ GoogleButton::GoogleButton(QWidget *parent) : VtoControl(parent) {
   hover_.setOwner(this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(int(controlHeight));
+  setFocusRingRadius(Tokens::Radius::rpill);
   setAccessibleName(title());
 }
 

@@ -1,6 +1,7 @@
 #include "signin/SignInCard.h"
 
 #include "design/controls/CardSurface.h"
+#include "design/controls/FocusRing.h"
 #include "design/foundation/FrameClock.h"
 #include "overlays/host/Snapshot.h"
 #include "overlays/widgets/WidgetPicture.h"
@@ -124,6 +125,10 @@ void SignInCard::setRows(const QList<Row> &rows, bool animate) {
   }
   items_ = std::move(next);
   for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    // A row's focus ring follows that row on its own.
+    if (qobject_cast<FocusRing *>(child) != nullptr) {
+      continue;
+    }
     if (std::ranges::none_of(items_,
                              [child](const auto &item) { return item->row.widget == child; })) {
       child->hide();

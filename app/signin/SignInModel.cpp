@@ -3,6 +3,7 @@
 #include "api/APIClient.h"
 #include "api/APIError.h"
 #include "api/Clock.h"
+#include "api/Format.h"
 #include "session/AuthAPI.h"
 
 #include <QLoggingCategory>
@@ -151,13 +152,7 @@ bool SignInModel::emailIsValid() const {
 }
 
 QString SignInModel::codeDigits(const QString &code) {
-  QString digits;
-  for (const char32_t c : code.toUcs4()) {
-    if (QChar::isDigit(c)) {
-      digits += QChar(char16_t(u'0' + QChar::digitValue(c)));
-    }
-  }
-  return digits;
+  return Format::digitsOnly(code).digits;
 }
 
 QString SignInModel::noAccountText(const QString &origin) {

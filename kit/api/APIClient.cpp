@@ -212,7 +212,7 @@ APIError APIClient::errorForAnswer(int status, const QByteArray &body,
     return APIError::unauthorized();
   auto problem = JSONCoding::decode<Problem>(body);
   if (problem && problem->saysSomething())
-    return APIError::problem(std::move(*problem), requestId);
+    return APIError::problem(std::move(*problem), requestId, status);
   return APIError::server(status);
 }
 

@@ -22,8 +22,8 @@ APIError APIError::rateLimited(std::optional<double> retryAfter) {
   return APIError(Kind::rateLimited, retryAfter);
 }
 
-APIError APIError::problem(Problem body, std::optional<QString> requestId) {
-  return APIError(Kind::problem, ProblemPayload{std::move(body), std::move(requestId)});
+APIError APIError::problem(Problem body, std::optional<QString> requestId, int status) {
+  return APIError(Kind::problem, ProblemPayload{std::move(body), std::move(requestId), status});
 }
 
 APIError APIError::server(int status) {
@@ -69,7 +69,14 @@ std::optional<QString> APIError::requestId() const {
 int APIError::status() const {
   if (const auto *status = std::get_if<int>(&m_payload))
     return *status;
+  if (const auto *payload = std::get_if<ProblemPayload>(&m_payload))
+    return payload->status;
   return 0;
+}
+
+bool APIError::isConflict() const {
+  const int answered = status();
+  return answered == 409 || answered == 412;
 }
 
 QString APIError::userMessage() const {
@@ -132,7 +139,7 @@ size_t qHash(const APIError &error, size_t seed) noexcept {
     // Equal problems hash equally; hashing the texts that tell problems
     // apart is enough.
     return recordHash::fields(seed, body.title, body.detail, body.code, body.status,
-                              error.requestId());
+                              error.requestId(), error.status());
   }
   default:
     return seed;

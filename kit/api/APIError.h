@@ -74,7 +74,8 @@ public:
   static APIError cancelled() { return APIError(Kind::cancelled); }
   static APIError unauthorized() { return APIError(Kind::unauthorized); }
   static APIError rateLimited(std::optional<double> retryAfter);
-  static APIError problem(Problem body, std::optional<QString> requestId);
+  // `status` is the answer's HTTP status; 0 when no answer carried the body.
+  static APIError problem(Problem body, std::optional<QString> requestId, int status = 0);
   static APIError server(int status);
   static APIError invalidResponse() { return APIError(Kind::invalidResponse); }
 
@@ -87,11 +88,15 @@ public:
 
   Kind kind() const { return m_kind; }
   bool isCancelled() const { return m_kind == Kind::cancelled; }
+  // The answer refused a stale version (409 Conflict, 412 Precondition Failed). The HTTP
+  // status alone decides: the body's own "status" may be absent or disagree.
+  bool isConflict() const;
 
   // Payloads; each is empty or zero for the other cases.
   std::optional<double> retryAfter() const;
   const Problem *problemBody() const;
   std::optional<QString> requestId() const;
+  // The answer's HTTP status, for problems and server errors.
   int status() const;
 
   // The text shown to the user for this error.
@@ -109,6 +114,7 @@ private:
   struct ProblemPayload {
     Problem body;
     std::optional<QString> requestId;
+    int status = 0;
     friend bool operator==(const ProblemPayload &, const ProblemPayload &) = default;
   };
   using Payload = std::variant<std::monostate, std::optional<double>, ProblemPayload, int>;

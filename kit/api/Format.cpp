@@ -13,8 +13,10 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace vto {
 namespace {
@@ -54,15 +56,19 @@ icu::Locale icuLocale(const QLocale &locale) {
 }
 
 // ICU knows the zones by their IANA names; a zone it cannot name (a bare UTC offset) keeps
-// its offset at the instant in question.
-icu::TimeZone *icuZone(const QTimeZone &zone, const QDateTime &at) {
+// its offset at the instant in question, and `named` is then set to false.
+icu::TimeZone *icuZone(const QTimeZone &zone, const QDateTime &at, bool *named = nullptr) {
   const QByteArray id = zone.id();
   icu::TimeZone *result =
       icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData()));
-  if (*result == icu::TimeZone::getUnknown()) {
+  const bool known = *result != icu::TimeZone::getUnknown();
+  if (!known) {
     delete result;
     result = new icu::SimpleTimeZone(zone.offsetFromUtc(at) * 1000,
                                      icu::UnicodeString::fromUTF8(id.constData()));
+  }
+  if (named) {
+    *named = known;
   }
   return result;
 }
@@ -71,20 +77,53 @@ UDate icuDate(const QDateTime &instant) {
   return static_cast<UDate>(instant.toMSecsSinceEpoch());
 }
 
+// Making a date formatter from a skeleton costs far more than formatting with it (the
+// locale's patterns are looked up and matched each time), and day texts are made for every
+// row of long tables. So one formatter is kept per locale and set of fields; it is made once,
+// and its zone is replaced only when the zone asked for changes. An ICU formatter may not be
+// used by two threads at once, so every use holds the lock.
+class DateFormatters {
+public:
+  QString format(const QDateTime &instant, const char16_t *skeleton, const QLocale &locale,
+                 const QTimeZone &zone) {
+    const std::lock_guard lock(mutex_);
+    Entry &entry = entries_[{locale.name(), std::u16string(skeleton)}];
+    if (!entry.format) {
+      UErrorCode status = U_ZERO_ERROR;
+      entry.format.reset(icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(skeleton),
+                                                                    icuLocale(locale), status));
+      if (U_FAILURE(status) || !entry.format) {
+        entry.format.reset();
+        return {};
+      }
+    }
+    // A zone ICU cannot name stands in as its offset at this instant, so it is set anew.
+    const QByteArray zoneId = zone.id();
+    if (!entry.zoneNamed || entry.zoneId != zoneId) {
+      entry.format->adoptTimeZone(icuZone(zone, instant, &entry.zoneNamed));
+      entry.zoneId = zoneId;
+    }
+    icu::UnicodeString text;
+    entry.format->format(icuDate(instant), text);
+    return toQString(text);
+  }
+
+private:
+  struct Entry {
+    std::unique_ptr<icu::DateFormat> format;
+    QByteArray zoneId;
+    bool zoneNamed = false;
+  };
+  std::mutex mutex_;
+  std::map<std::pair<QString, std::u16string>, Entry> entries_;
+};
+
 // Locale-aware date text from a set of fields (an ICU skeleton such as "MMMd"): the locale
 // decides order, separators, names and the hour cycle.
 QString formatFields(const QDateTime &instant, const char16_t *skeleton, const QLocale &locale,
                      const QTimeZone &zone) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
-      icu::UnicodeString(skeleton), icuLocale(locale), status));
-  if (U_FAILURE(status) || !format) {
-    return {};
-  }
-  format->adoptTimeZone(icuZone(zone, instant));
-  icu::UnicodeString text;
-  format->format(icuDate(instant), text);
-  return toQString(text);
+  static DateFormatters formatters;
+  return formatters.format(instant, skeleton, locale, zone);
 }
 
 constexpr const char16_t *timeFields = u"jmm";
@@ -279,6 +318,18 @@ QString Format::money(double amount) {
   // Truncated to whole dollars without converting to an integer type: the amount may be
   // huge or not a number at all.
   return u'$' + wholeDigits(std::trunc(amount));
+}
+
+Format::Digits Format::digitsOnly(QStringView text) {
+  Digits result;
+  for (const char32_t c : text.toUcs4()) {
+    if (QChar::isDigit(c)) {
+      result.digits += QChar(char16_t(u'0' + QChar::digitValue(c)));
+    } else {
+      result.dropped = true;
+    }
+  }
+  return result;
 }
 
 // --- Dates ---------------------------------------------------------------------------------

@@ -34,6 +34,16 @@ public:
   // Whole US dollars with the currency symbol, rounded half to even.
   static QString money(double amount);
 
+  // What is left of typed or pasted text for a number field: its decimal digits, of any
+  // script, each written as 0 to 9, and whether anything else was dropped (spaces, signs,
+  // letters, and numerals that are no decimal digits, such as "½" or "Ⅷ").
+  struct Digits {
+    QString digits;
+    bool dropped = false;
+    friend bool operator==(const Digits &, const Digits &) = default;
+  };
+  static Digits digitsOnly(QStringView text);
+
   // The time when the date falls on today, else day and short month; empty when the date
   // is absent or unreadable.
   static QString shortDate(const std::optional<QString> &date);

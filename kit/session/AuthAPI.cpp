@@ -236,7 +236,7 @@ APIError AuthAPI::rawError(const APIClient::Raw &answer) {
                                                : std::optional<QString>(*requestIdHeader);
   if (answer.status == 429) {
     if (problem && problem->code) {
-      return APIError::problem(*problem, requestId);
+      return APIError::problem(*problem, requestId, answer.status);
     }
     const auto retryAfter = answer.headers.constFind(QStringLiteral("retry-after"));
     return APIError::rateLimited(retryAfter == answer.headers.cend()
@@ -244,7 +244,7 @@ APIError AuthAPI::rawError(const APIClient::Raw &answer) {
                                      : APIClient::parseRetryAfter(*retryAfter));
   }
   if (problem && problem->saysSomething()) {
-    return APIError::problem(*problem, requestId);
+    return APIError::problem(*problem, requestId, answer.status);
   }
   if (answer.status == 401) {
     return APIError::unauthorized();

@@ -90,6 +90,7 @@ VtoButtonStyle::Look VtoButton::look() const {
 void VtoButton::restyle() {
   setSizePolicy(block_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
   feedback_.restyle(&style_);
+  setFocusRingRadius(style_.cornerRadius());
   updateGeometry();
   update();
 }

@@ -1,12 +1,16 @@
 #include "design/controls/VtoControl.h"
 
 #include "design/controls/ControlHooks.h"
+#include "design/controls/FocusRing.h"
 
 #include <QKeyEvent>
 
+#include <utility>
+
 namespace vto {
 
-VtoControl::VtoControl(QWidget *parent) : QAbstractButton(parent) {
+VtoControl::VtoControl(QWidget *parent)
+    : QAbstractButton(parent), focusRingRadius_(Tokens::Radius::rmd) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
   connect(this, &QAbstractButton::pressed, this, &VtoControl::stateChanged);
@@ -30,7 +34,33 @@ double VtoControl::contentOpacity() const {
 void VtoControl::stateChanged() {
   announcedDown_ = isDown();
   controlStateChanged();
+  followFocusRing();
   update();
+}
+
+bool VtoControl::showsFocusRing() const {
+  return keyboardFocus_ && hasFocus();
+}
+
+void VtoControl::setFocusRingRadius(double radius) {
+  if (focusRingRadius_ == radius) {
+    return;
+  }
+  focusRingRadius_ = radius;
+  if (focusRing_) {
+    focusRing_->update();
+  }
+}
+
+// The ring exists only while it shows.
+void VtoControl::followFocusRing() {
+  if (!showsFocusRing()) {
+    delete focusRing_;
+    return;
+  }
+  if (!focusRing_ && parentWidget() != nullptr) {
+    focusRing_ = new FocusRing(this);
+  }
 }
 
 bool VtoControl::event(QEvent *event) {
@@ -60,6 +90,9 @@ void VtoControl::leaveEvent(QEvent *event) {
 }
 
 void VtoControl::mousePressEvent(QMouseEvent *event) {
+  if (std::exchange(keyboardFocus_, false)) {
+    stateChanged();
+  }
   if (!acceptsInput()) {
     event->ignore();
     return;
@@ -94,11 +127,26 @@ void VtoControl::keyReleaseEvent(QKeyEvent *event) {
 }
 
 void VtoControl::focusInEvent(QFocusEvent *event) {
+  switch (event->reason()) {
+  case Qt::TabFocusReason:
+  case Qt::BacktabFocusReason:
+  case Qt::ShortcutFocusReason:
+    keyboardFocus_ = true;
+    break;
+  case Qt::MouseFocusReason:
+    keyboardFocus_ = false;
+    break;
+  default:
+    break; // back from another window or a menu, or given by code: as it was
+  }
   QAbstractButton::focusInEvent(event);
   stateChanged();
 }
 
 void VtoControl::focusOutEvent(QFocusEvent *event) {
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+    keyboardFocus_ = false;
+  }
   QAbstractButton::focusOutEvent(event);
   stateChanged();
 }

@@ -75,6 +75,7 @@ void VtoIconButton::restyle() {
   const int side = int(style_.height());
   setFixedSize(side, side);
   feedback_.restyle(&style_);
+  setFocusRingRadius(style_.cornerRadius());
   update();
 }
 

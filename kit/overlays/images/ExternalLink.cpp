@@ -17,6 +17,11 @@ bool ExternalLink::isAllowed(const QUrl &url, const QStringList &alsoAllowedSche
   if (!url.isValid() || url.scheme().isEmpty()) {
     return false;
   }
+  // "https://known.example@other.test" reads as a trusted name but goes to other.test: an
+  // address with a user name or password is refused whatever its scheme.
+  if (!url.userName().isEmpty() || !url.password().isEmpty()) {
+    return false;
+  }
   const QString scheme = url.scheme(); // QUrl keeps schemes in lower case
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
     return !url.host().isEmpty();

@@ -2,6 +2,7 @@
 
 #include "design/controls/ControlHooks.h"
 #include "design/controls/ControlPaint.h"
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/TextInputLook.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
@@ -47,13 +48,8 @@ constexpr double captionInsetX = Tokens::Space::s2_5;
 constexpr double captionInsetY = Tokens::Space::s1_5;
 constexpr double emptyInsetX = Tokens::Space::s2_5;
 
-// The scroll indicator.
-constexpr double indicatorWidth = 5;
-constexpr double indicatorInset = 3;
-constexpr double indicatorMinLength = 24;
+// How far left of the scroll indicator a press still takes it.
 constexpr double indicatorGrip = 6;
-constexpr double indicatorOpacity = 0.18;
-constexpr double indicatorDragOpacity = 0.32;
 constexpr double wheelStep = 48; // pixels per notch of a wheel
 
 const QString nothingMatches = QStringLiteral("Nothing matches");
@@ -540,16 +536,14 @@ const MenuPanel::Placed *MenuPanel::actionAt(QPointF point) const {
   return nullptr;
 }
 
-std::optional<QRectF> MenuPanel::indicator() const {
-  if (!scrolls()) {
-    return std::nullopt;
-  }
-  const double view = listArea_.height();
-  const double length = std::max(indicatorMinLength, view * view / contentHeight_);
-  const double travel = view - 2 * indicatorInset - length;
-  const double most = contentHeight_ - view;
-  const double top = listArea_.top() + indicatorInset + (most > 0 ? travel * scroll_ / most : 0);
-  return QRectF(listArea_.right() - indicatorInset - indicatorWidth, top, indicatorWidth, length);
+ScrollIndicator MenuPanel::indicator() const {
+  ScrollIndicator bar;
+  bar.area = listArea_;
+  bar.view = listArea_.height();
+  bar.content = contentHeight_;
+  bar.offset = scroll_;
+  bar.maxOffset = std::max(0.0, contentHeight_ - listArea_.height());
+  return bar;
 }
 
 // --- Keys ------------------------------------------------------------------------------------
@@ -620,13 +614,7 @@ void MenuPanel::mouseMoveEvent(QMouseEvent *event) {
   event->accept();
   if (dragFrom_) {
     const auto [fromY, fromScroll] = *dragFrom_;
-    const std::optional<QRectF> bar = indicator();
-    const double travel =
-        bar ? listArea_.height() - 2 * indicatorInset - bar->height() : listArea_.height();
-    const double most = contentHeight_ - listArea_.height();
-    if (travel > 0) {
-      setScroll(fromScroll + (event->position().y() - fromY) * most / travel);
-    }
+    setScroll(fromScroll + (event->position().y() - fromY) * indicator().offsetPerPixel());
     return;
   }
   const Placed *over = actionAt(event->position());
@@ -659,7 +647,7 @@ void MenuPanel::mousePressEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) {
     return;
   }
-  const std::optional<QRectF> bar = indicator();
+  const std::optional<QRectF> bar = indicator().thumb();
   if (bar && listArea_.contains(event->position()) &&
       event->position().x() >= bar->left() - indicatorGrip) {
     dragFrom_ = std::pair{event->position().y(), scroll_};
@@ -722,7 +710,10 @@ void MenuPanel::paintEntry(QPainter &painter, const Placed &placed, ColorScheme 
                      Palette::borderSubtle.resolved(scheme));
     break;
   case VtoMenuItem::Kind::action:
-    MenuRow{placed.item, active_ == placed.item.id}.paint(painter, rect, scheme, images_);
+    // A pointer at rest where the keyboard left the highlight keeps it the keyboard's.
+    const bool active = active_ == placed.item.id;
+    MenuRow{placed.item, active, active && keyedAt_.has_value()}.paint(painter, rect, scheme,
+                                                                       images_);
     break;
   }
 }
@@ -772,11 +763,7 @@ void MenuPanel::paintEvent(QPaintEvent *) {
   }
   painter.restore();
 
-  if (const std::optional<QRectF> bar = indicator()) {
-    const double opacity = dragFrom_ ? indicatorDragOpacity : indicatorOpacity;
-    ControlPaint::fill(painter, *bar, indicatorWidth / 2,
-                       ControlPaint::withAlpha(Palette::textPrimary.resolved(scheme), opacity));
-  }
+  indicator().paint(painter, scheme, dragFrom_.has_value());
   painter.restore();
   ControlPaint::strokeInside(painter, card, cornerRadius, Palette::borderDefault.resolved(scheme));
 }

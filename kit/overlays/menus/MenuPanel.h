@@ -18,6 +18,7 @@ class QLineEdit;
 namespace vto {
 
 class RemoteImages;
+struct ScrollIndicator;
 
 // The visible menu: a rounded card with the entries of one open menu, optionally topped by a
 // search field (its only child widget: the rows are painted). Without a search field it is a
@@ -145,7 +146,7 @@ private:
   void scrollToActive();
   std::optional<VtoMenuItem> entry(const QString &id) const;
   const Placed *actionAt(QPointF point) const;
-  std::optional<QRectF> indicator() const;
+  ScrollIndicator indicator() const;
   void paintEntry(QPainter &painter, const Placed &placed, ColorScheme scheme) const;
   void applyScheme();
 

@@ -1,6 +1,7 @@
 #include "overlays/menus/MenuRow.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/controls/FocusRing.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -65,6 +66,10 @@ void MenuRow::paint(QPainter &painter, const QRectF &rect, ColorScheme scheme,
   if (active) {
     const ThemedColor fill = item.danger ? Palette::rowHoverDanger : Palette::rowHover;
     ControlPaint::fill(painter, rect, radius, fill.resolved(scheme));
+    if (keyed) {
+      // Out over the panel's padding and the neighbours' edges, which hold no ink.
+      FocusRing::paint(painter, rect, radius, scheme);
+    }
   }
 
   const QColor ink = (item.danger ? Palette::danger : Palette::textPrimary).resolved(scheme);

@@ -13,7 +13,8 @@ struct VtoMenuItem;
 // Draws one action entry of a menu panel, which paints its rows itself: a leading workspace
 // mark (ringed when current) or icon, the label, then at the trailing end the hint and a
 // check mark. Highlighted, it stands on a rounded hover fill (reddish for a destructive
-// entry); disabled, it is dimmed. Every text is plain: "&" is a character and markup shows as
+// entry), with the focus ring around it while the keyboard moved the highlight there;
+// disabled, it is dimmed. Every text is plain: "&" is a character and markup shows as
 // typed.
 struct MenuRow {
   static constexpr double height = 36;
@@ -24,6 +25,8 @@ struct MenuRow {
 
   const VtoMenuItem &item;
   bool active = false;
+  // The highlight came from the keyboard.
+  bool keyed = false;
 
   // The width the row needs to show everything without cutting its label.
   static double idealWidth(const VtoMenuItem &item);

@@ -2,6 +2,7 @@
 
 #include "design/controls/ControlHooks.h"
 #include "design/controls/ControlPaint.h"
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/TextInputLook.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
@@ -71,12 +72,7 @@ constexpr double firstHeaderTop = Tokens::Space::s2;
 constexpr double headerTop = Tokens::Space::s3;
 constexpr double emptyPadding = Tokens::Space::s10;
 constexpr double emptySpacing = Tokens::Space::s1;
-constexpr double indicatorWidth = 5;
-constexpr double indicatorInset = 3;
-constexpr double indicatorMinLength = 24;
-constexpr double indicatorGrip = 6;
-constexpr double indicatorOpacity = 0.18;
-constexpr double indicatorDragOpacity = 0.32;
+constexpr double indicatorGrip = 6; // how far left of the scroll indicator a press takes it
 
 const QString placeholder = QStringLiteral("Search pages, actions and workspaces…");
 
@@ -348,17 +344,14 @@ protected:
   void scrollContentsBy(int, int) override { viewport()->update(); }
 
   // The scroll indicator: a thin rounded bar at the right edge while the rows overflow.
-  std::optional<QRectF> indicator() const {
-    const double view = viewport()->height();
-    if (contentHeight_ <= view || view <= 0) {
-      return std::nullopt;
-    }
-    const double track = view - 2 * indicatorInset;
-    const double length = std::max(indicatorMinLength, track * view / contentHeight_);
-    const int range = verticalScrollBar()->maximum();
-    const double share = range > 0 ? double(verticalScrollBar()->value()) / range : 0;
-    return QRectF(viewport()->width() - indicatorInset - indicatorWidth,
-                  indicatorInset + (track - length) * share, indicatorWidth, length);
+  ScrollIndicator indicator() const {
+    ScrollIndicator bar;
+    bar.area = viewport()->rect();
+    bar.view = viewport()->height();
+    bar.content = contentHeight_;
+    bar.offset = verticalScrollBar()->value();
+    bar.maxOffset = verticalScrollBar()->maximum();
+    return bar;
   }
 
   void paintEvent(QPaintEvent *) override {
@@ -393,23 +386,14 @@ protected:
                                                                                  scheme);
     }
     painter.resetTransform();
-    if (const auto bar = indicator()) {
-      ControlPaint::fill(
-          painter, *bar, indicatorWidth / 2,
-          ControlPaint::withAlpha(Palette::textPrimary.resolved(scheme),
-                                  dragFrom_ ? indicatorDragOpacity : indicatorOpacity));
-    }
+    indicator().paint(painter, scheme, dragFrom_.has_value());
   }
 
   void mouseMoveEvent(QMouseEvent *event) override {
     if (dragFrom_) {
-      const auto bar = indicator();
-      const double track = viewport()->height() - 2 * indicatorInset;
-      if (bar && track > bar->height()) {
-        const double moved = event->position().y() - dragFrom_->first;
-        const double perPixel = verticalScrollBar()->maximum() / (track - bar->height());
-        verticalScrollBar()->setValue(dragFrom_->second + int(std::lround(moved * perPixel)));
-      }
+      const double moved = event->position().y() - dragFrom_->first;
+      verticalScrollBar()->setValue(dragFrom_->second +
+                                    int(std::lround(moved * indicator().offsetPerPixel())));
       return;
     }
     const auto id = idAt(event->position());
@@ -425,7 +409,7 @@ protected:
 
   void mousePressEvent(QMouseEvent *event) override {
     pressed_.reset();
-    const auto bar = indicator();
+    const auto bar = indicator().thumb();
     if (event->button() == Qt::LeftButton && bar &&
         event->position().x() >= bar->left() - indicatorGrip) {
       // Dragging the indicator scrolls the list.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "design/controls/ScrollIndicator.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Tokens.h"
-#include "tables/table/ScrollIndicator.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TableOffsets.h"
 

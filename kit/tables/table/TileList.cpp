@@ -1,11 +1,11 @@
 #include "tables/table/TileList.h"
 
 #include "design/controls/ControlHooks.h"
+#include "design/controls/ScrollIndicator.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
-#include "tables/table/ScrollIndicator.h"
 
 #include <QCursor>
 #include <QHash>

@@ -215,6 +215,7 @@ TEST_F(CampaignListStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt)
       {"409 without a body", 409, {}, true},
       {"412 without a body", 412, {}, true},
       {"409 with a problem", 409, {{"title", "Conflict"}, {"status", 409}}, true},
+      {"409 with a problem that names no status", 409, {{"title", "Conflict"}}, true},
       {"422 with a problem", 422, {{"title", "Name too long"}, {"status", 422}}, false},
   };
   for (const Case &c : cases) {
@@ -228,7 +229,7 @@ TEST_F(CampaignListStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt)
     const auto renamed = QCoro::waitFor(
         campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
     ASSERT_FALSE(renamed);
-    EXPECT_EQ(CampaignListStore::isVersionConflict(renamed.error()), c.conflict);
+    EXPECT_EQ(renamed.error().isConflict(), c.conflict);
     EXPECT_EQ(count("GET", campaignsPath), lists + (c.conflict ? 1 : 0));
     const QString text = CampaignListStore::renameFailureText(renamed.error());
     EXPECT_EQ(text == "Someone else changed this campaign. We loaded the latest, try again.",

@@ -1,6 +1,6 @@
 #include "CampaignListFixture.h"
 
-#include "campaigns/ShowInFolder.h"
+#include "overlays/desktop/ShowInFolder.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "design/foundation/Resource.h"
+#include "api/Resource.h"
 #include "models/jobs/RequestsJobs.h"
 
 #include <QSignalSpy>

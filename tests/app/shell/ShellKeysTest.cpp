@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
 #include "core/WorkspaceSession.h"
+#include "overlays/host/TextEditing.h"
 #include "shell/ShellKeys.h"
-#include "shell/TextEditing.h"
 
 #include "overlays/host/Overlays.h"
 

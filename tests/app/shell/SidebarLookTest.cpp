@@ -2,9 +2,11 @@
 #include "kit/design/ControlTestSupport.h"
 
 #include "core/Router.h"
+#include "shell/NavItem.h"
 #include "shell/NewClientWorkspaceModal.h"
 #include "shell/UpdateBox.h"
 
+#include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoTextField.h"
 #include "overlays/host/ModalLayer.h"
 
@@ -31,6 +33,13 @@ protected:
     return start();
   }
 
+  // Opens the inbox in a window; true once the sidebar shows the credit balance.
+  bool showInbox(AppModel &app) {
+    app.router()->go(Page::inbox);
+    openWindow(app, QSize(1100, 760));
+    return waitUntil([&] { return sidebar()->creditBalance().has_value(); });
+  }
+
   // The sidebar and a strip of the page beside it.
   QImage sidebarShot(const QString &name) {
     const QImage whole = shot(name + QStringLiteral("-window.png"));
@@ -43,9 +52,7 @@ protected:
 
 TEST_F(SidebarLookTest, FormsAndSchemes) {
   AppModel &app = signedIn();
-  app.router()->go(Page::inbox);
-  openWindow(app, QSize(1100, 760));
-  ASSERT_TRUE(waitUntil([&] { return sidebar()->creditBalance().has_value(); }));
+  ASSERT_TRUE(showInbox(app));
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     for (const bool collapsed : {false, true}) {
@@ -82,6 +89,36 @@ TEST_F(SidebarLookTest, MenusOpen) {
     play(400ms);
     window.reset();
     runEvents();
+  }
+}
+
+// The focus ring where Tab leaves it: on a page row, and on the row of a menu the keyboard
+// opened and moved through.
+TEST_F(SidebarLookTest, KeyboardFocus) {
+  AppModel &app = signedIn();
+  ASSERT_TRUE(showInbox(app));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    const QString tone = scheme == ColorScheme::light ? "light" : "dark";
+    NavItem *leads = sidebar()->navItem(Page::leads);
+    leads->setFocus(Qt::TabFocusReason);
+    play(300ms);
+    EXPECT_TRUE(leads->showsFocusRing());
+    EXPECT_FALSE(sidebarShot(QStringLiteral("sidebar-focus-%1").arg(tone)).isNull());
+    sidebar()->collapseButton()->setFocus(Qt::TabFocusReason);
+    play(300ms);
+    EXPECT_FALSE(sidebarShot(QStringLiteral("sidebar-focus-collapse-%1").arg(tone)).isNull());
+
+    sidebar()->switcher()->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sidebar()->switcher()->button(), Qt::Key_Return);
+    play(300ms);
+    ASSERT_TRUE(app.overlays()->menu());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    play(300ms);
+    shot(QStringLiteral("sidebar-focus-menu-%1.png").arg(tone));
+    app.overlays()->closeMenu();
+    play(400ms);
   }
 }
 

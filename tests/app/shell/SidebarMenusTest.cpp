@@ -1,7 +1,7 @@
 #include "SidebarFixture.h"
 
 #include "core/Router.h"
-#include "notify/VersionLabel.h"
+#include "platform/VersionLabel.h"
 
 #include "api/Format.h"
 #include "design/foundation/Icons.h"

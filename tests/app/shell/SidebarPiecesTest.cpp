@@ -5,7 +5,6 @@
 #include "shell/AppearanceToggle.h"
 #include "shell/NavItem.h"
 #include "shell/UpdateBox.h"
-#include "shell/UserAvatar.h"
 
 #include "design/controls/LoadingRing.h"
 #include "design/controls/VtoIconButton.h"
@@ -142,39 +141,6 @@ TEST_F(SidebarPiecesTest, AppearanceToggleCycles) {
   }
 }
 
-TEST_F(SidebarPiecesTest, UserAvatarNames) {
-  ManualClock clock;
-  QTemporaryDir folder;
-  RemoteImages images(folder.path(), clock);
-  User named;
-  named.email = QStringLiteral("ada@example.com");
-  named.name = QStringLiteral("Ada Lovelace");
-  User unnamed = named;
-  unnamed.name.clear();
-  User pictured = named;
-  pictured.avatarUrl = QStringLiteral("http://127.0.0.1:9/ada.png");
-  struct Case {
-    std::optional<User> user;
-    QString initialsOf;
-    bool picture;
-  };
-  const QList<Case> cases{
-      {std::nullopt, "A", false},
-      {named, "Ada Lovelace", false},
-      {unnamed, "ada@example.com", false},
-      {pictured, "Ada Lovelace", true},
-  };
-  for (const Case &c : cases) {
-    UserAvatar avatar(c.user, 28, nullptr, &images);
-    EXPECT_EQ(UserAvatar::initialsName(c.user), c.initialsOf);
-    EXPECT_EQ(avatar.image() != nullptr, c.picture);
-    EXPECT_EQ(avatar.size(), QSize(28, 28));
-    if (c.picture) {
-      EXPECT_EQ(avatar.image()->url(), *pictured.avatarUrl);
-    }
-  }
-}
-
 TEST_F(SidebarPiecesTest, UpdateBoxStates) {
   struct Case {
     UpdaterState state;
@@ -207,6 +173,39 @@ TEST_F(SidebarPiecesTest, UpdateBoxStates) {
     box.setCollapsed(true);
     EXPECT_EQ(box.size(), QSize(44, 44));
     EXPECT_EQ(tooltip(&box), c.title + ": " + c.detail);
+  }
+}
+
+TEST_F(SidebarPiecesTest, TheFocusRingShowsForKeyboardFocusOnly) {
+  const ControlKind kinds[] = {
+      {"a page row",
+       [](QWidget *host) -> QWidget * {
+         auto *item = new NavItem(Page::leads, host);
+         item->resize(232, 44);
+         return item;
+       }},
+      {"a page row in the rail",
+       [](QWidget *host) -> QWidget * {
+         auto *item = new NavItem(Page::inbox, host);
+         item->setCollapsed(true);
+         item->resize(44, 44);
+         return item;
+       }},
+      {"the update card",
+       [](QWidget *host) -> QWidget * {
+         auto *box = new UpdateBox(UpdaterState::available("2.1"), false,
+                                   QColor::fromRgbF(0.09f, 0.09f, 0.09f), host);
+         box->resize(220, box->heightFor(false));
+         return box;
+       }},
+  };
+  for (const ControlKind &kind : kinds) {
+    QWidget host;
+    host.resize(300, 160);
+    QWidget *control = kind.make(&host);
+    control->move(24, 24);
+    showActive(&host);
+    expectRingOnlyForKeyboardFocus(&host, control, kind.name);
   }
 }
 

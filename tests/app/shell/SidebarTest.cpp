@@ -1,8 +1,10 @@
 #include "SidebarFixture.h"
+#include "kit/design/ControlTestSupport.h"
 
 #include "core/Router.h"
 #include "shell/AppearanceToggle.h"
 #include "shell/LandingLogo.h"
+#include "shell/NavItem.h"
 #include "shell/UpdateBox.h"
 
 #include "api/Format.h"
@@ -50,6 +52,39 @@ TEST_F(SidebarTest, SitsInTheShellAndListsEveryPageBeforeTheSwitchesArrive) {
   EXPECT_FALSE(sidebar()->pillRect().isEmpty());
   EXPECT_EQ(sidebar()->switcher()->shownName(), QStringLiteral("North Co"));
   EXPECT_EQ(sidebar()->accountMenu()->shownName(), QStringLiteral("Ada Lovelace"));
+}
+
+// Return acts on whatever holds the keyboard, so each of the sidebar's controls shows the
+// whole focus ring when Tab reaches it, in the wide sidebar and in the rail.
+TEST_F(SidebarTest, EachControlTabReachesShowsTheWholeFocusRing) {
+  AppModel &app = startSignedIn();
+  openWindow(app);
+  for (const bool collapsed : {false, true}) {
+    app.router()->setCollapsed(collapsed);
+    play(400ms);
+    const QList<std::pair<const char *, QWidget *>> controls{
+        {"the workspace switcher", sidebar()->switcher()->button()},
+        {"search", sidebar()->searchButton()},
+        {"a page row", sidebar()->navItem(Page::leads)},
+        {"the account menu", sidebar()->accountMenu()->button()},
+        {"the appearance toggle", sidebar()->appearanceToggle()->button()},
+        {"collapse", sidebar()->collapseButton()},
+    };
+    for (const auto &[name, control] : controls) {
+      SCOPED_TRACE(std::string(name) + (collapsed ? " in the rail" : " in the wide sidebar"));
+      // The window gives its first control the focus when it opens; Tab comes from elsewhere.
+      control->clearFocus();
+      runEvents();
+      const std::array<QColor, 4> bare = aroundEdges(window.get(), control);
+      // What Qt does for Tab when the control is next in the chain.
+      control->setFocus(Qt::TabFocusReason);
+      runEvents();
+      const std::array<QColor, 4> ringed = aroundEdges(window.get(), control);
+      for (size_t edge = 0; edge < ringed.size(); ++edge) {
+        EXPECT_FALSE(near(ringed[edge], bare[edge], 12)) << "edge " << edge;
+      }
+    }
+  }
 }
 
 TEST_F(SidebarTest, AsksForSwitchesAndBalanceOfEachWorkspaceSideBySide) {

@@ -67,9 +67,9 @@ TEST_F(SignInControls, CodeFieldKeepsTheFirstSixDecimalDigitsOfAnyScript) {
       {"12 34 56 78", "123456"},
       {"abc", ""},
       {"1a2b3", "123"},
-      {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "\u0661\u0662\u0663\u0664\u0665\u0666"},
-      {"12\u00BD34\u2167", "1234"}, // "½" and Roman numeral eight are not digits
-      {"\U0001D7CE\U0001D7CF12345", "\U0001D7CE\U0001D7CF1234"}, // digits beyond 16 bits
+      {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "123456"}, // Arabic-Indic, as 0 to 9
+      {"12\u00BD34\u2167", "1234"},            // "½" and Roman numeral eight are not digits
+      {"\U0001D7CE\U0001D7CF12345", "011234"}, // digits beyond 16 bits
       {"", ""},
   };
   for (const Row &row : rows) {
@@ -188,6 +188,32 @@ TEST_F(SignInControls, AuthButtonWhileLoadingKeepsItsSizeAndTakesNothing) {
   AuthButton empty(QString(), window);
   empty.setGeometry(24, 80, 332, 40);
   EXPECT_EQ(empty.height(), 40);
+}
+
+// Return acts on the focused control, so the card shows which one holds the keyboard.
+TEST_F(SignInControls, TheFocusRingShowsForKeyboardFocusOnly) {
+  const ControlKind kinds[] = {
+      {"the primary button",
+       [](QWidget *parent) -> QWidget * {
+         return new AuthButton(QStringLiteral("Continue"), parent);
+       }},
+      {"the Google button", [](QWidget *parent) -> QWidget * { return new GoogleButton(parent); }},
+      {"a link",
+       [](QWidget *parent) -> QWidget * {
+         return new AuthLink(QStringLiteral("Email me a code instead"), parent);
+       }},
+  };
+  for (const ControlKind &kind : kinds) {
+    QWidget *window = host();
+    QWidget *control = kind.make(window);
+    // The buttons as wide as the card gives them, the link as its text.
+    const QSize size = control->sizeHint();
+    control->setGeometry(
+        24, 24, control->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed ? size.width() : 284,
+        size.height());
+    showHost();
+    expectRingOnlyForKeyboardFocus(window, control, kind.name);
+  }
 }
 
 TEST_F(SignInControls, LinksFadeWhenDisabledAndUnderlineUnderThePointer) {

@@ -1,5 +1,6 @@
 #include "app/core/AppFixture.h"
 #include "app/signin/SignInFixture.h"
+#include "kit/design/ControlTestSupport.h"
 
 #include "signin/AuthBackdrop.h"
 #include "signin/AuthBanner.h"
@@ -424,7 +425,7 @@ TEST_F(SignInScreen, CodeStepCountsDigitsAndRunsTheResendCountdown) {
       {"12345", "12345", false},
       {"123456", "123456", true},
       {"12a3 45", "12345", false},
-      {"\u0661\u0662\u0663\u0664\u0665\u0666", "\u0661\u0662\u0663\u0664\u0665\u0666", true},
+      {"\u0661\u0662\u0663\u0664\u0665\u0666", "123456", true}, // Arabic-Indic, as 0 to 9
       {"12345\u00BD", "12345", false},
   };
   server.on("POST", verifyPath).json(400, QJsonObject{{"code", "wrong_code"}});
@@ -443,6 +444,24 @@ TEST_F(SignInScreen, CodeStepCountsDigitsAndRunsTheResendCountdown) {
   EXPECT_EQ(signIn().step(), SignInModel::Step::email);
   EXPECT_EQ(view.emailField()->text(), QStringLiteral("Ada@Example.com "));
   EXPECT_EQ(signIn().resendIn(), 0);
+}
+
+// Return acts where the keyboard's focus is, so Tab from the address to Continue rings Continue
+// on the card itself, and the ring stays while the card lays its rows out again.
+TEST_F(SignInScreen, TabFromTheAddressRingsContinue) {
+  SignInView &view = open();
+  // The user clicks into the address field and types.
+  view.emailField()->editor()->setFocus(Qt::MouseFocusReason);
+  type(view.emailField()->editor(), QStringLiteral("ada@example.com"));
+  AuthButton *button = view.continueButton();
+  const std::array<QColor, 4> bare = aroundEdges(window.get(), button);
+  QTest::keyClick(window.get(), Qt::Key_Tab);
+  ASSERT_TRUE(button->hasFocus());
+  const std::array<QColor, 4> ringed = aroundEdges(window.get(), button);
+  for (size_t edge = 0; edge < ringed.size(); ++edge) {
+    EXPECT_FALSE(near(ringed[edge], bare[edge], 12)) << "edge " << edge;
+  }
+  shot(QStringLiteral("signin-focus-continue.png"));
 }
 
 TEST_F(SignInScreen, CodeIntroShowsTheTypedAddressWhenNoCodeWentOut) {

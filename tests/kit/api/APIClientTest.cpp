@@ -340,12 +340,12 @@ TEST_F(APIClientTest, MapsErrorStatuses) {
        409,
        {{"X-Request-Id", "req-9"}},
        codeOnly,
-       APIError::problem(problem({}, {}, u"stale"_qs, 409), u"req-9"_qs)},
+       APIError::problem(problem({}, {}, u"stale"_qs, 409), u"req-9"_qs, 409)},
       {"422 title and detail",
        422,
        {},
        R"({"title":"Invalid","detail":"Name is required"})",
-       APIError::problem(problem(u"Invalid"_qs, u"Name is required"_qs, {}), std::nullopt)},
+       APIError::problem(problem(u"Invalid"_qs, u"Name is required"_qs, {}), std::nullopt, 422)},
       {"500 type and status",
        500,
        {},
@@ -375,6 +375,37 @@ TEST_F(APIClientTest, MapsErrorStatuses) {
       route.header(name, value);
     EXPECT_EQ(errorOf(send(APIRequest<Empty>(HTTPMethod::get, "/status"))), c.expected) << c.name;
   }
+}
+
+TEST_F(APIClientTest, TheAnswersStatusAloneMakesAConflict) {
+  struct ConflictCase {
+    const char *name;
+    int status;
+    QByteArray body;
+    bool conflict;
+  };
+  const ConflictCase cases[] = {
+      {"409, body says 409", 409, R"({"title":"Conflict","status":409})", true},
+      {"409, body without a status", 409, R"({"title":"Conflict"})", true},
+      {"409, body says 400", 409, R"({"detail":"Stale","status":400})", true},
+      {"409, no body", 409, "", true},
+      {"412, body says 412", 412, R"({"code":"stale_version","status":412})", true},
+      {"412, body without a status", 412, R"({"detail":"Version 3 is gone"})", true},
+      {"412, no body", 412, "", true},
+      {"400, body says 409", 400, R"({"title":"Bad","status":409})", false},
+      {"400, no body", 400, "", false},
+      {"422, body says 422", 422, R"({"title":"Invalid","status":422})", false},
+      {"422, body says 409", 422, R"({"title":"Invalid","status":409})", false},
+  };
+  for (const auto &c : cases) {
+    server.on("PATCH", "/api/v1/w/north/versioned").reply(c.status, c.body);
+    const std::optional<APIError> error =
+        errorOf(send(APIRequest<Empty>(HTTPMethod::patch, "/versioned")));
+    ASSERT_TRUE(error) << c.name;
+    EXPECT_EQ(error->isConflict(), c.conflict) << c.name;
+  }
+  EXPECT_FALSE(APIError::problem(problem(u"Conflict"_qs, {}, {}, 409), std::nullopt).isConflict())
+      << "a body no answer carried";
 }
 
 TEST_F(APIClientTest, ReusesOneConnection) {

@@ -95,6 +95,8 @@ TEST(APIError, EqualityAndHashFollowCaseAndPayload) {
   EXPECT_NE(APIError::server(500), APIError::invalidResponse());
   EXPECT_NE(APIError::problem(problemWith(u"A"_qs, {}), u"1"_qs),
             APIError::problem(problemWith(u"A"_qs, {}), u"2"_qs));
+  EXPECT_NE(APIError::problem(problemWith(u"A"_qs, {}), {}, 409),
+            APIError::problem(problemWith(u"A"_qs, {}), {}, 422));
   const QSet<APIError> set{APIError::server(500), APIError::server(500), APIError::offline(),
                            APIError::problem(problemWith(u"A"_qs, {}), {})};
   EXPECT_EQ(set.size(), 3);

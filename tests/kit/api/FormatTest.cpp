@@ -278,5 +278,57 @@ TEST_F(FormatTest, NumbersFollowTheUsersLocaleButCompactAlwaysUsesAPoint) {
   });
 }
 
+// The formatters are kept between calls: a change of locale or zone between two texts, a
+// zone ICU has no name for among them, must still show in the next text.
+TEST_F(FormatTest, DayTextsFollowEachChangeOfLocaleAndZone) {
+  struct Step {
+    const char *locale;
+    QTimeZone zone;
+    QString day;
+    QString when;
+  };
+  const char *instant = "2025-03-05T23:30:00Z";
+  const Step steps[] = {
+      {"en_US", QTimeZone("America/New_York"), "Mar 5", "Mar 5, 6:30" + nnbsp + "PM"},
+      {"en_US", QTimeZone("Asia/Tokyo"), "Mar 6", "Mar 6, 8:30" + nnbsp + "AM"},
+      {"de_DE", QTimeZone("Asia/Tokyo"), "6. März", "6. März, 08:30"},
+      {"en_US", QTimeZone(5 * 3600 + 1800), "Mar 6", "Mar 6, 5:00" + nnbsp + "AM"},
+      {"en_US", QTimeZone(-10 * 3600), "Mar 5", "Mar 5, 1:30" + nnbsp + "PM"},
+      {"en_US", QTimeZone("America/New_York"), "Mar 5", "Mar 5, 6:30" + nnbsp + "PM"},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.locale + (" " + step.zone.id().toStdString()));
+    Format::setEnvironment({QLocale(QString::fromLatin1(step.locale)), step.zone, {}});
+    EXPECT_EQ(str(Format::day(instant)), str(step.day));
+    EXPECT_EQ(str(Format::when(instant)), str(step.when));
+  }
+}
+
+TEST_F(FormatTest, DigitsOnlyKeepsDecimalDigitsOfAnyScriptAsZeroToNine) {
+  struct Case {
+    const char *text;
+    const char *digits;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"", "", false},
+      {"123456", "123456", false},
+      {" 123-456", "123456", true},
+      {"\u0661\u0662\u0663\u0664\u0665\u0666", "123456", false}, // Arabic-Indic
+      {"\u06F1\u06F2\u06F33-45", "123345", true},                // Extended Arabic-Indic
+      {"\u0967\u0968\uFF13", "123", false},                      // Devanagari, full width
+      {"\U0001D7CE\U0001D7CF", "01", false},                     // beyond 16 bits
+      {"12\u00BD34\u2167", "1234", true}, // "½" and Roman numeral eight are no decimal digits
+      {"\u00B2\u2460", "", true},         // a superscript two and a circled one neither
+      {"1.5e3", "153", true},
+      {"abc", "", true},
+  };
+  for (const Case &c : cases) {
+    const Format::Digits result = Format::digitsOnly(QString::fromUtf8(c.text));
+    EXPECT_EQ(str(result.digits), c.digits) << c.text;
+    EXPECT_EQ(result.dropped, c.dropped) << c.text;
+  }
+}
+
 } // namespace formattest
 } // namespace vto

@@ -186,6 +186,35 @@ TEST_F(ButtonTest, BlockButtonFillsItsContainer) {
   EXPECT_EQ(button->height(), 44);
 }
 
+TEST_F(ButtonTest, TheFocusRingShowsForKeyboardFocusOnly) {
+  const auto button = [](ButtonVariant variant) {
+    return [variant](QWidget *host) -> QWidget * {
+      return new VtoButton(QStringLiteral("Save"), std::nullopt, variant, ButtonSize::md, false,
+                           false, host);
+    };
+  };
+  const test::ControlKind kinds[] = {
+      {"a primary button", button(ButtonVariant::primary)},
+      {"a secondary button", button(ButtonVariant::secondary)},
+      {"a ghost button", button(ButtonVariant::ghost)},
+      {"a link", button(ButtonVariant::link)},
+      {"an icon button",
+       [](QWidget *host) -> QWidget * {
+         return new VtoIconButton(QStringLiteral("Archive"), QStringLiteral("archive"),
+                                  ButtonVariant::ghost, ButtonSize::md, false,
+                                  TooltipPlacement::bottom, host);
+       }},
+  };
+  for (const test::ControlKind &kind : kinds) {
+    QWidget host;
+    host.resize(240, 120);
+    QWidget *control = kind.make(&host);
+    control->move(40, 40);
+    test::showActive(&host);
+    test::expectRingOnlyForKeyboardFocus(&host, control, kind.name);
+  }
+}
+
 TEST_F(ButtonTest, IconButtonAttachesItsLabelAsTooltip) {
   QString text;
   TooltipPlacement placement = TooltipPlacement::top;

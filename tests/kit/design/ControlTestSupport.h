@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace vto::test {
 
@@ -91,6 +96,77 @@ inline QColor mix(const QColor &a, const QColor &b, double t) {
   return QColor::fromRgbF(
       float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
       float(a.blueF() * (1 - t) + b.blueF() * t), float(a.alphaF() * (1 - t) + b.alphaF() * t));
+}
+
+// Shows `window` and makes it the active window, as a person's click on it would.
+inline void showActive(QWidget *window) {
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+}
+
+// The colours just outside the middle of each edge of `control` (left, right, top, bottom), as
+// `host` draws them now: where the keyboard's focus ring lies.
+inline std::array<QColor, 4> aroundEdges(QWidget *host, const QWidget *control) {
+  const QImage image = render(host);
+  const QRect frame(control->mapTo(host, QPoint(0, 0)), control->size());
+  const QPoint centre = frame.center();
+  return {image.pixelColor(frame.left() - 1, centre.y()),
+          image.pixelColor(frame.right() + 1, centre.y()),
+          image.pixelColor(centre.x(), frame.top() - 1),
+          image.pixelColor(centre.x(), frame.bottom() + 1)};
+}
+
+// One kind of control for a table of cases: its name and how it is made on a host.
+struct ControlKind {
+  const char *name;
+  std::function<QWidget *(QWidget *host)> make;
+};
+
+// Checks that focus by Tab draws the focus ring around `control` and that focus by a click
+// draws none, and that a click takes a ring away. `control` is the only widget of `host` that
+// takes the focus, and `host` a shown, active window.
+inline void expectRingOnlyForKeyboardFocus(QWidget *host, QWidget *control,
+                                           const std::string &name) {
+  SCOPED_TRACE(name);
+  const auto edges = [&] { return aroundEdges(host, control); };
+  const auto same = [](const std::array<QColor, 4> &a, const std::array<QColor, 4> &b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!near(a[i], b[i])) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const auto allChanged = [](const std::array<QColor, 4> &a, const std::array<QColor, 4> &b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (near(a[i], b[i], 12)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  const QPoint middle = control->rect().center();
+  control->clearFocus();
+  const std::array<QColor, 4> bare = edges();
+
+  QTest::keyClick(host, Qt::Key_Tab);
+  ASSERT_TRUE(control->hasFocus()) << "Tab reaches the control";
+  EXPECT_TRUE(allChanged(edges(), bare)) << "focus by Tab draws the ring on every side";
+  control->clearFocus();
+  EXPECT_TRUE(same(edges(), bare)) << "the ring goes with the focus";
+
+  QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, middle);
+  ASSERT_TRUE(control->hasFocus()) << "a click gives the focus";
+  EXPECT_TRUE(same(edges(), bare)) << "focus by a click draws no ring";
+  control->clearFocus();
+
+  QTest::keyClick(host, Qt::Key_Tab);
+  ASSERT_TRUE(control->hasFocus());
+  QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, middle);
+  EXPECT_TRUE(same(edges(), bare)) << "a click takes the ring away";
+  control->clearFocus();
 }
 
 } // namespace vto::test

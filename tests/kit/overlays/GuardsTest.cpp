@@ -44,6 +44,12 @@ TEST_F(ExternalLinkTest, OpensWebAddressesAndOnlyTheSchemesTheCallerNames) {
       {"mailto:help@vantoro.com", {"mailto"}, true},
       {"cursor://anysphere.cursor-deeplink/mcp/install?name=vantoro", {}, false},
       {"cursor://anysphere.cursor-deeplink/mcp/install?name=vantoro", {"cursor"}, true},
+      // A user name or password before the host shows a trusted name where the link goes
+      // elsewhere.
+      {"https://known.example@other.test", {}, false},
+      {"https://user:secret@example.com/path", {}, false},
+      {"http://:secret@example.com", {}, false},
+      {"cursor://someone@anysphere.cursor-deeplink/mcp", {"cursor"}, false},
       {"/relative/path", {}, false},
       {"", {}, false},
   };

@@ -267,6 +267,36 @@ TEST_F(MenuPanelTest, ARestingPointerLightsNoRowUntilItMoves) {
   EXPECT_EQ(active(), QStringLiteral("a"));
 }
 
+// Return picks the highlighted row, so a highlight the keyboard moved wears the focus ring; one
+// the pointer gave does not.
+TEST_F(MenuPanelTest, ARowTheKeyboardHighlightsWearsTheFocusRing) {
+  showMenu({row("a", "Alpha"), row("b", "Bravo"), row("c", "Charlie")});
+  // Just left of the middle row, in the panel's padding: how far it is from its bare colour.
+  const auto besideB = [this] {
+    const QRectF frame = menuPanel()->entryRect(QStringLiteral("b"));
+    const QImage image = menuPanel()->grab().toImage();
+    return image.pixelColor(int(frame.left()) - 1, int(frame.center().y()));
+  };
+  const QColor bare = besideB();
+  const auto change = [&bare](const QColor &now) {
+    return std::max({std::abs(now.red() - bare.red()), std::abs(now.green() - bare.green()),
+                     std::abs(now.blue() - bare.blue())});
+  };
+
+  movePointerTo(menuPanel(), entryCentre(QStringLiteral("b")));
+  ASSERT_EQ(active(), QStringLiteral("b"));
+  EXPECT_LE(change(besideB()), 3) << "the pointer's highlight has no ring";
+
+  press(Qt::Key_Up);
+  press(Qt::Key_Down);
+  ASSERT_EQ(active(), QStringLiteral("b"));
+  EXPECT_GT(change(besideB()), 12) << "the keyboard's highlight has the ring";
+
+  movePointerTo(menuPanel(), entryCentre(QStringLiteral("b")) + QPoint(4, 0));
+  ASSERT_EQ(active(), QStringLiteral("b"));
+  EXPECT_LE(change(besideB()), 3) << "the pointer takes the highlight back";
+}
+
 TEST_F(MenuPanelTest, HeightsFollowTheEntriesAndTheWindow) {
   const auto actions = [](int n) {
     QList<VtoMenuItem> list;

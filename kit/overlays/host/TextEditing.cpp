@@ -1,4 +1,4 @@
-#include "shell/TextEditing.h"
+#include "overlays/host/TextEditing.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

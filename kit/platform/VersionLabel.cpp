@@ -1,4 +1,4 @@
-#include "notify/VersionLabel.h"
+#include "platform/VersionLabel.h"
 
 #include "platform/BundleInfo.h"
 

@@ -1,4 +1,4 @@
-#include "campaigns/ShowInFolder.h"
+#include "overlays/desktop/ShowInFolder.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

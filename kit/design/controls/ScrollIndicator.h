@@ -10,11 +10,13 @@ class QPainter;
 
 namespace vto {
 
-// The thin bar at the edge of a table's rows that shows, and lets the pointer drag, how far
-// they are scrolled: drawn over the rows in a band along the edge, only while they overflow.
+// The thin bar at the edge of a scrolled list (a table's rows, a menu's entries, the palette's
+// results) that shows, and lets the pointer drag, how far it is scrolled: drawn over the list
+// in a band along the edge, only while the list overflows. The bar's share of its track is the
+// visible share of the content, never shorter than a grip's length nor longer than the track.
 struct ScrollIndicator {
   Qt::Orientation orientation = Qt::Vertical;
-  QRectF area;        // the rows' visible area
+  QRectF area;        // the list's visible area
   double view = 0;    // visible length
   double content = 0; // scrollable length
   double offset = 0;  // scrolled so far

@@ -1,4 +1,4 @@
-#include "design/foundation/Resource.h"
+#include "api/Resource.h"
 
 namespace vto {
 

@@ -1,4 +1,4 @@
-#include "shell/UserAvatar.h"
+#include "overlays/images/UserAvatar.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/images/Avatar.h"
@@ -10,37 +10,38 @@
 
 namespace vto {
 
-UserAvatar::UserAvatar(std::optional<User> user, double size, QWidget *parent, RemoteImages *images)
-    : QWidget(parent), user_(std::move(user)), size_(size),
+UserAvatar::UserAvatar(std::optional<Person> person, double size, QWidget *parent,
+                       RemoteImages *images)
+    : QWidget(parent), person_(std::move(person)), size_(size),
       images_(images != nullptr ? images : &RemoteImages::shared()) {
   setFixedSize(int(std::ceil(size_)), int(std::ceil(size_)));
   rebuild();
 }
 
-QString UserAvatar::initialsName(const std::optional<User> &user) {
-  if (!user) {
+QString UserAvatar::initialsName(const std::optional<Person> &person) {
+  if (!person) {
     return QStringLiteral("A");
   }
-  return user->name.isEmpty() ? user->email : user->name;
+  return person->name.isEmpty() ? person->email : person->name;
 }
 
-void UserAvatar::setUser(std::optional<User> user) {
-  if (user_ == user) {
+void UserAvatar::setPerson(std::optional<Person> person) {
+  if (person_ == person) {
     return;
   }
-  user_ = std::move(user);
+  person_ = std::move(person);
   rebuild();
   update();
 }
 
 void UserAvatar::rebuild() {
-  const std::optional<QString> address = user_ ? user_->avatarUrl : std::nullopt;
+  const std::optional<QString> address = person_ ? person_->pictureUrl : std::nullopt;
   if (!address) {
     delete image_;
     image_ = nullptr;
     return;
   }
-  const QString name = initialsName(user_);
+  const QString name = initialsName(person_);
   if (image_ != nullptr) {
     delete image_;
   }
@@ -93,7 +94,7 @@ void UserAvatar::paintEvent(QPaintEvent *) {
     return;
   }
   QPainter painter(this);
-  Avatar::paint(painter, circle(), initialsName(user_), schemeFor(this));
+  Avatar::paint(painter, circle(), initialsName(person_), schemeFor(this));
 }
 
 } // namespace vto

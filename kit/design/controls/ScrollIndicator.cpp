@@ -1,4 +1,4 @@
-#include "tables/table/ScrollIndicator.h"
+#include "design/controls/ScrollIndicator.h"
 
 #include "design/controls/ControlPaint.h"
 #include "design/foundation/Palette.h"

@@ -1,4 +1,4 @@
-#include "campaigns/SaveFilePanel.h"
+#include "overlays/desktop/SaveFilePanel.h"
 
 #include "api/TaskHandle.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/APIError.h"
-#include "design/foundation/ScreenState.h"
+#include "api/ScreenState.h"
 
 #include <QCoroTask>
 #include <QDateTime>
