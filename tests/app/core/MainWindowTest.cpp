@@ -7,6 +7,7 @@
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 
+#include "platform/StandardDefaults.h"
 #include "session/NativeGoogleClient.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,7 +36,7 @@ class MainWindowMenus : public AppFixture {
 protected:
   void TearDown() override {
     window.reset();
-    QSettings().remove(QLatin1String(Router::railKey));
+    StandardDefaults::remove(QLatin1String(Router::railKey));
     AppFixture::TearDown();
   }
 

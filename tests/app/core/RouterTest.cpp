@@ -1,5 +1,11 @@
 #include "core/Router.h"
 
+#include "platform/StandardDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -10,8 +16,8 @@ namespace routertest {
 
 class RouterTest : public ::testing::Test {
 protected:
-  void SetUp() override { QSettings().remove(QLatin1String(Router::railKey)); }
-  void TearDown() override { QSettings().remove(QLatin1String(Router::railKey)); }
+  void SetUp() override { StandardDefaults::remove(QLatin1String(Router::railKey)); }
+  void TearDown() override { StandardDefaults::remove(QLatin1String(Router::railKey)); }
 };
 
 TEST(Page, RawValuesParseExactly) {
@@ -123,7 +129,30 @@ TEST_F(RouterTest, SidebarRailPersistsOnlyThroughToggle) {
     router.toggleSidebar();
     router.setCollapsed(true); // a plain assignment is not persisted
   }
+  StandardDefaults::flush();
   EXPECT_FALSE(QSettings().value(QLatin1String(Router::railKey)).toBool());
+}
+
+// Folding the sidebar never waits for the disk: with the settings file locked, as another
+// writer would hold it, the toggle returns, a new router reads the flag at once, and the file
+// gets it once the lock is free.
+TEST_F(RouterTest, TogglingTheSidebarDoesNotWaitForTheSettingsFile) {
+  StandardDefaults::flush();
+  const QString file = QSettings().fileName();
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+  auto busy = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
+  ASSERT_TRUE(busy->tryLock());
+
+  Router().toggleSidebar();
+  EXPECT_TRUE(Router().collapsed());
+  QFile onDisk(file);
+  EXPECT_FALSE(onDisk.open(QIODevice::ReadOnly) &&
+               onDisk.readAll().contains(QByteArray(Router::railKey)))
+      << "written while the lock is held";
+
+  busy.reset();
+  StandardDefaults::flush();
+  EXPECT_TRUE(QSettings().value(QLatin1String(Router::railKey)).toBool());
 }
 
 TEST_F(RouterTest, EqualAssignmentsAreSilent) {
