@@ -216,7 +216,7 @@ void HangWatcher::run() {
 
 std::optional<QString> HangWatcher::captureSample() {
   // The stack first, while the stall is surely under way; the files after.
-  const std::optional<HangWatcherSampler::Stack> stack =
+  const std::optional<HangWatcherSampler::Sample> sample =
       HangWatcherSampler::capture(mainThread_, options_.captureLimit);
 
   QDir folder(options_.logFolder);
@@ -227,7 +227,7 @@ std::optional<QString> HangWatcher::captureSample() {
     folder.remove(samples[i]);
   }
   // A main thread that did not answer leaves no name and no file.
-  if (!stack || stack->empty()) {
+  if (!sample || sample->stack.empty()) {
     return std::nullopt;
   }
 
@@ -236,10 +236,13 @@ std::optional<QString> HangWatcher::captureSample() {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     return std::nullopt;
   }
-  const QString text = QStringLiteral("Main thread (LWP %1), stalled for %2 ms or more:\n")
-                           .arg(mainThread_)
-                           .arg(options_.threshold.count()) +
-                       HangWatcherSampler::describe(*stack);
+  const QString text =
+      QStringLiteral(
+          "Main thread (LWP %1), stalled for %2 ms or more; this sample held it %3 us:\n")
+          .arg(mainThread_)
+          .arg(options_.threshold.count())
+          .arg(std::chrono::duration_cast<std::chrono::microseconds>(sample->held).count()) +
+      HangWatcherSampler::describe(sample->stack);
   file.write(text.toUtf8());
   return name;
 }

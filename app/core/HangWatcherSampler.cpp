@@ -38,6 +38,9 @@ struct Buffer {
   int count = 0;
   // The interrupted frame: those before it are the handler's own.
   int interrupted = 0;
+  // When the handler began and ended, in nanoseconds of the monotonic clock.
+  std::uint64_t began = 0;
+  std::uint64_t ended = 0;
 };
 
 Buffer sampleBuffer;
@@ -75,6 +78,12 @@ _Unwind_Reason_Code keepFrame(_Unwind_Context *context, void *argument) {
   return _URC_NO_REASON;
 }
 
+std::uint64_t nowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return std::uint64_t(t.tv_sec) * 1'000'000'000ULL + std::uint64_t(t.tv_nsec);
+}
+
 // Runs on the sampled thread. The unwinder reads the thread's own stack and the loaded
 // files' unwind tables (found without a lock since glibc 2.35); it takes no lock of the
 // allocator or of the loader, so it is safe wherever the signal lands.
@@ -82,19 +91,15 @@ void unwindHere(int) {
   const int savedErrno = errno;
   int expected = Buffer::requested;
   if (sampleBuffer.state.compare_exchange_strong(expected, Buffer::unwinding)) {
+    sampleBuffer.began = nowNs();
     Walk walk;
     _Unwind_Backtrace(keepFrame, &walk);
     sampleBuffer.count = walk.count;
     sampleBuffer.interrupted = walk.interrupted < 0 ? 0 : walk.interrupted;
+    sampleBuffer.ended = nowNs();
     sampleBuffer.state.store(Buffer::done);
   }
   errno = savedErrno;
-}
-
-std::uint64_t nowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return std::uint64_t(t.tv_sec) * 1'000'000'000ULL + std::uint64_t(t.tv_nsec);
 }
 
 // Reads the symbol tables of one loaded file, mapped rather than read. Every offset and size
@@ -217,7 +222,7 @@ void install() {
   });
 }
 
-std::optional<Stack> capture(int thread, std::chrono::milliseconds limit) {
+std::optional<Sample> capture(int thread, std::chrono::milliseconds limit) {
   const std::unique_lock lock(captures, std::try_to_lock);
   if (!lock.owns_lock()) {
     return std::nullopt;
@@ -257,10 +262,11 @@ std::optional<Stack> capture(int thread, std::chrono::milliseconds limit) {
     }
     nanosleep(&pause, nullptr);
   }
-  Stack stack(sampleBuffer.frames + sampleBuffer.interrupted,
-              sampleBuffer.frames + sampleBuffer.count);
+  Sample sample{Stack(sampleBuffer.frames + sampleBuffer.interrupted,
+                      sampleBuffer.frames + sampleBuffer.count),
+                std::chrono::nanoseconds(sampleBuffer.ended - sampleBuffer.began)};
   sampleBuffer.state.store(Buffer::idle);
-  return stack;
+  return sample;
 }
 
 QString describe(const Stack &stack) {

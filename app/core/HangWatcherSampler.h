@@ -24,11 +24,17 @@ using Stack = std::vector<std::uintptr_t>;
 // calls do nothing.
 void install();
 
+// A stack, and how long taking it held the sampled thread.
+struct Sample {
+  Stack stack;
+  std::chrono::nanoseconds held{0};
+};
+
 // Takes the stack of the thread with the kernel id `thread` of this process, waiting at most
 // `limit` for it to answer; a thread that does not answer in time (blocked in the kernel, the
 // signal blocked) gives none, and a late answer is dropped. One capture at a time per
 // process: another thread's capture under way gives none at once.
-std::optional<Stack> capture(int thread, std::chrono::milliseconds limit);
+std::optional<Sample> capture(int thread, std::chrono::milliseconds limit);
 
 // The frames one per line: number, address, function and offset where a symbol table names
 // it, and the file it belongs to.
