@@ -1,11 +1,9 @@
 #include "core/Router.h"
 
+#include "support/SettingsFileLock.h"
+
 #include "platform/StandardDefaults.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -137,20 +135,15 @@ TEST_F(RouterTest, SidebarRailPersistsOnlyThroughToggle) {
 // writer would hold it, the toggle returns, a new router reads the flag at once, and the file
 // gets it once the lock is free.
 TEST_F(RouterTest, TogglingTheSidebarDoesNotWaitForTheSettingsFile) {
-  StandardDefaults::flush();
-  const QString file = QSettings().fileName();
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-  auto busy = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
-  ASSERT_TRUE(busy->tryLock());
+  test::SettingsFileLock busy;
+  ASSERT_TRUE(busy.isHeld());
 
   Router().toggleSidebar();
   EXPECT_TRUE(Router().collapsed());
-  QFile onDisk(file);
-  EXPECT_FALSE(onDisk.open(QIODevice::ReadOnly) &&
-               onDisk.readAll().contains(QByteArray(Router::railKey)))
+  EXPECT_FALSE(busy.onDisk().contains(QByteArray(Router::railKey)))
       << "written while the lock is held";
 
-  busy.reset();
+  busy.release();
   StandardDefaults::flush();
   EXPECT_TRUE(QSettings().value(QLatin1String(Router::railKey)).toBool());
 }

@@ -1,9 +1,8 @@
+#include "support/SettingsFileLock.h"
+
 #include "platform/StandardDefaults.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -13,13 +12,6 @@ namespace vto {
 namespace standarddefaultstest {
 
 const QString key = QStringLiteral("vto-test-standard-defaults");
-
-// The settings file as it is on disk now, read without QSettings (which waits while another
-// thread of this process writes the file).
-QByteArray onDisk() {
-  QFile file(QSettings().fileName());
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class StandardDefaultsTest : public ::testing::Test {
 protected:
@@ -33,22 +25,19 @@ protected:
 // taken, as another process writing the settings would, and the change is still read back at
 // once. The file gets it once the lock is free.
 TEST_F(StandardDefaultsTest, AChangeIsReadAtOnceAndWrittenWithoutTheCallerWaiting) {
-  StandardDefaults::flush();
-  const QString file = QSettings().fileName();
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-  auto busy = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
-  ASSERT_TRUE(busy->tryLock());
+  test::SettingsFileLock busy;
+  ASSERT_TRUE(busy.isHeld());
 
   StandardDefaults::setValue(key, QStringLiteral("first"));
   StandardDefaults::setValue(key, QStringLiteral("second"));
   EXPECT_EQ(StandardDefaults::value(key).toString(), QStringLiteral("second"));
   EXPECT_TRUE(StandardDefaults::contains(key));
-  EXPECT_FALSE(onDisk().contains(key.toUtf8())) << "the writer waits for the lock";
+  EXPECT_FALSE(busy.onDisk().contains(key.toUtf8())) << "the writer waits for the lock";
 
-  busy.reset();
+  busy.release();
   StandardDefaults::flush();
   EXPECT_EQ(QSettings().value(key).toString(), QStringLiteral("second"));
-  EXPECT_TRUE(onDisk().contains("vto-test-standard-defaults=second"));
+  EXPECT_TRUE(test::SettingsFileLock::onDisk().contains("vto-test-standard-defaults=second"));
 }
 
 // What the next launch reads: each change in the file, in the order made.
