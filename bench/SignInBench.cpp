@@ -1,11 +1,21 @@
+#include "core/AppModel.h"
 #include "signin/AuthBackdrop.h"
 #include "signin/AuthLight.h"
 #include "signin/DustField.h"
+#include "signin/SignInView.h"
 
+#include "api/APIEnvironment.h"
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
+
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -64,5 +74,44 @@ void BM_DustStep(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_DustStep)->Unit(benchmark::kMicrosecond);
+
+// One second of the sign-in screen at 1320 x 860 as the app shows it: the light breathing, the
+// dust drifting and every widget over them repainted where they change, on a frame clock that
+// ticks 60 times a second. Each iteration is the next second of the light's 32-second cycle,
+// so 32 iterations are one whole cycle; the CPU time of an iteration is the screen's share of
+// a core (50 ms a second is 5 %). Painting happens on the offscreen platform: what the display
+// server does with the frames is not counted, as it is not in the app's own CPU time either.
+void BM_SignInScreenSecond(benchmark::State &state) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  double now = 1000;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  AppModel::Setup setup;
+  setup.environment = APIEnvironment(QUrl(QStringLiteral("http://127.0.0.1:9")));
+  setup.keychainService = QStringLiteral("vantoro-bench-signin");
+  setup.reduceMotion = [] { return false; };
+  AppModel model(setup);
+  SignInView view(&model);
+  double wall = 1'700'000'000.0 - std::fmod(1'700'000'000.0, 32);
+  view.backdrop()->setWallClock([&wall] { return wall; });
+  view.resize(1320, 860);
+  view.show();
+  const auto second = [&] {
+    for (int i = 0; i < 60; ++i) {
+      now += 1.0 / 60;
+      wall += 1.0 / 60;
+      FrameClock::shared().tick();
+      QApplication::processEvents();
+    }
+  };
+  second(); // the entrance
+  for (auto _ : state) {
+    second();
+  }
+  FrameClock::shared().setTimeSource(nullptr);
+}
+BENCHMARK(BM_SignInScreenSecond)
+    ->Iterations(32)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

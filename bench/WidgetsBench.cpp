@@ -1,3 +1,4 @@
+#include "design/foundation/Shadow.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/analytics/Metrics.h"
 #include "overlays/widgets/CommandPalette.h"
@@ -78,5 +79,25 @@ void BM_ChartPaintYear(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ChartPaintYear)->Unit(benchmark::kMillisecond);
+
+// The modal shadow under the command palette drawn for the first time: its corner and edge
+// pieces blurred (45 points) and cached, then laid out. Each iteration draws it in a colour
+// not drawn before, so each makes its pieces anew. The argument is the pixel ratio.
+void BM_ModalShadowFirstDraw(benchmark::State &state) {
+  const double ratio = double(state.range(0));
+  QImage image(QSize(800, 600) * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  int shade = 0;
+  for (auto _ : state) {
+    ShadowSpec shadow = Tokens::Shadow::modal;
+    shade = (shade + 1) % 200;
+    const double alpha = (50 + shade) / 255.0; // a byte of alpha of its own
+    shadow.color = {hex(0x000000, alpha), hex(0x000000, alpha)};
+    QPainter painter(&image);
+    vtoShadow(painter, QRectF(80, 60, 640, 420), Tokens::Radius::rxl, shadow, ColorScheme::dark);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_ModalShadowFirstDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

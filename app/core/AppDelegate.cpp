@@ -34,10 +34,33 @@ void AppDelegate::finishLaunching() {
         if (!hangWatcher_) {
           hangWatcher_ = std::make_unique<HangWatcher>(hangWatch_);
           hangWatcher_->start();
+          if (framed_) {
+            hangWatcher_->firstFrameShown();
+          }
         }
       },
       Qt::QueuedConnection);
+  // Stalls get samples only once the main window has drawn its first frame.
+  qApp->installEventFilter(this);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { hangWatcher_.reset(); });
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+      static_cast<QWidget *>(watched)->window()->objectName().startsWith(QLatin1String("main"))) {
+    qApp->removeEventFilter(this);
+    // Once this paint has reached the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          framed_ = true;
+          if (hangWatcher_) {
+            hangWatcher_->firstFrameShown();
+          }
+        },
+        Qt::QueuedConnection);
+  }
+  return false;
 }
 
 void AppDelegate::setModel(AppModel *model) {

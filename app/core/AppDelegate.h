@@ -32,6 +32,7 @@ public:
 
   // The end of launch: makes the UI font the application's font and starts
   // the hang watcher once the event loop runs; it stops when the loop ends.
+  // The watcher takes samples once a main window has drawn its first frame.
   void finishLaunching();
 
   // Set once the main window shows the model. Addresses that arrived before
@@ -54,12 +55,16 @@ public:
   // Brings the app's main window to the front (or makes one).
   void bringToFront();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   QPointer<AppModel> model_;
   QList<QUrl> pendingUrls_;
   std::function<QWidget *()> makeMainWindow_;
   HangWatcher::Options hangWatch_;
   std::unique_ptr<HangWatcher> hangWatcher_;
+  bool framed_ = false;
 };
 
 } // namespace vto

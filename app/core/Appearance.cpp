@@ -2,7 +2,7 @@
 
 #include "design/foundation/ThemeEnvironment.h"
 
-#include <QSettings>
+#include "platform/StandardDefaults.h"
 
 namespace vto {
 
@@ -45,14 +45,14 @@ std::optional<ColorScheme> Appearance::preferredScheme(Theme theme) {
 
 Appearance::Appearance(ThemeEnvironment *environment, QObject *parent)
     : QObject(parent), environment_(environment) {
-  theme_ = fromRawValue(QSettings().value(themeKey).toString()).value_or(Theme::dark);
+  theme_ = fromRawValue(StandardDefaults::value(themeKey).toString()).value_or(Theme::dark);
   if (environment_) {
     environment_->setPreferredScheme(preferredScheme(theme_));
   }
 }
 
 void Appearance::setTheme(Theme theme) {
-  QSettings().setValue(themeKey, rawValue(theme));
+  StandardDefaults::setValue(themeKey, rawValue(theme));
   if (theme == theme_) {
     return;
   }

@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -18,12 +17,12 @@ namespace vto {
 // Watches the main thread for stalls from a thread of its own ("HangWatch").
 // The watcher posts a heartbeat every beat; a heartbeat left unanswered for
 // the threshold is a stall. Each stall, once it has ended, gets one line in
-// "stalls.log"; the first stall, and later ones at least the sample spacing
-// apart, also get a stack sample of the process. The sampler (gdb) needs a
-// moment to start and then stops the whole process while it reads it, so
-// the main thread is held where it stalls until the sampler is done: the
-// sample shows the stall, and the time held is not counted in it. Besides
-// that hold, the heartbeat is the only thing shared with the main thread.
+// "stalls.log". After the app's first frame, the first stall, and later ones
+// at least the sample spacing apart, also get a sample: the main thread's
+// stack, taken inside the process while it stalls (HangWatcherSampler). The
+// main thread spends microseconds unwinding its stack; everything else,
+// naming the frames and writing the file, happens on the watcher's thread.
+// Besides that, the heartbeat is the only thing shared with the main thread.
 //
 // While the main thread waits for events nothing can stall, and a heartbeat would only wake
 // it: the watcher then posts none, and resumes when the main thread handles an event again,
@@ -34,14 +33,12 @@ public:
     QString logFolder = defaultLogFolder();
     std::chrono::milliseconds beat{50};
     std::chrono::milliseconds threshold{300};
-    std::chrono::milliseconds sampleSpacing{10'000};
+    std::chrono::milliseconds sampleSpacing{60'000};
     // Sample files kept before a new one is taken.
     int samplesKept = 19;
-    // Program and arguments of the sampler; "{pid}" stands for this process.
-    // Its standard output becomes the sample. Empty: no sampler available.
-    QStringList sampler = defaultSampler();
-    // How long a sampler may hold the main thread before it is stopped.
-    std::chrono::milliseconds samplerLimit{30'000};
+    // How long the watcher waits for the main thread to answer a sample; one that has not
+    // answered by then (waiting in the kernel) gets no sample.
+    std::chrono::milliseconds captureLimit{250};
   };
 
   HangWatcher();
@@ -54,13 +51,14 @@ public:
 
   // Called on the main thread, the one it watches.
   void start();
+  // The app has drawn its first frame: stalls from now on may get samples. Until then a
+  // stall is only logged. Any thread.
+  void firstFrameShown();
 
   const Options &options() const { return options_; }
 
   // "$XDG_STATE_HOME/Vantoro/logs", by default "~/.local/state/Vantoro/logs".
   static QString defaultLogFolder();
-  // gdb when installed, else eu-stack, else none.
-  static QStringList defaultSampler();
   // Wall-clock time in UTC as YYYY-MM-DDTHH-MM-SSZ, fit for a file name.
   static QString timestamp();
 
@@ -100,6 +98,7 @@ private:
   std::thread thread_;
   // The main thread's kernel thread id.
   int mainThread_ = -1;
+  std::atomic<bool> framed_ = false;
 
   std::shared_ptr<Beat> beat_ = std::make_shared<Beat>();
   QMetaObject::Connection blocking_;

@@ -1,11 +1,11 @@
 #include "core/Router.h"
 
-#include <QSettings>
+#include "platform/StandardDefaults.h"
 
 namespace vto {
 
 Router::Router(QObject *parent) : QObject(parent) {
-  collapsed_ = QSettings().value(QLatin1String(railKey), false).toBool();
+  collapsed_ = StandardDefaults::value(QLatin1String(railKey), false).toBool();
 }
 
 template <typename T> bool Router::assign(T &field, T value) {
@@ -80,7 +80,7 @@ void Router::openSettings(SettingsTab tab) {
 
 void Router::toggleSidebar() {
   collapsed_ = !collapsed_;
-  QSettings().setValue(QLatin1String(railKey), collapsed_);
+  StandardDefaults::setValue(QLatin1String(railKey), collapsed_);
   emit changed();
 }
 

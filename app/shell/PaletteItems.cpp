@@ -8,10 +8,10 @@
 #include "shell/ShellKeys.h"
 
 #include "design/foundation/Icons.h"
+#include "platform/StandardDefaults.h"
 
 #include <QPointer>
 #include <QSet>
-#include <QSettings>
 
 #include <array>
 
@@ -262,7 +262,7 @@ QStringList recentPicks(const QVariant &stored) {
 }
 
 QStringList recentPicks() {
-  return recentPicks(QSettings().value(QLatin1String(paletteRecentKey)));
+  return recentPicks(StandardDefaults::value(QLatin1String(paletteRecentKey)));
 }
 
 void rememberPick(const QString &id) {
@@ -278,7 +278,7 @@ void rememberPick(const QString &id) {
   for (const QString &pick : picks) {
     stored << pick;
   }
-  QSettings().setValue(QLatin1String(paletteRecentKey), stored);
+  StandardDefaults::setValue(QLatin1String(paletteRecentKey), stored);
 }
 
 } // namespace vto

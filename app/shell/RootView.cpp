@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QToolBar>
+#include <QWindow>
 
 namespace vto {
 
@@ -242,7 +243,10 @@ void RootView::showContent(Shown shown) {
   }
   const bool flips = (shown_ == Shown::shell) != (shown == Shown::shell) && shown_ != Shown::none;
   QWidget *old = content_;
-  if (old != nullptr && flips && isVisible()) {
+  // Only what has reached the screen fades out: a content replaced before the window was first
+  // drawn (a stored session restored at launch) would be drawn only to be hidden.
+  const QWindow *handle = window()->windowHandle();
+  if (old != nullptr && flips && isVisible() && handle != nullptr && handle->isExposed()) {
     fade_->setGeometry(rect());
     fade_->start(old->grab());
   }

@@ -16,14 +16,12 @@ namespace vto {
 
 namespace {
 
-// The light moves at most 30 times a second; a frame a hair early still counts.
-constexpr double lightFrame = 1.0 / 30;
-constexpr double lightFrameJitter = 0.002;
-// A change of the breathing value that can show: the light's steepest slopes change by about
-// two 8-bit levels. Smaller steps are not drawn: every new pose repaints the whole window in
-// software, and the light moves so slowly that at the middle of its cycle this still gives
-// about 15 poses a second, and fewer toward its ends.
-constexpr double visibleStep = 1.0 / 128;
+// A change of the breathing value worth a new pose: at the light's steepest slopes it changes
+// a pixel by at most four 8-bit levels (two in the light scheme), under the grain's own play
+// of nine. Smaller steps are not drawn: every new pose repaints the whole window in software,
+// and the light moves so slowly that at the middle of its cycle this gives 8 poses a second,
+// and fewer toward its ends; 4 a second over a whole cycle.
+constexpr double visibleStep = 1.0 / 64;
 
 constexpr QRgb lightBase = 0xFFECF1F9;
 constexpr QRgb darkBase = 0xFF161618;
@@ -37,6 +35,7 @@ AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
   setFocusPolicy(Qt::NoFocus);
   if (dust && !still_) {
     dust_ = new DustView(reduceMotion(), this);
+    dust_->setCoverage([this] { return glassAreas(); });
   }
   connect(&ThemeEnvironment::shared(), &ThemeEnvironment::reduceMotionChanged, this,
           &AuthBackdrop::reconsider);
@@ -103,13 +102,7 @@ QImage AuthBackdrop::composeFrame(QSize size, qreal pixelRatio, bool light, doub
 }
 
 void AuthBackdrop::paintFrame(QImage &frame, bool light, double b) {
-  QPainter painter(&frame);
-  const QRectF area(QPointF(0, 0), frame.deviceIndependentSize());
-  painter.fillRect(area, baseColor(light));
-  AuthLight::paint(painter, area.size(), b, lightOpacity(light));
-  if (!light) {
-    AuthLight::paintGrain(painter, area);
-  }
+  AuthLight::paintFrame(frame, baseColor(light), b, lightOpacity(light), !light);
 }
 
 void AuthBackdrop::compose(double b) {
@@ -124,20 +117,23 @@ void AuthBackdrop::compose(double b) {
   frameMadeAt_ = FrameClock::shared().now();
 }
 
-// A new pose of the light at most 30 times a second; the dust's frames between keep this one.
+// A new pose of the light at most once a dust frame, and on the dust's frames, so that one
+// repaint shows both; the dust's other frames keep this pose.
 void AuthBackdrop::onFrame() {
   if (!isBreathing() || !isVisible() || frame_.isNull()) {
     return;
   }
   const double now = FrameClock::shared().now();
-  if (frameMadeAt_ && now - *frameMadeAt_ < lightFrame - lightFrameJitter) {
+  if (frameMadeAt_ && DustView::frameOf(now) == DustView::frameOf(*frameMadeAt_)) {
     return;
   }
   const double b = AuthLight::breathing(wallSeconds());
-  if (std::abs(b - shownBreathing_) < visibleStep) {
+  if (std::abs(b - shownBreathing_) < visibleStep || nextBreathing_) {
     return;
   }
-  compose(b);
+  // Drawn when painted: a backdrop covered by what stands above it is not painted, and so
+  // makes no frame.
+  nextBreathing_ = b;
   update();
 }
 
@@ -150,7 +146,10 @@ void AuthBackdrop::paintEvent(QPaintEvent *) {
   if (frame_.isNull() || frame_.size() != size() * devicePixelRatioF()) {
     // Paused, the light keeps the pose it was last drawn at.
     compose(frameMadeAt_ && !isBreathing() ? shownBreathing_ : AuthLight::breathing(wallSeconds()));
+  } else if (nextBreathing_) {
+    compose(*nextBreathing_);
   }
+  nextBreathing_.reset();
   painter.drawImage(QPointF(0, 0), frame_);
 }
 
@@ -167,7 +166,7 @@ void AuthBackdrop::paintBehindGlass(QPainter &painter, const QRectF &target,
   painter.restore();
 }
 
-bool AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double,
+bool AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, double radius,
                                       QWidget *widget) {
   // The nearest backdrop stacked beneath the widget or one of its ancestors.
   for (QWidget *branch = widget; branch != nullptr && branch->parentWidget() != nullptr;
@@ -183,10 +182,32 @@ bool AuthBackdrop::paintGlassBackdrop(QPainter &painter, const QRectF &shape, do
       QWidget *window = widget->window();
       const QPointF origin = backdrop->mapFrom(window, widget->mapTo(window, shape.topLeft()));
       backdrop->paintBehindGlass(painter, shape, QRectF(origin, shape.size()));
+      backdrop->noteGlass(widget, shape, radius);
       return true;
     }
   }
   return false;
+}
+
+void AuthBackdrop::noteGlass(QWidget *widget, const QRectF &shape, double radius) {
+  std::erase_if(glass_,
+                [widget](const Glass &glass) { return !glass.widget || glass.widget == widget; });
+  glass_.push_back({widget, shape, radius});
+}
+
+std::vector<QRectF> AuthBackdrop::glassAreas() const {
+  std::vector<QRectF> areas;
+  for (const Glass &glass : glass_) {
+    if (!glass.widget || !glass.widget->isVisible()) {
+      continue;
+    }
+    // Inside the corners' arcs: a square inset by 0.3 of the radius on each side clears them.
+    const double inset = 0.3 * glass.radius;
+    QWidget *window = glass.widget->window();
+    const QPointF origin = mapFrom(window, glass.widget->mapTo(window, glass.shape.topLeft()));
+    areas.push_back(QRectF(origin, glass.shape.size()).adjusted(inset, inset, -inset, -inset));
+  }
+  return areas;
 }
 
 void AuthBackdrop::installGlassBackdrop() {

@@ -3,10 +3,12 @@
 #include "design/foundation/FrameClock.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -19,9 +21,10 @@ class DustView;
 // drifting dust. Still, it shows the one pre-rendered image of the same composition instead
 // (`ShellCanvas`). It takes no clicks and is hidden from accessibility.
 //
-// The light moves on the shared frame clock at most 30 times a second; between its frames the
-// composition is kept, so the dust's frames do not redraw it. Under reduce motion the light and
-// the dust stand still.
+// The light takes a new pose on the dust's frames, 20 a second at most, and only when the pose
+// would look different; between its poses the composition is kept, so the dust's frames do not
+// redraw it. A pose is drawn when the backdrop is painted: covered, it draws none. Under reduce
+// motion the light and the dust stand still.
 class AuthBackdrop final : public QWidget {
   Q_OBJECT
 
@@ -55,6 +58,10 @@ public:
   // Makes glass over a backdrop show the backdrop itself (its light is a blur already, and it
   // moves); other glass keeps the backdrop hook that was set before.
   static void installGlassBackdrop();
+  // Where glass that has drawn itself over this backdrop stands now (its own coordinates), each
+  // area inset from the glass's rounded corners: what lies wholly inside is seen only through
+  // the glass's blur.
+  std::vector<QRectF> glassAreas() const;
 
   // Renders one frame of the composition (base, light, grain) at `size`, breathing at `b`.
   static QImage composeFrame(QSize size, qreal pixelRatio, bool light, double b);
@@ -69,17 +76,27 @@ private:
   void reconsider();
   void placeDust();
   void onFrame();
+  void noteGlass(QWidget *widget, const QRectF &shape, double radius);
   void compose(double b);
   double wallSeconds() const;
 
+  struct Glass {
+    QPointer<QWidget> widget;
+    QRectF shape; // in the widget
+    double radius = 0;
+  };
+
   bool still_;
   bool light_;
+  std::vector<Glass> glass_;
   DustView *dust_ = nullptr;
   std::function<double()> wallClock_;
   // The composition last drawn, its breathing value and when on the frame clock it was made.
   QImage frame_;
   double shownBreathing_ = 0;
   std::optional<double> frameMadeAt_;
+  // The pose the next paint draws.
+  std::optional<double> nextBreathing_;
   FrameClock::Subscription subscription_;
 };
 

@@ -1,12 +1,16 @@
 #include "signin/AuthLight.h"
 
+#include "design/foundation/BoxBlur.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vto::AuthLight {
@@ -43,105 +47,159 @@ constexpr int grainSide = 360;
 constexpr double grainTile = 180;
 constexpr double grainOpacity = 0.07;
 
-// The widths of three boxes whose succession is closest to a Gaussian of `sigma`.
-std::array<int, 3> boxesFor(double sigma) {
-  constexpr int n = 3;
-  const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
-  int lower = int(std::floor(ideal));
-  if (lower % 2 == 0) {
-    --lower;
-  }
-  const int upper = lower + 2;
-  const double mIdeal =
-      (12 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4);
-  const int m = int(std::lround(mIdeal));
-  std::array<int, 3> sizes{};
-  for (int i = 0; i < n; ++i) {
-    sizes[size_t(i)] = i < m ? lower : upper;
-  }
-  return sizes;
-}
+// The light of a frame is drawn at a quarter of its size on each side, and enlarged four
+// times. Pixel centres line up as in smooth scaling: the four pixels that stand for one small
+// pixel lie 3/8 and 1/8 of the way toward the small pixel before it, and 1/8 and 3/8 toward the
+// one after it, so each is a mix of two small pixels in eighths. The eighths of the first of
+// the two, for each of the four:
+constexpr int reduction = 4;
+constexpr std::array<int, reduction> firstEighths{3, 1, 7, 5};
 
-// A running box keeps the sums of a pixel's four bytes in the four 16-bit lanes of one 64-bit
-// word: a box of at most 257 pixels of 255 fits, and a pixel goes in and out with one addition.
-quint64 spread(quint32 pixel) {
+// A pixel's four bytes in the four 16-bit lanes of one word, so that mixes of a few pixels in
+// eighths add up without one byte spilling into the next.
+quint64 lanes(QRgb pixel) {
   const quint64 p = pixel;
   return (p & 0xFF) | (p & 0xFF00) << 8 | (p & 0xFF0000) << 16 | (p & 0xFF000000) << 24;
 }
 
-// The average of each lane over a box: the sum times `scale` (65536 / box, rounded).
-quint32 average(quint64 sums, quint32 scale) {
-  const auto lane = [sums, scale](int i) {
-    return ((quint32(sums >> (16 * i)) & 0xFFFF) * scale + 0x8000) >> 16;
+// The mix `sum` (in eighths, in lanes) as a pixel, rounded.
+QRgb eighth(quint64 sum) {
+  const quint64 v = ((sum + 0x0004000400040004ULL) >> 3) & 0x00FF00FF00FF00FFULL;
+  return QRgb((v & 0xFF) | (v >> 8 & 0xFF00) | (v >> 16 & 0xFF0000) | (v >> 24 & 0xFF000000));
+}
+
+// One line of the small image enlarged four times across into `out`, which has room for four
+// pixels per small pixel; its edge pixels stand in for their missing neighbours.
+void widenLine(const QRgb *line, int width, QRgb *out) {
+  for (int i = 0; i < width; ++i) {
+    const quint64 before = lanes(line[std::max(i - 1, 0)]);
+    const quint64 centre = lanes(line[i]);
+    const quint64 after = lanes(line[std::min(i + 1, width - 1)]);
+    out[4 * i] = eighth(3 * before + 5 * centre);
+    out[4 * i + 1] = eighth(before + 7 * centre);
+    out[4 * i + 2] = eighth(7 * centre + after);
+    out[4 * i + 3] = eighth(5 * centre + 3 * after);
+  }
+}
+
+// The grain as the overlay blend at 7 % works it out: a channel v becomes v plus
+// min(v, 255 - v) times the pixel's shade, in 256ths (-18 to 18). A dark channel is scaled by a
+// little more or less than 1, a bright one moved toward or away from white by as much. One
+// square tile, a shade per byte of a device pixel (none for its alpha byte), for a pixel ratio.
+struct GrainShades {
+  qreal ratio = 0;
+  int side = 0;
+  std::vector<qint8> shades; // side rows of 4 x side bytes
+};
+
+const GrainShades &grainShades(qreal ratio) {
+  static GrainShades cached;
+  if (cached.ratio == ratio && !cached.shades.empty()) {
+    return cached;
+  }
+  const QImage &grain = grainImage();
+  const int side = std::max(1, int(std::lround(grainTile * ratio)));
+  // Unfiltered, as the grain is drawn: each device pixel takes the grain pixel under it.
+  const QImage tile = grain.isNull()
+                          ? QImage()
+                          : grain.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  cached.ratio = ratio;
+  cached.side = side;
+  cached.shades.assign(size_t(side) * size_t(side) * 4, 0);
+  for (int y = 0; y < side && !tile.isNull(); ++y) {
+    const auto *line = reinterpret_cast<const QRgb *>(tile.constScanLine(y));
+    for (int x = 0; x < side; ++x) {
+      const double s = qRed(line[x]);
+      const auto shade = qint8(std::lround(256.0 * grainOpacity * (2 * s - 255) / 255));
+      qint8 *bytes = &cached.shades[(size_t(y) * size_t(side) + size_t(x)) * 4];
+      // Blue, green and red; the alpha byte, last in memory on this machine's byte order,
+      // stays as it is.
+      bytes[0] = bytes[1] = bytes[2] = shade;
+    }
+  }
+  return cached;
+}
+
+using Bytes = quint8 __attribute__((vector_size(16)));
+using SignedBytes = qint8 __attribute__((vector_size(16)));
+using Words = qint16 __attribute__((vector_size(32)));
+
+// One line of the frame: `count` bytes mixed from two widened lines in eighths, and the grain
+// laid over when `shades` are given (a shade per byte). Sixteen bytes at a time.
+void mixLine(const quint8 *upper, int upperEighths, const quint8 *lower, const qint8 *shades,
+             quint8 *out, int count) {
+  const int lowerEighths = 8 - upperEighths;
+  const auto mixOne = [&](int a, int b, int shade) {
+    int v = (a * upperEighths + b * lowerEighths + 4) >> 3;
+    v += (std::min(v, 255 - v) * shade + 128) >> 8;
+    return quint8(v);
   };
-  return lane(0) | lane(1) << 8 | lane(2) << 16 | lane(3) << 24;
-}
-
-constexpr int widestBox = 257;
-
-quint32 scaleFor(int radius) {
-  const auto window = quint32(2 * radius + 1);
-  return (65536 + window / 2) / window;
-}
-
-// A box along each row of `from` into `to`; outside the row counts as 0.
-void rowPass(const QImage &from, QImage &to, int radius) {
-  const int width = from.width();
-  const quint32 scale = scaleFor(radius);
-  for (int y = 0; y < from.height(); ++y) {
-    const auto *in = reinterpret_cast<const quint32 *>(from.constScanLine(y));
-    auto *out = reinterpret_cast<quint32 *>(to.scanLine(y));
-    quint64 sums = 0;
-    for (int x = 0; x < std::min(radius, width); ++x) {
-      sums += spread(in[x]);
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Bytes a;
+    Bytes b;
+    std::memcpy(&a, upper + i, 16);
+    std::memcpy(&b, lower + i, 16);
+    Words v = (__builtin_convertvector(a, Words) * qint16(upperEighths) +
+               __builtin_convertvector(b, Words) * qint16(lowerEighths) + 4) >>
+              3;
+    if (shades != nullptr) {
+      SignedBytes k;
+      std::memcpy(&k, shades + i, 16);
+      const Words rest = 255 - v;
+      const Words least = v < rest ? v : rest;
+      v += (least * __builtin_convertvector(k, Words) + 128) >> 8;
     }
-    for (int x = 0; x < width; ++x) {
-      if (x + radius < width) {
-        sums += spread(in[x + radius]);
-      }
-      out[x] = average(sums, scale);
-      if (x - radius >= 0) {
-        sums -= spread(in[x - radius]);
-      }
-    }
+    const Bytes mixed = __builtin_convertvector(v, Bytes);
+    std::memcpy(out + i, &mixed, 16);
+  }
+  for (; i < count; ++i) {
+    out[i] = mixOne(upper[i], lower[i], shades != nullptr ? shades[i] : 0);
   }
 }
 
-// A box down each column of `from` into `to`, a row at a time so that memory is read in
-// order; outside the column counts as 0.
-void columnPass(const QImage &from, QImage &to, int radius, std::vector<quint64> &sums) {
-  const int width = from.width();
-  const int height = from.height();
-  const quint32 scale = scaleFor(radius);
-  sums.assign(size_t(width), 0);
-  quint64 *sum = sums.data();
-  const auto row = [&](int y) { return reinterpret_cast<const quint32 *>(from.constScanLine(y)); };
-  for (int y = 0; y < std::min(radius, height); ++y) {
-    const quint32 *in = row(y);
-    for (int x = 0; x < width; ++x) {
-      sum[x] += spread(in[x]);
-    }
+// Enlarges `small` four times over the whole of `frame` (both 32-bit, opaque; `small` has a
+// pixel for every four of the frame's, rounded up), laying the grain over when given: first
+// each line of `small` across, then each line of the frame from the two widened lines nearest.
+void enlarge(const QImage &small, QImage &frame, const GrainShades *grain) {
+  const int width = frame.width();
+  const int height = frame.height();
+  const int smallWidth = small.width();
+  const int smallHeight = small.height();
+  // Made anew only for a new size.
+  static std::vector<QRgb> widened;
+  const size_t stride = size_t(smallWidth) * reduction;
+  widened.resize(stride * size_t(smallHeight));
+  for (int y = 0; y < smallHeight; ++y) {
+    widenLine(reinterpret_cast<const QRgb *>(small.constScanLine(y)), smallWidth,
+              &widened[size_t(y) * stride]);
   }
+  const auto line = [&](int y) {
+    return reinterpret_cast<const quint8 *>(
+        &widened[size_t(std::clamp(y, 0, smallHeight - 1)) * stride]);
+  };
+  const int bytes = width * 4;
   for (int y = 0; y < height; ++y) {
-    if (y + radius < height) {
-      const quint32 *in = row(y + radius);
-      for (int x = 0; x < width; ++x) {
-        sum[x] += spread(in[x]);
-      }
+    const int centre = y / reduction;
+    const int first = firstEighths[size_t(y % reduction)];
+    // Rows 0 and 1 of a group mix with the line before; rows 2 and 3 with the line after.
+    const bool before = y % reduction < 2;
+    const quint8 *upper = line(before ? centre - 1 : centre);
+    const quint8 *lower = line(before ? centre : centre + 1);
+    quint8 *out = frame.scanLine(y);
+    if (grain == nullptr) {
+      mixLine(upper, first, lower, nullptr, out, bytes);
+      continue;
     }
-    auto *out = reinterpret_cast<quint32 *>(to.scanLine(y));
-    for (int x = 0; x < width; ++x) {
-      out[x] = average(sum[x], scale);
-    }
-    if (y - radius >= 0) {
-      const quint32 *in = row(y - radius);
-      for (int x = 0; x < width; ++x) {
-        sum[x] -= spread(in[x]);
-      }
+    // The grain tiles from the frame's top-left corner.
+    const qint8 *shades = &grain->shades[size_t(y % grain->side) * size_t(grain->side) * 4];
+    const int tileBytes = grain->side * 4;
+    for (int x = 0; x < bytes; x += tileBytes) {
+      const int count = std::min(tileBytes, bytes - x);
+      mixLine(upper + x, first, lower + x, shades, out + x, count);
     }
   }
 }
-
 } // namespace
 
 double breathing(double seconds) {
@@ -151,23 +209,7 @@ double breathing(double seconds) {
 }
 
 void blur(QImage &image, double sigma) {
-  if (image.isNull() || sigma <= 0) {
-    return;
-  }
-  if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  }
-  QImage across(image.size(), QImage::Format_ARGB32_Premultiplied);
-  if (across.isNull()) {
-    return;
-  }
-  std::vector<quint64> sums;
-  for (const int box : boxesFor(sigma)) {
-    // Wider boxes would overflow a lane; no blur of this app comes near.
-    const int radius = (std::min(box, widestBox) - 1) / 2;
-    rowPass(image, across, radius);
-    columnPass(across, image, radius, sums);
-  }
+  boxBlur(image, sigma);
 }
 
 std::optional<QImage> makeLightImage(double width, double height) {
@@ -265,6 +307,31 @@ void paint(QPainter &painter, QSizeF area, double b, double opacity) {
       QRectF(-lightOverhang * w / 2, -lightOverhang * h / 2, lightOverhang * w, lightOverhang * h),
       *image);
   painter.restore();
+}
+
+void paintFrame(QImage &frame, const QColor &base, double b, double opacity, bool grain) {
+  if (frame.isNull()) {
+    return;
+  }
+  const QSize small((frame.width() + reduction - 1) / reduction,
+                    (frame.height() + reduction - 1) / reduction);
+  // Its memory is reused from one frame to the next.
+  static QImage scratch;
+  if (scratch.size() != small) {
+    scratch = QImage(small, QImage::Format_RGB32);
+    if (scratch.isNull()) {
+      return;
+    }
+  }
+  scratch.fill(base);
+  {
+    QPainter painter(&scratch);
+    // A small pixel for every four device pixels of the frame.
+    const double scale = frame.devicePixelRatio() / reduction;
+    painter.scale(scale, scale);
+    paint(painter, frame.deviceIndependentSize(), b, opacity);
+  }
+  enlarge(scratch, frame, grain ? &grainShades(frame.devicePixelRatio()) : nullptr);
 }
 
 void paintGrain(QPainter &painter, const QRectF &rect) {

@@ -40,6 +40,13 @@ void paint(QPainter &painter, QSizeF area, double b, double opacity);
 // Lays the grain over `rect`, tiled in 180-point squares: 7 % opacity, overlay blend.
 void paintGrain(QPainter &painter, const QRectF &rect);
 
+// Makes the whole of `frame` (opaque, its pixel ratio set) the base colour with the light at
+// breathing `b` and the layer's opacity, and the grain over it when `grain`. The light is drawn
+// at a quarter of the frame's size and enlarged, the grain laid over in the same pass: the
+// light is so wide a blur that the smaller drawing loses nothing, and a frame costs a small
+// part of drawing it whole.
+void paintFrame(QImage &frame, const QColor &base, double b, double opacity, bool grain);
+
 } // namespace AuthLight
 
 } // namespace vto

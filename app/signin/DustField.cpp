@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace vto {
 
@@ -19,6 +21,8 @@ constexpr double margin = 10;
 constexpr double fadeTime = 2.5;
 constexpr double drift = 1.2;
 constexpr double damping = 0.9;
+// The repainted area is whole cells of this many points.
+constexpr int areaCell = 16;
 // Pale blue in both schemes.
 constexpr QRgb dustColor = 0xFFDCECFF;
 
@@ -123,13 +127,23 @@ void DustField::step(QPainter *painter, bool still, QSizeF size, double now) {
   }
 }
 
+bool DustField::seen(const Mote &mote) const {
+  if (!mote.shows) {
+    return false;
+  }
+  const double r = radius(mote) + 1;
+  const QRectF drawn(mote.x - r, mote.y - r, 2 * r, 2 * r);
+  return std::none_of(covered_.begin(), covered_.end(),
+                      [&](const QRectF &area) { return area.contains(drawn); });
+}
+
 void DustField::draw(QPainter &painter, double now) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   QColor color = QColor::fromRgba(dustColor);
   for (const Mote &mote : motes_) {
-    if (!mote.shows) {
+    if (!seen(mote)) {
       continue;
     }
     const double alpha = opacity(mote, now);
@@ -145,13 +159,42 @@ void DustField::draw(QPainter &painter, double now) const {
 }
 
 QRegion DustField::drawnArea() const {
-  QRegion area;
+  // Each mote marks the cells it touches; each line of cells becomes runs of marked cells. The
+  // area is then a few rectangles rather than one per mote, which the window repaints and puts
+  // on screen in a few pieces.
+  const auto cellOf = [](int v) {
+    return v >= 0 ? v / areaCell : -((-v + areaCell - 1) / areaCell);
+  };
+  std::vector<std::pair<int, int>> cells; // line, column
   for (const Mote &mote : motes_) {
-    if (mote.shows) {
-      const double r = radius(mote) + 1;
-      area += QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r).toAlignedRect();
+    if (!seen(mote)) {
+      continue;
+    }
+    const double r = radius(mote) + 1;
+    const QRect drawn = QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r).toAlignedRect();
+    for (int line = cellOf(drawn.top()); line <= cellOf(drawn.bottom()); ++line) {
+      for (int column = cellOf(drawn.left()); column <= cellOf(drawn.right()); ++column) {
+        cells.emplace_back(line, column);
+      }
     }
   }
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  std::vector<QRect> runs;
+  for (size_t i = 0; i < cells.size();) {
+    size_t end = i + 1;
+    while (end < cells.size() && cells[end].first == cells[i].first &&
+           cells[end].second == cells[end - 1].second + 1) {
+      ++end;
+    }
+    const int count = cells[end - 1].second - cells[i].second + 1;
+    runs.emplace_back(cells[i].second * areaCell, cells[i].first * areaCell, count * areaCell,
+                      areaCell);
+    i = end;
+  }
+  QRegion area;
+  // Sorted by line, then column; one height per line; no two runs touch side by side.
+  area.setRects(runs.data(), int(runs.size()));
   return area;
 }
 

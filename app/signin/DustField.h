@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSizeF>
 
 #include <optional>
@@ -44,7 +45,11 @@ public:
   void step(QPainter *painter, bool still, QSizeF size, double now);
   // Draws every visible mote as it stands, at `now` (the time of the last step).
   void draw(QPainter &painter, double now) const;
-  // Where each visible mote is drawn, antialiasing included.
+  // Areas (canvas points) that glass covers: seen through the glass's blur, a mote wholly
+  // inside one is neither drawn nor repainted.
+  void setCovered(std::vector<QRectF> areas) { covered_ = std::move(areas); }
+  // Where each visible mote is drawn, antialiasing included, rounded out to whole cells of 16
+  // points.
   QRegion drawnArea() const;
 
   const std::vector<Mote> &motes() const { return motes_; }
@@ -56,7 +61,11 @@ public:
   static double opacity(const Mote &mote, double now);
 
 private:
+  // Shown and not under glass.
+  bool seen(const Mote &mote) const;
+
   std::vector<Mote> motes_;
+  std::vector<QRectF> covered_;
   QSizeF size_{0, 0};
   std::optional<double> last_;
 };

@@ -3,13 +3,13 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <cmath>
+
 namespace vto {
 
-namespace {
-constexpr double shortestFrame = 1.0 / 60;
-// A frame that comes a hair early still counts: display timers jitter.
-constexpr double dustFrameJitter = 0.002;
-} // namespace
+qint64 DustView::frameOf(double now) {
+  return qint64(std::floor(now * frameRate));
+}
 
 DustView::DustView(bool still, QWidget *parent) : QWidget(parent), still_(still) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -42,6 +42,7 @@ void DustView::ensureField() {
     const double now = FrameClock::shared().now();
     field_->step(nullptr, still_, QSizeF(size()), now);
     frameTime_ = now;
+    frame_ = frameOf(now);
   }
 }
 
@@ -50,11 +51,17 @@ void DustView::onFrame() {
     return;
   }
   const double now = FrameClock::shared().now();
-  if (frameTime_ && now - *frameTime_ < shortestFrame - dustFrameJitter) {
+  const qint64 frame = frameOf(now);
+  if (frame_ && frame == *frame_) {
     return;
   }
+  frame_ = frame;
   frameTime_ = now;
+  // Where motes were, as they were drawn; then where they are, under what covers them now.
   QRegion dirty = field_->drawnArea();
+  if (coverage_) {
+    field_->setCovered(coverage_());
+  }
   field_->step(nullptr, false, QSizeF(size()), now);
   dirty += field_->drawnArea();
   update(dirty);

@@ -1,5 +1,7 @@
 #include "design/foundation/Shadow.h"
 
+#include "design/foundation/BoxBlur.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPaintDevice>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace vto {
 
@@ -22,46 +23,6 @@ double sigmaOf(double radius) {
 // How far the blur spreads beyond the shape, in logical pixels.
 int blurExtent(double radius) {
   return int(std::ceil(3 * sigmaOf(radius)));
-}
-
-// Blurs the alpha of an 8-bit alpha image in place: a separable Gaussian.
-void blurAlpha(QImage &image, double sigma) {
-  if (sigma <= 0) {
-    return;
-  }
-  const int reach = int(std::ceil(3 * sigma));
-  std::vector<double> kernel(size_t(2 * reach + 1));
-  double sum = 0;
-  for (int i = -reach; i <= reach; ++i) {
-    const double weight = std::exp(-(i * i) / (2 * sigma * sigma));
-    kernel[size_t(i + reach)] = weight;
-    sum += weight;
-  }
-  for (double &weight : kernel) {
-    weight /= sum;
-  }
-  const int width = image.width();
-  const int height = image.height();
-  std::vector<double> line(size_t(std::max(width, height)));
-  const auto pass = [&](int count, int length, auto at) {
-    for (int n = 0; n < count; ++n) {
-      for (int i = 0; i < length; ++i) {
-        double value = 0;
-        for (int k = -reach; k <= reach; ++k) {
-          const int j = i + k;
-          if (j >= 0 && j < length) {
-            value += kernel[size_t(k + reach)] * at(n, j);
-          }
-        }
-        line[size_t(i)] = value;
-      }
-      for (int i = 0; i < length; ++i) {
-        at(n, i) = uchar(std::clamp(int(std::lround(line[size_t(i)])), 0, 255));
-      }
-    }
-  };
-  pass(height, width, [&](int y, int x) -> uchar & { return image.scanLine(y)[x]; });
-  pass(width, height, [&](int x, int y) -> uchar & { return image.scanLine(y)[x]; });
 }
 
 // A blurred rounded rectangle of `size` (logical) inside a margin of `extent`, coloured.
@@ -79,7 +40,7 @@ QImage blurredShape(QSizeF size, double corner, double radius, QColor color, dou
     path.addRoundedRect(QRectF(QPointF(extent, extent), size), corner, corner);
     painter.fillPath(path, Qt::black);
   }
-  blurAlpha(alpha, sigmaOf(radius) * dpr);
+  boxBlur(alpha, sigmaOf(radius) * dpr);
   QImage coloured(pixels, QImage::Format_ARGB32_Premultiplied);
   coloured.fill(color);
   QPainter painter(&coloured);

@@ -1,6 +1,7 @@
 #include "core/Appearance.h"
 
 #include "design/foundation/ThemeEnvironment.h"
+#include "platform/StandardDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,14 @@ namespace appearancetest {
 
 class AppearanceTest : public testing::Test {
 protected:
-  void SetUp() override { QSettings().remove("vto-theme"); }
-  void TearDown() override { QSettings().remove("vto-theme"); }
+  void SetUp() override { StandardDefaults::remove("vto-theme"); }
+  void TearDown() override { StandardDefaults::remove("vto-theme"); }
 };
 
 TEST_F(AppearanceTest, FirstStartIsDarkAndWritesNothing) {
   Appearance appearance;
   EXPECT_EQ(appearance.theme(), Appearance::Theme::dark);
+  StandardDefaults::flush();
   EXPECT_FALSE(QSettings().contains("vto-theme"));
 }
 
@@ -30,7 +32,7 @@ TEST_F(AppearanceTest, ReadsOnlyTheExactRawValues) {
       {"", Appearance::Theme::dark},         {"sepia", Appearance::Theme::dark},
   };
   for (const auto &[stored, expected] : cases) {
-    QSettings().setValue("vto-theme", QString::fromUtf8(stored));
+    StandardDefaults::setValue("vto-theme", QString::fromUtf8(stored));
     EXPECT_EQ(Appearance().theme(), expected) << stored;
   }
 }
@@ -40,10 +42,12 @@ TEST_F(AppearanceTest, SettingTheSameThemeStoresItWithoutNotifying) {
   QSignalSpy changed(&appearance, &Appearance::themeChanged);
   appearance.setTheme(Appearance::Theme::dark);
   EXPECT_EQ(changed.count(), 0);
+  StandardDefaults::flush();
   EXPECT_EQ(QSettings().value("vto-theme").toString(), "dark");
 
   appearance.setTheme(Appearance::Theme::light);
   EXPECT_EQ(changed.count(), 1);
+  StandardDefaults::flush();
   EXPECT_EQ(QSettings().value("vto-theme").toString(), "light");
   EXPECT_EQ(Appearance().theme(), Appearance::Theme::light); // survives a restart
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 
 namespace vto {
@@ -21,30 +23,70 @@ namespace hangwatchertest {
 
 using namespace std::chrono_literals;
 
+std::chrono::nanoseconds threadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 // Spends `cpu` of the calling thread's processor time: a stall that makes no
 // headway while the thread is held, as a slow layout or a long parse would.
-[[gnu::noinline]] void stallTheMainThread(std::chrono::milliseconds cpu) {
-  const auto used = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-  };
-  const auto start = used();
-  while (used() - start < cpu) {
+// Returns the longest step of that time between two looks at it: processor
+// time the thread spent on something else, such as a signal handler, in one go.
+[[gnu::noinline]] std::chrono::nanoseconds stallTheMainThread(std::chrono::milliseconds cpu) {
+  const auto start = threadCpuTime();
+  auto last = start;
+  std::chrono::nanoseconds longest{0};
+  while (last - start < cpu) {
+    const auto now = threadCpuTime();
+    longest = std::max(longest, now - last);
+    last = now;
   }
+  return longest;
+}
+
+// The calling thread's time on a processor and waiting in the run queue for one, as the
+// scheduler counts them. Whatever else passes is time the thread was stopped or asleep,
+// which a busy machine does not add to.
+struct Schedule {
+  std::chrono::nanoseconds running{0};
+  std::chrono::nanoseconds waiting{0};
+};
+
+std::optional<Schedule> schedule() {
+  QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+  if (fields.size() < 2) {
+    return std::nullopt;
+  }
+  return Schedule{std::chrono::nanoseconds(fields[0].toLongLong()),
+                  std::chrono::nanoseconds(fields[1].toLongLong())};
 }
 
 // The watcher runs on real time: each test blocks the main thread well past a
 // short threshold and then lets the event loop run until the line is written.
 class HangWatcherTest : public ::testing::Test {
 protected:
-  HangWatcher::Options options(QStringList sampler) const {
+  HangWatcher::Options options() const {
     HangWatcher::Options o;
     o.logFolder = folder.path() + QStringLiteral("/logs");
     o.beat = 10ms;
     o.threshold = 150ms;
-    o.sampler = std::move(sampler);
     return o;
+  }
+
+  // A watcher past the app's first frame, so that stalls get samples.
+  static void startFramed(HangWatcher &watcher) {
+    watcher.start();
+    watcher.firstFrameShown();
+  }
+
+  QByteArray sampleText(const QString &name) const {
+    QFile file(folder.path() + QStringLiteral("/logs/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   QString logPath() const { return folder.path() + QStringLiteral("/logs/stalls.log"); }
@@ -79,8 +121,8 @@ protected:
 };
 
 TEST_F(HangWatcherTest, LogsAStallOnTheMainThreadWithItsSample) {
-  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("sample of {pid}")}));
-  watcher.start();
+  HangWatcher watcher(options());
+  startFramed(watcher);
   ASSERT_TRUE(stallAndWait(1));
 
   const QStringList logged = lines();
@@ -88,19 +130,20 @@ TEST_F(HangWatcherTest, LogsAStallOnTheMainThreadWithItsSample) {
     EXPECT_TRUE(parse(line).hasMatch()) << line.toStdString();
   }
   EXPECT_GE(parse(logged.constLast()).captured(2).toInt(), 550) << "measured beat to beat";
-  // The first stall always gets a sample.
+  // The first stall always gets a sample: the main thread's stack.
   const QString sample = parse(logged.constFirst()).captured(3);
   ASSERT_FALSE(sample.isEmpty());
   EXPECT_EQ(samples(), QStringList{sample});
-  QFile file(folder.path() + QStringLiteral("/logs/") + sample);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll().trimmed(),
-            "sample of " + QByteArray::number(QCoreApplication::applicationPid()));
+  const QByteArray text = sampleText(sample);
+  EXPECT_TRUE(text.startsWith(
+      QStringLiteral("Main thread (LWP %1)").arg(QCoreApplication::applicationPid()).toUtf8()))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\n#0  0x")) << text.toStdString();
 }
 
 TEST_F(HangWatcherTest, LeavesAnIdleMainThreadAsleepAndStillCatchesTheNextStall) {
-  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("sample")}));
-  watcher.start();
+  HangWatcher watcher(options());
+  startFramed(watcher);
 
   // Nothing happens for half a second: the event loop should wake about once, not once a beat.
   int wakes = 0;
@@ -133,8 +176,8 @@ TEST_F(HangWatcherTest, KeepsTheNewestSamplesAndNothingElseIsDeleted) {
   ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
   notes.close();
 
-  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("{pid}")}));
-  watcher.start();
+  HangWatcher watcher(options());
+  startFramed(watcher);
   ASSERT_TRUE(stallAndWait(1));
 
   const QStringList kept = samples();
@@ -143,92 +186,110 @@ TEST_F(HangWatcherTest, KeepsTheNewestSamplesAndNothingElseIsDeleted) {
   EXPECT_TRUE(logs.exists(QStringLiteral("notes.txt")));
 }
 
-TEST_F(HangWatcherTest, ASamplerThatFailsOrCannotStartLeavesNoNameAndNoFile) {
-  const QStringList samplers[] = {{QStringLiteral("/bin/false")},
-                                  {QStringLiteral("/nonexistent/sampler")}};
-  for (const QStringList &sampler : samplers) {
-    SCOPED_TRACE(sampler.join(QLatin1Char(' ')).toStdString());
-    QDir(folder.path() + QStringLiteral("/logs")).removeRecursively();
-    HangWatcher watcher(options(sampler));
-    watcher.start();
-    ASSERT_TRUE(stallAndWait(1));
-    const auto match = parse(lines().value(0));
-    ASSERT_TRUE(match.hasMatch());
-    EXPECT_TRUE(match.captured(3).isEmpty());
-    EXPECT_TRUE(samples().isEmpty());
-  }
-}
+// A main thread that cannot answer in time (here the signals are blocked; in the app, a wait
+// in the kernel) costs the watcher no more than its wait: the stall is logged without a sample,
+// and the answer that comes later changes nothing and does not stop the next sample.
+TEST_F(HangWatcherTest, AMainThreadThatDoesNotAnswerGetsNoSampleAndTheNextStallDoes) {
+  HangWatcher::Options o = options();
+  o.captureLimit = 50ms;
+  o.sampleSpacing = 0ms;
+  HangWatcher watcher(o);
+  startFramed(watcher);
 
-TEST_F(HangWatcherTest, WithoutASamplerTheSampleSaysSo) {
-  HangWatcher watcher(options({}));
-  watcher.start();
-  ASSERT_TRUE(stallAndWait(1));
-  const auto match = parse(lines().value(0));
-  ASSERT_TRUE(match.hasMatch());
-  ASSERT_FALSE(match.captured(3).isEmpty());
-  QFile file(folder.path() + QStringLiteral("/logs/") + match.captured(3));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().startsWith("No sampler"));
+  sigset_t realTime;
+  sigemptyset(&realTime);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    sigaddset(&realTime, signal);
+  }
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &realTime, &before);
+  QThread::msleep(600);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr); // the late answer runs here
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lines().size() >= 1; }, 20000));
+  const auto unanswered = parse(lines().value(0));
+  ASSERT_TRUE(unanswered.hasMatch());
+  EXPECT_TRUE(unanswered.captured(3).isEmpty());
+  EXPECT_TRUE(samples().isEmpty());
+
+  ASSERT_TRUE(stallAndWait(2));
+  const QString sample = parse(lines().constLast()).captured(3);
+  ASSERT_FALSE(sample.isEmpty());
+  EXPECT_EQ(samples(), QStringList{sample});
 }
 
 TEST_F(HangWatcherTest, SamplesAreSpacedApart) {
-  HangWatcher watcher(options({QStringLiteral("/bin/echo"), QStringLiteral("{pid}")}));
-  watcher.start();
+  HangWatcher watcher(options());
+  startFramed(watcher);
   ASSERT_TRUE(stallAndWait(1));
   ASSERT_TRUE(stallAndWait(2));
   const QStringList logged = lines();
   EXPECT_FALSE(parse(logged[0]).captured(3).isEmpty());
   for (const QString &line : logged.mid(1)) {
     EXPECT_TRUE(parse(line).hasMatch());
-    EXPECT_TRUE(parse(line).captured(3).isEmpty()) << "within 10 s of the first sample";
+    EXPECT_TRUE(parse(line).captured(3).isEmpty()) << "within a minute of the first sample";
   }
 }
 
-// The sampler the app uses: gdb stops the whole process while it reads the
-// stacks, for seconds. It must see the stalled code, and its own freeze is
-// no stall of the main thread.
-TEST_F(HangWatcherTest, TheDefaultSamplerCatchesTheMainThreadInItsStall) {
-  QFile scope(QStringLiteral("/proc/sys/kernel/yama/ptrace_scope"));
-  if (scope.open(QIODevice::ReadOnly) && scope.readAll().trimmed().toInt() >= 2) {
-    GTEST_SKIP() << "this kernel lets no process read another's stacks";
-  }
-  HangWatcher::Options o = options(HangWatcher::defaultSampler());
-  ASSERT_FALSE(o.sampler.isEmpty()) << "scripts/setup installs gdb";
-  o.samplerLimit = 120s; // a loaded machine
-  HangWatcher watcher(o);
+// Start-up is slow by nature and its stalls are only logged; the first stall after the first
+// frame still gets its sample.
+TEST_F(HangWatcherTest, NoSampleBeforeTheFirstFrame) {
+  HangWatcher watcher(options());
   watcher.start();
+  ASSERT_TRUE(stallAndWait(1));
+  EXPECT_TRUE(parse(lines().value(0)).hasMatch());
+  EXPECT_TRUE(parse(lines().value(0)).captured(3).isEmpty());
+  EXPECT_TRUE(samples().isEmpty());
+
+  watcher.firstFrameShown();
+  ASSERT_TRUE(stallAndWait(2));
+  const QString sample = parse(lines().constLast()).captured(3);
+  ASSERT_FALSE(sample.isEmpty());
+  EXPECT_EQ(samples(), QStringList{sample});
+}
+
+// The sample is taken inside the process while the main thread stalls: it names the stalled
+// code, and holds the main thread for no more than a few milliseconds, neither stopped nor
+// asleep. The main thread spins on the processor, so a busy machine only makes it wait for
+// one, which the scheduler counts apart.
+TEST_F(HangWatcherTest, TheSampleCatchesTheMainThreadInItsStallAndHoldsItOnlyMilliseconds) {
+  const std::optional<Schedule> scheduleBefore = schedule();
+  if (!scheduleBefore) {
+    GTEST_SKIP() << "this kernel does not say how a thread was scheduled";
+  }
+  HangWatcher watcher(options());
+  startFramed(watcher);
   QTest::qWait(50); // the watcher is under way
 
-  // Shorter than the sampler takes to start: only a sample taken while the
-  // main thread is still stalled shows this function.
   QElapsedTimer wall;
   wall.start();
-  stallTheMainThread(300ms);
-  const qint64 stalledFor = wall.elapsed();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !lines().isEmpty(); }, 150000));
-  QTest::qWait(500); // time for a second line, which must not come
+  const std::optional<Schedule> from = schedule();
+  const std::chrono::nanoseconds longestStep = stallTheMainThread(600ms);
+  const std::optional<Schedule> to = schedule();
+  const auto stalledFor = std::chrono::nanoseconds(wall.nsecsElapsed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lines().isEmpty(); }, 20000));
+
+  const auto offProcessor =
+      stalledFor - (to->running - from->running) - (to->waiting - from->waiting);
+  EXPECT_LT(offProcessor, 50ms)
+      << "stopped or asleep for "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(offProcessor).count()
+      << " ms of the stall";
+  EXPECT_LT(longestStep, 20ms)
+      << "held on the processor for "
+      << std::chrono::duration_cast<std::chrono::microseconds>(longestStep).count() << " us";
 
   const QStringList logged = lines();
   EXPECT_EQ(logged.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
   const auto match = parse(logged.constFirst());
   ASSERT_TRUE(match.hasMatch()) << logged.constFirst().toStdString();
   const int ms = match.captured(2).toInt();
-  EXPECT_GE(ms, 250);
-  EXPECT_LT(ms, stalledFor - 200) << "the sampler's freeze (" << stalledFor
-                                  << " ms in all) is not part of the stall";
-
+  EXPECT_GE(ms, 550);
   ASSERT_FALSE(match.captured(3).isEmpty());
-  QFile file(folder.path() + QStringLiteral("/logs/") + match.captured(3));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString sample = QString::fromLocal8Bit(file.readAll());
-  // gdb lists the main thread as the one whose LWP is the process id.
-  const QString header = QStringLiteral("(LWP %1)").arg(QCoreApplication::applicationPid());
-  const qsizetype from = sample.indexOf(header);
-  ASSERT_GE(from, 0) << sample.toStdString();
-  const qsizetype to = sample.indexOf(QStringLiteral("\nThread "), from);
-  const QString mainThread = sample.mid(from, to < 0 ? -1 : to - from);
-  EXPECT_TRUE(mainThread.contains(QStringLiteral("stallTheMainThread")))
-      << mainThread.toStdString();
+  const QString sample = QString::fromUtf8(sampleText(match.captured(3)));
+  // Among the innermost frames: the stalled function, under the clock it reads.
+  const QStringList frames = sample.split(QLatin1Char('\n')).mid(1, 8);
+  EXPECT_TRUE(frames.join(QLatin1Char('\n')).contains(QStringLiteral("stallTheMainThread")))
+      << sample.toStdString();
 }
 
 TEST(HangWatcher, TimestampFitsAFileName) {

@@ -1,5 +1,9 @@
 #include "core/Router.h"
 
+#include "support/SettingsFileLock.h"
+
+#include "platform/StandardDefaults.h"
+
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -10,8 +14,8 @@ namespace routertest {
 
 class RouterTest : public ::testing::Test {
 protected:
-  void SetUp() override { QSettings().remove(QLatin1String(Router::railKey)); }
-  void TearDown() override { QSettings().remove(QLatin1String(Router::railKey)); }
+  void SetUp() override { StandardDefaults::remove(QLatin1String(Router::railKey)); }
+  void TearDown() override { StandardDefaults::remove(QLatin1String(Router::railKey)); }
 };
 
 TEST(Page, RawValuesParseExactly) {
@@ -123,7 +127,25 @@ TEST_F(RouterTest, SidebarRailPersistsOnlyThroughToggle) {
     router.toggleSidebar();
     router.setCollapsed(true); // a plain assignment is not persisted
   }
+  StandardDefaults::flush();
   EXPECT_FALSE(QSettings().value(QLatin1String(Router::railKey)).toBool());
+}
+
+// Folding the sidebar never waits for the disk: with the settings file locked, as another
+// writer would hold it, the toggle returns, a new router reads the flag at once, and the file
+// gets it once the lock is free.
+TEST_F(RouterTest, TogglingTheSidebarDoesNotWaitForTheSettingsFile) {
+  test::SettingsFileLock busy;
+  ASSERT_TRUE(busy.isHeld());
+
+  Router().toggleSidebar();
+  EXPECT_TRUE(Router().collapsed());
+  EXPECT_FALSE(busy.onDisk().contains(QByteArray(Router::railKey)))
+      << "written while the lock is held";
+
+  busy.release();
+  StandardDefaults::flush();
+  EXPECT_TRUE(QSettings().value(QLatin1String(Router::railKey)).toBool());
 }
 
 TEST_F(RouterTest, EqualAssignmentsAreSilent) {

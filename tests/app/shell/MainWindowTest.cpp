@@ -7,6 +7,7 @@
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 
+#include "platform/StandardDefaults.h"
 #include "session/NativeGoogleClient.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -36,7 +36,7 @@ class MainWindowMenus : public AppFixture {
 protected:
   void TearDown() override {
     window.reset();
-    QSettings().remove(QLatin1String(Router::railKey));
+    StandardDefaults::remove(QLatin1String(Router::railKey));
     AppFixture::TearDown();
   }
 
@@ -197,14 +197,12 @@ TEST(AppDelegate, ReopenBringsTheMainWindowForward) {
   EXPECT_TRUE(window.isVisible());
 }
 
-// A watcher that logs into a folder of the test's own, with a sampler that
-// costs nothing.
+// A watcher that logs into a folder of the test's own.
 HangWatcher::Options quietWatch(const QString &folder) {
   HangWatcher::Options watch;
   watch.logFolder = folder;
   watch.beat = std::chrono::milliseconds(10);
   watch.threshold = std::chrono::milliseconds(150);
-  watch.sampler = {QStringLiteral("/bin/echo"), QStringLiteral("{pid}")};
   return watch;
 }
 
@@ -251,6 +249,37 @@ TEST(AppDelegate, WatchesForStallsOnlyWhileTheEventLoopRuns) {
   EXPECT_EQ(atStart, 0) << "a slow start is no stall";
   EXPECT_TRUE(stallLogged) << "a stall while the app runs is";
   EXPECT_EQ(lines(), 1) << "a slow end is no stall";
+}
+
+// Stalls of the start are logged without samples; once a main window has drawn, a stall gets
+// its sample.
+TEST(AppDelegate, SamplesStallsOnlyOnceAMainWindowHasDrawn) {
+  QTemporaryDir folder;
+  const auto logged = [&] {
+    QFile file(folder.filePath(QStringLiteral("stalls.log")));
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+               : QStringList();
+  };
+  const auto stall = [&](qsizetype count) {
+    QTimer::singleShot(0, [] { QThread::msleep(600); });
+    return QTest::qWaitFor([&] { return logged().size() >= count; }, 20000);
+  };
+  AppDelegate delegate(quietWatch(folder.path()));
+  delegate.finishLaunching();
+  QTest::qWait(50); // the watcher is under way
+
+  ASSERT_TRUE(stall(1));
+  EXPECT_FALSE(logged().constFirst().contains(QStringLiteral("hang-"))) << "before any frame";
+
+  QWidget window;
+  window.setObjectName(QStringLiteral("main"));
+  window.resize(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(50);
+  ASSERT_TRUE(stall(2));
+  EXPECT_TRUE(logged().constLast().contains(QStringLiteral("  hang-"))) << "after the first frame";
 }
 
 } // namespace mainwindowtest

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -65,9 +66,8 @@ class PaletteTest : public ShellFixture {
 protected:
   void TearDown() override {
     ControlHooks::defer = nullptr;
-    QSettings settings;
-    settings.remove(QLatin1String(paletteRecentKey));
-    settings.remove(QStringLiteral("vto-theme"));
+    StandardDefaults::remove(QLatin1String(paletteRecentKey));
+    StandardDefaults::remove(QStringLiteral("vto-theme"));
     ShellFixture::TearDown();
   }
 
@@ -285,10 +285,9 @@ TEST_F(PaletteTest, RemembersTheLastEightDistinctPicks) {
        {"c", "a", "b"}},
   };
   for (const Case &c : cases) {
-    QSettings settings;
-    settings.remove(QLatin1String(paletteRecentKey));
+    StandardDefaults::remove(QLatin1String(paletteRecentKey));
     if (c.stored.isValid()) {
-      settings.setValue(QLatin1String(paletteRecentKey), c.stored);
+      StandardDefaults::setValue(QLatin1String(paletteRecentKey), c.stored);
     }
     EXPECT_EQ(recentPicks(), c.readBefore) << c.name;
     for (const QString &id : c.picks) {
@@ -301,12 +300,12 @@ TEST_F(PaletteTest, RemembersTheLastEightDistinctPicks) {
 TEST_F(PaletteTest, PicksSurviveTheSettingsFile) {
   // What the next launch reads: the file as written, parsed anew.
   for (const QStringList &picks : {QStringList{"page:leads"}, QStringList{"a,b", "c"}}) {
-    QSettings().remove(QLatin1String(paletteRecentKey));
+    StandardDefaults::remove(QLatin1String(paletteRecentKey));
     for (const QString &id : picks) {
       rememberPick(id);
     }
+    StandardDefaults::flush();
     QSettings settings;
-    settings.sync();
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.conf"));
     ASSERT_TRUE(QFile::copy(settings.fileName(), copy));
@@ -445,7 +444,7 @@ TEST_F(PaletteTest, APickIsRememberedThenRunAndThePaletteCloses) {
     window.reset();
     model.reset();
     runEvents();
-    QSettings().remove(QStringLiteral("vto-theme"));
+    StandardDefaults::remove(QStringLiteral("vto-theme"));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QToolBar>
+#include <QWindow>
 
 namespace vto::test {
 namespace rootviewtest {
@@ -121,6 +122,26 @@ TEST_F(RootViewTest, LeavingTheBootScreenForSignInDoesNotFade) {
   openWindow(app);
   ASSERT_TRUE(QTest::qWaitFor([&] { return app.isRestored(); }, 10000));
   EXPECT_TRUE(root()->signInView());
+  EXPECT_FALSE(root()->isCrossFading());
+}
+
+// What never reached the screen has nothing to fade out: a session restored before the window
+// was first drawn shows the shell without drawing the boot screen to fade it.
+TEST_F(RootViewTest, AScreenNeverShownDoesNotFadeOut) {
+  seed(session({workspace("north")}, QStringLiteral("north")));
+  server.on("GET", "/api/v1/auth/me").stall();
+  AppModel &app = start(false);
+  window = std::make_unique<MainWindow>(&app);
+  window->resize(1320, 860);
+  window->show(); // no event has run: nothing is on the screen yet
+  ASSERT_FALSE(window->windowHandle()->isExposed());
+  ASSERT_TRUE(root()->bootMark());
+
+  app.signedIn(session({workspace("north")}, QStringLiteral("north")));
+  ASSERT_TRUE(root()->mainShell());
+  EXPECT_FALSE(root()->isCrossFading());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app.isRestored(); }, 10000));
+  EXPECT_TRUE(root()->mainShell());
   EXPECT_FALSE(root()->isCrossFading());
 }
 

@@ -11,11 +11,11 @@
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "platform/StandardDefaults.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 
 namespace vto::test {
 
@@ -34,7 +34,7 @@ protected:
   void TearDown() override {
     window.reset();
     runEvents();
-    QSettings().remove(QLatin1String(Router::railKey));
+    StandardDefaults::remove(QLatin1String(Router::railKey));
     AppFixture::TearDown();
     FrameClock::shared().setTimeSource(nullptr);
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);

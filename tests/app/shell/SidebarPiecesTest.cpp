@@ -15,12 +15,12 @@
 #include "overlays/images/CachedImage.h"
 #include "overlays/images/RemoteImages.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "platform/StandardDefaults.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ protected:
   void TearDown() override {
     FrameClock::shared().setTimeSource(nullptr);
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-    QSettings().remove(QStringLiteral("vto-theme"));
+    StandardDefaults::remove(QStringLiteral("vto-theme"));
   }
 
   static QString tooltip(QWidget *widget) { return TooltipModifier::of(widget)->text(); }

@@ -131,6 +131,45 @@ TEST(ShellCanvas, GrainOnlyInTheDarkScheme) {
   EXPECT_FALSE(ShellCanvas::render(false, QSize(0, 0)));
 }
 
+// A frame draws its light at a quarter of its size and enlarges it, the grain laid over in
+// the same pass; it must look as drawing it whole does: the base, the light, the grain at 7 %
+// in the overlay blend.
+TEST(AuthLight, AFrameLooksAsTheLightDrawnWholeDoes) {
+  const QSize size(440, 300);
+  for (const bool light : {false, true}) {
+    for (const double b : {0.0, 0.37, 1.0}) {
+      QImage frame(size, QImage::Format_RGB32);
+      frame.setDevicePixelRatio(1);
+      AuthBackdrop::paintFrame(frame, light, b);
+      QImage whole(size, QImage::Format_RGB32);
+      {
+        QPainter painter(&whole);
+        const QRectF area(QPointF(0, 0), QSizeF(size));
+        painter.fillRect(area, AuthBackdrop::baseColor(light));
+        AuthLight::paint(painter, area.size(), b, AuthBackdrop::lightOpacity(light));
+        if (!light) {
+          AuthLight::paintGrain(painter, area);
+        }
+      }
+      int worst = 0;
+      long total = 0;
+      for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+          const QRgb p = frame.pixel(x, y);
+          const QRgb q = whole.pixel(x, y);
+          for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+            worst = std::max(worst, std::abs(d));
+            total += std::abs(d);
+          }
+        }
+      }
+      const double mean = double(total) / (3.0 * size.width() * size.height());
+      EXPECT_LE(worst, 4) << (light ? "light " : "dark ") << b;
+      EXPECT_LT(mean, 0.75) << (light ? "light " : "dark ") << b;
+    }
+  }
+}
+
 // The still image is the animated composition at rest, without dust.
 TEST(AuthBackdrop, StillImageEqualsTheComposedFrameAtRest) {
   const QImage frame = AuthBackdrop::composeFrame(QSize(300, 200), 1, true, 0);
@@ -184,19 +223,63 @@ TEST(AuthBackdrop, DustFramesDoNotRedrawTheLight) {
   const double x = motes().front().x;
   const double age = motes().front().age;
 
+  // A frame of the clock, and the paint it asks for.
+  const auto frame = [] {
+    FrameClock::shared().tick();
+    QCoreApplication::processEvents();
+  };
   wall = 8;
   now += 1.0 / 60;
-  FrameClock::shared().tick();
-  EXPECT_EQ(backdrop.breathingShown(), 1.0) << "within 1/30 s: the light keeps its frame";
-  EXPECT_NE(motes().front().age, age) << "while the dust steps";
-  now += 1.0 / 60;
-  FrameClock::shared().tick();
-  EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a new light frame at 30 a second";
-  EXPECT_NE(motes().front().x, x);
-  wall += 0.001;
+  frame();
+  EXPECT_EQ(backdrop.breathingShown(), 1.0) << "within a frame of the dust: the light keeps it";
   now += 1.0 / 30;
-  FrameClock::shared().tick();
+  frame();
+  EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a new light frame on the dust's next frame";
+  EXPECT_NE(motes().front().x, x);
+  EXPECT_NE(motes().front().age, age);
+  const double stepped = motes().front().age;
+  wall += 0.001;
+  now += 1.0 / 20;
+  frame();
   EXPECT_EQ(backdrop.breathingShown(), 0.5) << "a pose that would look the same is not drawn";
+  EXPECT_NE(motes().front().age, stepped) << "while the dust steps";
+  FrameClock::shared().setTimeSource(nullptr);
+}
+
+// What stands over the backdrop hides it: while something opaque covers it, no new pose of
+// the light is drawn; uncovered, the next frame draws the pose of its time.
+TEST(AuthBackdrop, ACoveredBackdropDrawsNoFrames) {
+  double now = 10;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  double wall = 16;
+  QWidget window;
+  window.resize(320, 200);
+  auto *backdrop = new AuthBackdrop(false, false, false, &window);
+  backdrop->setWallClock([&wall] { return wall; });
+  backdrop->setGeometry(window.rect());
+  auto *cover = new QWidget(&window);
+  cover->setAttribute(Qt::WA_OpaquePaintEvent);
+  cover->setAutoFillBackground(true);
+  cover->setGeometry(window.rect());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      wall += 0.5;
+      now += 1.0 / 30;
+      FrameClock::shared().tick();
+      QCoreApplication::processEvents();
+    }
+  };
+  const double before = backdrop->breathingShown();
+  frames(5);
+  EXPECT_EQ(backdrop->breathingShown(), before) << "covered";
+
+  cover->hide();
+  QCoreApplication::processEvents();
+  frames(1);
+  EXPECT_EQ(backdrop->breathingShown(), AuthLight::breathing(wall)) << "uncovered";
   FrameClock::shared().setTimeSource(nullptr);
 }
 
@@ -369,6 +452,76 @@ TEST(DustField, OpacityTwinklesAndFadesAtBothEnds) {
   EXPECT_NEAR(DustField::opacity(mote, peak), 0.68 * 0.4, 1e-9) << "fading out";
   mote.age = 21;
   EXPECT_EQ(DustField::opacity(mote, peak), 0) << "a negative fade counts as 0";
+}
+
+// Glass shows the backdrop through its blur, which a faint mote does not survive: a mote
+// wholly under glass is neither drawn nor repainted; one only partly under it is both.
+TEST(DustField, MotesUnderGlassAreNeitherDrawnNorRepainted) {
+  DustField field;
+  field.step(nullptr, true, QSizeF(300, 200), 5);
+  for (DustField::Mote &mote : field.motes()) {
+    mote.shows = true;
+    mote.age = 5;
+    mote.life = 20;
+    mote.z = 1; // 2 points across, 3 with its soft edge
+  }
+  const QRectF glass(100, 50, 100, 100);
+  field.setCovered({glass});
+  QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    field.draw(painter, 1.0);
+  }
+  const QRegion area = field.drawnArea();
+  int under = 0;
+  int outside = 0;
+  for (const DustField::Mote &mote : field.motes()) {
+    const QPoint at(int(mote.x), int(mote.y));
+    if (!image.rect().contains(at)) {
+      continue;
+    }
+    const QRectF drawn(mote.x - 3, mote.y - 3, 6, 6);
+    if (glass.contains(drawn)) {
+      ++under;
+      EXPECT_EQ(image.pixel(at), qRgb(0, 0, 0));
+    } else if (!drawn.intersects(glass)) {
+      ++outside;
+      EXPECT_NE(image.pixel(at), qRgb(0, 0, 0));
+      EXPECT_TRUE(area.contains(at));
+    }
+  }
+  EXPECT_GT(under, 0);
+  EXPECT_GT(outside, 0);
+}
+
+// The backdrop learns where glass stands from the glass drawing itself over it.
+TEST(AuthBackdrop, KnowsWhereGlassOverItStands) {
+  AuthBackdrop::installGlassBackdrop();
+  QWidget window;
+  window.resize(300, 200);
+  auto *backdrop = new AuthBackdrop(true, false, false, &window);
+  backdrop->setGeometry(window.rect());
+  auto *card = new QWidget(&window);
+  card->setGeometry(40, 30, 120, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(backdrop->glassAreas().empty());
+  QImage image(120, 100, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&image);
+    ControlHooks::glassBackdrop(painter, QRectF(0, 0, 120, 100), 10, card);
+  }
+  ASSERT_EQ(backdrop->glassAreas().size(), 1u);
+  const QRectF area = backdrop->glassAreas().front();
+  EXPECT_TRUE(QRectF(card->geometry()).contains(area));
+  EXPECT_GT(area.width(), 110) << "inset only from the rounded corners";
+  card->move(60, 50);
+  EXPECT_EQ(backdrop->glassAreas().front().topLeft(), area.topLeft() + QPointF(20, 20))
+      << "follows the glass";
+  delete card;
+  EXPECT_TRUE(backdrop->glassAreas().empty());
+  ControlHooks::glassBackdrop = nullptr;
 }
 
 TEST(DustView, DrawsVisibleMotesInThePaleBlue) {
