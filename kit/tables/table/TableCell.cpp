@@ -1,9 +1,13 @@
 #include "tables/table/TableCell.h"
 
 #include "api/Format.h"
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Motion.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/ListEnd.h"
+#include "tables/table/RowSurface.h"
 #include "tables/table/TableMetrics.h"
 
 #include <QFontMetricsF>
@@ -18,8 +22,13 @@
 
 namespace vto {
 
+RowSurface::~RowSurface() = default;
 TilePaint::~TilePaint() = default;
 TileCell::~TileCell() = default;
+
+std::vector<QRectF> TilePaint::motionAreas() const {
+  return {};
+}
 
 bool TileMove::atEnd() const {
   const double remaining = left();
@@ -40,7 +49,75 @@ double RowLayout::x(int column) const {
 
 bool operator==(const TableRow &a, const TableRow &b) {
   const bool sameLayout = a.layout == b.layout || (a.layout && b.layout && *a.layout == *b.layout);
-  return sameLayout && a.selected == b.selected && a.cells == b.cells;
+  return sameLayout && a.selected == b.selected && a.cells == b.cells && a.marks == b.marks;
+}
+
+PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor color) {
+  const double reach = ControlPaint::pulseReach(diameter) + diameter / 2;
+  const QRectF area(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
+  return PieceMotion{QStringLiteral("pulse %1 %2 %3 %4")
+                         .arg(centre.x())
+                         .arg(centre.y())
+                         .arg(diameter)
+                         .arg(color.resolved(ColorScheme::light).name(QColor::HexArgb)),
+                     area,
+                     [centre, diameter, color](QPainter &painter, const QRectF &piece,
+                                               ColorScheme scheme, double now) {
+                       ControlPaint::pulseRing(painter, piece.topLeft() + centre, diameter,
+                                               color.resolved(scheme), now);
+                     }};
+}
+
+PieceTarget *CellBuilder::lastMark() {
+  if (pieces_.empty()) {
+    return nullptr; // a mark names the piece before it
+  }
+  const int piece = int(pieces_.size()) - 1;
+  if (marks_.empty() || marks_.back().piece != piece) {
+    marks_.push_back(MarkedPiece{0, piece, {}});
+  }
+  return &marks_.back().target;
+}
+
+void CellBuilder::target(QString id, std::optional<VtoCursor> cursor) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->id = std::move(id);
+    mark->cursor = cursor;
+  }
+}
+
+void CellBuilder::cursor(VtoCursor cursor) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->cursor = cursor;
+  }
+}
+
+void CellBuilder::tooltip(QString text, TooltipPlacement placement) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->tooltip = std::move(text);
+    mark->placement = placement;
+  }
+}
+
+void CellBuilder::tick(QString id, bool ticked, QString name) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->id = std::move(id);
+    mark->ticked = ticked;
+    mark->name = std::move(name);
+    if (!mark->cursor) {
+      mark->cursor = VtoCursor::link;
+    }
+  }
+}
+
+void CellBuilder::animate(PieceMotion motion) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->motion = std::move(motion);
+  }
+}
+
+QRectF PlacedTarget::motionArea() const {
+  return target.motion ? target.motion->area.translated(bounds.topLeft()) : QRectF();
 }
 
 namespace {
@@ -126,46 +203,84 @@ struct ReadyPiece {
   std::variant<ReadyText, ReadyNumber, ReadyCustom> body;
 };
 
-class PreparedRow final : public TilePaint {
-public:
-  QColor selection; // invalid when the row is not selected
-  QColor hover;
-  QColor line; // invalid under the last row
-  std::vector<ReadyPiece> pieces;
+} // namespace
 
-  void paint(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const override {
-    if (selection.isValid()) {
-      painter.fillRect(row, selection);
+struct TableRowPaint::Ready : ReadyPiece {};
+
+TableRowPaint::TableRowPaint() = default;
+TableRowPaint::~TableRowPaint() = default;
+
+void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
+                          const QRect &exposed) const {
+  if (selection_.isValid()) {
+    painter.fillRect(row, selection_);
+  }
+  if (lit) {
+    painter.fillRect(row, hover_);
+  }
+  const QPointF origin = row.topLeft();
+  for (const Ready &piece : pieces_) {
+    const QRectF bounds = piece.bounds.translated(origin);
+    if (!bounds.intersects(QRectF(exposed))) {
+      continue;
     }
-    if (lit) {
-      painter.fillRect(row, hover);
-    }
-    const QPointF origin = row.topLeft();
-    for (const ReadyPiece &piece : pieces) {
-      const QRectF bounds = piece.bounds.translated(origin);
-      if (!bounds.intersects(QRectF(exposed))) {
-        continue;
+    if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
+      painter.setFont(text->font);
+      painter.setPen(lit && text->litColor.isValid() ? text->litColor : text->color);
+      painter.drawStaticText(text->at + origin, text->text);
+    } else if (const auto *number = std::get_if<ReadyNumber>(&piece.body)) {
+      painter.setPen(number->color);
+      painter.drawGlyphRun(number->baseline + origin, number->glyphs);
+    } else if (const auto *custom = std::get_if<ReadyCustom>(&piece.body)) {
+      if (custom->paint) {
+        painter.save();
+        custom->paint(painter, bounds, custom->scheme, lit);
+        painter.restore();
       }
-      if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
-        painter.setFont(text->font);
-        painter.setPen(lit && text->litColor.isValid() ? text->litColor : text->color);
-        painter.drawStaticText(text->at + origin, text->text);
-      } else if (const auto *number = std::get_if<ReadyNumber>(&piece.body)) {
-        painter.setPen(number->color);
-        painter.drawGlyphRun(number->baseline + origin, number->glyphs);
-      } else if (const auto *custom = std::get_if<ReadyCustom>(&piece.body)) {
-        if (custom->paint) {
-          painter.save();
-          custom->paint(painter, bounds, custom->scheme, lit);
-          painter.restore();
-        }
-      }
-    }
-    if (line.isValid()) {
-      hairline(painter, row, line, Edge::bottom);
     }
   }
-};
+  // Running motions over their pieces; with reduced motion the pieces stay still.
+  if (!reduceMotion()) {
+    for (const PlacedTarget &placed : targets_) {
+      if (!placed.target.motion || !placed.target.motion->paint ||
+          !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
+        continue;
+      }
+      painter.save();
+      placed.target.motion->paint(painter, placed.bounds.translated(origin), scheme_,
+                                  FrameClock::shared().now());
+      painter.restore();
+    }
+  }
+  if (line_.isValid()) {
+    hairline(painter, row, line_, Edge::bottom);
+  }
+}
+
+std::vector<QRectF> TableRowPaint::motionAreas() const {
+  std::vector<QRectF> areas;
+  if (reduceMotion()) {
+    return areas;
+  }
+  for (const PlacedTarget &placed : targets_) {
+    if (placed.target.motion) {
+      areas.push_back(placed.motionArea());
+    }
+  }
+  return areas;
+}
+
+const PlacedTarget *TableRowPaint::targetAt(QPointF point) const {
+  // The last placed wins, as it is drawn on top.
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    if (it->bounds.contains(point)) {
+      return &*it;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
 
 QStaticText staticText(const QString &text, const QFont &font) {
   QStaticText prepared(text);
@@ -302,13 +417,14 @@ bool TableCell::equals(const TileCell &other) const {
 }
 
 std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
-  auto prepared = std::make_unique<PreparedRow>();
+  auto prepared = std::make_unique<TableRowPaint>();
+  prepared->scheme_ = scheme;
   if (row_.selected) {
-    prepared->selection = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
+    prepared->selection_ = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
   }
-  prepared->hover = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
+  prepared->hover_ = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
   if (!last_) {
-    prepared->line = Palette::borderSubtle.resolved(scheme);
+    prepared->line_ = Palette::borderSubtle.resolved(scheme);
   }
   if (!row_.layout) {
     return prepared;
@@ -316,13 +432,24 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
   const RowLayout &layout = *row_.layout;
   const double height = layout.height > 0 ? layout.height : row_.naturalHeight();
   double x = layout.x(layout.shownFrom);
+  std::vector<ReadyPiece> laid;
   for (int column = layout.shownFrom; column < layout.shownTo; ++column) {
     const double width = layout.widths[size_t(column)];
     if (column < int(row_.cells.size())) {
       const QRectF inner(x + TableMetrics::cellInset, 0, width - 2 * TableMetrics::cellInset,
                          height);
-      layoutCell(row_.cells[size_t(column)], inner, layout.aligns[size_t(column)], scheme,
-                 prepared->pieces);
+      laid.clear();
+      layoutCell(row_.cells[size_t(column)], inner, layout.aligns[size_t(column)], scheme, laid);
+      // The marked pieces keep the bounds they were painted in.
+      for (const MarkedPiece &mark : row_.marks) {
+        if (mark.column == column && mark.piece >= 0 && mark.piece < int(laid.size())) {
+          prepared->targets_.push_back(
+              PlacedTarget{laid[size_t(mark.piece)].bounds, mark.column, mark.piece, mark.target});
+        }
+      }
+      for (ReadyPiece &piece : laid) {
+        prepared->pieces_.push_back(TableRowPaint::Ready{std::move(piece)});
+      }
     }
     x += width;
   }

@@ -12,8 +12,8 @@ std::optional<double> validRowHeight(std::optional<double> height) {
   return std::nullopt;
 }
 
-double minimumWidth(const std::vector<ColumnWidth> &columns, bool actions) {
-  double sum = actions ? actionsWidth : 0;
+double minimumWidth(const std::vector<ColumnWidth> &columns, bool actions, double slot) {
+  double sum = actions ? slot : 0;
   for (const ColumnWidth &c : columns) {
     sum += c.base();
   }
@@ -30,16 +30,17 @@ double stretchableWidth(const std::vector<ColumnWidth> &columns) {
   return sum;
 }
 
-double contentWidth(const std::vector<ColumnWidth> &columns, bool actions, double offered) {
-  return std::max(offered, minimumWidth(columns, actions));
+double contentWidth(const std::vector<ColumnWidth> &columns, bool actions, double offered,
+                    double slot) {
+  return std::max(offered, minimumWidth(columns, actions, slot));
 }
 
 std::vector<ColumnWidth> fittedColumns(const std::vector<ColumnWidth> &columns, bool actions,
-                                       double width) {
+                                       double width, double slot) {
   const bool anyFlex =
       std::ranges::any_of(columns, [](const ColumnWidth &c) { return !c.isFixed(); });
   const double stretchable = stretchableWidth(columns);
-  const double spare = width - minimumWidth(columns, actions);
+  const double spare = width - minimumWidth(columns, actions, slot);
   if (anyFlex || stretchable <= 0 || spare <= tolerance) {
     return columns;
   }
@@ -54,8 +55,8 @@ std::vector<ColumnWidth> fittedColumns(const std::vector<ColumnWidth> &columns, 
 }
 
 std::optional<std::vector<double>> columnSpans(const std::vector<ColumnWidth> &columns,
-                                               bool actions, double width) {
-  if (width > minimumWidth(columns, actions) + tolerance) {
+                                               bool actions, double width, double slot) {
+  if (width > minimumWidth(columns, actions, slot) + tolerance) {
     return std::nullopt;
   }
   std::vector<double> spans;
@@ -66,11 +67,11 @@ std::optional<std::vector<double>> columnSpans(const std::vector<ColumnWidth> &c
   return spans;
 }
 
-std::vector<double> columnFrames(const std::vector<ColumnWidth> &fitted, bool actions,
-                                 double width) {
+std::vector<double> columnFrames(const std::vector<ColumnWidth> &fitted, bool actions, double width,
+                                 double slot) {
   const auto flexCount =
       std::ranges::count_if(fitted, [](const ColumnWidth &c) { return !c.isFixed(); });
-  const double free = std::max(0.0, width - minimumWidth(fitted, actions));
+  const double free = std::max(0.0, width - minimumWidth(fitted, actions, slot));
   std::vector<double> frames;
   frames.reserve(fitted.size());
   for (const ColumnWidth &c : fitted) {
@@ -80,8 +81,8 @@ std::vector<double> columnFrames(const std::vector<ColumnWidth> &fitted, bool ac
 }
 
 std::optional<ColumnRange> shownColumns(const std::vector<ColumnWidth> &columns, bool actions,
-                                        double offset, double viewport, double width) {
-  const auto spans = columnSpans(columns, actions, width);
+                                        double offset, double viewport, double width, double slot) {
+  const auto spans = columnSpans(columns, actions, width, slot);
   if (!spans || viewport <= 0) {
     return std::nullopt;
   }

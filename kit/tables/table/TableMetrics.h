@@ -67,29 +67,35 @@ inline constexpr double maxRowHeight = 10'000;
 // otherwise.
 std::optional<double> validRowHeight(std::optional<double> height);
 
+// The functions below take whether the rows have actions and, last, the actions column's width.
+
 // The sum of the columns' base widths, with the row-actions column when there is one.
-double minimumWidth(const std::vector<ColumnWidth> &columns, bool actions);
+double minimumWidth(const std::vector<ColumnWidth> &columns, bool actions,
+                    double slot = actionsWidth);
 // The sum of the fixed columns of `stretchFrom` or more.
 double stretchableWidth(const std::vector<ColumnWidth> &columns);
 // The width the header, rows and placeholders are laid out at: the offered width, never
 // below the minimum.
-double contentWidth(const std::vector<ColumnWidth> &columns, bool actions, double offered);
+double contentWidth(const std::vector<ColumnWidth> &columns, bool actions, double offered,
+                    double slot = actionsWidth);
 // The columns fitted to `width`: without a flexible column, the wide fixed columns share the
 // spare width in proportion to their widths.
 std::vector<ColumnWidth> fittedColumns(const std::vector<ColumnWidth> &columns, bool actions,
-                                       double width);
+                                       double width, double slot = actionsWidth);
 // The columns' base widths while the table sits at its minimum width (when it can scroll
 // sideways); none otherwise.
 std::optional<std::vector<double>> columnSpans(const std::vector<ColumnWidth> &columns,
-                                               bool actions, double width);
+                                               bool actions, double width,
+                                               double slot = actionsWidth);
 // Each fitted column's width in a row `width` wide: flexible columns share the free width.
-std::vector<double> columnFrames(const std::vector<ColumnWidth> &fitted, bool actions,
-                                 double width);
+std::vector<double> columnFrames(const std::vector<ColumnWidth> &fitted, bool actions, double width,
+                                 double slot = actionsWidth);
 // The columns to draw while the table scrolls sideways: those within `bandMargin` of the
 // visible band; all of them when none is. None when the table is wider than its minimum or
 // nothing is visible.
 std::optional<ColumnRange> shownColumns(const std::vector<ColumnWidth> &columns, bool actions,
-                                        double offset, double viewport, double width);
+                                        double offset, double viewport, double width,
+                                        double slot = actionsWidth);
 // The height of a table that follows its content: 3 rows while the rows are absent, 4 when
 // there are none, otherwise the rows up to 12, under the header.
 double fixedHeight(std::optional<double> rowHeight, std::optional<qsizetype> rows);
