@@ -101,6 +101,13 @@ CellCustom statusCell(const CampaignStatus &status) {
       }};
 }
 
+// The pulse ring around a running campaign's badge dot.
+PieceMotion statusPulse(const CampaignStatus &status) {
+  const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
+  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
+                            Tokens::Size::dot, Palette::badge(status.tone()).foreground);
+}
+
 CellCustom progressCell(const CampaignSummary &campaign) {
   const double fraction = campaign.progress();
   const QString text = progressText(campaign);
@@ -243,11 +250,19 @@ QList<VtoColumn<CampaignSummary>> live() {
              [](CellBuilder &cell, const CampaignSummary &c) { cell.add(nameCell(c)); })
           .sortedBy(lowerName),
       Column("status", "Status", ColumnWidth::fixed(130), ColumnAlign::start, 0.5,
-             [](CellBuilder &cell, const CampaignSummary &c) { cell.add(statusCell(c.status)); })
+             [](CellBuilder &cell, const CampaignSummary &c) {
+               cell.add(statusCell(c.status));
+               if (c.status == CampaignStatus::running) {
+                 cell.animate(statusPulse(c.status));
+               }
+             })
           .sortedBy(
               [](const CampaignSummary &c) { return VtoSortValue::number(statusRank(c.status)); }),
       Column("progress", "Progress", ColumnWidth::fixed(232), ColumnAlign::start, 0.7,
-             [](CellBuilder &cell, const CampaignSummary &c) { cell.add(progressCell(c)); })
+             [](CellBuilder &cell, const CampaignSummary &c) {
+               cell.add(progressCell(c));
+               cell.tooltip(progressTip(c), TooltipPlacement::bottom);
+             })
           .sortedBy([](const CampaignSummary &c) {
             if (c.leads <= 0) {
               return VtoSortValue::none();

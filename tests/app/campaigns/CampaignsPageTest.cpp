@@ -96,6 +96,15 @@ QJsonArray gallery() {
   };
 }
 
+// Moves the pointer to `pos` in `widget` as the window system would: the cursor goes there and
+// the widget hears of the move.
+void pointAt(QWidget *widget, QPoint pos) {
+  QCursor::setPos(widget->mapToGlobal(pos));
+  QTest::mouseMove(widget, pos + QPoint(1, 1));
+  QTest::mouseMove(widget, pos);
+  QCoreApplication::processEvents();
+}
+
 QJsonArray archivedGallery() {
   return {
       summaryJson("a1", "Spring promo", "archived",
@@ -410,6 +419,80 @@ TEST_P(CampaignsPageTest, TheArchiveShowsItsOwnTableAndOpensRowsOnStats) {
   qobject_cast<VtoButton *>(emptyView<VtoEmptyState>(page->archivedTable())->action())->click();
   EXPECT_FALSE(campaigns().showArchived());
   EXPECT_EQ(page->title(), "Campaigns");
+}
+
+TEST_P(CampaignsPageTest, TheArchiveToggleTakesItsTooltipAlongWhenItMoves) {
+  signedIn();
+  serveList(gallery());
+  server.on("GET", campaignsPath + "?archived=1").json(200, listJson(archivedGallery()));
+  openPage();
+  settle();
+  VtoIconButton *toggle = page->archiveToggle();
+  const QPoint middle = toggle->rect().center();
+  pointAt(toggle, middle);
+  ASSERT_TRUE(model->overlays()->tooltip());
+  EXPECT_EQ(model->overlays()->tooltip()->text, "Archive");
+
+  // The click hides "New campaign" beside it: the toggle moves from under the still pointer.
+  const QPoint pointer = QCursor::pos();
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(waitUntil([&] { return campaigns().archived().value() != nullptr; }));
+  settle();
+  ASSERT_EQ(QCursor::pos(), pointer);
+  ASSERT_FALSE(toggle->rect().contains(toggle->mapFromGlobal(pointer)));
+  EXPECT_FALSE(model->overlays()->tooltip()) << "\"Back to campaigns\" floats over nothing";
+  save(QStringLiteral("archived-after-toggle"));
+
+  // The pointer moves over the header to it: it explains itself where it now stands.
+  pointAt(page, page->rect().center());
+  pointAt(toggle, toggle->rect().center());
+  ASSERT_TRUE(model->overlays()->tooltip());
+  EXPECT_EQ(model->overlays()->tooltip()->text, "Back to campaigns");
+  EXPECT_EQ(model->overlays()->tooltip()->anchor, window->overlayHost()->frameOf(toggle));
+}
+
+TEST_P(CampaignsPageTest, TheRunningDotPulsesAndTheProgressExplainsItself) {
+  signedIn();
+  openPage();
+  loadGallery();
+  ThemeEnvironment::shared().setReduceMotion(false);
+  settle();
+  VtoTable<CampaignSummary> *table = page->liveTable();
+  TileList *tiles = table->tileList();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_TRUE(tiles->isAnimating()) << "the running campaign's dot pulses";
+  EXPECT_TRUE(FrameClock::shared().isRunning());
+
+  // Only the running row moves: its dot's ring comes and goes between two frames.
+  const auto badge = table->pieceRect("c1", "status");
+  ASSERT_TRUE(badge.has_value());
+  const QRect dot = QRectF(badge->left(), badge->top(), 24, badge->height()).toAlignedRect();
+  const QImage early = tiles->viewport()->grab(dot).toImage();
+  now += 0.5;
+  FrameClock::shared().tick();
+  QCoreApplication::processEvents();
+  EXPECT_NE(tiles->viewport()->grab(dot).toImage(), early);
+  EXPECT_FALSE(table->pieceRect("c2", "status").has_value()) << "a paused badge is still";
+
+  // The progress cell explains itself under the pointer.
+  const auto progress = table->pieceRect("c2", "progress");
+  ASSERT_TRUE(progress.has_value());
+  pointAt(tiles->viewport(), progress->center().toPoint());
+  ASSERT_TRUE(model->overlays()->tooltip());
+  EXPECT_EQ(model->overlays()->tooltip()->text, "3 of 8 leads are through the sequence");
+  EXPECT_EQ(model->overlays()->tooltip()->placement, TooltipPlacement::bottom);
+  EXPECT_EQ(model->overlays()->tooltip()->anchor,
+            progress->translated(window->overlayHost()->frameOf(tiles->viewport()).topLeft()));
+  save(QStringLiteral("progress-tooltip"));
+  pointAt(tiles->viewport(), QPoint(40, progress->center().toPoint().y()));
+  EXPECT_FALSE(model->overlays()->tooltip());
+
+  // With no running row on screen, nothing wakes the window.
+  campaigns().setFilter(QStringLiteral("paused"));
+  settle();
+  EXPECT_FALSE(tiles->isAnimating());
+  EXPECT_FALSE(tiles->isLinkRunning());
+  EXPECT_FALSE(FrameClock::shared().isRunning());
 }
 
 TEST_P(CampaignsPageTest, ALoadFailureShowsTheErrorAndRetries) {
