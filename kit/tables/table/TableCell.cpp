@@ -178,6 +178,24 @@ double pieceHeight(const CellPiece &piece) {
       piece);
 }
 
+double pieceWidth(const CellPiece &piece) {
+  return std::visit(
+      [](const auto &p) -> double {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<P, CellText>) {
+          const QString shown = p.type && p.type->uppercase ? p.text.toUpper() : p.text;
+          return QFontMetricsF(textFont(p)).horizontalAdvance(shown);
+        } else if constexpr (std::is_same_v<P, RowName>) {
+          return QFontMetricsF(rowNameFont(p.size)).horizontalAdvance(p.text);
+        } else if constexpr (std::is_same_v<P, NumText>) {
+          return TabularText::width(VtoType::small(), p.text);
+        } else {
+          return p.size.width();
+        }
+      },
+      piece);
+}
+
 // One piece made ready to paint, placed relative to the row's top left corner.
 struct ReadyText {
   QStaticText text;
@@ -386,6 +404,23 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
   for (const Placed &p : placed) {
     total += p.width;
   }
+  // Pieces that fill share the room the others left.
+  int filling = 0;
+  for (const CellPiece &piece : cell) {
+    const auto *custom = std::get_if<CellCustom>(&piece);
+    filling += custom != nullptr && custom->fills ? 1 : 0;
+  }
+  if (filling > 0 && total < inner.width()) {
+    const double extra = (inner.width() - total) / filling;
+    for (size_t i = 0; i < cell.size(); ++i) {
+      const auto *custom = std::get_if<CellCustom>(&cell[i]);
+      if (custom != nullptr && custom->fills) {
+        placed[i].width += extra;
+        placed[i].piece.bounds.setWidth(placed[i].width);
+      }
+    }
+    total = inner.width();
+  }
   double x = align == ColumnAlign::end ? inner.right() - total : inner.left();
   for (Placed &p : placed) {
     p.piece.bounds.moveLeft(x);
@@ -400,6 +435,14 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
 }
 
 } // namespace
+
+double naturalWidth(const std::vector<CellPiece> &cell) {
+  double width = cell.empty() ? 0 : pieceSpacing * double(cell.size() - 1);
+  for (const CellPiece &piece : cell) {
+    width += pieceWidth(piece);
+  }
+  return width;
+}
 
 double TableRow::naturalHeight() const {
   double tallest = 0;

@@ -53,14 +53,16 @@ struct NumText {
 
 // Anything else a cell shows (a badge, a dot, an avatar): `paint` draws into a rectangle of
 // `size`, with the row's lit flag. `key` names what it shows, so two pieces with the same key
-// and size paint the same.
+// and size paint the same. A piece that `fills` takes the room its cell has left, `size`
+// being the least it needs (a bar across the cell over a line of text).
 struct CellCustom {
   QString key;
   QSizeF size;
   std::function<void(QPainter &, const QRectF &, ColorScheme, bool lit)> paint;
+  bool fills = false;
 
   friend bool operator==(const CellCustom &a, const CellCustom &b) {
-    return a.key == b.key && a.size == b.size;
+    return a.key == b.key && a.size == b.size && a.fills == b.fills;
   }
 };
 
@@ -165,9 +167,14 @@ private:
   std::vector<MarkedPiece> marks_;
 };
 
+// How wide a cell's pieces are at their natural size, with the gaps between them (the side
+// insets not counted).
+double naturalWidth(const std::vector<CellPiece> &cell);
+
 // How the cells of every row of a table sit: shared by all rows of one layout.
 struct RowLayout {
-  std::vector<double> widths; // each column's width, in order
+  std::vector<double> widths; // each column's width, in order; 0 for a column left out
+  std::vector<bool> left;     // the columns left out (none when empty)
   std::vector<ColumnAlign> aligns;
   int shownFrom = 0; // the columns drawn: [shownFrom, shownTo)
   int shownTo = 0;

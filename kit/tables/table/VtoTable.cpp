@@ -33,6 +33,8 @@ constexpr Clock::Duration scrollPause = 100ms;
 // The card's line is inside its edge: the rows sit within it, rounded to match.
 constexpr double border = Tokens::Size::hairline;
 constexpr double innerRadius = TableMetrics::cardRadius - border;
+// Columns are measured against the cells of this many rows from the top.
+constexpr qsizetype measuredRows = 64;
 // The keyboard focus: a ring around the focused row or target.
 constexpr double focusWidth = 1.5;
 constexpr double focusGap = 2;
@@ -192,6 +194,7 @@ void VtoTableBase::setActionsWidth(double width) {
 
 void VtoTableBase::setColumnInfos(std::vector<ColumnInfo> columns) {
   columns_ = std::move(columns);
+  demandsStale_ = true;
   requestSync();
 }
 
@@ -203,6 +206,7 @@ void VtoTableBase::setHasActions(bool actions) {
 }
 
 void VtoTableBase::rowsChanged() {
+  demandsStale_ = true;
   keys_.clear();
   if (const auto total = rowTotal()) {
     keys_.reserve(*total);
@@ -223,6 +227,7 @@ void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &ord
   }
   keys_ = std::move(keys);
   appended_ = true;
+  demandsStale_ = true;
   requestSync();
 }
 
@@ -257,6 +262,54 @@ ListEndLoader *VtoTableBase::loader() const {
 
 bool VtoTableBase::usesTiles() const {
   return fill_ && rowHeight_ && rowTotal().value_or(0) > 0;
+}
+
+QStringList VtoTableBase::shownColumnIds() const {
+  QStringList ids;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (i >= plan_.left.size() || !plan_.left[i]) {
+      ids.append(columns_[i].id);
+    }
+  }
+  return ids;
+}
+
+void VtoTableBase::measureColumns() {
+  demands_.clear();
+  const double insets = 2 * TableMetrics::cellInset;
+  for (const ColumnInfo &c : columns_) {
+    double header = 0;
+    if (c.headerView) {
+      const QWidget *view = header_->headerView(c.id);
+      header = view != nullptr ? view->sizeHint().width() : 0;
+    } else if (sortable_ && c.sortable) {
+      header = SortHeader{c.header, false, std::nullopt, false}.naturalWidth();
+    } else {
+      header = TablePainters::titleWidth(c.header);
+    }
+    // A title may use the inset on the side away from its alignment.
+    const double titleInsets = TableMetrics::cellInset + TableMetrics::titleGap;
+    demands_.push_back(ColumnDemand{c.width, header > 0 ? header + titleInsets : 0, c.leaveOut});
+  }
+  const qsizetype total = rowTotal().value_or(0);
+  if (total == 0 || columns_.empty()) {
+    return;
+  }
+  // Every column built, at its own width: the cells' natural widths do not depend on it.
+  auto every = std::make_shared<RowLayout>();
+  for (const ColumnInfo &c : columns_) {
+    every->widths.push_back(c.width.value);
+    every->aligns.push_back(c.align);
+  }
+  every->shownTo = int(columns_.size());
+  for (qsizetype i = 0; i < std::min(total, measuredRows); ++i) {
+    const TableRow row = makeRow(i, every);
+    for (size_t c = 0; c < columns_.size() && c < row.cells.size(); ++c) {
+      if (!row.cells[c].empty()) {
+        demands_[c].content = std::max(demands_[c].content, naturalWidth(row.cells[c]) + insets);
+      }
+    }
+  }
 }
 
 std::vector<ColumnWidth> VtoTableBase::fittedColumns() const {
@@ -330,8 +383,9 @@ void VtoTableBase::showEvent(QShowEvent *event) {
 void VtoTableBase::updateShownColumns(double offset, double viewport, double width) {
   lastOffset_.value = offset;
   loadMore_->followOffset(offset);
-  const auto shown = TableMetrics::shownColumns(widthsOf(columns_), hasActions_, offset, viewport,
-                                                width, actionsWidth_);
+  const auto shown = plan_.atMinimum && width <= plan_.width + TableMetrics::tolerance
+                         ? TableMetrics::shownColumns(plan_.widths, offset, viewport)
+                         : std::nullopt;
   if (shown != shownColumns_) {
     shownColumns_ = shown;
     requestSync();
@@ -354,35 +408,38 @@ void VtoTableBase::sync() {
   syncPending_ = false; // what the load-more steps asked for is done below
 
   const QRect area = contentArea();
-  const std::vector<ColumnWidth> widths = widthsOf(columns_);
   const double offered = area.width();
-  contentWidth_ = TableMetrics::contentWidth(widths, hasActions_, offered, actionsWidth_);
+  if (std::exchange(demandsStale_, false)) {
+    measureColumns();
+  }
+  ColumnPlan plan = TableMetrics::plan(demands_, hasActions_, offered, actionsWidth_);
+  contentWidth_ = plan.width;
   QStringList ids;
   for (const ColumnInfo &c : columns_) {
     ids.append(c.id);
   }
-  if (offered != offeredWidth_ || ids != columnIds_) {
+  if (offered != offeredWidth_ || ids != columnIds_ || plan != plan_) {
     offeredWidth_ = offered;
     columnIds_ = ids;
+    plan_ = std::move(plan);
     lastOffset_.value = std::min(lastOffset_.value, std::max(0.0, contentWidth_ - offered));
-    shownColumns_ = TableMetrics::shownColumns(widths, hasActions_, lastOffset_.value, offered,
-                                               contentWidth_, actionsWidth_);
+    shownColumns_ = plan_.atMinimum
+                        ? TableMetrics::shownColumns(plan_.widths, lastOffset_.value, offered)
+                        : std::nullopt;
   }
-  const std::vector<ColumnWidth> fitted =
-      TableMetrics::fittedColumns(widths, hasActions_, contentWidth_, actionsWidth_);
-  const auto spans = TableMetrics::columnSpans(widths, hasActions_, contentWidth_, actionsWidth_);
   auto layout = std::make_shared<RowLayout>();
-  layout->widths =
-      spans ? *spans
-            : TableMetrics::columnFrames(fitted, hasActions_, contentWidth_, actionsWidth_);
+  layout->widths = plan_.widths;
+  if (std::ranges::find(plan_.left, true) != plan_.left.end()) {
+    layout->left = plan_.left;
+  }
   for (const ColumnInfo &c : columns_) {
     layout->aligns.push_back(c.align);
   }
   const int n = int(columns_.size());
   layout->shownFrom = 0;
   layout->shownTo = n;
-  if (spans && shownColumns_ && int(spans->size()) == n && shownColumns_->upper <= n &&
-      shownColumns_->lower >= 0 && shownColumns_->count() < n) {
+  if (plan_.atMinimum && shownColumns_ && int(plan_.widths.size()) == n &&
+      shownColumns_->upper <= n && shownColumns_->lower >= 0 && shownColumns_->count() < n) {
     layout->shownFrom = shownColumns_->lower;
     layout->shownTo = shownColumns_->upper;
   }

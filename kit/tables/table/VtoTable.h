@@ -110,8 +110,15 @@ public:
   const RowFocus &focus() const { return focus_; }
   // The width header, rows and placeholders are laid out at.
   double contentWidth() const { return contentWidth_; }
+  // Every column's width rule fitted to the content width, columns left out included.
   std::vector<ColumnWidth> fittedColumns() const;
+  // The sum of every column's own width, with the actions column.
   double minimumContentWidth() const;
+  // The columns as they sit now: widths (0 for one left out) and whether the table is at its
+  // minimum width, scrolling sideways.
+  const ColumnPlan &columnPlan() const { return plan_; }
+  // The ids of the columns shown, those left out for want of width not among them.
+  QStringList shownColumnIds() const;
   // The height while the table follows its content.
   double fixedHeight() const;
   // How many rows show: all, or those there when the loader started.
@@ -198,6 +205,8 @@ private:
   void placeActions();
   std::optional<qsizetype> locate(const QString &key, qsizetype hint) const;
   bool listEndEnabled() const;
+  // What each column's content asks for: its header and the cells of the first rows.
+  void measureColumns();
   void adoptSurface(QAbstractScrollArea *path);
   void releaseSurface(QAbstractScrollArea *path);
   // The pointer left the rows (not scrolled from under them).
@@ -233,6 +242,9 @@ private:
   TaskHandle watcher_;
   double contentWidth_ = 0;
   double offeredWidth_ = -1;
+  std::vector<ColumnDemand> demands_;
+  bool demandsStale_ = true;
+  ColumnPlan plan_;
   QStringList columnIds_;
   std::shared_ptr<const RowLayout> layout_;
   std::optional<QString> enteredRow_;
@@ -393,7 +405,8 @@ protected:
     made.layout = layout;
     made.cells.resize(size_t(columns_.size()));
     for (int c = layout->shownFrom; c < layout->shownTo && c < columns_.size(); ++c) {
-      if (columns_[c].cell) {
+      const bool left = size_t(c) < layout->left.size() && layout->left[size_t(c)];
+      if (columns_[c].cell && !left) {
         CellBuilder builder;
         columns_[c].cell(builder, row);
         made.cells[size_t(c)] = builder.take();

@@ -22,6 +22,8 @@
 #include "overlays/menus/MenuPanel.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/VtoMenuButton.h"
+#include "tables/table/TableHeader.h"
+#include "tables/table/TablePainters.h"
 #include "tables/table/TileList.h"
 
 #include <QClipboard>
@@ -30,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace vto::test {
 namespace campaignspagetest {
@@ -235,6 +238,85 @@ TEST_P(CampaignsPageTest, ColumnsFitTheWindowAndTheSidebar) {
     EXPECT_EQ(page->liveColumnIds(), c.ids);
     EXPECT_EQ(int(page->liveTable()->fittedColumns().size()), c.ids.size());
     save(QStringLiteral("list-%1").arg(c.name));
+  }
+}
+
+TEST_P(CampaignsPageTest, NothingIsCutOrDrawnOverAtRealSizes) {
+  signedIn();
+  openPage();
+  QJsonArray rows = gallery();
+  rows.append(summaryJson("c6", "Florists", "needs_review", {{"tags", QJsonArray{"florists"}}}));
+  serveList(rows);
+  finish(campaigns().reload());
+  settle();
+  const QStringList all{"name", "status", "progress", "sent", "replied", "positive", "bounced"};
+  const QStringList narrow{"name", "status", "sent", "replied"};
+  struct Case {
+    const char *name;
+    QSize size;
+    bool collapsed;
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"1320-open", {1320, 860}, false, all},
+      {"1320-collapsed", {1320, 860}, true, all},
+      {"1100-open", {1100, 860}, false, narrow},
+      {"1100-collapsed", {1100, 860}, true, all.first(6)},
+      {"980-open", {980, 700}, false, narrow},
+      {"980-collapsed", {980, 700}, true, {"name", "status", "progress", "sent", "replied"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    model->router()->setCollapsed(c.collapsed);
+    window->resize(c.size);
+    settle();
+    VtoTable<CampaignSummary> *table = page->liveTable();
+    TileList *tiles = table->tileList();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(table->shownColumnIds(), c.shown);
+    EXPECT_EQ(tiles->horizontalScrollBar()->maximum(), 0) << "the table scrolls sideways";
+
+    // Every title whole, and every cell of a fixed column (badges, counts, progress).
+    const ColumnPlan &plan = table->columnPlan();
+    const auto columns = CampaignColumns::live();
+    for (int i = 0; i < int(plan.widths.size()); ++i) {
+      if (plan.widths[size_t(i)] <= 0) {
+        continue;
+      }
+      // The table holds the columns the page fitted to the window.
+      const auto column =
+          std::ranges::find(columns, page->liveColumnIds()[i], &VtoColumn<CampaignSummary>::id);
+      ASSERT_NE(column, columns.end());
+      const double title = SortHeader{column->header, false, std::nullopt, false}.naturalWidth();
+      EXPECT_LE(title, table->header()->titleRect(i).width() + 0.5) << qPrintable(column->id);
+      if (!column->width.isFixed()) {
+        continue; // the name column takes what is left and cuts long names
+      }
+      for (int row = 0; row < int(table->rowCount()); ++row) {
+        const auto cell = std::dynamic_pointer_cast<const TableCell>(tiles->inputs().cell(row));
+        ASSERT_TRUE(cell);
+        EXPECT_LE(naturalWidth(cell->row().cells[size_t(i)]),
+                  plan.widths[size_t(i)] - 2 * TableMetrics::cellInset + 0.5)
+            << qPrintable(column->id) << " row " << row;
+      }
+    }
+
+    // The toolbar with a long tag choice: its controls stand side by side, whole.
+    for (const auto &item : page->tagSelect()->items().value<QList<VtoMenuItem>>()) {
+      item.action();
+    }
+    settle();
+    const QList<QWidget *> bar{page->statusPills(), page->tagSelect(), page->searchField()};
+    EXPECT_GE(page->statusPills()->width(), page->statusPills()->sizeHint().width());
+    for (int a = 0; a < bar.size(); ++a) {
+      EXPECT_TRUE(page->toolbar()->rect().contains(bar[a]->geometry())) << a;
+      for (int b = a + 1; b < bar.size(); ++b) {
+        EXPECT_FALSE(bar[a]->geometry().intersects(bar[b]->geometry())) << a << " and " << b;
+      }
+    }
+    save(QStringLiteral("layout-%1").arg(QString::fromLatin1(c.name)));
+    campaigns().setTags({});
+    settle();
   }
 }
 
