@@ -106,10 +106,15 @@ void PiecePointer::hover(std::optional<PieceHit> hit) {
   const std::optional<PieceHit> old = std::exchange(hovered_, std::move(hit));
   RowSurface *surface = host_.surface ? host_.surface() : nullptr;
   QWidget *viewport = surface != nullptr ? surface->rowsViewport() : nullptr;
-  const std::optional<VtoCursor> was = old ? old->target.cursor : std::nullopt;
-  const std::optional<VtoCursor> now = hovered_ ? hovered_->target.cursor : std::nullopt;
-  if (viewport != nullptr && was != now) {
-    applyPointer(viewport, now.value_or(host_.rowCursor ? host_.rowCursor() : VtoCursor::arrow));
+  const bool hadOwn = old && old->target.cursor;
+  const bool hasOwn = hovered_ && hovered_->target.cursor;
+  if (viewport != nullptr && (hadOwn || hasOwn)) {
+    const VtoCursor rows = host_.rowCursor ? host_.rowCursor() : VtoCursor::arrow;
+    const VtoCursor was = hadOwn ? *old->target.cursor : rows;
+    const VtoCursor now = hasOwn ? *hovered_->target.cursor : rows;
+    if (was != now) {
+      applyPointer(viewport, now);
+    }
   }
   const QString oldTip = old ? old->target.tooltip : QString();
   const QString newTip = hovered_ ? hovered_->target.tooltip : QString();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vto {
 
 RowMotion::RowMotion(QWidget *viewport, std::function<std::vector<QRect>()> areas)
@@ -24,13 +26,32 @@ void RowMotion::check() {
   }
 }
 
+void RowMotion::poke() {
+  if (!subscription_.isActive()) {
+    check();
+  }
+}
+
 void RowMotion::frame() {
   if (!subscription_.isActive()) {
     return;
   }
   check();
+  // Moving pieces of one column stand one above the other: each such run repaints as one
+  // strip, which costs one pass over the rows instead of one per row.
+  std::vector<QRect> strips;
   for (const QRect &area : shown_) {
-    viewport_->update(area);
+    const auto same = std::ranges::find_if(strips, [&area](const QRect &strip) {
+      return strip.left() == area.left() && strip.right() == area.right();
+    });
+    if (same != strips.end()) {
+      *same |= area;
+    } else {
+      strips.push_back(area);
+    }
+  }
+  for (const QRect &strip : strips) {
+    viewport_->update(strip);
   }
 }
 

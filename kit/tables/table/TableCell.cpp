@@ -26,8 +26,9 @@ RowSurface::~RowSurface() = default;
 TilePaint::~TilePaint() = default;
 TileCell::~TileCell() = default;
 
-std::vector<QRectF> TilePaint::motionAreas() const {
-  return {};
+const std::vector<QRectF> &TilePaint::motionAreas() const {
+  static const std::vector<QRectF> none;
+  return none;
 }
 
 bool TileMove::atEnd() const {
@@ -52,20 +53,70 @@ bool operator==(const TableRow &a, const TableRow &b) {
   return sameLayout && a.selected == b.selected && a.cells == b.cells && a.marks == b.marks;
 }
 
+namespace {
+
+// The pulse ring drawn once per frame of its period at a pixel ratio, by colour and size, so
+// that a table full of pulsing dots copies a small picture per dot and frame rather than
+// drawing a shape.
+constexpr int pulseFrames = 90; // one per frame at 60 a second over the 1.5 s period
+
+struct PulseKey {
+  double diameter;
+  QRgb color;
+  double dpr;
+
+  friend bool operator==(const PulseKey &, const PulseKey &) = default;
+};
+
+const QPixmap &pulseFrame(double diameter, const QColor &color, double dpr, double now) {
+  // Made once, kept for the life of the process, like the cell fonts.
+  using Frames = std::pair<PulseKey, std::vector<QPixmap>>;
+  static auto *cache = new std::vector<Frames>();
+  const PulseKey key{diameter, color.rgba(), dpr};
+  auto it = std::ranges::find(*cache, key, &Frames::first);
+  if (it == cache->end()) {
+    cache->push_back({key, std::vector<QPixmap>(pulseFrames)});
+    it = cache->end() - 1;
+  }
+  const double period = Tokens::Motion::pulse;
+  double phase = std::fmod(now, period) / period;
+  phase = phase < 0 ? phase + 1 : phase;
+  const int index = std::clamp(int(phase * pulseFrames), 0, pulseFrames - 1);
+  QPixmap &frame = it->second[size_t(index)];
+  if (frame.isNull()) {
+    const double side = diameter + 2 * (ControlPaint::pulseReach(diameter) + 1);
+    frame = QPixmap(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))));
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    ControlPaint::pulseRing(painter, QPointF(side / 2, side / 2), diameter, color,
+                            period * index / pulseFrames);
+  }
+  return frame;
+}
+
+} // namespace
+
 PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor color) {
   const double reach = ControlPaint::pulseReach(diameter) + diameter / 2;
   const QRectF area(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
-  return PieceMotion{QStringLiteral("pulse %1 %2 %3 %4")
-                         .arg(centre.x())
-                         .arg(centre.y())
-                         .arg(diameter)
-                         .arg(color.resolved(ColorScheme::light).name(QColor::HexArgb)),
-                     area,
-                     [centre, diameter, color](QPainter &painter, const QRectF &piece,
-                                               ColorScheme scheme, double now) {
-                       ControlPaint::pulseRing(painter, piece.topLeft() + centre, diameter,
-                                               color.resolved(scheme), now);
-                     }};
+  return PieceMotion{
+      QStringLiteral("pulse %1 %2 %3 %4")
+          .arg(centre.x())
+          .arg(centre.y())
+          .arg(diameter)
+          .arg(color.resolved(ColorScheme::light).name(QColor::HexArgb)),
+      area,
+      [centre, diameter, color](QPainter &painter, const QRectF &piece, ColorScheme scheme,
+                                double now) {
+        const double dpr = painter.device()->devicePixelRatioF();
+        const QPixmap &frame = pulseFrame(diameter, color.resolved(scheme), dpr, now);
+        // On whole device pixels, where a copy is plain.
+        const QPointF at =
+            piece.topLeft() + centre - QPointF(frame.width(), frame.height()) / (2 * dpr);
+        painter.drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr),
+                           frame);
+      }};
 }
 
 PieceTarget *CellBuilder::lastMark() {
@@ -230,6 +281,44 @@ TableRowPaint::~TableRowPaint() = default;
 
 void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
                           const QRect &exposed) const {
+  const bool moving = !motionAreas_.empty() && !reduceMotion();
+  const QPointF origin = row.topLeft();
+  const QRectF strip = moving ? movingStrip(row) : QRectF();
+  if (!strip.isEmpty() &&
+      strip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(exposed).intersected(row))) {
+    // A frame of the motions alone: the still strip as made once, the motions over it.
+    Still &still = still_[lit ? 1 : 0];
+    const double dpr = painter.device()->devicePixelRatioF();
+    if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
+      // Made on the card the rows lie on, so that it is copied rather than blended.
+      still.picture = QPixmap((strip.size() * dpr).toSize());
+      still.picture.setDevicePixelRatio(dpr);
+      still.picture.fill(Palette::surfaceCard.resolved(scheme_));
+      QPainter into(&still.picture);
+      into.translate(-strip.topLeft());
+      paintStill(into, row, lit, strip.toAlignedRect());
+      still.row = row.size();
+      still.dpr = dpr;
+    }
+    painter.drawPixmap(strip.topLeft(), still.picture);
+  } else {
+    paintStill(painter, row, lit, exposed);
+  }
+  if (!moving) {
+    return;
+  }
+  const double now = FrameClock::shared().now();
+  for (const PlacedTarget &placed : targets_) {
+    if (!placed.target.motion || !placed.target.motion->paint ||
+        !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
+      continue;
+    }
+    placed.target.motion->paint(painter, placed.bounds.translated(origin), scheme_, now);
+  }
+}
+
+void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
+                               const QRect &exposed) const {
   if (selection_.isValid()) {
     painter.fillRect(row, selection_);
   }
@@ -257,35 +346,26 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
       }
     }
   }
-  // Running motions over their pieces; with reduced motion the pieces stay still.
-  if (!reduceMotion()) {
-    for (const PlacedTarget &placed : targets_) {
-      if (!placed.target.motion || !placed.target.motion->paint ||
-          !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
-        continue;
-      }
-      painter.save();
-      placed.target.motion->paint(painter, placed.bounds.translated(origin), scheme_,
-                                  FrameClock::shared().now());
-      painter.restore();
-    }
-  }
   if (line_.isValid()) {
     hairline(painter, row, line_, Edge::bottom);
   }
 }
 
-std::vector<QRectF> TableRowPaint::motionAreas() const {
-  std::vector<QRectF> areas;
-  if (reduceMotion()) {
-    return areas;
+QRectF TableRowPaint::movingStrip(const QRectF &row) const {
+  double left = 0;
+  double right = 0;
+  bool any = false;
+  for (const QRectF &area : motionAreas_) {
+    left = any ? std::min(left, area.left()) : area.left();
+    right = any ? std::max(right, area.right()) : area.right();
+    any = true;
   }
-  for (const PlacedTarget &placed : targets_) {
-    if (placed.target.motion) {
-      areas.push_back(placed.motionArea());
-    }
+  if (!any) {
+    return {};
   }
-  return areas;
+  // Whole pixels, as the repaint that asks for it.
+  const double x = std::floor(row.left() + left);
+  return QRectF(x, row.top(), std::ceil(row.left() + right) - x, row.height());
 }
 
 const PlacedTarget *TableRowPaint::targetAt(QPointF point) const {
@@ -488,6 +568,9 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
         if (mark.column == column && mark.piece >= 0 && mark.piece < int(laid.size())) {
           prepared->targets_.push_back(
               PlacedTarget{laid[size_t(mark.piece)].bounds, mark.column, mark.piece, mark.target});
+          if (mark.target.motion && mark.target.motion->paint) {
+            prepared->motionAreas_.push_back(prepared->targets_.back().motionArea());
+          }
         }
       }
       for (ReadyPiece &piece : laid) {

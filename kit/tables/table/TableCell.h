@@ -5,10 +5,12 @@
 #include "tables/table/TileCell.h"
 #include "tables/table/VtoSort.h"
 
+#include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,8 +72,9 @@ using CellPiece = std::variant<CellText, RowName, NumText, CellCustom>;
 
 // A running animation drawn over a piece, such as a status dot's pulse ring: `paint` draws
 // the frame at `now` (seconds on the frame clock) for the piece standing in `piece`, within
-// `area`, given relative to the piece's top left corner (it may reach past the piece). Only
-// that area repaints on each frame. With reduced motion the piece is drawn still, without it.
+// `area`, given relative to the piece's top left corner (it may reach past the piece), and
+// leaves the painter as it found it. Only that area repaints on each frame. With reduced
+// motion the piece is drawn still, without it.
 // `key` names what it draws, so two motions with the same key and area draw the same.
 struct PieceMotion {
   QString key;
@@ -142,6 +145,9 @@ public:
     pieces_.push_back(NumText(std::move(text), color));
   }
   void add(CellPiece piece) { pieces_.push_back(std::move(piece)); }
+  void add(CellCustom piece) {
+    pieces_.emplace_back(std::in_place_type<CellCustom>, std::move(piece));
+  }
 
   // Makes the last piece a click target with `id`, showing `cursor` under the pointer.
   void target(QString id, std::optional<VtoCursor> cursor = VtoCursor::link);
@@ -220,7 +226,7 @@ public:
   ~TableRowPaint() override;
 
   void paint(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const override;
-  std::vector<QRectF> motionAreas() const override;
+  const std::vector<QRectF> &motionAreas() const override { return motionAreas_; }
 
   const std::vector<PlacedTarget> &targets() const { return targets_; }
   // The marked piece under `point` (row coordinates), if any.
@@ -230,12 +236,26 @@ private:
   friend class TableCell;
   struct Ready;
 
+  // Everything but the motions.
+  void paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const;
+  // The strip of the row, its whole height, across its moving areas; empty without any.
+  QRectF movingStrip(const QRectF &row) const;
+
   QColor selection_; // invalid when the row is not selected
   QColor hover_;
   QColor line_; // invalid under the last row
   std::vector<Ready> pieces_;
   std::vector<PlacedTarget> targets_;
+  std::vector<QRectF> motionAreas_;
   ColorScheme scheme_ = ColorScheme::light;
+  // The still content of the moving strip, lit and not, made on the first frame that repaints
+  // the strip alone: each later frame copies it and draws the motions over it.
+  struct Still {
+    QPixmap picture;
+    QSizeF row;
+    double dpr = 0;
+  };
+  mutable std::array<Still, 2> still_;
 };
 
 // A row and the line under it (none under the last row): what the table hands its tile list.

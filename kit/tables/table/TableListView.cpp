@@ -326,7 +326,7 @@ void TableListView::scrollContentsBy(int dx, int dy) {
   if (!band.isNull()) {
     view->update(band);
   }
-  motion_->check();
+  motion_->poke();
   placeChildren();
   if (dx != 0 && list_.horizontalOffset) {
     list_.horizontalOffset(scrollX());
@@ -421,7 +421,7 @@ void TableListView::paintEvent(QPaintEvent *event) {
       }
     }
     if (preparedNow) {
-      motion_->check(); // a row drawn for the first time may move
+      motion_->poke(); // a row drawn for the first time may move
     }
   }
   for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {

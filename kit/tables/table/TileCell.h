@@ -24,7 +24,7 @@ public:
                      const QRect &exposed) const = 0;
   // The parts of the row that move while motion is on (a pulsing dot), relative to the row's
   // top left corner: they repaint on every frame while the row is in view. None by default.
-  virtual std::vector<QRectF> motionAreas() const;
+  virtual const std::vector<QRectF> &motionAreas() const;
 };
 
 // What one row of a tile list shows: a plain value that compares equal when it would paint

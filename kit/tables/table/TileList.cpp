@@ -554,7 +554,7 @@ struct TileList::Engine {
 
   void advance() {
     advanceWork();
-    motion->check();
+    motion->poke();
   }
 
   void advanceWork() {
@@ -1059,7 +1059,7 @@ void TileList::scrollContentsBy(int dx, int dy) {
   e.lastMove = now;
   e.last = origin;
   e.cover();
-  e.motion->check();
+  e.motion->poke();
   e.report();
   e.quiet = true;
   e.rehover(true);

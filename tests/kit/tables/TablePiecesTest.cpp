@@ -513,7 +513,9 @@ TEST_F(TablePiecesTest, APulsingDotRepaintsAloneAndOnlyWhileItCanBeSeen) {
     dots += dot->adjusted(-reach, -reach, reach, reach).toAlignedRect();
   }
   EXPECT_FALSE(spy.painted.isEmpty());
-  EXPECT_TRUE((spy.painted - dots).isEmpty()) << "painted beyond the dots";
+  // The moving areas of one column repaint together, as one strip from the first to the last.
+  EXPECT_TRUE((spy.painted - dots.boundingRect()).isEmpty()) << "painted beyond the dots' strip";
+  EXPECT_LE(spy.painted.boundingRect().width(), dots.boundingRect().width());
 
   // It moves: two moments differ around the dot.
   const QRect around = dots.boundingRect() & QRect(QPoint(0, 0), viewport()->size());
