@@ -210,33 +210,41 @@ protected:
   CampaignsPage *page = nullptr;
 };
 
+// The window sizes a user meets: the default, 1100 and the smallest, the sidebar open or
+// collapsed; the live columns the page fits to each, and those of them the table shows.
+struct WindowSize {
+  const char *name;
+  QSize size;
+  bool collapsed;
+  QStringList fitted;
+  QStringList shown;
+};
+
+std::vector<WindowSize> windowSizes() {
+  const QStringList all{"name", "status", "progress", "sent", "replied", "positive", "bounced"};
+  const QStringList six = all.first(6);
+  const QStringList four{"name", "status", "sent", "replied"};
+  return {
+      {"1320-open", {1320, 860}, false, all, all},
+      {"1320-collapsed", {1320, 860}, true, all, all},
+      {"1100-open", {1100, 860}, false, six, four},
+      {"1100-collapsed", {1100, 860}, true, six, six},
+      {"980-open", {980, 700}, false, four, four},
+      {"980-collapsed", {980, 700}, true, six, {"name", "status", "progress", "sent", "replied"}},
+  };
+}
+
 TEST_P(CampaignsPageTest, ColumnsFitTheWindowAndTheSidebar) {
   signedIn();
-  const QStringList all{"name", "status", "progress", "sent", "replied", "positive", "bounced"};
-  struct Case {
-    const char *name;
-    QSize size;
-    bool collapsed;
-    QStringList ids;
-  };
-  const Case cases[] = {
-      {"1320-open", {1320, 860}, false, all},
-      {"1320-collapsed", {1320, 860}, true, all},
-      {"980-open", {980, 700}, false, {"name", "status", "sent", "replied"}},
-      {"980-collapsed",
-       {980, 700},
-       true,
-       {"name", "status", "progress", "sent", "replied", "positive"}},
-  };
   openPage();
   loadGallery();
-  for (const Case &c : cases) {
+  for (const WindowSize &c : windowSizes()) {
     SCOPED_TRACE(c.name);
     model->router()->setCollapsed(c.collapsed);
     window->resize(c.size);
     settle();
-    EXPECT_EQ(page->liveColumnIds(), c.ids);
-    EXPECT_EQ(int(page->liveTable()->fittedColumns().size()), c.ids.size());
+    EXPECT_EQ(page->liveColumnIds(), c.fitted);
+    EXPECT_EQ(int(page->liveTable()->fittedColumns().size()), c.fitted.size());
     save(QStringLiteral("list-%1").arg(c.name));
   }
 }
@@ -249,23 +257,7 @@ TEST_P(CampaignsPageTest, NothingIsCutOrDrawnOverAtRealSizes) {
   serveList(rows);
   finish(campaigns().reload());
   settle();
-  const QStringList all{"name", "status", "progress", "sent", "replied", "positive", "bounced"};
-  const QStringList narrow{"name", "status", "sent", "replied"};
-  struct Case {
-    const char *name;
-    QSize size;
-    bool collapsed;
-    QStringList shown;
-  };
-  const Case cases[] = {
-      {"1320-open", {1320, 860}, false, all},
-      {"1320-collapsed", {1320, 860}, true, all},
-      {"1100-open", {1100, 860}, false, narrow},
-      {"1100-collapsed", {1100, 860}, true, all.first(6)},
-      {"980-open", {980, 700}, false, narrow},
-      {"980-collapsed", {980, 700}, true, {"name", "status", "progress", "sent", "replied"}},
-  };
-  for (const Case &c : cases) {
+  for (const WindowSize &c : windowSizes()) {
     SCOPED_TRACE(c.name);
     model->router()->setCollapsed(c.collapsed);
     window->resize(c.size);

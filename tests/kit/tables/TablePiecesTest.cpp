@@ -24,21 +24,6 @@ namespace tablepiecestest {
 
 using test::Lead;
 
-// Records the region of every paint of a widget.
-class PaintSpy final : public QObject {
-public:
-  explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
-  QRegion painted;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) {
-      painted += static_cast<QPaintEvent *>(event)->region();
-    }
-    return false;
-  }
-};
-
 struct PieceClick {
   QString row;
   QString column;
@@ -503,7 +488,7 @@ TEST_F(TablePiecesTest, APulsingDotRepaintsAloneAndOnlyWhileItCanBeSeen) {
 
   // A frame repaints the two dots' areas and nothing else.
   advance(0.2);
-  PaintSpy spy(viewport());
+  test::PaintSpy spy(viewport());
   advance(0.1);
   QRegion dots;
   for (const QString &id : {QStringLiteral("l0"), QStringLiteral("l3")}) {
