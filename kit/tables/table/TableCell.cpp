@@ -101,11 +101,12 @@ PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor colo
   const double reach = ControlPaint::pulseReach(diameter) + diameter / 2;
   const QRectF area(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
   return PieceMotion{
-      QStringLiteral("pulse %1 %2 %3 %4")
+      QStringLiteral("pulse %1 %2 %3 %4 %5")
           .arg(centre.x())
           .arg(centre.y())
           .arg(diameter)
-          .arg(color.resolved(ColorScheme::light).name(QColor::HexArgb)),
+          .arg(color.resolved(ColorScheme::light).name(QColor::HexArgb),
+               color.resolved(ColorScheme::dark).name(QColor::HexArgb)),
       area,
       [centre, diameter, color](QPainter &painter, const QRectF &piece, ColorScheme scheme,
                                 double now) {

@@ -74,8 +74,8 @@ using CellPiece = std::variant<CellText, RowName, NumText, CellCustom>;
 // the frame at `now` (seconds on the frame clock) for the piece standing in `piece`, within
 // `area`, given relative to the piece's top left corner (it may reach past the piece), and
 // leaves the painter as it found it. Only that area repaints on each frame. With reduced
-// motion the piece is drawn still, without it.
-// `key` names what it draws, so two motions with the same key and area draw the same.
+// motion the piece is drawn still, without it. `key` names what it draws, so two motions with
+// the same key and area draw the same.
 struct PieceMotion {
   QString key;
   QRectF area;

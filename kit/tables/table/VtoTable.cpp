@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include <cmath>
@@ -277,19 +276,21 @@ QStringList VtoTableBase::shownColumnIds() const {
 void VtoTableBase::measureColumns() {
   demands_.clear();
   const double insets = 2 * TableMetrics::cellInset;
+  // A title may use the inset on the side away from its alignment; a header view stands in
+  // the cell.
+  const double titleInsets = TableMetrics::cellInset + TableMetrics::titleGap;
   for (const ColumnInfo &c : columns_) {
     double header = 0;
     if (c.headerView) {
       const QWidget *view = header_->headerView(c.id);
-      header = view != nullptr ? view->sizeHint().width() : 0;
-    } else if (sortable_ && c.sortable) {
-      header = SortHeader{c.header, false, std::nullopt, false}.naturalWidth();
+      header = view != nullptr ? view->sizeHint().width() + insets : 0;
     } else {
-      header = TablePainters::titleWidth(c.header);
+      const double title = sortable_ && c.sortable
+                               ? SortHeader{c.header, false, std::nullopt, false}.naturalWidth()
+                               : TablePainters::titleWidth(c.header);
+      header = title > 0 ? title + titleInsets : 0;
     }
-    // A title may use the inset on the side away from its alignment.
-    const double titleInsets = TableMetrics::cellInset + TableMetrics::titleGap;
-    demands_.push_back(ColumnDemand{c.width, header > 0 ? header + titleInsets : 0, c.leaveOut});
+    demands_.push_back(ColumnDemand{c.width, header, c.leaveOut});
   }
   const qsizetype total = rowTotal().value_or(0);
   if (total == 0 || columns_.empty()) {
@@ -380,12 +381,11 @@ void VtoTableBase::showEvent(QShowEvent *event) {
   }
 }
 
-void VtoTableBase::updateShownColumns(double offset, double viewport, double width) {
+void VtoTableBase::updateShownColumns(double offset, double viewport) {
   lastOffset_.value = offset;
   loadMore_->followOffset(offset);
-  const auto shown = plan_.atMinimum && width <= plan_.width + TableMetrics::tolerance
-                         ? TableMetrics::shownColumns(plan_.widths, offset, viewport)
-                         : std::nullopt;
+  const auto shown =
+      plan_.atMinimum ? TableMetrics::shownColumns(plan_.widths, offset, viewport) : std::nullopt;
   if (shown != shownColumns_) {
     shownColumns_ = shown;
     requestSync();
@@ -646,9 +646,7 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
   in.emptyPadding = TableMetrics::emptyPadding;
   in.rise = [this](int index) { return loadMore_->riseOrder(index); };
   in.isLit = [this](const QString &key) { return pointer_.isOn(key); };
-  in.horizontalOffset = [this, area](double x) {
-    updateShownColumns(x, area.width(), contentWidth_);
-  };
+  in.horizontalOffset = [this, area](double x) { updateShownColumns(x, area.width()); };
   in.verticalOffset = [this](double y) { scrolledVertically(y); };
   in.endChanged = [this](const std::optional<AtBottom::End> &old, const AtBottom::End &now) {
     onListEnd(old, now);
@@ -668,7 +666,7 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
 
 void VtoTableBase::onTileMoved(const TileMove &move) {
   if (move.x != lastOffset_.value) {
-    updateShownColumns(move.x, move.viewport.width(), contentWidth_);
+    updateShownColumns(move.x, move.viewport.width());
   }
   if (move.y != pointer_.scrollY) {
     pieces_.scrolled();

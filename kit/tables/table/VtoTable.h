@@ -130,8 +130,9 @@ public:
   // The scrolling list moved to `y`: the hover clears and comes back at the still pointer
   // about 0.1 s after the list stops.
   void scrolledVertically(double y);
-  // The columns drawn while the table scrolls sideways, for an offset and visible width.
-  void updateShownColumns(double offset, double viewport, double width);
+  // The columns drawn while the table scrolls sideways (at its minimum width), for an offset
+  // and visible width.
+  void updateShownColumns(double offset, double viewport);
 
 signals:
   // A sortable header was clicked: the table sorts by `sort` and tells the screen.
@@ -158,7 +159,6 @@ protected:
   virtual bool clickable() const = 0;
   virtual void rowClicked(qsizetype index) = 0;
   virtual void rowHovered(qsizetype index) = 0;
-  virtual bool hasPieceClick() const = 0;
   virtual void pieceClicked(qsizetype index, const PieceHit &hit,
                             Qt::KeyboardModifiers modifiers) = 0;
   virtual void hoverEnded() = 0;
@@ -430,7 +430,6 @@ protected:
       onHover_(rowAt(index));
     }
   }
-  bool hasPieceClick() const override { return bool(onPieceClick_); }
   void pieceClicked(qsizetype index, const PieceHit &hit,
                     Qt::KeyboardModifiers modifiers) override {
     if (onPieceClick_) {
