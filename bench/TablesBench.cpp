@@ -226,8 +226,12 @@ void BM_ScrollFrame(benchmark::State &state) {
   QElapsedTimer real;
   real.start();
   qint64 frameStartReal = 0;
-  tiles->setTimeSource(
-      [&] { return frameStart + double(real.nsecsElapsed() - frameStartReal) / 1e9; });
+  const auto frameTime = [&] {
+    return frameStart + double(real.nsecsElapsed() - frameStartReal) / 1e9;
+  };
+  tiles->setTimeSource(frameTime);
+  // The dots move on the same time line: a new phase of their pulse each frame.
+  FrameClock::shared().setTimeSource(frameTime);
   const auto nextFrame = [&] {
     frameStart += 1.0 / 60;
     frameStartReal = real.nsecsElapsed();
@@ -286,6 +290,7 @@ void BM_ScrollFrame(benchmark::State &state) {
   state.counters["live_tiles"] = tiles->liveTileCount();
   state.counters["tile_cap"] = tiles->tileCap();
   state.counters["animating"] = tiles->isAnimating();
+  FrameClock::shared().setTimeSource(nullptr);
 }
 BENCHMARK(BM_ScrollFrame)
     ->Arg(int(Pieces::none))
