@@ -344,6 +344,9 @@ TEST_P(TablePiecesRowsTest, ATickIsReachedAndPressedWithTheKeyboard) {
   EXPECT_EQ(table->focus().row(), id);
   QTest::keyClick(path(), Qt::Key_Right);
   EXPECT_EQ(table->focus().target(), 0);
+  EXPECT_TRUE(test::savePicture(
+      test::render(window.get()),
+      QStringLiteral("table-keyboard-%1.png").arg(rowsName({GetParam(), 0}).c_str())));
   QTest::keyClick(path(), Qt::Key_Space);
   QCoreApplication::processEvents();
   ASSERT_EQ(pieceClicks.size(), 1u);
