@@ -1,12 +1,16 @@
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "tables/table/TileList.h"
 #include "tables/table/VtoTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -55,19 +59,53 @@ QList<BenchLead> benchRows(const QString &prefix) {
   return rows;
 }
 
-QList<VtoColumn<BenchLead>> benchColumns() {
+// What each row's cells carry besides their paint.
+enum class Pieces {
+  none,
+  // Every row's status has a pulsing dot, and its e-mail a tooltip and a pointer shape.
+  dotAndTooltip,
+};
+
+// A 6-point dot before the status, pulsing while the lead is live.
+CellCustom statusDot() {
+  return CellCustom{QStringLiteral("dot"), QSizeF(6, 6),
+                    [](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                      painter.setRenderHint(QPainter::Antialiasing);
+                      painter.setPen(Qt::NoPen);
+                      painter.setBrush(Palette::info.resolved(scheme));
+                      painter.drawEllipse(rect);
+                    }};
+}
+
+QList<VtoColumn<BenchLead>> benchColumns(Pieces pieces = Pieces::none,
+                                         std::function<bool(const BenchLead &)> live = nullptr) {
   using C = VtoColumn<BenchLead>;
+  if (!live) {
+    live = [](const BenchLead &) { return true; };
+  }
   return {
       C("name", "Name", ColumnWidth::flex(240), ColumnAlign::start, 0.5,
         [](CellBuilder &cell, const BenchLead &row) {
           cell.rowName(row.name);
         }).sortedBy([](const BenchLead &row) { return VtoSortValue::text(row.name); }),
       C("email", "E-mail", ColumnWidth::fixed(260), ColumnAlign::start, 0.7,
-        [](CellBuilder &cell, const BenchLead &row) {
+        [pieces](CellBuilder &cell, const BenchLead &row) {
           cell.text(row.email, Palette::textSecondary);
+          if (pieces == Pieces::dotAndTooltip) {
+            cell.tooltip(QStringLiteral("Write to ") + row.name);
+            cell.cursor(VtoCursor::link);
+          }
         }),
       C("status", "Status", ColumnWidth::fixed(140), ColumnAlign::start, 0.5,
-        [](CellBuilder &cell, const BenchLead &row) { cell.text(row.status); }),
+        [pieces, live](CellBuilder &cell, const BenchLead &row) {
+          if (pieces == Pieces::dotAndTooltip) {
+            cell.add(statusDot());
+            if (live(row)) {
+              cell.animate(PieceMotion::pulse(QPointF(3, 3), 6, Palette::info));
+            }
+          }
+          cell.text(row.status);
+        }),
       C("sent", "Sent", ColumnWidth::fixed(120), ColumnAlign::end, 0.4,
         [](CellBuilder &cell, const BenchLead &row) {
           cell.num(row.sent);
@@ -86,9 +124,10 @@ struct Window {
   QWidget window;
   VtoTable<BenchLead> *table;
 
-  explicit Window(const QList<BenchLead> &rows) {
+  explicit Window(const QList<BenchLead> &rows,
+                  QList<VtoColumn<BenchLead>> columns = benchColumns()) {
     window.resize(windowSize);
-    table = new VtoTable<BenchLead>(benchColumns(), &window);
+    table = new VtoTable<BenchLead>(std::move(columns), &window);
     table->setGeometry(QRect(QPoint(0, 0), windowSize));
     table->setRowHeight(rowHeight);
     table->setSort(std::nullopt);
@@ -175,9 +214,11 @@ BENCHMARK(BM_UpdateEveryKeyChanged)->Unit(benchmark::kMillisecond);
 
 // Scrolling 37 points a frame at 60 frames a second: each painted frame is the scroll step
 // and the paint of what it uncovers, timed on its own; the frame's building work (the display
-// link's step) runs after it and is reported apart.
+// link's step) runs after it and is reported apart. Argument 1: every row has a pulsing dot and
+// a tooltip target, and each frame also repaints the dots in view, as the frame clock does.
 void BM_ScrollFrame(benchmark::State &state) {
-  Window w(benchRows(QStringLiteral("a")));
+  const auto pieces = Pieces(state.range(0));
+  Window w(benchRows(QStringLiteral("a")), benchColumns(pieces));
   TileList *tiles = w.table->tileList();
   tiles->setManualFrames(true);
   // Sixty frames a second, plus the real time spent within a frame.
@@ -185,8 +226,12 @@ void BM_ScrollFrame(benchmark::State &state) {
   QElapsedTimer real;
   real.start();
   qint64 frameStartReal = 0;
-  tiles->setTimeSource(
-      [&] { return frameStart + double(real.nsecsElapsed() - frameStartReal) / 1e9; });
+  const auto frameTime = [&] {
+    return frameStart + double(real.nsecsElapsed() - frameStartReal) / 1e9;
+  };
+  tiles->setTimeSource(frameTime);
+  // The dots move on the same time line: a new phase of their pulse each frame.
+  FrameClock::shared().setTimeSource(frameTime);
   const auto nextFrame = [&] {
     frameStart += 1.0 / 60;
     frameStartReal = real.nsecsElapsed();
@@ -215,6 +260,9 @@ void BM_ScrollFrame(benchmark::State &state) {
     const double cpuStart = threadMs();
     timer.start();
     bar->setValue(bar->value() + step); // the scroll step: the pixels move in the window
+    if (pieces == Pieces::dotAndTooltip) {
+      FrameClock::shared().tick(); // the dots in view ask for their areas
+    }
     const qint64 stepped = timer.nsecsElapsed();
     viewport->repaint(probe); // paints what is uncovered now, as the window's next frame
     const double frame = double(timer.nsecsElapsed()) / 1e6;
@@ -241,8 +289,70 @@ void BM_ScrollFrame(benchmark::State &state) {
   state.counters["painted_px_per_frame"] = double(area.pixels) / double(painted.size());
   state.counters["live_tiles"] = tiles->liveTileCount();
   state.counters["tile_cap"] = tiles->tileCap();
+  state.counters["animating"] = tiles->isAnimating();
+  FrameClock::shared().setTimeSource(nullptr);
 }
-BENCHMARK(BM_ScrollFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFrame)
+    ->Arg(int(Pieces::none))
+    ->Arg(int(Pieces::dotAndTooltip))
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
+
+// The idle check: a still table left alone for a second, its event loop running, counting the
+// timer events the main thread gets and the times its event loop wakes. Argument 0: the pulsing
+// dots are in rows scrolled out of view (nothing should wake); 1: dots are in view (the frame
+// clock ticks at the display rate), for comparison.
+void BM_IdleWakeUps(benchmark::State &state) {
+  const bool dotsInView = state.range(0) != 0;
+  // Only the first 20 leads are live; the view is scrolled far below them.
+  Window w(benchRows(QStringLiteral("a")),
+           benchColumns(Pieces::dotAndTooltip,
+                        [](const BenchLead &row) { return row.id.mid(1).toInt() < 20; }));
+  TileList *tiles = w.table->tileList();
+  tiles->verticalScrollBar()->setValue(dotsInView ? 0 : 44 * 5000);
+  // Let the list build what it shows and settle.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 500) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  struct Counter final : QObject {
+    QObject *own = nullptr;
+    int timers = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Timer && watched != own) {
+        ++timers;
+      }
+      return false;
+    }
+  };
+  int timerEvents = 0;
+  int wakes = 0;
+  for (auto _ : state) {
+    Counter counter;
+    QTimer end;
+    end.setSingleShot(true);
+    counter.own = &end;
+    int woke = 0;
+    const auto connection = QObject::connect(QAbstractEventDispatcher::instance(),
+                                             &QAbstractEventDispatcher::awake, [&] { ++woke; });
+    QApplication::instance()->installEventFilter(&counter);
+    QEventLoop loop;
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    end.start(1000);
+    loop.exec();
+    QApplication::instance()->removeEventFilter(&counter);
+    QObject::disconnect(connection);
+    timerEvents = counter.timers;
+    wakes = woke - 1; // the end of the second wakes it once
+  }
+  state.counters["timer_events_per_s"] = timerEvents;
+  state.counters["wakes_per_s"] = wakes;
+  state.counters["animating"] = tiles->isAnimating();
+  state.counters["frame_clock_running"] = FrameClock::shared().isRunning();
+}
+BENCHMARK(BM_IdleWakeUps)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor under every scroll frame of a raster window: moving the rows' pixels up by one
 // step inside the window's image (what the window does for a scroll step, at this device

@@ -22,7 +22,6 @@ constexpr double nameWidth = 420;
 constexpr double nameSize = 16;
 constexpr double nameGap = Tokens::Space::s1;
 constexpr double nameOpacity = 0.72;
-constexpr double progressWidth = 232;
 constexpr double barHeight = 6;
 constexpr double progressGap = Tokens::Space::s1_5;
 constexpr double statSize = 16;
@@ -57,8 +56,12 @@ CellCustom nameCell(const CampaignSummary &campaign) {
   const QString meta = metaLine(campaign);
   const double height =
       QFontMetricsF(nameFont()).height() + nameGap + QFontMetricsF(VtoType::small()).height();
+  // As wide as its longer line, at most 420: the table gives spare width to what is cut.
+  const double width =
+      std::min(nameWidth, std::ceil(std::max(QFontMetricsF(nameFont()).horizontalAdvance(name),
+                                             TabularText::width(VtoType::small(), meta))));
   return CellCustom{
-      QStringLiteral("name\n") + name + QLatin1Char('\n') + meta, QSizeF(nameWidth, height),
+      QStringLiteral("name\n") + name + QLatin1Char('\n') + meta, QSizeF(width, height),
       [name, meta](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool lit) {
         const QFont font = nameFont();
         const QFontMetricsF metrics(font);
@@ -101,14 +104,22 @@ CellCustom statusCell(const CampaignStatus &status) {
       }};
 }
 
+// The pulse ring around a running campaign's badge dot.
+PieceMotion statusPulse(const CampaignStatus &status) {
+  const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
+  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
+                            Tokens::Size::dot, Palette::badge(status.tone()).foreground);
+}
+
 CellCustom progressCell(const CampaignSummary &campaign) {
   const double fraction = campaign.progress();
   const QString text = progressText(campaign);
   const ThemedColor fill = statusColor(campaign.status);
   const double height = barHeight + progressGap + QFontMetricsF(VtoType::small()).height();
+  // The bar runs across the whole cell; the line of text under it is what the cell needs.
   return CellCustom{
       QStringLiteral("progress\n%1\n%2\n").arg(fraction).arg(campaign.status.rawValue) + text,
-      QSizeF(progressWidth, height),
+      QSizeF(std::ceil(TabularText::width(VtoType::small(), text)), height),
       [fraction, text, fill](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF track(rect.left(), rect.top(), rect.width(), barHeight);
@@ -121,7 +132,8 @@ CellCustom progressCell(const CampaignSummary &campaign) {
         painter.setPen(Palette::textMuted.resolved(scheme));
         drawTabular(painter, VtoType::small(), text, rect.left(),
                     rect.top() + barHeight + progressGap, rect.width());
-      }};
+      },
+      true};
 }
 
 // A count over an optional rate line, both against the trailing edge.
@@ -243,17 +255,26 @@ QList<VtoColumn<CampaignSummary>> live() {
              [](CellBuilder &cell, const CampaignSummary &c) { cell.add(nameCell(c)); })
           .sortedBy(lowerName),
       Column("status", "Status", ColumnWidth::fixed(130), ColumnAlign::start, 0.5,
-             [](CellBuilder &cell, const CampaignSummary &c) { cell.add(statusCell(c.status)); })
+             [](CellBuilder &cell, const CampaignSummary &c) {
+               cell.add(statusCell(c.status));
+               if (c.status == CampaignStatus::running) {
+                 cell.animate(statusPulse(c.status));
+               }
+             })
           .sortedBy(
               [](const CampaignSummary &c) { return VtoSortValue::number(statusRank(c.status)); }),
       Column("progress", "Progress", ColumnWidth::fixed(232), ColumnAlign::start, 0.7,
-             [](CellBuilder &cell, const CampaignSummary &c) { cell.add(progressCell(c)); })
+             [](CellBuilder &cell, const CampaignSummary &c) {
+               cell.add(progressCell(c));
+               cell.tooltip(progressTip(c), TooltipPlacement::bottom);
+             })
           .sortedBy([](const CampaignSummary &c) {
             if (c.leads <= 0) {
               return VtoSortValue::none();
             }
             return VtoSortValue::number(double(c.done.value_or(0)) / double(c.leads));
-          }),
+          })
+          .optional(1),
       Column("sent", "Sent", ColumnWidth::fixed(108), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const CampaignSummary &c) {
                cell.add(statCell(c.sent, std::nullopt, std::nullopt));
@@ -271,14 +292,16 @@ QList<VtoColumn<CampaignSummary>> live() {
                                  c.positive >= 1 ? std::optional(Palette::success) : std::nullopt));
              })
           .sortedBy(
-              [](const CampaignSummary &c) { return VtoSortValue::number(double(c.positive)); }),
+              [](const CampaignSummary &c) { return VtoSortValue::number(double(c.positive)); })
+          .optional(2),
       Column("bounced", "Bounced", ColumnWidth::fixed(88), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const CampaignSummary &c) {
                cell.add(statCell(c.bounced, rate(c.bounced, c.sent),
                                  c.bounced >= 1 ? std::optional(Palette::danger) : std::nullopt));
              })
           .sortedBy(
-              [](const CampaignSummary &c) { return VtoSortValue::number(double(c.bounced)); }),
+              [](const CampaignSummary &c) { return VtoSortValue::number(double(c.bounced)); })
+          .optional(3),
   };
 }
 

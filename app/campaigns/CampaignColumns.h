@@ -34,7 +34,8 @@ ThemedColor statusColor(const CampaignStatus &status);
 QString goesForGood(const std::optional<QString> &archivedAt);
 
 // The seven columns of the live table: name, status, progress, sent, replied, positive,
-// bounced.
+// bounced. Where the table is too narrow for them, bounced gives way first, then positive, then
+// progress, so that it never scrolls sideways.
 QList<VtoColumn<CampaignSummary>> live();
 // The five columns of the archived table: name, leads, sent, deleted, goes for good.
 QList<VtoColumn<CampaignSummary>> archived();

@@ -34,7 +34,9 @@ VtoSelect::VtoSelect(const QString &label, const QString &value, const QVariant 
   openLook_.setOwner(this);
   setAccessibleName(label);
   setAccessibleDescription(value_);
-  setSizePolicy(block_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // Hugging its value, it may still give way in a narrow row: the value is cut, and the row's
+  // other controls keep their room instead of being drawn over.
+  setSizePolicy(block_ ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
   setFixedHeight(int(boxHeight));
   reportFrame(this, box_);
   connect(this, &QAbstractButton::clicked, this, &VtoSelect::openMenu);

@@ -1,10 +1,8 @@
 #include "overlays/menus/TooltipModifier.h"
 
-#include "overlays/host/OverlayHost.h"
-#include "overlays/host/Overlays.h"
-#include "overlays/host/Toasts.h"
-#include "overlays/menus/OverlayHooks.h"
+#include "overlays/menus/TooltipAnchor.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QWidget>
 
@@ -24,7 +22,8 @@ TooltipModifier *TooltipModifier::of(QWidget *widget) {
   return new TooltipModifier(widget);
 }
 
-TooltipModifier::TooltipModifier(QWidget *widget) : QObject(widget), widget_(widget) {
+TooltipModifier::TooltipModifier(QWidget *widget)
+    : QObject(widget), widget_(widget), anchor_(new TooltipAnchor(widget)) {
   widget->installEventFilter(this);
 }
 
@@ -77,6 +76,15 @@ bool TooltipModifier::eventFilter(QObject *watched, QEvent *event) {
       hide();
     }
     break;
+  case QEvent::Move:
+  case QEvent::Resize:
+    // Moved away from a still pointer (the window hears of no leave until the pointer moves):
+    // the bubble would explain empty space.
+    if (hovering_ && !underPointer()) {
+      hovering_ = false;
+      hide();
+    }
+    break;
   default:
     break;
   }
@@ -84,18 +92,19 @@ bool TooltipModifier::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TooltipModifier::show() {
-  OverlayHost *host = hostOf(widget_);
-  if (host == nullptr) {
-    return;
+  if (anchor_) {
+    anchor_->show(text_, QRectF(), placement_);
   }
-  overlays_ = &host->overlays();
-  overlays_->showTooltip(text_, host->frameOf(widget_), placement_);
 }
 
 void TooltipModifier::hide() {
-  if (overlays_) {
-    overlays_->hideTooltip();
+  if (anchor_) {
+    anchor_->hide();
   }
+}
+
+bool TooltipModifier::underPointer() const {
+  return widget_->rect().contains(widget_->mapFromGlobal(QCursor::pos()));
 }
 
 } // namespace vto

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace vto {
 
-class Overlays;
+class TooltipAnchor;
 
 // Gives `widget` a hover tooltip: while the pointer rests on it, the overlays show `text` on
 // the preferred side of its frame in the overlay host of its window. An empty text switches
@@ -20,9 +20,10 @@ void vtoTooltip(QWidget *widget, const QString &text,
                 TooltipPlacement placement = TooltipPlacement::bottom);
 
 // The hover watcher behind `vtoTooltip`, one per widget: it shows the tooltip when the
-// pointer enters, measuring the widget once per hover, and hides it when the pointer leaves
-// or the widget is hidden or destroyed while hovered. While a menu is open the overlays
-// refuse the tooltip, and none shows until the pointer leaves and comes back.
+// pointer enters, measuring the widget once per hover, and hides it when the pointer leaves,
+// when the widget is hidden or destroyed while hovered, or when it moves or resizes out from
+// under a still pointer (a layout that changed with a click). While a menu is open the
+// overlays refuse the tooltip, and none shows until the pointer leaves and comes back.
 class TooltipModifier final : public QObject {
   Q_OBJECT
 
@@ -43,13 +44,13 @@ private:
   explicit TooltipModifier(QWidget *widget);
   void show();
   void hide();
+  bool underPointer() const;
 
   QWidget *widget_;
   QString text_;
   TooltipPlacement placement_ = TooltipPlacement::bottom;
   bool hovering_ = false;
-  // The model the tooltip went to, for hiding it when the widget goes.
-  QPointer<Overlays> overlays_;
+  QPointer<TooltipAnchor> anchor_;
 };
 
 } // namespace vto

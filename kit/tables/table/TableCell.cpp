@@ -1,9 +1,13 @@
 #include "tables/table/TableCell.h"
 
 #include "api/Format.h"
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Motion.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/ListEnd.h"
+#include "tables/table/RowSurface.h"
 #include "tables/table/TableMetrics.h"
 
 #include <QFontMetricsF>
@@ -18,8 +22,14 @@
 
 namespace vto {
 
+RowSurface::~RowSurface() = default;
 TilePaint::~TilePaint() = default;
 TileCell::~TileCell() = default;
+
+const std::vector<QRectF> &TilePaint::motionAreas() const {
+  static const std::vector<QRectF> none;
+  return none;
+}
 
 bool TileMove::atEnd() const {
   const double remaining = left();
@@ -40,7 +50,126 @@ double RowLayout::x(int column) const {
 
 bool operator==(const TableRow &a, const TableRow &b) {
   const bool sameLayout = a.layout == b.layout || (a.layout && b.layout && *a.layout == *b.layout);
-  return sameLayout && a.selected == b.selected && a.cells == b.cells;
+  return sameLayout && a.selected == b.selected && a.cells == b.cells && a.marks == b.marks;
+}
+
+namespace {
+
+// The pulse ring drawn once per frame of its period at a pixel ratio, by colour and size, so
+// that a table full of pulsing dots copies a small picture per dot and frame rather than
+// drawing a shape.
+constexpr int pulseFrames = 90; // one per frame at 60 a second over the 1.5 s period
+
+struct PulseKey {
+  double diameter;
+  QRgb color;
+  double dpr;
+
+  friend bool operator==(const PulseKey &, const PulseKey &) = default;
+};
+
+const QPixmap &pulseFrame(double diameter, const QColor &color, double dpr, double now) {
+  // Made once, kept for the life of the process, like the cell fonts.
+  using Frames = std::pair<PulseKey, std::vector<QPixmap>>;
+  static auto *cache = new std::vector<Frames>();
+  const PulseKey key{diameter, color.rgba(), dpr};
+  auto it = std::ranges::find(*cache, key, &Frames::first);
+  if (it == cache->end()) {
+    cache->push_back({key, std::vector<QPixmap>(pulseFrames)});
+    it = cache->end() - 1;
+  }
+  const double period = Tokens::Motion::pulse;
+  double phase = std::fmod(now, period) / period;
+  phase = phase < 0 ? phase + 1 : phase;
+  const int index = std::clamp(int(phase * pulseFrames), 0, pulseFrames - 1);
+  QPixmap &frame = it->second[size_t(index)];
+  if (frame.isNull()) {
+    const double side = diameter + 2 * (ControlPaint::pulseReach(diameter) + 1);
+    frame = QPixmap(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))));
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    ControlPaint::pulseRing(painter, QPointF(side / 2, side / 2), diameter, color,
+                            period * index / pulseFrames);
+  }
+  return frame;
+}
+
+} // namespace
+
+PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor color) {
+  const double reach = ControlPaint::pulseReach(diameter) + diameter / 2;
+  const QRectF area(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach);
+  return PieceMotion{
+      QStringLiteral("pulse %1 %2 %3 %4 %5")
+          .arg(centre.x())
+          .arg(centre.y())
+          .arg(diameter)
+          .arg(color.resolved(ColorScheme::light).name(QColor::HexArgb),
+               color.resolved(ColorScheme::dark).name(QColor::HexArgb)),
+      area,
+      [centre, diameter, color](QPainter &painter, const QRectF &piece, ColorScheme scheme,
+                                double now) {
+        const double dpr = painter.device()->devicePixelRatioF();
+        const QPixmap &frame = pulseFrame(diameter, color.resolved(scheme), dpr, now);
+        // On whole device pixels, where a copy is plain.
+        const QPointF at =
+            piece.topLeft() + centre - QPointF(frame.width(), frame.height()) / (2 * dpr);
+        painter.drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr),
+                           frame);
+      }};
+}
+
+PieceTarget *CellBuilder::lastMark() {
+  if (pieces_.empty()) {
+    return nullptr; // a mark names the piece before it
+  }
+  const int piece = int(pieces_.size()) - 1;
+  if (marks_.empty() || marks_.back().piece != piece) {
+    marks_.push_back(MarkedPiece{0, piece, {}});
+  }
+  return &marks_.back().target;
+}
+
+void CellBuilder::target(QString id, std::optional<VtoCursor> cursor) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->id = std::move(id);
+    mark->cursor = cursor;
+  }
+}
+
+void CellBuilder::cursor(VtoCursor cursor) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->cursor = cursor;
+  }
+}
+
+void CellBuilder::tooltip(QString text, TooltipPlacement placement) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->tooltip = std::move(text);
+    mark->placement = placement;
+  }
+}
+
+void CellBuilder::tick(QString id, bool ticked, QString name) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->id = std::move(id);
+    mark->ticked = ticked;
+    mark->name = std::move(name);
+    if (!mark->cursor) {
+      mark->cursor = VtoCursor::link;
+    }
+  }
+}
+
+void CellBuilder::animate(PieceMotion motion) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->motion = std::move(motion);
+  }
+}
+
+QRectF PlacedTarget::motionArea() const {
+  return target.motion ? target.motion->area.translated(bounds.topLeft()) : QRectF();
 }
 
 namespace {
@@ -101,6 +230,24 @@ double pieceHeight(const CellPiece &piece) {
       piece);
 }
 
+double pieceWidth(const CellPiece &piece) {
+  return std::visit(
+      [](const auto &p) -> double {
+        using P = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<P, CellText>) {
+          const QString shown = p.type && p.type->uppercase ? p.text.toUpper() : p.text;
+          return QFontMetricsF(textFont(p)).horizontalAdvance(shown);
+        } else if constexpr (std::is_same_v<P, RowName>) {
+          return QFontMetricsF(rowNameFont(p.size)).horizontalAdvance(p.text);
+        } else if constexpr (std::is_same_v<P, NumText>) {
+          return TabularText::width(VtoType::small(), p.text);
+        } else {
+          return p.size.width();
+        }
+      },
+      piece);
+}
+
 // One piece made ready to paint, placed relative to the row's top left corner.
 struct ReadyText {
   QStaticText text;
@@ -126,46 +273,113 @@ struct ReadyPiece {
   std::variant<ReadyText, ReadyNumber, ReadyCustom> body;
 };
 
-class PreparedRow final : public TilePaint {
-public:
-  QColor selection; // invalid when the row is not selected
-  QColor hover;
-  QColor line; // invalid under the last row
-  std::vector<ReadyPiece> pieces;
+} // namespace
 
-  void paint(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const override {
-    if (selection.isValid()) {
-      painter.fillRect(row, selection);
+struct TableRowPaint::Ready : ReadyPiece {};
+
+TableRowPaint::TableRowPaint() = default;
+TableRowPaint::~TableRowPaint() = default;
+
+void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
+                          const QRect &exposed) const {
+  const bool moving = !motionAreas_.empty() && !reduceMotion();
+  const QPointF origin = row.topLeft();
+  const QRectF strip = moving ? movingStrip(row) : QRectF();
+  if (!strip.isEmpty() &&
+      strip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(exposed).intersected(row))) {
+    // A frame of the motions alone: the still strip as made once, the motions over it.
+    Still &still = still_[lit ? 1 : 0];
+    const double dpr = painter.device()->devicePixelRatioF();
+    if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
+      // Made on the card the rows lie on, so that it is copied rather than blended.
+      still.picture = QPixmap((strip.size() * dpr).toSize());
+      still.picture.setDevicePixelRatio(dpr);
+      still.picture.fill(Palette::surfaceCard.resolved(scheme_));
+      QPainter into(&still.picture);
+      into.translate(-strip.topLeft());
+      paintStill(into, row, lit, strip.toAlignedRect());
+      still.row = row.size();
+      still.dpr = dpr;
     }
-    if (lit) {
-      painter.fillRect(row, hover);
+    painter.drawPixmap(strip.topLeft(), still.picture);
+  } else {
+    paintStill(painter, row, lit, exposed);
+  }
+  if (!moving) {
+    return;
+  }
+  const double now = FrameClock::shared().now();
+  for (const PlacedTarget &placed : targets_) {
+    if (!placed.target.motion || !placed.target.motion->paint ||
+        !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
+      continue;
     }
-    const QPointF origin = row.topLeft();
-    for (const ReadyPiece &piece : pieces) {
-      const QRectF bounds = piece.bounds.translated(origin);
-      if (!bounds.intersects(QRectF(exposed))) {
-        continue;
+    placed.target.motion->paint(painter, placed.bounds.translated(origin), scheme_, now);
+  }
+}
+
+void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
+                               const QRect &exposed) const {
+  if (selection_.isValid()) {
+    painter.fillRect(row, selection_);
+  }
+  if (lit) {
+    painter.fillRect(row, hover_);
+  }
+  const QPointF origin = row.topLeft();
+  for (const Ready &piece : pieces_) {
+    const QRectF bounds = piece.bounds.translated(origin);
+    if (!bounds.intersects(QRectF(exposed))) {
+      continue;
+    }
+    if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
+      painter.setFont(text->font);
+      painter.setPen(lit && text->litColor.isValid() ? text->litColor : text->color);
+      painter.drawStaticText(text->at + origin, text->text);
+    } else if (const auto *number = std::get_if<ReadyNumber>(&piece.body)) {
+      painter.setPen(number->color);
+      painter.drawGlyphRun(number->baseline + origin, number->glyphs);
+    } else if (const auto *custom = std::get_if<ReadyCustom>(&piece.body)) {
+      if (custom->paint) {
+        painter.save();
+        custom->paint(painter, bounds, custom->scheme, lit);
+        painter.restore();
       }
-      if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
-        painter.setFont(text->font);
-        painter.setPen(lit && text->litColor.isValid() ? text->litColor : text->color);
-        painter.drawStaticText(text->at + origin, text->text);
-      } else if (const auto *number = std::get_if<ReadyNumber>(&piece.body)) {
-        painter.setPen(number->color);
-        painter.drawGlyphRun(number->baseline + origin, number->glyphs);
-      } else if (const auto *custom = std::get_if<ReadyCustom>(&piece.body)) {
-        if (custom->paint) {
-          painter.save();
-          custom->paint(painter, bounds, custom->scheme, lit);
-          painter.restore();
-        }
-      }
-    }
-    if (line.isValid()) {
-      hairline(painter, row, line, Edge::bottom);
     }
   }
-};
+  if (line_.isValid()) {
+    hairline(painter, row, line_, Edge::bottom);
+  }
+}
+
+QRectF TableRowPaint::movingStrip(const QRectF &row) const {
+  double left = 0;
+  double right = 0;
+  bool any = false;
+  for (const QRectF &area : motionAreas_) {
+    left = any ? std::min(left, area.left()) : area.left();
+    right = any ? std::max(right, area.right()) : area.right();
+    any = true;
+  }
+  if (!any) {
+    return {};
+  }
+  // Whole pixels, as the repaint that asks for it.
+  const double x = std::floor(row.left() + left);
+  return QRectF(x, row.top(), std::ceil(row.left() + right) - x, row.height());
+}
+
+const PlacedTarget *TableRowPaint::targetAt(QPointF point) const {
+  // The last placed wins, as it is drawn on top.
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    if (it->bounds.contains(point)) {
+      return &*it;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
 
 QStaticText staticText(const QString &text, const QFont &font) {
   QStaticText prepared(text);
@@ -271,6 +485,23 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
   for (const Placed &p : placed) {
     total += p.width;
   }
+  // Pieces that fill share the room the others left.
+  int filling = 0;
+  for (const CellPiece &piece : cell) {
+    const auto *custom = std::get_if<CellCustom>(&piece);
+    filling += custom != nullptr && custom->fills ? 1 : 0;
+  }
+  if (filling > 0 && total < inner.width()) {
+    const double extra = (inner.width() - total) / filling;
+    for (size_t i = 0; i < cell.size(); ++i) {
+      const auto *custom = std::get_if<CellCustom>(&cell[i]);
+      if (custom != nullptr && custom->fills) {
+        placed[i].width += extra;
+        placed[i].piece.bounds.setWidth(placed[i].width);
+      }
+    }
+    total = inner.width();
+  }
   double x = align == ColumnAlign::end ? inner.right() - total : inner.left();
   for (Placed &p : placed) {
     p.piece.bounds.moveLeft(x);
@@ -285,6 +516,14 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
 }
 
 } // namespace
+
+double naturalWidth(const std::vector<CellPiece> &cell) {
+  double width = cell.empty() ? 0 : pieceSpacing * double(cell.size() - 1);
+  for (const CellPiece &piece : cell) {
+    width += pieceWidth(piece);
+  }
+  return width;
+}
 
 double TableRow::naturalHeight() const {
   double tallest = 0;
@@ -302,13 +541,14 @@ bool TableCell::equals(const TileCell &other) const {
 }
 
 std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
-  auto prepared = std::make_unique<PreparedRow>();
+  auto prepared = std::make_unique<TableRowPaint>();
+  prepared->scheme_ = scheme;
   if (row_.selected) {
-    prepared->selection = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
+    prepared->selection_ = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
   }
-  prepared->hover = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
+  prepared->hover_ = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
   if (!last_) {
-    prepared->line = Palette::borderSubtle.resolved(scheme);
+    prepared->line_ = Palette::borderSubtle.resolved(scheme);
   }
   if (!row_.layout) {
     return prepared;
@@ -316,13 +556,27 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
   const RowLayout &layout = *row_.layout;
   const double height = layout.height > 0 ? layout.height : row_.naturalHeight();
   double x = layout.x(layout.shownFrom);
+  std::vector<ReadyPiece> laid;
   for (int column = layout.shownFrom; column < layout.shownTo; ++column) {
     const double width = layout.widths[size_t(column)];
     if (column < int(row_.cells.size())) {
       const QRectF inner(x + TableMetrics::cellInset, 0, width - 2 * TableMetrics::cellInset,
                          height);
-      layoutCell(row_.cells[size_t(column)], inner, layout.aligns[size_t(column)], scheme,
-                 prepared->pieces);
+      laid.clear();
+      layoutCell(row_.cells[size_t(column)], inner, layout.aligns[size_t(column)], scheme, laid);
+      // The marked pieces keep the bounds they were painted in.
+      for (const MarkedPiece &mark : row_.marks) {
+        if (mark.column == column && mark.piece >= 0 && mark.piece < int(laid.size())) {
+          prepared->targets_.push_back(
+              PlacedTarget{laid[size_t(mark.piece)].bounds, mark.column, mark.piece, mark.target});
+          if (mark.target.motion && mark.target.motion->paint) {
+            prepared->motionAreas_.push_back(prepared->targets_.back().motionArea());
+          }
+        }
+      }
+      for (ReadyPiece &piece : laid) {
+        prepared->pieces_.push_back(TableRowPaint::Ready{std::move(piece)});
+      }
     }
     x += width;
   }

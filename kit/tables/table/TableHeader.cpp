@@ -47,8 +47,12 @@ void TableHeader::setColumns(std::vector<ColumnInfo> columns, ColumnStrip strip,
   update();
 }
 
+bool TableHeader::shows(int column) const {
+  return column >= 0 && size_t(column) < strip_.widths.size() && strip_.widths[size_t(column)] > 0;
+}
+
 bool TableHeader::sortsBy(int column) const {
-  return sortable_ && column >= 0 && column < int(columns_.size()) &&
+  return sortable_ && shows(column) && column < int(columns_.size()) &&
          columns_[size_t(column)].sortable && !columns_[size_t(column)].headerView;
 }
 
@@ -61,10 +65,14 @@ SortHeader TableHeader::sortHeader(int column) const {
   return header;
 }
 
+QRectF TableHeader::titleRect(int column) const {
+  return strip_.titleRect(column, QRectF(0, 0, strip_.width, height()));
+}
+
 std::optional<int> TableHeader::sortControlAt(const QPointF &point) const {
   const QRectF row(0, 0, strip_.width, height());
   for (int i = 0; i < int(columns_.size()); ++i) {
-    if (sortsBy(i) && sortHeader(i).labelRect(strip_.cellRect(i, row)).contains(point)) {
+    if (sortsBy(i) && sortHeader(i).labelRect(strip_.titleRect(i, row)).contains(point)) {
       return i;
     }
   }
@@ -75,6 +83,7 @@ void TableHeader::placeViews() {
   const QRectF row(0, 0, strip_.width, height());
   for (int i = 0; i < int(columns_.size()); ++i) {
     if (QWidget *view = views_.value(columns_[size_t(i)].id)) {
+      view->setVisible(shows(i)); // a column left out shows no header
       const QRectF cell = strip_.cellRect(i, row);
       const QSize hint = view->sizeHint().boundedTo(cell.size().toSize());
       const double x =
@@ -93,10 +102,10 @@ void TableHeader::paintEvent(QPaintEvent *) {
   TablePainters::headerBackground(painter, row, scheme);
   for (int i = 0; i < int(columns_.size()); ++i) {
     const ColumnInfo &column = columns_[size_t(i)];
-    if (column.headerView) {
-      continue; // the view draws itself
+    if (column.headerView || !shows(i)) {
+      continue; // the view draws itself; a column left out has no header
     }
-    const QRectF cell = strip_.cellRect(i, row);
+    const QRectF cell = strip_.titleRect(i, row);
     if (sortsBy(i)) {
       sortHeader(i).paint(painter, cell, scheme);
     } else {

@@ -28,6 +28,8 @@ public:
 
   std::function<void(int column)> sortClicked;
 
+  // Where a column's title may stand.
+  QRectF titleRect(int column) const;
   // The sort control under `point`, if any.
   std::optional<int> sortControlAt(const QPointF &point) const;
   std::optional<int> hoveredColumn() const { return hovered_; }
@@ -43,6 +45,7 @@ protected:
   void leaveEvent(QEvent *event) override;
 
 private:
+  bool shows(int column) const;
   bool sortsBy(int column) const;
   SortHeader sortHeader(int column) const;
   void placeViews();

@@ -6,6 +6,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/RepeatingAnimation.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "tables/table/RowMotion.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -30,7 +31,8 @@ constexpr Curve riseCurve = Tokens::Motion::emphasizedCurve;
 } // namespace
 
 TableListView::TableListView(QWidget *parent)
-    : QAbstractScrollArea(parent), shimmer_(new RepeatingAnimation(viewport())) {
+    : QAbstractScrollArea(parent), shimmer_(new RepeatingAnimation(viewport())),
+      motion_(new RowMotion(viewport(), [this] { return motionAreas(); })) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -113,6 +115,7 @@ void TableListView::setInputs(Inputs inputs) {
                                                                            : VtoCursor::arrow);
   relayout();
   viewport()->update();
+  motion_->check();
 }
 
 void TableListView::relayout() {
@@ -224,6 +227,70 @@ QRect TableListView::rowRect(int row) const {
       .toAlignedRect();
 }
 
+std::optional<int> TableListView::rowAtPoint(QPoint point) const {
+  return rowAt(point.y() + scrollY() + list_.headerHeight);
+}
+
+const TilePaint *TableListView::rowPaint(int row) const {
+  if (list_.content != Content::rows || row < 0 || size_t(row) >= cells_.size()) {
+    return nullptr;
+  }
+  auto &paint = paints_[size_t(row)];
+  if (!paint && cells_[size_t(row)]) {
+    paint = cells_[size_t(row)]->prepare(scheme_);
+  }
+  return paint.get();
+}
+
+std::pair<int, int> TableListView::visibleRows() const {
+  if (list_.content != Content::rows || tops_.size() < 2) {
+    return {0, 0};
+  }
+  const double top = scrollY() + list_.headerHeight;
+  const double bottom = top + viewport()->height();
+  const auto first = std::upper_bound(tops_.begin(), tops_.end() - 1, top);
+  const auto end = std::lower_bound(tops_.begin(), tops_.end() - 1, bottom);
+  const int lo = std::max(0, int(std::distance(tops_.begin(), first)) - 1);
+  return {lo, std::max(lo, int(std::distance(tops_.begin(), end)))};
+}
+
+void TableListView::revealRow(int row) {
+  const QRect rect = rowRect(row);
+  if (rect.isNull()) {
+    return;
+  }
+  QScrollBar *bar = verticalScrollBar();
+  if (rect.top() < 0) {
+    bar->setValue(bar->value() + rect.top());
+  } else if (rect.bottom() >= viewport()->height()) {
+    bar->setValue(bar->value() + rect.bottom() + 1 - viewport()->height());
+  }
+}
+
+bool TableListView::isAnimating() const {
+  return motion_->isRunning();
+}
+
+std::vector<QRect> TableListView::motionAreas() const {
+  std::vector<QRect> areas;
+  const auto [first, end] = visibleRows();
+  const QRect view = viewport()->rect();
+  for (int row = first; row < end; ++row) {
+    const TilePaint *paint = paints_[size_t(row)].get();
+    if (paint == nullptr) {
+      continue; // painted soon, and looked at again then
+    }
+    const QPointF origin = rowRect(row).topLeft();
+    for (const QRectF &area : paint->motionAreas()) {
+      const QRect seen = area.translated(origin).toAlignedRect() & view;
+      if (!seen.isEmpty()) {
+        areas.push_back(seen);
+      }
+    }
+  }
+  return areas;
+}
+
 std::optional<int> TableListView::rowAt(double contentY) const {
   if (tops_.size() < 2 || contentY < tops_.front() || contentY >= tops_.back()) {
     return std::nullopt;
@@ -259,6 +326,7 @@ void TableListView::scrollContentsBy(int dx, int dy) {
   if (!band.isNull()) {
     view->update(band);
   }
+  motion_->poke();
   placeChildren();
   if (dx != 0 && list_.horizontalOffset) {
     list_.horizontalOffset(scrollX());
@@ -280,6 +348,7 @@ bool TableListView::viewportEvent(QEvent *event) {
 void TableListView::resizeEvent(QResizeEvent *event) {
   QAbstractScrollArea::resizeEvent(event);
   relayout();
+  motion_->check();
 }
 
 void TableListView::paintEvent(QPaintEvent *event) {
@@ -302,6 +371,7 @@ void TableListView::paintEvent(QPaintEvent *event) {
   } else if (list_.content == Content::rows && tops_.size() > 1) {
     const double now = FrameClock::shared().now();
     bool rising = false;
+    bool preparedNow = false;
     auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, top + exposed.top());
     int row = std::max(0, int(std::distance(tops_.begin(), it)) - 1);
     for (; size_t(row) + 1 < tops_.size() && tops_[size_t(row)] < top + exposed.bottom() + 1;
@@ -309,13 +379,12 @@ void TableListView::paintEvent(QPaintEvent *event) {
       const QRectF rect(-scrollX(), tops_[size_t(row)] - top, list_.contentWidth,
                         tops_[size_t(row) + 1] - tops_[size_t(row)]);
       const QString &key = list_.keys[row];
-      auto &paint = paints_[size_t(row)];
-      if (!paint && cells_[size_t(row)]) {
-        paint = cells_[size_t(row)]->prepare(scheme_);
-      }
-      if (!paint) {
+      const bool made = paints_[size_t(row)] != nullptr;
+      const TilePaint *paint = rowPaint(row);
+      if (paint == nullptr) {
         continue;
       }
+      preparedNow = preparedNow || !made;
       // A row rises when it first shows with a place in the rise, at most once per key.
       auto seen = riseStart_.find(key);
       if (seen == riseStart_.end()) {
@@ -344,6 +413,15 @@ void TableListView::paintEvent(QPaintEvent *event) {
       riseTick_ = FrameClock::shared().subscribe(viewport());
     } else if (!rising && riseTick_.isActive()) {
       riseTick_.reset();
+    }
+    if (list_.decorate) {
+      const auto [first, end] = visibleRows();
+      for (int r = first; r < end; ++r) {
+        list_.decorate(painter, r, QRectF(rowRect(r)));
+      }
+    }
+    if (preparedNow) {
+      motion_->poke(); // a row drawn for the first time may move
     }
   }
   for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {

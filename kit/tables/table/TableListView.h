@@ -3,6 +3,7 @@
 #include "design/controls/ScrollIndicator.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Tokens.h"
+#include "tables/table/RowSurface.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TableOffsets.h"
 
@@ -19,12 +20,14 @@
 namespace vto {
 
 class RepeatingAnimation;
+class RowMotion;
 
 // The table's scrolling list for everything the tile list does not draw: placeholder rows
 // while the first page loads, the empty view, and rows of natural height or in a table that
 // follows its content. It paints its rows itself under a pinned header, followed by the
 // table's end-of-list part, and reports its offsets, the end of the list and the pointer.
-class TableListView final : public QAbstractScrollArea {
+// Moving parts of the rows in view (a pulsing dot) repaint alone on the app's frame clock.
+class TableListView final : public QAbstractScrollArea, public RowSurface {
   Q_OBJECT
 
 public:
@@ -59,6 +62,8 @@ public:
     std::function<void(std::optional<double> y, std::optional<int> row)> pointer;
     std::function<void(int row)> clicked;
     std::function<void()> footerShown;
+    // Drawn over a row after its paint (the keyboard focus), with the row's rectangle.
+    std::function<void(QPainter &, int row, const QRectF &rect)> decorate;
   };
 
   explicit TableListView(QWidget *parent = nullptr);
@@ -68,8 +73,16 @@ public:
   const Inputs &inputs() const { return list_; }
   void setCornerRadius(double radius);
 
-  QRect rowRect(int row) const; // in the viewport
+  QRect rowRect(int row) const override; // in the viewport
   std::optional<int> rowAt(double contentY) const;
+  QWidget *rowsViewport() const override { return viewport(); }
+  std::optional<int> rowAtPoint(QPoint point) const override;
+  // The row's paint, made now if it was not yet drawn; the paint reuses it.
+  const TilePaint *rowPaint(int row) const override;
+  std::pair<int, int> visibleRows() const override;
+  void revealRow(int row) override;
+  // Moving parts of the rows in view repaint on the frame clock.
+  bool isAnimating() const;
   double contentHeight() const { return contentHeight_; }
   void repaintKey(const QString &key);
   bool isShimmering() const;
@@ -93,16 +106,19 @@ private:
   void checkFooter();
   void applyMask();
   ScrollIndicator indicator(Qt::Orientation orientation) const;
+  std::vector<QRect> motionAreas() const;
 
   Inputs list_;
   ColorScheme scheme_ = ColorScheme::light;
   std::vector<std::shared_ptr<const TableCell>> cells_;
-  std::vector<std::unique_ptr<TilePaint>> paints_;
+  // Made when a row is first drawn or pointed at.
+  mutable std::vector<std::unique_ptr<TilePaint>> paints_;
   std::vector<double> tops_; // each row's top in the content, then the rows' bottom
   QHash<QString, int> indexOf_;
   QHash<QString, double> riseStart_; // rows seen, with when their rise began (-1: none)
   FrameClock::Subscription riseTick_;
   RepeatingAnimation *shimmer_;
+  RowMotion *motion_;
   double contentHeight_ = 0;
   double cornerRadius_ = 0;
   std::optional<AtBottom::End> end_;

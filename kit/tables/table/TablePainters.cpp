@@ -39,9 +39,12 @@ QRectF barRect(const QRectF &cell, double fraction, double height, ColumnAlign a
 
 } // namespace
 
+double SortHeader::naturalWidth() const {
+  return labelStyle(Palette::textMuted).measure(title).width() + iconGap + iconSize;
+}
+
 QRectF SortHeader::labelRect(const QRectF &cell) const {
-  const double text = labelStyle(Palette::textMuted).measure(title).width();
-  const double width = std::min(cell.width(), text + iconGap + iconSize);
+  const double width = std::min(cell.width(), naturalWidth());
   const double x = end ? cell.right() - width : cell.left();
   return QRectF(x, cell.top(), width, cell.height());
 }
@@ -77,11 +80,26 @@ QRectF ColumnStrip::cellRect(int index, const QRectF &row) const {
                 std::max(0.0, width - 2 * TableMetrics::cellInset), row.height());
 }
 
+QRectF ColumnStrip::titleRect(int index, const QRectF &row) const {
+  QRectF rect = cellRect(index, row);
+  const double width = index < int(widths.size()) ? widths[size_t(index)] : 0;
+  if (width <= 0) {
+    return rect;
+  }
+  const double reach = TableMetrics::cellInset - TableMetrics::titleGap;
+  const bool end = index < int(aligns.size()) && aligns[size_t(index)] == ColumnAlign::end;
+  return end ? rect.adjusted(-reach, 0, 0, 0) : rect.adjusted(0, 0, reach, 0);
+}
+
 namespace TablePainters {
 
 void headerBackground(QPainter &painter, const QRectF &row, ColorScheme scheme) {
   painter.fillRect(row, Palette::surfaceAlt.resolved(scheme));
   hairline(painter, row, Palette::borderDefault.resolved(scheme), Edge::bottom);
+}
+
+double titleWidth(const QString &title) {
+  return title.isEmpty() ? 0 : labelStyle(Palette::textMuted).measure(title).width();
 }
 
 void headerTitle(QPainter &painter, const QRectF &cell, const QString &title, ColumnAlign align,

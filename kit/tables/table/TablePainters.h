@@ -25,6 +25,8 @@ struct SortHeader {
   // The title and arrow, at their natural width, aligned in `cell` (the header cell less its
   // side insets): the area that takes clicks.
   QRectF labelRect(const QRectF &cell) const;
+  // The title and arrow at their natural width.
+  double naturalWidth() const;
   void paint(QPainter &painter, const QRectF &cell, ColorScheme scheme) const;
 };
 
@@ -39,12 +41,17 @@ struct ColumnStrip {
 
   // The inside of column `index` (less the side insets) in a row at `row`.
   QRectF cellRect(int index, const QRectF &row) const;
+  // Where column `index`'s title may stand: its inside, and the inset on the side away from its
+  // alignment but `TableMetrics::titleGap`.
+  QRectF titleRect(int index, const QRectF &row) const;
 };
 
 namespace TablePainters {
 
 // The header row's fill and the line under it.
 void headerBackground(QPainter &painter, const QRectF &row, ColorScheme scheme);
+// The natural width of a plain column title.
+double titleWidth(const QString &title);
 // A plain column title: the label style in the muted colour.
 void headerTitle(QPainter &painter, const QRectF &cell, const QString &title, ColumnAlign align,
                  ColorScheme scheme);

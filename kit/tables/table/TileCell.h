@@ -2,13 +2,13 @@
 
 #include "design/foundation/Tokens.h"
 
+#include <QRectF>
 #include <QSizeF>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
-class QRect;
-class QRectF;
 
 namespace vto {
 
@@ -22,6 +22,9 @@ public:
   // outside `exposed` may be skipped.
   virtual void paint(QPainter &painter, const QRectF &row, bool lit,
                      const QRect &exposed) const = 0;
+  // The parts of the row that move while motion is on (a pulsing dot), relative to the row's
+  // top left corner: they repaint on every frame while the row is in view. None by default.
+  virtual const std::vector<QRectF> &motionAreas() const;
 };
 
 // What one row of a tile list shows: a plain value that compares equal when it would paint

@@ -6,6 +6,7 @@
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "tables/table/RowMotion.h"
 
 #include <QCursor>
 #include <QHash>
@@ -128,6 +129,7 @@ struct TileList::Engine {
 
   std::optional<int> pressedRow;
   std::optional<std::pair<Qt::Orientation, std::pair<double, int>>> dragging;
+  RowMotion *motion = nullptr;
 
   // --- Geometry ---------------------------------------------------------------------------
 
@@ -236,6 +238,27 @@ struct TileList::Engine {
     if (key) {
       updateRow(indexOf.value(*key, -1));
     }
+  }
+
+  // The moving parts of the rows in view, in the viewport.
+  std::vector<QRect> motionAreas() const {
+    std::vector<QRect> areas;
+    const auto [first, end] = visibleRows();
+    const QRect view = q->viewport()->rect();
+    for (int row = first; row < end; ++row) {
+      const Tile *tile = tiles.value(list.keys[row]);
+      if (tile == nullptr || !tile->paint || indexOf.value(list.keys[row]) != row) {
+        continue;
+      }
+      const QPointF origin = rowRect(row).topLeft();
+      for (const QRectF &area : tile->paint->motionAreas()) {
+        const QRect seen = area.translated(origin).toAlignedRect() & view;
+        if (!seen.isEmpty()) {
+          areas.push_back(seen);
+        }
+      }
+    }
+    return areas;
   }
 
   // --- Tiles ------------------------------------------------------------------------------
@@ -530,6 +553,11 @@ struct TileList::Engine {
   }
 
   void advance() {
+    advanceWork();
+    motion->poke();
+  }
+
+  void advanceWork() {
     if (!hasList) {
       pause();
       return;
@@ -740,6 +768,7 @@ struct TileList::Engine {
       cover();
       wake();
     }
+    motion->check();
   }
 
   void paintArea(QPainter &painter, const QRect &exposed) {
@@ -784,6 +813,11 @@ struct TileList::Engine {
         tile->paint->paint(painter, rect, isLit, exposed);
       } else if (!picture.isNull()) {
         painter.drawPixmap(rect.topLeft(), picture);
+      }
+    }
+    if (list.decorate) {
+      for (int row = first; row < end; ++row) {
+        list.decorate(painter, row, rowRect(row));
       }
     }
     for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
@@ -834,6 +868,7 @@ TileList::TileList(QWidget *parent)
   viewport()->setMouseTracking(true);
   d_->timer.setTimerType(Qt::PreciseTimer);
   connect(&d_->timer, &QTimer::timeout, this, [this] { d_->advance(); });
+  d_->motion = new RowMotion(viewport(), [this] { return d_->motionAreas(); });
   connect(&ThemeEnvironment::shared(), &ThemeEnvironment::schemeChanged, this, [this] {
     if (d_->hasList) {
       d_->pass(true, &d_->list);
@@ -914,6 +949,28 @@ std::vector<int> TileList::backlog() const {
 
 QRect TileList::rowRect(int row) const {
   return d_->rowRect(row).toAlignedRect();
+}
+
+std::optional<int> TileList::rowAtPoint(QPoint point) const {
+  return d_->rowAt(point.y() + d_->scrollY() + d_->list.headerHeight);
+}
+
+const TilePaint *TileList::rowPaint(int row) const {
+  const Engine &e = *d_;
+  if (!e.hasList || row < 0 || row >= e.count()) {
+    return nullptr;
+  }
+  const QString &key = e.list.keys[row];
+  const Engine::Tile *tile = e.tiles.value(key);
+  return tile != nullptr && e.indexOf.value(key) == row ? tile->paint.get() : nullptr;
+}
+
+void TileList::revealRow(int row) {
+  d_->bringIntoView(row);
+}
+
+bool TileList::isAnimating() const {
+  return d_->motion->isRunning();
 }
 
 QPoint TileList::scrollOffset() const {
@@ -1002,6 +1059,7 @@ void TileList::scrollContentsBy(int dx, int dy) {
   e.lastMove = now;
   e.last = origin;
   e.cover();
+  e.motion->poke();
   e.report();
   e.quiet = true;
   e.rehover(true);

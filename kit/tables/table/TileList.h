@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/foundation/Tokens.h"
+#include "tables/table/RowSurface.h"
 #include "tables/table/TileCell.h"
 
 #include <QAbstractScrollArea>
@@ -20,8 +21,9 @@ namespace vto {
 // display-rate timer builds the rows the user is about to meet within a part of each frame,
 // and stops when nothing is left to do. A scroll step moves the pixels and paints only the
 // rows it uncovers. An optional header stays pinned above the rows; an optional footer follows
-// the last row.
-class TileList : public QAbstractScrollArea {
+// the last row. Moving parts of the rows in view (a pulsing dot) repaint alone on the app's
+// frame clock.
+class TileList : public QAbstractScrollArea, public RowSurface {
   Q_OBJECT
 
 public:
@@ -46,6 +48,8 @@ public:
     std::function<void(std::optional<double> y, bool scrolling)> pointer;
     std::function<void(int row)> clicked;
     std::optional<QString> reveal; // a row to bring into view
+    // Drawn over a row after its paint (the keyboard focus), with the row's rectangle.
+    std::function<void(QPainter &, int row, const QRectF &rect)> decorate;
   };
 
   explicit TileList(QWidget *parent = nullptr);
@@ -73,10 +77,17 @@ public:
   void repaintKey(const QString &key);
 
   // The half-open range of rows in view.
-  std::pair<int, int> visibleRows() const;
+  std::pair<int, int> visibleRows() const override;
   // The rows still to build, most urgent first.
   std::vector<int> backlog() const;
-  QRect rowRect(int row) const; // in the viewport
+  QRect rowRect(int row) const override; // in the viewport
+  QWidget *rowsViewport() const override { return viewport(); }
+  std::optional<int> rowAtPoint(QPoint point) const override;
+  // The row's tile as drawn; null while the row shows the placeholder.
+  const TilePaint *rowPaint(int row) const override;
+  void revealRow(int row) override;
+  // Moving parts of the rows in view repaint on the frame clock.
+  bool isAnimating() const;
   QPoint scrollOffset() const;
   double contentHeight() const;
   int tileCap() const;

@@ -25,6 +25,7 @@ struct ColumnInfo {
   // Makes the custom header content; when set it replaces the title and the sort control.
   std::function<QWidget *(QWidget *parent)> headerView;
   bool sortable = false;
+  std::optional<int> leaveOut;
 };
 
 // One column of a table of `Row`s: its identity, title, width rule, alignment, the painter of
@@ -47,6 +48,9 @@ template <typename Row> struct VtoColumn {
   double skeleton = 0.5;
   HeaderView headerView;
   SortKey sortValue;
+  // Set for a column the table may leave out when it is too narrow for every column: such
+  // columns go in descending order, before the table scrolls sideways.
+  std::optional<int> leaveOut;
 
   VtoColumn(QString id, QString header, ColumnWidth width, ColumnAlign align, double skeleton,
             Cell cell)
@@ -68,8 +72,15 @@ template <typename Row> struct VtoColumn {
     return copy;
   }
 
+  // The same column, left out at `order` when the table cannot show every column.
+  VtoColumn optional(int order) const {
+    VtoColumn copy = *this;
+    copy.leaveOut = order;
+    return copy;
+  }
+
   ColumnInfo info() const {
-    return ColumnInfo{id, header, width, align, skeleton, headerView, bool(sortValue)};
+    return ColumnInfo{id, header, width, align, skeleton, headerView, bool(sortValue), leaveOut};
   }
 };
 

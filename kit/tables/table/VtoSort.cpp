@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace vto {
 
@@ -180,6 +181,23 @@ std::vector<int> sortOrder(const std::vector<VtoSortValue> &keys, bool ascending
   }
   order.insert(order.end(), nones.begin(), nones.end());
   return order;
+}
+
+std::vector<int> mergeOrder(const std::vector<VtoSortValue> &keys, const std::vector<int> &order,
+                            bool ascending) {
+  const int from = int(order.size());
+  const std::vector<VtoSortValue> added(keys.begin() + std::min<qsizetype>(from, keys.size()),
+                                        keys.end());
+  std::vector<int> incoming = sortOrder(added, ascending);
+  for (int &index : incoming) {
+    index += from;
+  }
+  std::vector<int> merged;
+  merged.reserve(keys.size());
+  std::ranges::merge(order, incoming, std::back_inserter(merged), [&keys, ascending](int a, int b) {
+    return sortsBefore(keys[size_t(a)], a, keys[size_t(b)], b, ascending);
+  });
+  return merged;
 }
 
 VtoSort nextSort(const QString &column, ColumnAlign align, const std::optional<VtoSort> &current) {

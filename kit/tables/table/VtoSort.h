@@ -69,6 +69,13 @@ bool sortsBefore(const VtoSortValue &a, int ai, const VtoSortValue &b, int bi, b
 // in both directions; equal keys keep their incoming order.
 std::vector<int> sortOrder(const std::vector<VtoSortValue> &keys, bool ascending);
 
+// The display order after rows were appended: `keys` holds every row's key in incoming order,
+// `order` the display order of the rows there were before (the first `order.size()` keys).
+// Only the new rows are sorted, among themselves, and then merged in by the same ordering as
+// `sortOrder`, so the result is the order `sortOrder` gives for all the keys.
+std::vector<int> mergeOrder(const std::vector<VtoSortValue> &keys, const std::vector<int> &order,
+                            bool ascending);
+
 // The sort after a click on a sortable column's header: another column (or no sort) starts
 // ascending for `start` columns and descending for `end` ones; the sorted column flips.
 VtoSort nextSort(const QString &column, ColumnAlign align, const std::optional<VtoSort> &current);

@@ -12,6 +12,10 @@
 #include "tables/table/TileList.h"
 
 #include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -28,6 +32,12 @@ constexpr Clock::Duration scrollPause = 100ms;
 // The card's line is inside its edge: the rows sit within it, rounded to match.
 constexpr double border = Tokens::Size::hairline;
 constexpr double innerRadius = TableMetrics::cardRadius - border;
+// Columns are measured against the cells of this many rows from the top.
+constexpr qsizetype measuredRows = 64;
+// The keyboard focus: a ring around the focused row or target.
+constexpr double focusWidth = 1.5;
+constexpr double focusGap = 2;
+constexpr double focusRadius = Tokens::Radius::rsm;
 
 std::vector<ColumnWidth> widthsOf(const std::vector<ColumnInfo> &columns) {
   std::vector<ColumnWidth> widths;
@@ -41,8 +51,49 @@ std::vector<ColumnWidth> widthsOf(const std::vector<ColumnInfo> &columns) {
 } // namespace
 
 VtoTableBase::VtoTableBase(Clock &clock, QWidget *parent)
-    : QWidget(parent), clock_(clock), header_(new TableHeader(this)),
-      loader_(new ListEndLoader(false, this)) {
+    : QWidget(parent), clock_(clock), actionsWidth_(TableMetrics::actionsWidth),
+      pieces_(PiecePointer::Host{
+          [this] { return rowSurface(); }, [this](int row) { return keys_.value(row); },
+          [this](int column) {
+            return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)].id
+                                                                : QString();
+          },
+          [this] { return clickable() ? VtoCursor::link : VtoCursor::arrow; },
+          [this](const PieceHit &hit, Qt::KeyboardModifiers modifiers) {
+            if (const auto index = locate(hit.key, hit.row)) {
+              pieceClicked(*index, hit, modifiers);
+            }
+          }}),
+      focus_(
+          RowFocus::Host{[this] { return rowTotal() ? shownRowCount() : 0; },
+                         [this](qsizetype row) { return keys_.value(row); },
+                         [this](const QString &key) { return locate(key, -1); },
+                         [this](qsizetype row) { return keyTargets(row); },
+                         [this](qsizetype row) {
+                           if (clickable()) {
+                             rowClicked(row);
+                           }
+                         },
+                         [this](qsizetype row, const MarkedPiece &mark) { pressTarget(row, mark); },
+                         [this](qsizetype row) {
+                           if (RowSurface *surface = rowSurface()) {
+                             surface->revealRow(int(row));
+                           }
+                         },
+                         [this](const QString &key) {
+                           if (tiles_ && usesTiles()) {
+                             tiles_->repaintKey(key);
+                           } else if (list_) {
+                             list_->repaintKey(key);
+                           }
+                         },
+                         [this] {
+                           const auto row = focus_.row() ? locate(*focus_.row(), -1) : std::nullopt;
+                           accessibility_->focusMoved(row ? std::optional(int(*row)) : std::nullopt,
+                                                      focus_.target());
+                         }}),
+      header_(new TableHeader(this)), loader_(new ListEndLoader(false, this)) {
+  accessibility_ = new RowsAccessibility(this, this);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   vtoCardSurface(this, CardSurface{TableMetrics::cardRadius, Palette::surfaceCard,
                                    Palette::borderSubtle, true});
@@ -67,8 +118,13 @@ std::unique_ptr<TableLoadMore> VtoTableBase::makeLoadMore(bool settled) {
 VtoTableBase::~VtoTableBase() {
   // The rows go first, while what their reports reach still stands; the loader's waits and
   // the scroll watcher end here too, before anything they touch goes.
-  delete tiles_.data();
-  delete list_.data();
+  for (QAbstractScrollArea *path : {static_cast<QAbstractScrollArea *>(tiles_.data()),
+                                    static_cast<QAbstractScrollArea *>(list_.data())}) {
+    if (path != nullptr) {
+      releaseSurface(path);
+      delete path;
+    }
+  }
   watcher_.cancel();
   loadMore_.reset();
 }
@@ -127,8 +183,17 @@ void VtoTableBase::setEmptyView(QWidget *view) {
   requestSync();
 }
 
+void VtoTableBase::setActionsWidth(double width) {
+  width = std::isfinite(width) ? std::max(0.0, width) : TableMetrics::actionsWidth;
+  if (width != actionsWidth_) {
+    actionsWidth_ = width;
+    requestSync();
+  }
+}
+
 void VtoTableBase::setColumnInfos(std::vector<ColumnInfo> columns) {
   columns_ = std::move(columns);
+  demandsStale_ = true;
   requestSync();
 }
 
@@ -140,6 +205,7 @@ void VtoTableBase::setHasActions(bool actions) {
 }
 
 void VtoTableBase::rowsChanged() {
+  demandsStale_ = true;
   keys_.clear();
   if (const auto total = rowTotal()) {
     keys_.reserve(*total);
@@ -147,6 +213,20 @@ void VtoTableBase::rowsChanged() {
       keys_.append(keyAt(i));
     }
   }
+  requestSync();
+}
+
+void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &order) {
+  // The rows that were there keep their keys; only the new ones are asked for theirs.
+  QStringList keys;
+  keys.reserve(qsizetype(order.size()));
+  for (qsizetype place = 0; place < qsizetype(order.size()); ++place) {
+    const auto &before = order[size_t(place)];
+    keys.append(before && *before < keys_.size() ? keys_[*before] : keyAt(place));
+  }
+  keys_ = std::move(keys);
+  appended_ = true;
+  demandsStale_ = true;
   requestSync();
 }
 
@@ -183,12 +263,62 @@ bool VtoTableBase::usesTiles() const {
   return fill_ && rowHeight_ && rowTotal().value_or(0) > 0;
 }
 
+QStringList VtoTableBase::shownColumnIds() const {
+  QStringList ids;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (i >= plan_.left.size() || !plan_.left[i]) {
+      ids.append(columns_[i].id);
+    }
+  }
+  return ids;
+}
+
+void VtoTableBase::measureColumns() {
+  demands_.clear();
+  const double insets = 2 * TableMetrics::cellInset;
+  // A title may use the inset on the side away from its alignment; a header view stands in
+  // the cell.
+  const double titleInsets = TableMetrics::cellInset + TableMetrics::titleGap;
+  for (const ColumnInfo &c : columns_) {
+    double header = 0;
+    if (c.headerView) {
+      const QWidget *view = header_->headerView(c.id);
+      header = view != nullptr ? view->sizeHint().width() + insets : 0;
+    } else {
+      const double title = sortable_ && c.sortable
+                               ? SortHeader{c.header, false, std::nullopt, false}.naturalWidth()
+                               : TablePainters::titleWidth(c.header);
+      header = title > 0 ? title + titleInsets : 0;
+    }
+    demands_.push_back(ColumnDemand{c.width, header, c.leaveOut});
+  }
+  const qsizetype total = rowTotal().value_or(0);
+  if (total == 0 || columns_.empty()) {
+    return;
+  }
+  // Every column built, at its own width: the cells' natural widths do not depend on it.
+  auto every = std::make_shared<RowLayout>();
+  for (const ColumnInfo &c : columns_) {
+    every->widths.push_back(c.width.value);
+    every->aligns.push_back(c.align);
+  }
+  every->shownTo = int(columns_.size());
+  for (qsizetype i = 0; i < std::min(total, measuredRows); ++i) {
+    const TableRow row = makeRow(i, every);
+    for (size_t c = 0; c < columns_.size() && c < row.cells.size(); ++c) {
+      if (!row.cells[c].empty()) {
+        demands_[c].content = std::max(demands_[c].content, naturalWidth(row.cells[c]) + insets);
+      }
+    }
+  }
+}
+
 std::vector<ColumnWidth> VtoTableBase::fittedColumns() const {
-  return TableMetrics::fittedColumns(widthsOf(columns_), hasActions_, contentWidth_);
+  return TableMetrics::fittedColumns(widthsOf(columns_), hasActions_, contentWidth_, actionsWidth_);
 }
 
 double VtoTableBase::minimumContentWidth() const {
-  return TableMetrics::minimumWidth(widthsOf(columns_), hasActions_);
+  return TableMetrics::minimumWidth(widthsOf(columns_), hasActions_, actionsWidth_);
 }
 
 double VtoTableBase::fixedHeight() const {
@@ -203,6 +333,42 @@ QWidget *VtoTableBase::actionsWidget() const {
   return actionsHost_ && !actionsHost_->isLeaving() ? actionsHost_->content() : nullptr;
 }
 
+RowSurface *VtoTableBase::rowSurface() const {
+  if (tiles_ && usesTiles()) {
+    return tiles_.data();
+  }
+  return list_.data();
+}
+
+QWidget *VtoTableBase::rowsViewport() const {
+  RowSurface *surface = rowSurface();
+  return surface != nullptr ? surface->rowsViewport() : nullptr;
+}
+
+std::optional<PieceHit> VtoTableBase::pieceAt(QPoint point) const {
+  return pieces_.hitAt(point);
+}
+
+std::optional<QRectF> VtoTableBase::pieceRect(const QString &key, const QString &column,
+                                              int piece) const {
+  RowSurface *surface = rowSurface();
+  const auto index = locate(key, -1);
+  if (surface == nullptr || !index) {
+    return std::nullopt;
+  }
+  const auto *paint = dynamic_cast<const TableRowPaint *>(surface->rowPaint(int(*index)));
+  if (paint == nullptr) {
+    return std::nullopt;
+  }
+  for (const PlacedTarget &placed : paint->targets()) {
+    if (placed.piece == piece && placed.column >= 0 && placed.column < int(columns_.size()) &&
+        columns_[size_t(placed.column)].id == column) {
+      return placed.bounds.translated(surface->rowRect(int(*index)).topLeft());
+    }
+  }
+  return std::nullopt;
+}
+
 void VtoTableBase::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   requestSync();
@@ -215,11 +381,11 @@ void VtoTableBase::showEvent(QShowEvent *event) {
   }
 }
 
-void VtoTableBase::updateShownColumns(double offset, double viewport, double width) {
+void VtoTableBase::updateShownColumns(double offset, double viewport) {
   lastOffset_.value = offset;
   loadMore_->followOffset(offset);
   const auto shown =
-      TableMetrics::shownColumns(widthsOf(columns_), hasActions_, offset, viewport, width);
+      plan_.atMinimum ? TableMetrics::shownColumns(plan_.widths, offset, viewport) : std::nullopt;
   if (shown != shownColumns_) {
     shownColumns_ = shown;
     requestSync();
@@ -242,33 +408,38 @@ void VtoTableBase::sync() {
   syncPending_ = false; // what the load-more steps asked for is done below
 
   const QRect area = contentArea();
-  const std::vector<ColumnWidth> widths = widthsOf(columns_);
   const double offered = area.width();
-  contentWidth_ = TableMetrics::contentWidth(widths, hasActions_, offered);
+  if (std::exchange(demandsStale_, false)) {
+    measureColumns();
+  }
+  ColumnPlan plan = TableMetrics::plan(demands_, hasActions_, offered, actionsWidth_);
+  contentWidth_ = plan.width;
   QStringList ids;
   for (const ColumnInfo &c : columns_) {
     ids.append(c.id);
   }
-  if (offered != offeredWidth_ || ids != columnIds_) {
+  if (offered != offeredWidth_ || ids != columnIds_ || plan != plan_) {
     offeredWidth_ = offered;
     columnIds_ = ids;
+    plan_ = std::move(plan);
     lastOffset_.value = std::min(lastOffset_.value, std::max(0.0, contentWidth_ - offered));
-    shownColumns_ =
-        TableMetrics::shownColumns(widths, hasActions_, lastOffset_.value, offered, contentWidth_);
+    shownColumns_ = plan_.atMinimum
+                        ? TableMetrics::shownColumns(plan_.widths, lastOffset_.value, offered)
+                        : std::nullopt;
   }
-  const std::vector<ColumnWidth> fitted =
-      TableMetrics::fittedColumns(widths, hasActions_, contentWidth_);
-  const auto spans = TableMetrics::columnSpans(widths, hasActions_, contentWidth_);
   auto layout = std::make_shared<RowLayout>();
-  layout->widths = spans ? *spans : TableMetrics::columnFrames(fitted, hasActions_, contentWidth_);
+  layout->widths = plan_.widths;
+  if (std::ranges::find(plan_.left, true) != plan_.left.end()) {
+    layout->left = plan_.left;
+  }
   for (const ColumnInfo &c : columns_) {
     layout->aligns.push_back(c.align);
   }
   const int n = int(columns_.size());
   layout->shownFrom = 0;
   layout->shownTo = n;
-  if (spans && shownColumns_ && int(spans->size()) == n && shownColumns_->upper <= n &&
-      shownColumns_->lower >= 0 && shownColumns_->count() < n) {
+  if (plan_.atMinimum && shownColumns_ && int(plan_.widths.size()) == n &&
+      shownColumns_->upper <= n && shownColumns_->lower >= 0 && shownColumns_->count() < n) {
     layout->shownFrom = shownColumns_->lower;
     layout->shownTo = shownColumns_->upper;
   }
@@ -291,6 +462,7 @@ void VtoTableBase::sync() {
 
   loader_->setLoading(loadMore_->loaderActive());
   const qsizetype shown = shownRowCount();
+  const auto anchor = std::exchange(appended_, false) ? viewAnchor() : std::nullopt;
   if (usesTiles()) {
     retire(list_);
     syncTiles(layout_, shown);
@@ -298,6 +470,7 @@ void VtoTableBase::sync() {
     retire(tiles_);
     syncList(layout_, shown);
   }
+  restoreAnchor(anchor);
   if (!fill_) {
     setFixedHeight(int(std::ceil(fixedHeight())));
   } else {
@@ -305,6 +478,39 @@ void VtoTableBase::sync() {
     setMaximumHeight(QWIDGETSIZE_MAX);
   }
   updateActions();
+  focus_.rowsChanged();
+  accessibility_->rowsChanged();
+  // What lies under a still pointer may have changed with the rows.
+  pieces_.follow();
+}
+
+std::optional<std::pair<QString, int>> VtoTableBase::viewAnchor() const {
+  RowSurface *surface = rowSurface();
+  if (surface == nullptr) {
+    return std::nullopt;
+  }
+  const QStringList &shown = tiles_ && usesTiles() ? tiles_->inputs().keys : list_->inputs().keys;
+  const auto [first, end] = surface->visibleRows();
+  if (first >= end || first >= shown.size()) {
+    return std::nullopt;
+  }
+  return std::pair{shown[first], surface->rowRect(first).top()};
+}
+
+void VtoTableBase::restoreAnchor(const std::optional<std::pair<QString, int>> &anchor) {
+  RowSurface *surface = rowSurface();
+  if (!anchor || surface == nullptr) {
+    return;
+  }
+  const auto index = locate(anchor->first, -1);
+  if (!index) {
+    return;
+  }
+  auto *path = dynamic_cast<QAbstractScrollArea *>(surface);
+  const int moved = surface->rowRect(int(*index)).top() - anchor->second;
+  if (path != nullptr && moved != 0) {
+    path->verticalScrollBar()->setValue(path->verticalScrollBar()->value() + moved);
+  }
 }
 
 void VtoTableBase::retire(QWidget *path) {
@@ -324,6 +530,9 @@ void VtoTableBase::retire(QWidget *path) {
     actionsHost_ = nullptr;
     actionsKey_.reset();
   }
+  if (auto *area = qobject_cast<QAbstractScrollArea *>(path)) {
+    releaseSurface(area);
+  }
   delete path;
 }
 
@@ -337,6 +546,7 @@ void VtoTableBase::syncTiles(const std::shared_ptr<const RowLayout> &layout, qsi
   if (!tiles_) {
     tiles_ = new TileList(this);
     tiles_->setCornerRadius(innerRadius);
+    adoptSurface(tiles_);
     tiles_->show();
   }
   if (empty_) {
@@ -373,6 +583,9 @@ void VtoTableBase::syncTiles(const std::shared_ptr<const RowLayout> &layout, qsi
   if (clickable()) {
     in.clicked = [this](int index) { rowClicked(index); };
   }
+  in.decorate = [this](QPainter &painter, int row, const QRectF &rect) {
+    decorate(painter, row, rect);
+  };
   tiles_->setInputs(std::move(in));
 }
 
@@ -380,6 +593,7 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
   if (!list_) {
     list_ = new TableListView(this);
     list_->setCornerRadius(innerRadius);
+    adoptSurface(list_);
     list_->show();
   }
   const QRect area = contentArea();
@@ -432,9 +646,7 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
   in.emptyPadding = TableMetrics::emptyPadding;
   in.rise = [this](int index) { return loadMore_->riseOrder(index); };
   in.isLit = [this](const QString &key) { return pointer_.isOn(key); };
-  in.horizontalOffset = [this, area](double x) {
-    updateShownColumns(x, area.width(), contentWidth_);
-  };
+  in.horizontalOffset = [this, area](double x) { updateShownColumns(x, area.width()); };
   in.verticalOffset = [this](double y) { scrolledVertically(y); };
   in.endChanged = [this](const std::optional<AtBottom::End> &old, const AtBottom::End &now) {
     onListEnd(old, now);
@@ -444,6 +656,9 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
     in.clicked = [this](int index) { rowClicked(index); };
   }
   in.footerShown = [this] { onFooterShown(); };
+  in.decorate = [this](QPainter &painter, int row, const QRectF &rect) {
+    decorate(painter, row, rect);
+  };
   list_->setInputs(std::move(in));
 }
 
@@ -451,7 +666,10 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
 
 void VtoTableBase::onTileMoved(const TileMove &move) {
   if (move.x != lastOffset_.value) {
-    updateShownColumns(move.x, move.viewport.width(), contentWidth_);
+    updateShownColumns(move.x, move.viewport.width());
+  }
+  if (move.y != pointer_.scrollY) {
+    pieces_.scrolled();
   }
   pointer_.scrollY = move.y;
   endState_.scrolled = move.y > 0;
@@ -462,15 +680,22 @@ void VtoTableBase::onTilePointer(std::optional<double> y, bool scrolling) {
   pointer_.setMoving(scrolling);
   if (!y) {
     pointer_.point(std::nullopt);
+    if (!scrolling) {
+      leftRows();
+    }
     return;
   }
   hoverAt(!scrolling, *y);
+  if (!scrolling) {
+    pieces_.follow(); // the rows came to rest under the pointer
+  }
 }
 
 void VtoTableBase::onListPointer(std::optional<double> y, std::optional<int> row) {
   if (rowHeight_) {
     if (!y) {
       pointer_.point(std::nullopt);
+      leftRows();
     } else {
       hoverAt(true, *y);
     }
@@ -487,7 +712,16 @@ void VtoTableBase::onListPointer(std::optional<double> y, std::optional<int> row
   enteredRow_ = key;
   if (key) {
     pointer_.point(key, *row);
+    hoverTold_ = true;
     rowHovered(*row);
+  } else {
+    leftRows();
+  }
+}
+
+void VtoTableBase::leftRows() {
+  if (std::exchange(hoverTold_, false)) {
+    hoverEnded();
   }
 }
 
@@ -499,11 +733,17 @@ void VtoTableBase::hoverAt(bool notify, double y) {
   const std::optional<qsizetype> total = rowTotal();
   if (y - pointer_.scrollY < header || y < header || !total || *total == 0 || !rowHeight_) {
     pointer_.point(std::nullopt);
+    if (notify) {
+      leftRows();
+    }
     return;
   }
   const double index = std::floor((y - header) / *rowHeight_);
   if (!(index >= 0 && index < double(*total))) {
     pointer_.point(std::nullopt);
+    if (notify) {
+      leftRows();
+    }
     return;
   }
   const auto i = qsizetype(index);
@@ -513,6 +753,7 @@ void VtoTableBase::hoverAt(bool notify, double y) {
   }
   pointer_.point(key, int(i));
   if (notify) {
+    hoverTold_ = true;
     rowHovered(i);
   }
 }
@@ -524,6 +765,7 @@ void VtoTableBase::scrolledVertically(double y) {
   pointer_.scrollY = y;
   pointer_.lastScroll = clock_.uptime();
   pointer_.point(std::nullopt);
+  pieces_.scrolled();
   enteredRow_.reset();
   if (pointer_.scrolling) {
     return;
@@ -542,6 +784,7 @@ void VtoTableBase::scrolledVertically(double y) {
     const QPoint at = list_->mapFromGlobal(QCursor::pos());
     if (list_->rect().contains(at)) {
       hoverAt(true, at.y() + pointer_.scrollY);
+      pieces_.follow();
     }
   });
 }
@@ -640,9 +883,205 @@ void VtoTableBase::placeActions() {
   const QRect row = tiles_ && usesTiles() ? tiles_->rowRect(int(*index))
                     : list_               ? list_->rowRect(int(*index))
                                           : QRect();
-  actionsHost_->setGeometry(
-      QRect(row.left() + int(std::lround(contentWidth_ - TableMetrics::actionsWidth)), row.top(),
-            int(TableMetrics::actionsWidth), row.height()));
+  actionsHost_->setGeometry(QRect(row.left() + int(std::lround(contentWidth_ - actionsWidth_)),
+                                  row.top(), int(std::lround(actionsWidth_)), row.height()));
+}
+
+// --- Pieces, keyboard and assistive technology -------------------------------------------------
+
+void VtoTableBase::adoptSurface(QAbstractScrollArea *path) {
+  path->installEventFilter(this);
+  path->viewport()->installEventFilter(this);
+  accessibility_->attach(path->viewport());
+}
+
+void VtoTableBase::releaseSurface(QAbstractScrollArea *path) {
+  // What the view hears while it goes is no longer the table's.
+  path->removeEventFilter(this);
+  path->viewport()->removeEventFilter(this);
+  pieces_.drop();
+  if (accessibility_->viewport() == path->viewport()) {
+    accessibility_->attach(nullptr);
+  }
+}
+
+bool VtoTableBase::eventFilter(QObject *watched, QEvent *event) {
+  RowSurface *surface = rowSurface();
+  auto *path = dynamic_cast<QAbstractScrollArea *>(surface);
+  if (path == nullptr || (watched != path && watched != path->viewport())) {
+    return QWidget::eventFilter(watched, event);
+  }
+  if (watched == path->viewport()) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+      pieces_.moved(static_cast<QMouseEvent *>(event)->position().toPoint());
+      break;
+    case QEvent::MouseButtonPress: {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      focus_.pointerUsed();
+      if (mouse->button() == Qt::LeftButton && pieces_.pressed(mouse->position().toPoint())) {
+        return true; // the piece's, not the row's
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      if (mouse->button() == Qt::LeftButton &&
+          pieces_.released(mouse->position().toPoint(), mouse->modifiers())) {
+        return true;
+      }
+      break;
+    }
+    case QEvent::Leave:
+    case QEvent::Hide:
+      pieces_.left();
+      break;
+    default:
+      break;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+  switch (event->type()) {
+  case QEvent::KeyPress:
+    if (focus_.key(static_cast<QKeyEvent *>(event))) {
+      return true;
+    }
+    break;
+  case QEvent::FocusIn: {
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    focus_.focusIn(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                   reason == Qt::ShortcutFocusReason);
+    break;
+  }
+  case QEvent::FocusOut:
+    focus_.focusOut();
+    break;
+  default:
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+std::vector<MarkedPiece> VtoTableBase::keyTargets(qsizetype index) const {
+  std::vector<MarkedPiece> targets;
+  if (!layout_ || index < 0 || index >= rowTotal().value_or(0)) {
+    return targets;
+  }
+  for (MarkedPiece &mark : makeRow(index, layout_).marks) {
+    if (mark.target.ticked && mark.target.isClickTarget()) {
+      targets.push_back(std::move(mark));
+    }
+  }
+  return targets;
+}
+
+void VtoTableBase::pressTarget(qsizetype index, const MarkedPiece &mark) {
+  PieceHit hit;
+  hit.row = int(index);
+  hit.key = keys_.value(index);
+  hit.columnIndex = mark.column;
+  hit.column = mark.column < int(columns_.size()) ? columns_[size_t(mark.column)].id : QString();
+  hit.piece = mark.piece;
+  hit.id = mark.target.id;
+  hit.target = mark.target;
+  if (const auto rect = pieceRect(hit.key, hit.column, hit.piece)) {
+    hit.bounds = *rect;
+    hit.at = rect->center() - rect->topLeft();
+  }
+  pieceClicked(index, hit, Qt::NoModifier);
+}
+
+void VtoTableBase::decorate(QPainter &painter, int row, const QRectF &rect) const {
+  if (!focus_.isShown() || !focus_.isFocused(keys_.value(row))) {
+    return;
+  }
+  QRectF ring = rect.adjusted(focusGap, focusGap, -focusGap, -focusGap);
+  if (const auto target = focus_.target()) {
+    const std::vector<MarkedPiece> targets = keyTargets(row);
+    if (*target < int(targets.size())) {
+      const MarkedPiece &mark = targets[size_t(*target)];
+      const auto piece = pieceRect(
+          keys_.value(row),
+          mark.column < int(columns_.size()) ? columns_[size_t(mark.column)].id : QString(),
+          mark.piece);
+      if (piece) {
+        ring = piece->translated(rect.topLeft() - rowSurface()->rowRect(row).topLeft())
+                   .adjusted(-focusGap, -focusGap, focusGap, focusGap);
+      }
+    }
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Palette::action.resolved(schemeFor(this)), focusWidth));
+  painter.setBrush(Qt::NoBrush);
+  const double inset = focusWidth / 2;
+  painter.drawRoundedRect(ring.adjusted(inset, inset, -inset, -inset), focusRadius, focusRadius);
+  painter.restore();
+}
+
+int VtoTableBase::accessibleRowCount() const {
+  return rowTotal() ? int(shownRowCount()) : 0;
+}
+
+QString VtoTableBase::accessibleRowKey(int row) const {
+  return keys_.value(row);
+}
+
+std::optional<int> VtoTableBase::accessibleRowIndex(const QString &key) const {
+  const auto index = locate(key, -1);
+  return index ? std::optional(int(*index)) : std::nullopt;
+}
+
+QString VtoTableBase::accessibleRowName(int row) const {
+  return row >= 0 && row < accessibleRowCount() ? rowName(row) : QString();
+}
+
+QRect VtoTableBase::accessibleRowRect(int row) const {
+  RowSurface *surface = rowSurface();
+  if (surface == nullptr) {
+    return {};
+  }
+  const auto [first, end] = surface->visibleRows();
+  return row >= first && row < end ? surface->rowRect(row) : QRect();
+}
+
+bool VtoTableBase::accessibleRowFocused(int row) const {
+  return focus_.isFocused(keys_.value(row)) && !focus_.target();
+}
+
+std::optional<int> VtoTableBase::accessibleFocusedRow() const {
+  const auto index = focus_.row() ? locate(*focus_.row(), -1) : std::nullopt;
+  return index ? std::optional(int(*index)) : std::nullopt;
+}
+
+void VtoTableBase::accessibleRowPress(int row) {
+  if (clickable() && row >= 0 && row < accessibleRowCount()) {
+    rowClicked(row);
+  }
+}
+
+std::vector<AccessibleTick> VtoTableBase::accessibleTicks(int row) const {
+  std::vector<AccessibleTick> ticks;
+  const QString key = keys_.value(row);
+  const std::vector<MarkedPiece> targets = keyTargets(row);
+  for (int i = 0; i < int(targets.size()); ++i) {
+    const MarkedPiece &mark = targets[size_t(i)];
+    const QString column =
+        mark.column < int(columns_.size()) ? columns_[size_t(mark.column)].id : QString();
+    const auto rect =
+        accessibleRowRect(row).isNull() ? std::nullopt : pieceRect(key, column, mark.piece);
+    ticks.push_back(AccessibleTick{mark.target.name, *mark.target.ticked,
+                                   rect ? rect->toAlignedRect() : QRect(),
+                                   focus_.isFocused(key) && focus_.target() == i});
+  }
+  return ticks;
+}
+
+void VtoTableBase::accessibleTickPress(int row, int tick) {
+  const std::vector<MarkedPiece> targets = keyTargets(row);
+  if (tick >= 0 && tick < int(targets.size())) {
+    pressTarget(row, targets[size_t(tick)]);
+  }
 }
 
 } // namespace vto

@@ -2,7 +2,10 @@
 
 #include "api/Clock.h"
 #include "api/TaskHandle.h"
+#include "tables/table/PiecePointer.h"
+#include "tables/table/RowFocus.h"
 #include "tables/table/RowPointer.h"
+#include "tables/table/RowsAccessible.h"
 #include "tables/table/TableLoadMore.h"
 #include "tables/table/TableOffsets.h"
 #include "tables/table/VtoColumn.h"
@@ -11,16 +14,21 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
+class QPainter;
+
 namespace vto {
 
 class ListEndLoader;
 class RowActionsHost;
+class RowSurface;
 class TableHeader;
 class TableListView;
 class TileList;
@@ -32,10 +40,17 @@ struct TileMove;
 // through a tile list when the table fills its container with a fixed row height, and
 // through a plain scrolling list otherwise. `VtoTable<Row>` holds the rows.
 //
+// Pieces of cells may answer the pointer (`CellBuilder::target`, `tooltip`, `tick`): the
+// table finds them with the layout the rows were painted with, shows their pointer shape and
+// tooltip, and gives a click on a target to the screen instead of the row. Pieces may move
+// (`CellBuilder::animate`); only their areas repaint, on the app's frame clock, while they are
+// in view. The rows are seen by assistive technology and walked with the keyboard
+// (`RowFocus`).
+//
 // The screen sets what it has on every change of its store (rows, flags, sort); the table
 // applies the lot once, on the next turn of the event loop, and keeps its own view state
 // (hover, scroll, loader) across them.
-class VtoTableBase : public QWidget {
+class VtoTableBase : public QWidget, protected AccessibleRows {
   Q_OBJECT
 
 public:
@@ -62,6 +77,9 @@ public:
   bool isSortable() const { return sortable_; }
   // The screen's empty view; the table takes it in.
   void setEmptyView(QWidget *view);
+  // The width of the row-actions column, while the rows have actions (56 by default).
+  void setActionsWidth(double width);
+  double actionsWidth() const { return actionsWidth_; }
 
   // Applies what was set at once instead of on the next turn of the event loop.
   void sync();
@@ -79,10 +97,28 @@ public:
   ListEndLoader *loader() const;
   // The hovered row's action buttons, while they show.
   QWidget *actionsWidget() const;
+  // The view that draws the rows now, and the widget they are painted in.
+  RowSurface *rowSurface() const;
+  QWidget *rowsViewport() const;
+  // The marked piece at `point` in the rows' viewport, and the one under the pointer.
+  std::optional<PieceHit> pieceAt(QPoint point) const;
+  const std::optional<PieceHit> &hoveredPiece() const { return pieces_.hovered(); }
+  // Where a marked piece of the row with `key` was painted, in the rows' viewport; none while
+  // the row is not drawn.
+  std::optional<QRectF> pieceRect(const QString &key, const QString &column, int piece = 0) const;
+  // The row the keyboard is on, and whether its focus is drawn.
+  const RowFocus &focus() const { return focus_; }
   // The width header, rows and placeholders are laid out at.
   double contentWidth() const { return contentWidth_; }
+  // Every column's width rule fitted to the content width, columns left out included.
   std::vector<ColumnWidth> fittedColumns() const;
+  // The sum of every column's own width, with the actions column.
   double minimumContentWidth() const;
+  // The columns as they sit now: widths (0 for one left out) and whether the table is at its
+  // minimum width, scrolling sideways.
+  const ColumnPlan &columnPlan() const { return plan_; }
+  // The ids of the columns shown, those left out for want of width not among them.
+  QStringList shownColumnIds() const;
   // The height while the table follows its content.
   double fixedHeight() const;
   // How many rows show: all, or those there when the loader started.
@@ -94,8 +130,9 @@ public:
   // The scrolling list moved to `y`: the hover clears and comes back at the still pointer
   // about 0.1 s after the list stops.
   void scrolledVertically(double y);
-  // The columns drawn while the table scrolls sideways, for an offset and visible width.
-  void updateShownColumns(double offset, double viewport, double width);
+  // The columns drawn while the table scrolls sideways (at its minimum width), for an offset
+  // and visible width.
+  void updateShownColumns(double offset, double viewport);
 
 signals:
   // A sortable header was clicked: the table sorts by `sort` and tells the screen.
@@ -109,6 +146,9 @@ protected:
   void setHasActions(bool actions);
   // The rows or their order changed.
   void rowsChanged();
+  // Rows were appended; `order` maps each new place in the display order to the place the row
+  // had before (none for a new row), so the rows already shown keep their keys and view.
+  void rowsAppended(const std::vector<std::optional<qsizetype>> &order);
   void requestSync();
   const QStringList &keys() const { return keys_; }
 
@@ -119,6 +159,10 @@ protected:
   virtual bool clickable() const = 0;
   virtual void rowClicked(qsizetype index) = 0;
   virtual void rowHovered(qsizetype index) = 0;
+  virtual void pieceClicked(qsizetype index, const PieceHit &hit,
+                            Qt::KeyboardModifiers modifiers) = 0;
+  virtual void hoverEnded() = 0;
+  virtual QString rowName(qsizetype index) const = 0;
   virtual QWidget *makeActions(qsizetype index) = 0;
   virtual bool canLoadMore() const = 0;
   virtual void requestMore(bool scrolled) = 0;
@@ -127,6 +171,19 @@ protected:
 
   void resizeEvent(QResizeEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+  // Assistive technology's view of the rows.
+  int accessibleRowCount() const override;
+  QString accessibleRowKey(int row) const override;
+  std::optional<int> accessibleRowIndex(const QString &key) const override;
+  QString accessibleRowName(int row) const override;
+  QRect accessibleRowRect(int row) const override;
+  bool accessibleRowFocused(int row) const override;
+  std::optional<int> accessibleFocusedRow() const override;
+  void accessibleRowPress(int row) override;
+  std::vector<AccessibleTick> accessibleTicks(int row) const override;
+  void accessibleTickPress(int row, int tick) override;
 
 private:
   std::unique_ptr<TableLoadMore> makeLoadMore(bool settled);
@@ -148,10 +205,23 @@ private:
   void placeActions();
   std::optional<qsizetype> locate(const QString &key, qsizetype hint) const;
   bool listEndEnabled() const;
+  // What each column's content asks for: its header and the cells of the first rows.
+  void measureColumns();
+  void adoptSurface(QAbstractScrollArea *path);
+  void releaseSurface(QAbstractScrollArea *path);
+  // The pointer left the rows (not scrolled from under them).
+  void leftRows();
+  std::vector<MarkedPiece> keyTargets(qsizetype index) const;
+  void pressTarget(qsizetype index, const MarkedPiece &mark);
+  void decorate(QPainter &painter, int row, const QRectF &rect) const;
+  // Keeps the first row in view where it stands while rows are merged in above it.
+  std::optional<std::pair<QString, int>> viewAnchor() const;
+  void restoreAnchor(const std::optional<std::pair<QString, int>> &anchor);
 
   Clock &clock_;
   std::vector<ColumnInfo> columns_;
   bool hasActions_ = false;
+  double actionsWidth_;
   bool loading_ = false;
   bool loadingMore_ = false;
   bool fill_ = true;
@@ -172,11 +242,19 @@ private:
   TaskHandle watcher_;
   double contentWidth_ = 0;
   double offeredWidth_ = -1;
+  std::vector<ColumnDemand> demands_;
+  bool demandsStale_ = true;
+  ColumnPlan plan_;
   QStringList columnIds_;
   std::shared_ptr<const RowLayout> layout_;
   std::optional<QString> enteredRow_;
   std::optional<QString> endPartKey_;
   std::optional<QString> actionsKey_;
+  bool hoverTold_ = false;
+  bool appended_ = false;
+  PiecePointer pieces_;
+  RowFocus focus_;
+  RowsAccessibility *accessibility_ = nullptr;
 
   QPointer<TableHeader> header_;
   QPointer<TileList> tiles_;
@@ -241,6 +319,41 @@ public:
     rows_ = std::move(rows);
     resort();
   }
+  // Adds a page of rows after the loaded ones, as if they had come with them: the rows shown
+  // keep their prepared pictures and their place in view; only the new rows are sorted, then
+  // merged in by the same ordering. Before any rows, it sets them.
+  void appendRows(QList<Row> more) {
+    if (!rows_) {
+      setRows(std::move(more));
+      return;
+    }
+    const int from = int(rows_->size());
+    rows_->append(std::move(more));
+    const VtoColumn<Row> *column = sortColumn();
+    std::vector<int> order = order_;
+    if (column == nullptr) {
+      for (int i = from; i < int(rows_->size()); ++i) {
+        order.push_back(i);
+      }
+    } else {
+      for (int i = from; i < int(rows_->size()); ++i) {
+        sortKeys_.push_back(column->sortValue((*rows_)[i]));
+      }
+      order = mergeOrder(sortKeys_, order_, sort()->ascending);
+    }
+    // Where each row stood in the old display order, found through its incoming place.
+    std::vector<qsizetype> placeOf(size_t(from), -1);
+    for (size_t p = 0; p < order_.size(); ++p) {
+      placeOf[size_t(order_[p])] = qsizetype(p);
+    }
+    std::vector<std::optional<qsizetype>> before;
+    before.reserve(order.size());
+    for (int incoming : order) {
+      before.push_back(incoming < from ? std::optional(placeOf[size_t(incoming)]) : std::nullopt);
+    }
+    order_ = std::move(order);
+    rowsAppended(before);
+  }
   const std::optional<QList<Row>> &rows() const { return rows_; }
   // The row at a place in the display order.
   const Row &rowAt(qsizetype index) const { return (*rows_)[order_[size_t(index)]]; }
@@ -255,6 +368,16 @@ public:
     requestSync();
   }
   void setOnRowHover(std::function<void(const Row &)> onHover) { onHover_ = std::move(onHover); }
+  // The pointer left the rows after hovering one.
+  void setOnHoverEnd(std::function<void()> onHoverEnd) { onHoverEnd_ = std::move(onHoverEnd); }
+  // A click on a click target of a cell (`CellBuilder::target`, `tick`), with the row, the
+  // piece and the Shift and Ctrl keys held; a click anywhere else stays the row's click.
+  void setOnPieceClick(
+      std::function<void(const Row &, const PieceHit &, Qt::KeyboardModifiers)> onPieceClick) {
+    onPieceClick_ = std::move(onPieceClick);
+  }
+  // What assistive technology calls each row.
+  void setRowName(std::function<QString(const Row &)> name) { rowName_ = std::move(name); }
   // Pages: the table asks for the next page at the end of its rows, with whether the list
   // was scrolled to get there.
   void setOnLoadMore(std::function<void(bool scrolled)> onLoadMore) {
@@ -265,7 +388,7 @@ public:
     isSelected_ = std::move(isSelected);
     requestSync();
   }
-  // The hovered row's action buttons; their presence adds the 56-point actions column.
+  // The hovered row's action buttons; their presence adds the actions column.
   void setActions(std::function<QWidget *(const Row &)> actions) {
     actions_ = std::move(actions);
     setHasActions(bool(actions_));
@@ -282,10 +405,15 @@ protected:
     made.layout = layout;
     made.cells.resize(size_t(columns_.size()));
     for (int c = layout->shownFrom; c < layout->shownTo && c < columns_.size(); ++c) {
-      if (columns_[c].cell) {
+      const bool left = size_t(c) < layout->left.size() && layout->left[size_t(c)];
+      if (columns_[c].cell && !left) {
         CellBuilder builder;
         columns_[c].cell(builder, row);
         made.cells[size_t(c)] = builder.take();
+        for (MarkedPiece &mark : builder.takeMarks()) {
+          mark.column = c;
+          made.marks.push_back(std::move(mark));
+        }
       }
     }
     made.selected = isSelected_ && isSelected_(row);
@@ -302,6 +430,20 @@ protected:
       onHover_(rowAt(index));
     }
   }
+  void pieceClicked(qsizetype index, const PieceHit &hit,
+                    Qt::KeyboardModifiers modifiers) override {
+    if (onPieceClick_) {
+      onPieceClick_(rowAt(index), hit, modifiers);
+    }
+  }
+  void hoverEnded() override {
+    if (onHoverEnd_) {
+      onHoverEnd_();
+    }
+  }
+  QString rowName(qsizetype index) const override {
+    return rowName_ ? rowName_(rowAt(index)) : keyAt(index);
+  }
   QWidget *makeActions(qsizetype index) override {
     return actions_ ? actions_(rowAt(index)) : nullptr;
   }
@@ -314,10 +456,31 @@ protected:
   void applySort() override { resort(); }
 
 private:
+  // The sorted column with its key, if the rows are sorted.
+  const VtoColumn<Row> *sortColumn() const {
+    if (!sort()) {
+      return nullptr;
+    }
+    const auto it = std::ranges::find(columns_, sort()->column, &VtoColumn<Row>::id);
+    return it != columns_.end() && it->sortValue ? &*it : nullptr;
+  }
+
   void resort() {
     order_.clear();
+    sortKeys_.clear();
     if (rows_) {
-      order_ = sortOrder(*rows_, columns_, sort());
+      if (const VtoColumn<Row> *column = sortColumn()) {
+        sortKeys_.reserve(size_t(rows_->size()));
+        for (const Row &row : *rows_) {
+          sortKeys_.push_back(column->sortValue(row));
+        }
+        order_ = sortOrder(sortKeys_, sort()->ascending);
+      } else {
+        order_.resize(size_t(rows_->size()));
+        for (int i = 0; i < int(order_.size()); ++i) {
+          order_[size_t(i)] = i;
+        }
+      }
     }
     rowsChanged();
   }
@@ -325,9 +488,14 @@ private:
   QList<VtoColumn<Row>> columns_;
   std::optional<QList<Row>> rows_;
   std::vector<int> order_;
+  // Each row's key in the sorted column, in incoming order; empty while unsorted.
+  std::vector<VtoSortValue> sortKeys_;
   std::function<QString(const Row &)> key_;
   std::function<void(const Row &)> onClick_;
   std::function<void(const Row &)> onHover_;
+  std::function<void()> onHoverEnd_;
+  std::function<void(const Row &, const PieceHit &, Qt::KeyboardModifiers)> onPieceClick_;
+  std::function<QString(const Row &)> rowName_;
   std::function<void(bool)> onLoadMore_;
   std::function<bool(const Row &)> isSelected_;
   std::function<QWidget *(const Row &)> actions_;

@@ -22,6 +22,8 @@
 #include "overlays/menus/MenuPanel.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/VtoMenuButton.h"
+#include "tables/table/TableHeader.h"
+#include "tables/table/TablePainters.h"
 #include "tables/table/TileList.h"
 
 #include <QClipboard>
@@ -30,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace vto::test {
 namespace campaignspagetest {
@@ -94,6 +97,15 @@ QJsonArray gallery() {
                    {"launchedAt", "2025-11-03T10:00:00Z"}}),
       summaryJson("c5", "Law firms", "waiting_review", {{"tags", QJsonArray{"legal"}}}),
   };
+}
+
+// Moves the pointer to `pos` in `widget` as the window system would: the cursor goes there and
+// the widget hears of the move.
+void pointAt(QWidget *widget, QPoint pos) {
+  QCursor::setPos(widget->mapToGlobal(pos));
+  QTest::mouseMove(widget, pos + QPoint(1, 1));
+  QTest::mouseMove(widget, pos);
+  QCoreApplication::processEvents();
 }
 
 QJsonArray archivedGallery() {
@@ -198,34 +210,105 @@ protected:
   CampaignsPage *page = nullptr;
 };
 
+// The window sizes a user meets: the default, 1100 and the smallest, the sidebar open or
+// collapsed; the live columns the page fits to each, and those of them the table shows.
+struct WindowSize {
+  const char *name;
+  QSize size;
+  bool collapsed;
+  QStringList fitted;
+  QStringList shown;
+};
+
+std::vector<WindowSize> windowSizes() {
+  const QStringList all{"name", "status", "progress", "sent", "replied", "positive", "bounced"};
+  const QStringList six = all.first(6);
+  const QStringList four{"name", "status", "sent", "replied"};
+  return {
+      {"1320-open", {1320, 860}, false, all, all},
+      {"1320-collapsed", {1320, 860}, true, all, all},
+      {"1100-open", {1100, 860}, false, six, four},
+      {"1100-collapsed", {1100, 860}, true, six, six},
+      {"980-open", {980, 700}, false, four, four},
+      {"980-collapsed", {980, 700}, true, six, {"name", "status", "progress", "sent", "replied"}},
+  };
+}
+
 TEST_P(CampaignsPageTest, ColumnsFitTheWindowAndTheSidebar) {
   signedIn();
-  const QStringList all{"name", "status", "progress", "sent", "replied", "positive", "bounced"};
-  struct Case {
-    const char *name;
-    QSize size;
-    bool collapsed;
-    QStringList ids;
-  };
-  const Case cases[] = {
-      {"1320-open", {1320, 860}, false, all},
-      {"1320-collapsed", {1320, 860}, true, all},
-      {"980-open", {980, 700}, false, {"name", "status", "sent", "replied"}},
-      {"980-collapsed",
-       {980, 700},
-       true,
-       {"name", "status", "progress", "sent", "replied", "positive"}},
-  };
   openPage();
   loadGallery();
-  for (const Case &c : cases) {
+  for (const WindowSize &c : windowSizes()) {
     SCOPED_TRACE(c.name);
     model->router()->setCollapsed(c.collapsed);
     window->resize(c.size);
     settle();
-    EXPECT_EQ(page->liveColumnIds(), c.ids);
-    EXPECT_EQ(int(page->liveTable()->fittedColumns().size()), c.ids.size());
+    EXPECT_EQ(page->liveColumnIds(), c.fitted);
+    EXPECT_EQ(int(page->liveTable()->fittedColumns().size()), c.fitted.size());
     save(QStringLiteral("list-%1").arg(c.name));
+  }
+}
+
+TEST_P(CampaignsPageTest, NothingIsCutOrDrawnOverAtRealSizes) {
+  signedIn();
+  openPage();
+  QJsonArray rows = gallery();
+  rows.append(summaryJson("c6", "Florists", "needs_review", {{"tags", QJsonArray{"florists"}}}));
+  serveList(rows);
+  finish(campaigns().reload());
+  settle();
+  for (const WindowSize &c : windowSizes()) {
+    SCOPED_TRACE(c.name);
+    model->router()->setCollapsed(c.collapsed);
+    window->resize(c.size);
+    settle();
+    VtoTable<CampaignSummary> *table = page->liveTable();
+    TileList *tiles = table->tileList();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(table->shownColumnIds(), c.shown);
+    EXPECT_EQ(tiles->horizontalScrollBar()->maximum(), 0) << "the table scrolls sideways";
+
+    // Every title whole, and every cell of a fixed column (badges, counts, progress).
+    const ColumnPlan &plan = table->columnPlan();
+    const auto columns = CampaignColumns::live();
+    for (int i = 0; i < int(plan.widths.size()); ++i) {
+      if (plan.widths[size_t(i)] <= 0) {
+        continue;
+      }
+      // The table holds the columns the page fitted to the window.
+      const auto column =
+          std::ranges::find(columns, page->liveColumnIds()[i], &VtoColumn<CampaignSummary>::id);
+      ASSERT_NE(column, columns.end());
+      const double title = SortHeader{column->header, false, std::nullopt, false}.naturalWidth();
+      EXPECT_LE(title, table->header()->titleRect(i).width() + 0.5) << qPrintable(column->id);
+      if (!column->width.isFixed()) {
+        continue; // the name column takes what is left and cuts long names
+      }
+      for (int row = 0; row < int(table->rowCount()); ++row) {
+        const auto cell = std::dynamic_pointer_cast<const TableCell>(tiles->inputs().cell(row));
+        ASSERT_TRUE(cell);
+        EXPECT_LE(naturalWidth(cell->row().cells[size_t(i)]),
+                  plan.widths[size_t(i)] - 2 * TableMetrics::cellInset + 0.5)
+            << qPrintable(column->id) << " row " << row;
+      }
+    }
+
+    // The toolbar with a long tag choice: its controls stand side by side, whole.
+    for (const auto &item : page->tagSelect()->items().value<QList<VtoMenuItem>>()) {
+      item.action();
+    }
+    settle();
+    const QList<QWidget *> bar{page->statusPills(), page->tagSelect(), page->searchField()};
+    EXPECT_GE(page->statusPills()->width(), page->statusPills()->sizeHint().width());
+    for (int a = 0; a < bar.size(); ++a) {
+      EXPECT_TRUE(page->toolbar()->rect().contains(bar[a]->geometry())) << a;
+      for (int b = a + 1; b < bar.size(); ++b) {
+        EXPECT_FALSE(bar[a]->geometry().intersects(bar[b]->geometry())) << a << " and " << b;
+      }
+    }
+    save(QStringLiteral("layout-%1").arg(QString::fromLatin1(c.name)));
+    campaigns().setTags({});
+    settle();
   }
 }
 
@@ -410,6 +493,80 @@ TEST_P(CampaignsPageTest, TheArchiveShowsItsOwnTableAndOpensRowsOnStats) {
   qobject_cast<VtoButton *>(emptyView<VtoEmptyState>(page->archivedTable())->action())->click();
   EXPECT_FALSE(campaigns().showArchived());
   EXPECT_EQ(page->title(), "Campaigns");
+}
+
+TEST_P(CampaignsPageTest, TheArchiveToggleTakesItsTooltipAlongWhenItMoves) {
+  signedIn();
+  serveList(gallery());
+  server.on("GET", campaignsPath + "?archived=1").json(200, listJson(archivedGallery()));
+  openPage();
+  settle();
+  VtoIconButton *toggle = page->archiveToggle();
+  const QPoint middle = toggle->rect().center();
+  pointAt(toggle, middle);
+  ASSERT_TRUE(model->overlays()->tooltip());
+  EXPECT_EQ(model->overlays()->tooltip()->text, "Archive");
+
+  // The click hides "New campaign" beside it: the toggle moves from under the still pointer.
+  const QPoint pointer = QCursor::pos();
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, middle);
+  ASSERT_TRUE(waitUntil([&] { return campaigns().archived().value() != nullptr; }));
+  settle();
+  ASSERT_EQ(QCursor::pos(), pointer);
+  ASSERT_FALSE(toggle->rect().contains(toggle->mapFromGlobal(pointer)));
+  EXPECT_FALSE(model->overlays()->tooltip()) << "\"Back to campaigns\" floats over nothing";
+  save(QStringLiteral("archived-after-toggle"));
+
+  // The pointer moves over the header to it: it explains itself where it now stands.
+  pointAt(page, page->rect().center());
+  pointAt(toggle, toggle->rect().center());
+  ASSERT_TRUE(model->overlays()->tooltip());
+  EXPECT_EQ(model->overlays()->tooltip()->text, "Back to campaigns");
+  EXPECT_EQ(model->overlays()->tooltip()->anchor, window->overlayHost()->frameOf(toggle));
+}
+
+TEST_P(CampaignsPageTest, TheRunningDotPulsesAndTheProgressExplainsItself) {
+  signedIn();
+  openPage();
+  loadGallery();
+  ThemeEnvironment::shared().setReduceMotion(false);
+  settle();
+  VtoTable<CampaignSummary> *table = page->liveTable();
+  TileList *tiles = table->tileList();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_TRUE(tiles->isAnimating()) << "the running campaign's dot pulses";
+  EXPECT_TRUE(FrameClock::shared().isRunning());
+
+  // Only the running row moves: its dot's ring comes and goes between two frames.
+  const auto badge = table->pieceRect("c1", "status");
+  ASSERT_TRUE(badge.has_value());
+  const QRect dot = QRectF(badge->left(), badge->top(), 24, badge->height()).toAlignedRect();
+  const QImage early = tiles->viewport()->grab(dot).toImage();
+  now += 0.5;
+  FrameClock::shared().tick();
+  QCoreApplication::processEvents();
+  EXPECT_NE(tiles->viewport()->grab(dot).toImage(), early);
+  EXPECT_FALSE(table->pieceRect("c2", "status").has_value()) << "a paused badge is still";
+
+  // The progress cell explains itself under the pointer.
+  const auto progress = table->pieceRect("c2", "progress");
+  ASSERT_TRUE(progress.has_value());
+  pointAt(tiles->viewport(), progress->center().toPoint());
+  ASSERT_TRUE(model->overlays()->tooltip());
+  EXPECT_EQ(model->overlays()->tooltip()->text, "3 of 8 leads are through the sequence");
+  EXPECT_EQ(model->overlays()->tooltip()->placement, TooltipPlacement::bottom);
+  EXPECT_EQ(model->overlays()->tooltip()->anchor,
+            progress->translated(window->overlayHost()->frameOf(tiles->viewport()).topLeft()));
+  save(QStringLiteral("progress-tooltip"));
+  pointAt(tiles->viewport(), QPoint(40, progress->center().toPoint().y()));
+  EXPECT_FALSE(model->overlays()->tooltip());
+
+  // With no running row on screen, nothing wakes the window.
+  campaigns().setFilter(QStringLiteral("paused"));
+  settle();
+  EXPECT_FALSE(tiles->isAnimating());
+  EXPECT_FALSE(tiles->isLinkRunning());
+  EXPECT_FALSE(FrameClock::shared().isRunning());
 }
 
 TEST_P(CampaignsPageTest, ALoadFailureShowsTheErrorAndRetries) {

@@ -428,6 +428,39 @@ TEST_F(MenuLayerTest, ATooltipGoesWithItsWidget) {
   }
 }
 
+TEST_F(MenuLayerTest, ATooltipGoesWhenItsWidgetMovesFromUnderAStillPointer) {
+  // A click can change a layout under a still pointer (a button that moves when its neighbour
+  // hides); the window hears of no leave until the pointer moves.
+  struct Case {
+    const char *name;
+    std::function<void(QWidget *)> change;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"moved away", [](QWidget *w) { w->move(w->x() + 150, w->y()); }, false},
+      {"shrunk away", [](QWidget *w) { w->resize(2, 2); }, false},
+      {"moved a little, still under it", [](QWidget *w) { w->move(w->x() + 1, w->y()); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto *holder = onPage(new QWidget, QPoint(100, 100));
+    holder->resize(400, 100);
+    auto *target = new QLabel(QStringLiteral("Archive"), holder);
+    target->setGeometry(10, 10, 60, 24);
+    target->show();
+    vtoTooltip(target, QStringLiteral("Back to campaigns"), TooltipPlacement::bottom);
+    QCursor::setPos(target->mapToGlobal(QPoint(6, 6)));
+    movePointerTo(target, QPoint(6, 6));
+    ASSERT_TRUE(overlays->tooltip());
+    c.change(target);
+    runEvents();
+    EXPECT_EQ(overlays->tooltip().has_value(), c.stays);
+    movePointerTo(page, QPoint(700, 500));
+    delete holder;
+    runEvents();
+  }
+}
+
 TEST_F(MenuLayerTest, NoTooltipShowsWhileAMenuIsOpen) {
   auto *target = onPage(new QLabel(QStringLiteral("Sent")), QPoint(300, 200));
   vtoTooltip(target, QStringLiteral("Emails sent today"), TooltipPlacement::bottom);

@@ -16,21 +16,6 @@ namespace tablehovertest {
 
 using test::Lead;
 
-// Records the region of every paint of a widget.
-class PaintSpy final : public QObject {
-public:
-  explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
-  QRegion painted;
-
-protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint) {
-      painted += static_cast<QPaintEvent *>(event)->region();
-    }
-    return false;
-  }
-};
-
 // A table of 50 leads in 800 × 600 with 44-point rows, row actions and a hover callback, all
 // on the manual clock; its tile list's frames are stepped by hand.
 class TableHoverTest : public test::TablesTest {
@@ -106,7 +91,7 @@ TEST_F(TableHoverTest, MovingFromRowToRowRepaintsThoseTwoRows) {
   test::render(table.get());
   advance(0.2);
 
-  PaintSpy spy(tiles()->viewport());
+  test::PaintSpy spy(tiles()->viewport());
   test::movePointer(tiles()->viewport(), rowPoint(5));
   QCoreApplication::processEvents();
   EXPECT_EQ(table->pointer().id(), QStringLiteral("l5"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 
 namespace vto {
@@ -78,6 +79,124 @@ TEST(TableMetricsTest, ShowsTheColumnsNearTheVisibleBand) {
   }
   // Wider than the minimum: every column is drawn.
   EXPECT_EQ(shownColumns(four, false, 0, 1000, 1000), std::nullopt);
+}
+
+// A flexible name column and three fixed ones, 100, 80 and 120 wide, with what each one's
+// content asks for (0: unknown).
+std::vector<ColumnDemand> demands(std::array<double, 4> content,
+                                  std::array<std::optional<int>, 4> leaveOut = {}) {
+  const std::array<ColumnWidth, 4> widths = {ColumnWidth::flex(100), ColumnWidth::fixed(100),
+                                             ColumnWidth::fixed(80), ColumnWidth::fixed(120)};
+  std::vector<ColumnDemand> out;
+  for (size_t i = 0; i < 4; ++i) {
+    out.push_back(ColumnDemand{widths[i], content[i], leaveOut[i]});
+  }
+  return out;
+}
+
+TEST(TableMetricsTest, SpareWidthGoesFirstToWhatIsCut) {
+  struct Case {
+    const char *name;
+    std::array<double, 4> content;
+    double offered;
+    std::vector<double> widths;
+    double width;
+    bool atMinimum;
+  };
+  const Case cases[] = {
+      {"nothing known: the plain rule", {0, 0, 0, 0}, 500, {200, 100, 80, 120}, 500, false},
+      {"nothing cut: the plain rule", {60, 40, 50, 90}, 500, {200, 100, 80, 120}, 500, false},
+      {"a cut column before the flexible one",
+       {0, 0, 110, 0},
+       500,
+       {170, 100, 110, 120},
+       500,
+       false},
+      {"unused width lent by a wider fixed column, at the minimum",
+       {0, 60, 110, 0},
+       400,
+       {100, 70, 110, 120},
+       400,
+       true},
+      {"fixed columns served before the flexible one",
+       {300, 60, 110, 0},
+       420,
+       {130, 60, 110, 120},
+       420,
+       false},
+      {"the smallest need first, then even shares",
+       {0, 0, 100, 200},
+       440,
+       {100, 100, 100, 140},
+       440,
+       false},
+      {"too narrow: own widths, cut columns lent to",
+       {0, 60, 110, 0},
+       300,
+       {100, 70, 110, 120},
+       400,
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColumnPlan plan = TableMetrics::plan(demands(c.content), false, c.offered);
+    ASSERT_EQ(plan.widths.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(plan.widths[i], c.widths[i], 1e-9) << i;
+    }
+    EXPECT_DOUBLE_EQ(plan.width, c.width);
+    EXPECT_EQ(plan.atMinimum, c.atMinimum);
+    EXPECT_EQ(plan.left, std::vector<bool>(4, false));
+  }
+}
+
+TEST(TableMetricsTest, OptionalColumnsGiveWayBeforeTheTableScrollsSideways) {
+  // With the 56-point actions column the columns take 456.
+  struct Case {
+    const char *name;
+    std::array<std::optional<int>, 4> leaveOut;
+    double offered;
+    std::vector<bool> left;
+    bool atMinimum;
+  };
+  const Case cases[] = {
+      {"room for all",
+       {std::nullopt, 1, std::nullopt, 2},
+       460,
+       {false, false, false, false},
+       false},
+      {"the highest goes first",
+       {std::nullopt, 1, std::nullopt, 2},
+       440,
+       {false, false, false, true},
+       false},
+      {"then the next", {std::nullopt, 1, std::nullopt, 2}, 300, {false, true, false, true}, false},
+      {"none left to go: it scrolls",
+       {std::nullopt, 1, std::nullopt, 2},
+       200,
+       {false, true, false, true},
+       true},
+      {"of equals the rightmost first",
+       {std::nullopt, 1, std::nullopt, 1},
+       440,
+       {false, false, false, true},
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const ColumnPlan plan = TableMetrics::plan(demands({0, 0, 0, 0}, c.leaveOut), true, c.offered);
+    EXPECT_EQ(plan.left, c.left);
+    EXPECT_EQ(plan.atMinimum, c.atMinimum);
+    double sum = TableMetrics::actionsWidth;
+    for (size_t i = 0; i < 4; ++i) {
+      if (c.left[i]) {
+        EXPECT_DOUBLE_EQ(plan.widths[i], 0) << i;
+      }
+      sum += plan.widths[i];
+    }
+    EXPECT_DOUBLE_EQ(sum, plan.width) << "the columns fill the row";
+    EXPECT_DOUBLE_EQ(plan.width, std::max(c.offered, c.atMinimum ? sum : c.offered));
+  }
 }
 
 TEST(TableMetricsTest, PlaceholderRowsFillTheOfferedHeight) {

@@ -107,6 +107,23 @@ TEST(TableSortTest, RowComparisonIsAStrictWeakOrdering) {
   }
 }
 
+TEST(TableSortTest, AppendedRowsMergeInAsIfSortedWithTheRest) {
+  // Ties across the old and new rows, NaNs, texts with one spelling of two forms, and rows
+  // without a value, cut at every place.
+  const std::vector<VtoSortValue> keys = {
+      num(3),           none(),   num(1),          num(3),    text(u"b"), num(nan), text(u"B"),
+      num(-0.0),        num(0.0), text(u"\u00e9"), num(1),    none(),     num(3),   text(u"b"),
+      text(u"e\u0301"), num(-1),  num(inf),        text(u""), num(nan),   num(1)};
+  for (const bool ascending : {true, false}) {
+    const std::vector<int> whole = sortOrder(keys, ascending);
+    for (size_t cut = 0; cut <= keys.size(); ++cut) {
+      const std::vector<VtoSortValue> before(keys.begin(), keys.begin() + qsizetype(cut));
+      EXPECT_EQ(mergeOrder(keys, sortOrder(before, ascending), ascending), whole)
+          << "cut at " << cut << (ascending ? " ascending" : " descending");
+    }
+  }
+}
+
 TEST(TableSortTest, KeysCompareAsAPartialOrder) {
   EXPECT_TRUE(num(1) < num(2));
   EXPECT_FALSE(num(nan) < num(1));

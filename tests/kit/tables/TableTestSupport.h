@@ -15,7 +15,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QTest>
 #include <QWidget>
 
@@ -109,6 +111,21 @@ protected:
 
   ManualClock clock;
   std::vector<TaskHandle> deferred;
+};
+
+// Records the region of every paint of a widget.
+class PaintSpy final : public QObject {
+public:
+  explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
+  QRegion painted;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent *>(event)->region();
+    }
+    return false;
+  }
 };
 
 // The widget as it draws now.

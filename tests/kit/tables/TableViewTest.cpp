@@ -328,12 +328,15 @@ TEST(TableCellPaintTest, ACustomPieceNeverReachesPastItsCell) {
     double width;
     ColumnAlign align;
     QRectF painted;
+    bool fills = false;
   };
   const Case cases[] = {
       {"wider than its cell", 500, ColumnAlign::start, QRectF(116, 12, 168, 20)},
       {"wider than its cell, at the end", 500, ColumnAlign::end, QRectF(116, 12, 168, 20)},
       {"narrower, at the start", 40, ColumnAlign::start, QRectF(116, 12, 40, 20)},
       {"narrower, at the end", 40, ColumnAlign::end, QRectF(244, 12, 40, 20)},
+      {"filling its cell", 40, ColumnAlign::start, QRectF(116, 12, 168, 20), true},
+      {"filling its cell, at the end", 40, ColumnAlign::end, QRectF(116, 12, 168, 20), true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +353,8 @@ TEST(TableCellPaintTest, ACustomPieceNeverReachesPastItsCell) {
                  {CellCustom{QStringLiteral("wide"), QSizeF(c.width, 20),
                              [&painted](QPainter &, const QRectF &rect, ColorScheme, bool) {
                                painted = rect;
-                             }}}};
+                             },
+                             c.fills}}};
     const auto prepared = TableCell(row, true).prepare(ColorScheme::light);
     QImage image(300, 44, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
