@@ -383,6 +383,23 @@ TEST_F(MenuLayerTest, AMenuComesInAsAPictureThatAlreadyTakesKeys) {
   EXPECT_FALSE(menuLayer()->isVisible());
 }
 
+// The last frame of a menu's entrance often comes before the movement's end, and the paint
+// that follows ends it: the panel still comes into place, live to the pointer, and its picture
+// goes.
+TEST_F(MenuLayerTest, AMenuWhoseEntranceEndsBetweenFramesComesIntoPlace) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  showMenu({row("a", "Alpha"), row("b", "Bravo")});
+  const QPointer<MenuPanel> panel = menuPanel();
+  advance(0.2); // a frame just before the end
+  ASSERT_FALSE(menuLayer()->isSettled());
+  now += 0.1;
+  menuLayer()->repaint(); // the paint that reads the movement at its end
+  runEvents();
+  EXPECT_EQ(panel->geometry(), menuLayer()->panelFrame()) << "the panel is in place";
+  movePointerTo(panel, entryCentre(QStringLiteral("b")));
+  EXPECT_EQ(panel->active(), QStringLiteral("b"));
+}
+
 // --- Tooltips --------------------------------------------------------------------------------
 
 TEST_F(MenuLayerTest, ATooltipShowsBesideItsWidgetInTheHost) {
