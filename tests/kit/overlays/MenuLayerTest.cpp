@@ -400,6 +400,44 @@ TEST_F(MenuLayerTest, AMenuWhoseEntranceEndsBetweenFramesComesIntoPlace) {
   EXPECT_EQ(panel->active(), QStringLiteral("b"));
 }
 
+// Showing the layer sends the page beneath a leave, and a hovered row then lets its buttons
+// go, the one that opened the menu among them, while the layer is still being shown.
+TEST_F(MenuLayerTest, AMenuWhoseOpenerGoesWhileTheLayerShowsLeavesTheLayerSound) {
+  class Row final : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QPointer<QWidget> hoverButton;
+
+  protected:
+    bool event(QEvent *event) override {
+      if (event->type() == QEvent::Leave) {
+        delete std::exchange(hoverButton, nullptr).data();
+      }
+      return QWidget::event(event);
+    }
+  };
+  auto *hoveredRow = onPage(new Row, QPoint(100, 200));
+  hoveredRow->resize(400, 60);
+  VtoMenuButton *button = menuButton();
+  button->setParent(hoveredRow);
+  button->setGeometry(QRect(QPoint(300, 10), button->label()->sizeHint()));
+  button->show();
+  hoveredRow->hoverButton = button;
+  advance(0); // a frame: the idle layer hides
+  ASSERT_FALSE(menuLayer()->isVisible());
+  const QPoint centre = button->rect().center();
+  QCursor::setPos(button->mapToGlobal(centre));
+  movePointerTo(button, centre);
+
+  clickOver(button);
+  EXPECT_FALSE(hoveredRow->hoverButton) << "the row let its button go";
+  runEvents();
+  EXPECT_FALSE(overlays->menu()) << "a menu whose opener is gone closes";
+  EXPECT_FALSE(menuPanel());
+  clickWindowAt(host->mapTo(window.get(), QPoint(500, 400)));
+  EXPECT_EQ(page->presses.size(), 1) << "nothing is left catching the clicks";
+}
+
 // --- Tooltips --------------------------------------------------------------------------------
 
 TEST_F(MenuLayerTest, ATooltipShowsBesideItsWidgetInTheHost) {
