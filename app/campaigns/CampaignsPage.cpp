@@ -221,7 +221,11 @@ QWidget *CampaignsPage::actionsButton(std::function<QList<VtoMenuItem>()> items)
 }
 
 void CampaignsPage::setupTables() {
+  // In the page's column first: a stacked layout shows the first view it is given, and a view
+  // shown before it has a parent flashes up as a window of its own, taking the keyboard from
+  // the main window.
   views_ = new QStackedLayout;
+  static_cast<QVBoxLayout *>(layout())->addLayout(views_, 1);
 
   liveView_ = new QWidget;
   auto *liveColumn = new QVBoxLayout(liveView_);
@@ -239,8 +243,6 @@ void CampaignsPage::setupTables() {
   archived_->setFill(true);
   archived_->setOnRowClick([this](const CampaignSummary &campaign) { openArchived(campaign); });
   views_->addWidget(archived_);
-
-  static_cast<QVBoxLayout *>(layout())->addLayout(views_, 1);
 
   connect(live_, &VtoTableBase::sortChanged, this, [this](const VtoSort &sort) {
     if (store_) {
