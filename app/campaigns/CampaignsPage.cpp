@@ -233,6 +233,7 @@ void CampaignsPage::setupTables() {
   liveColumn->setSpacing(int(contentSpacing));
   liveColumn->addWidget(toolbar_);
   live_ = new VtoTable<CampaignSummary>(CampaignColumns::live());
+  live_->setAccessibleName(QStringLiteral("Campaigns"));
   live_->setFill(true);
   live_->setRowHeight(liveRowHeight);
   live_->setOnRowClick([this](const CampaignSummary &campaign) { openLive(campaign); });
@@ -240,6 +241,7 @@ void CampaignsPage::setupTables() {
   views_->addWidget(liveView_);
 
   archived_ = new VtoTable<CampaignSummary>(CampaignColumns::archived());
+  archived_->setAccessibleName(QStringLiteral("Archived campaigns"));
   archived_->setFill(true);
   archived_->setOnRowClick([this](const CampaignSummary &campaign) { openArchived(campaign); });
   views_->addWidget(archived_);
