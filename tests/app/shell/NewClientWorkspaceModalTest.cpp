@@ -112,7 +112,9 @@ TEST_F(NewClientWorkspaceModalTest, ADoubleReturnSendsOneRequest) {
   pressReturn(form()->emailField());
   pressReturn(form()->companyField());
   form()->createButton()->click();
-  ASSERT_TRUE(server.waitForRequests(count("GET", methodsPath) + 1));
+  // The one request awaited is the POST: other requests (the session's own loads) may come
+  // first on a busy machine.
+  ASSERT_TRUE(waitUntil([&] { return count("POST", createPath) > 0; }));
   runEvents(20);
   EXPECT_EQ(count("POST", createPath), 1);
   EXPECT_TRUE(form()->isBusy());
