@@ -52,8 +52,14 @@ void showRequestedMenu(const MenuRequest &request) {
                             std::nullopt, request.onClose, std::move(rebuild), request.source);
 }
 
+// Where `rect` of `widget` lies on the screen.
+QRect onScreen(const QWidget *widget, const QRectF &rect) {
+  const QRect aligned = rect.toAlignedRect();
+  return QRect(widget->mapToGlobal(aligned.topLeft()), aligned.size());
+}
+
 // The entries a menu panel shows now.
-QList<PaintedRow> menuRows(const MenuPanel *panel) {
+QList<PaintedRow> menuRows(MenuPanel *panel) {
   QList<PaintedRow> rows;
   if (panel == nullptr) {
     return rows;
@@ -63,14 +69,13 @@ QList<PaintedRow> menuRows(const MenuPanel *panel) {
     if (item.kind != VtoMenuItem::Kind::action || drawn.isEmpty()) {
       continue;
     }
-    const QRect rect = drawn.toAlignedRect();
     rows << PaintedRow{item.id,
                        item.label,
-                       QRect(panel->mapToGlobal(rect.topLeft()), rect.size()),
+                       onScreen(panel, drawn),
                        panel->active() == item.id,
                        item.disabled,
                        item.checked,
-                       [panel = QPointer<MenuPanel>(const_cast<MenuPanel *>(panel)), item] {
+                       [panel = QPointer<MenuPanel>(panel), item] {
                          if (panel) {
                            panel->pick(item);
                          }
@@ -87,10 +92,9 @@ QList<PaintedRow> paletteRows(const CommandPalette *palette) {
   }
   const QWidget *list = palette->listViewport();
   for (const CommandPalette::Line &line : palette->shownLines()) {
-    const QRect rect = palette->rowRect(line.id);
     rows << PaintedRow{line.item->id,
                        line.item->label,
-                       QRect(list->mapToGlobal(rect.topLeft()), rect.size()),
+                       onScreen(list, palette->rowRect(line.id)),
                        palette->active() == line.id,
                        false,
                        false,
@@ -108,10 +112,9 @@ QList<PaintedRow> choiceRows(const ChoiceControl *choice) {
   const QList<SegmentItem> items = choice->items();
   const QList<QRectF> rects = choice->itemRects();
   for (qsizetype i = 0; i < items.size() && i < rects.size(); ++i) {
-    const QRect rect = rects.at(i).toAlignedRect();
     rows << PaintedRow{items.at(i).id.toString(),
                        items.at(i).label,
-                       QRect(choice->mapToGlobal(rect.topLeft()), rect.size()),
+                       onScreen(choice, rects.at(i)),
                        choice->selectedIndex() == i,
                        !choice->isEnabled(),
                        false,
@@ -125,10 +128,9 @@ QList<PaintedRow> toastRows(const ToastPill *pill) {
   if (pill == nullptr || !pill->showsButton() || !pill->toast().actionLabel) {
     return {};
   }
-  const QRect rect = pill->buttonRect().toAlignedRect();
   return {PaintedRow{QStringLiteral("action"),
                      *pill->toast().actionLabel,
-                     QRect(pill->mapToGlobal(rect.topLeft()), rect.size()),
+                     onScreen(pill, pill->buttonRect()),
                      false,
                      false,
                      false,
