@@ -259,6 +259,7 @@ void CampaignView::setupHeader() {
       MenuPlacement::bottomTrailing, 180, std::nullopt, [this] { return moreItems(); }, face,
       actions_);
   connect(more_, &VtoMenuButton::openChanged, face, &MoreFace::setOpen);
+  more_->setAccessibleName(QStringLiteral("More"));
   vtoTooltip(more_, QStringLiteral("More"), TooltipPlacement::bottom);
   actionRow->addWidget(status_);
   actionRow->addWidget(primary_);

@@ -221,7 +221,11 @@ QWidget *CampaignsPage::actionsButton(std::function<QList<VtoMenuItem>()> items)
 }
 
 void CampaignsPage::setupTables() {
+  // In the page's column first: a stacked layout shows the first view it is given, and a view
+  // shown before it has a parent flashes up as a window of its own, taking the keyboard from
+  // the main window.
   views_ = new QStackedLayout;
+  static_cast<QVBoxLayout *>(layout())->addLayout(views_, 1);
 
   liveView_ = new QWidget;
   auto *liveColumn = new QVBoxLayout(liveView_);
@@ -229,6 +233,7 @@ void CampaignsPage::setupTables() {
   liveColumn->setSpacing(int(contentSpacing));
   liveColumn->addWidget(toolbar_);
   live_ = new VtoTable<CampaignSummary>(CampaignColumns::live());
+  live_->setAccessibleName(QStringLiteral("Campaigns"));
   live_->setFill(true);
   live_->setRowHeight(liveRowHeight);
   live_->setOnRowClick([this](const CampaignSummary &campaign) { openLive(campaign); });
@@ -236,11 +241,10 @@ void CampaignsPage::setupTables() {
   views_->addWidget(liveView_);
 
   archived_ = new VtoTable<CampaignSummary>(CampaignColumns::archived());
+  archived_->setAccessibleName(QStringLiteral("Archived campaigns"));
   archived_->setFill(true);
   archived_->setOnRowClick([this](const CampaignSummary &campaign) { openArchived(campaign); });
   views_->addWidget(archived_);
-
-  static_cast<QVBoxLayout *>(layout())->addLayout(views_, 1);
 
   connect(live_, &VtoTableBase::sortChanged, this, [this](const VtoSort &sort) {
     if (store_) {

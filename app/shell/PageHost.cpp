@@ -7,6 +7,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -178,6 +179,15 @@ void PageHost::showPage(const std::optional<PageIdentity> &id, WorkspaceSession 
   identity_ = id;
   // Quick changes keep one picture: the page that was leaving goes now.
   dropLeaving();
+  // The keyboard follows the page: when it is in the page that leaves, it goes to the page
+  // that comes, never to whatever the window's focus chain holds next (the sidebar's first
+  // control, where a Return would open the workspace menu).
+  QWidget *focused = QApplication::focusWidget();
+  const bool keysInPage =
+      page_ != nullptr && focused != nullptr && (focused == page_ || page_->isAncestorOf(focused));
+  if (keysInPage) {
+    focused->clearFocus();
+  }
   if (page_ != nullptr) {
     if (entered_ && isVisible()) {
       veil_->leavingShot = page_->grab();
@@ -196,6 +206,9 @@ void PageHost::showPage(const std::optional<PageIdentity> &id, WorkspaceSession 
     page_->setParent(this);
     page_->setGeometry(rect());
     page_->show();
+    if (keysInPage) {
+      page_->setFocus(Qt::OtherFocusReason);
+    }
     if (entered_ && isVisible()) {
       startEntering(reduceMotion() ? Entering::fade : Entering::pageIn);
     }

@@ -22,7 +22,8 @@ class WorkspaceSession;
 // through the routing table: the old one fades out over 0.12 s while the new one fades in,
 // rises 14 points and grows from 99.2 % over 0.32 s (a plain cross-fade under reduce motion).
 // The views themselves never move: a veil above them draws pictures of both while they change,
-// and the old view is deleted, with its work, when its fade ends. Until the app's content
+// and the old view is deleted, with its work, when its fade ends. The keyboard, when it is in
+// the old view, goes to the new one. Until the app's content
 // enters, the area shows its bare surface; then the page rises 12 points into place and fades
 // in, 0.54 s later, over 0.76 s.
 class PageHost final : public QWidget {

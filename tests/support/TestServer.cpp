@@ -160,9 +160,12 @@ struct TestServer::Connection {
   bool closed = false;
 };
 
-TestServer::TestServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this)) {
-  if (!m_server->listen(QHostAddress::LocalHost, 0))
-    qFatal("TestServer could not listen on 127.0.0.1");
+TestServer::TestServer(QObject *parent) : TestServer(0, parent) {}
+
+TestServer::TestServer(quint16 port, QObject *parent)
+    : QObject(parent), m_server(new QTcpServer(this)) {
+  if (!m_server->listen(QHostAddress::LocalHost, port))
+    qFatal("TestServer could not listen on 127.0.0.1:%u", unsigned(port));
   connect(m_server, &QTcpServer::newConnection, this, &TestServer::accept);
 }
 
@@ -194,6 +197,12 @@ TestServer::Route &TestServer::on(QByteArray method, QByteArray path) {
   route->m_path = std::move(path);
   m_routes.push_back(std::move(route));
   return *m_routes.back();
+}
+
+TestServer::Route &TestServer::otherwise() {
+  if (!m_otherwise)
+    m_otherwise = std::make_unique<Route>();
+  return *m_otherwise;
 }
 
 bool TestServer::waitForRequests(qsizetype count, int timeoutMs) {
@@ -288,6 +297,8 @@ ScriptedReply TestServer::replyFor(const RecordedRequest &request) {
       }
     }
   }
+  if (!chosen && m_otherwise)
+    chosen = m_otherwise.get();
   if (!chosen) {
     ScriptedReply notFound;
     notFound.status = 404;

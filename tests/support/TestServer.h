@@ -59,8 +59,9 @@ struct ScriptedReply {
 //
 // A route matches the method and the path (the target without its query),
 // or the whole target when the scripted path holds a "?". Among lasting
-// routes the latest wins. Unscripted requests get 404 with an empty body.
-// Requests are parsed with Content-Length bodies; connections are kept alive.
+// routes the latest wins. Unscripted requests get the otherwise() route's
+// answer when there is one, else 404 with an empty body. Requests are parsed
+// with Content-Length bodies; connections are kept alive.
 class TestServer : public QObject {
   Q_OBJECT
 
@@ -104,7 +105,11 @@ public:
     bool m_used = false;
   };
 
+  // Listens on a free port.
   explicit TestServer(QObject *parent = nullptr);
+  // Listens on `port`, or on a free one when it is 0; stops the process when
+  // the port is taken.
+  explicit TestServer(quint16 port, QObject *parent = nullptr);
   ~TestServer() override;
 
   // "http://127.0.0.1:<port>", with `path` appended when given.
@@ -112,6 +117,8 @@ public:
   quint16 port() const;
 
   Route &on(QByteArray method, QByteArray path);
+  // The route of every request no other route matches.
+  Route &otherwise();
 
   // Every request so far, in arrival order.
   const QList<RecordedRequest> &requests() const { return m_requests; }
@@ -147,6 +154,7 @@ private:
 
   QTcpServer *m_server;
   std::vector<std::unique_ptr<Route>> m_routes;
+  std::unique_ptr<Route> m_otherwise;
   QList<RecordedRequest> m_requests;
   std::vector<std::unique_ptr<Connection>> m_connections;
   std::vector<Held> m_held;

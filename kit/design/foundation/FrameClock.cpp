@@ -117,6 +117,28 @@ void FrameClock::unsubscribe(quint64 id) {
     watchScreen(false);
   }
   reconsider();
+  oweFrame();
+}
+
+void FrameClock::oweFrame() {
+  // A movement often ends between two frames: its value read in a paint after the last tick
+  // ends its subscription, and the clock may then stop. Whoever settles on frames (a panel
+  // put in place once it has come in) would wait for a frame that never comes, so the end of
+  // a subscription always brings one more.
+  if (timer_.isActive() || frameOwed_ || QCoreApplication::instance() == nullptr ||
+      QCoreApplication::closingDown()) {
+    return;
+  }
+  frameOwed_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        frameOwed_ = false;
+        if (!timer_.isActive()) {
+          emit frame();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void FrameClock::setTimeSource(std::function<double()> source) {

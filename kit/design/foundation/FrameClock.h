@@ -14,9 +14,10 @@ namespace vto {
 // The one clock behind every animation of the kit. Widgets that move subscribe; while at least
 // one subscriber is on screen (shown, in a window that is not minimized, and not scrolled or
 // clipped out of view) the clock ticks at the display rate and repaints the subscribers on
-// screen, otherwise it sleeps. Repeating animations (shimmer, pulse, loading ring) take their
-// phase from `now()` modulo their period, so every instance on screen runs in step whenever it
-// started.
+// screen, otherwise it sleeps. A subscription that ends brings one more frame, also when the
+// clock then sleeps, so that work done on frames sees every movement at its end. Repeating
+// animations (shimmer, pulse, loading ring) take their phase from `now()` modulo their period, so
+// every instance on screen runs in step whenever it started.
 class FrameClock final : public QObject {
   Q_OBJECT
 
@@ -69,6 +70,8 @@ private:
   FrameClock();
   void unsubscribe(quint64 id);
   void reconsider();
+  // One frame after a subscription ends, when the clock no longer ticks.
+  void oweFrame();
   void watchScreen(bool watch);
   bool anyOnScreen() const;
   // Whether what happens to `watched` may change what a subscriber shows of itself.
@@ -82,6 +85,7 @@ private:
   std::vector<Entry> entries_;
   quint64 nextId_ = 1;
   QTimer timer_;
+  bool frameOwed_ = false;
   std::function<double()> timeSource_;
 };
 

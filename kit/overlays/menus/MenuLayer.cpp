@@ -80,6 +80,25 @@ bool MenuLayer::isSettled() const {
 }
 
 void MenuLayer::follow() {
+  // Showing the layer or the panel sends the widgets beneath a leave, and what they do then
+  // may close or replace the menu (a hovered row lets its buttons go). A change that arrives
+  // while one is being followed is followed right after it, never in the middle of it.
+  if (following_) {
+    followAgain_ = true;
+    return;
+  }
+  const QPointer<MenuLayer> self(this);
+  following_ = true;
+  do {
+    followAgain_ = false;
+    followOnce();
+  } while (self && followAgain_);
+  if (self) {
+    following_ = false;
+  }
+}
+
+void MenuLayer::followOnce() {
   const Overlays::Menu *open = overlays_ && overlays_->menu() ? &*overlays_->menu() : nullptr;
   if (open != nullptr) {
     // A menu a control of another window opened is that window's to show.

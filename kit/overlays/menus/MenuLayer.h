@@ -58,6 +58,7 @@ private:
   struct Leaving;
 
   void follow();
+  void followOnce();
   void dismissPanel(bool animated);
   void place();
   void settle();
@@ -78,6 +79,8 @@ private:
   bool pressedOutside_ = false;
   bool guarding_ = false;
   bool openerGone_ = false;
+  bool following_ = false;
+  bool followAgain_ = false;
 };
 
 } // namespace vto

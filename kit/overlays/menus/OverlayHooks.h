@@ -9,6 +9,7 @@ class OverlayHost;
 // Fills the controls' hooks that the overlays serve, once when the app starts (before the
 // first control is made): `ControlHooks::showMenu` opens a select's menu under it in the
 // menu layer, and `ControlHooks::tooltip` gives a control its hover tooltip (`vtoTooltip`).
+// It also lets assistive technology read the rows menus and the command palette paint.
 // The hooks hold no window: each finds the host of its control's own window when it acts, so
 // a window made anew finds its own.
 void installOverlayHooks();

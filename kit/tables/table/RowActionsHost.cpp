@@ -2,6 +2,10 @@
 
 #include "design/controls/ControlHooks.h"
 #include "design/foundation/Motion.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/host/Toasts.h"
+#include "overlays/menus/OverlayHooks.h"
 #include "overlays/widgets/WidgetPicture.h"
 
 #include <QPainter>
@@ -49,18 +53,38 @@ void RowActionsHost::dismiss(bool animated) {
     return;
   }
   leaving_ = true;
+  // The buttons may be in the middle of the click that opened a menu or a modal (the overlay
+  // covering the row is what took its hover): they are only hidden here, and go with the slot
+  // once nothing floats over the window, so the overlay outlives nothing it came from.
   if (!animated || !isVisible() || !content_) {
-    delete content_.data();
+    if (content_) {
+      content_->hide();
+    }
     hide();
-    deleteLater();
+    release();
     return;
   }
   picture_ = WidgetPicture::take(content_);
-  delete content_.data();
+  content_->hide();
   opacity_.animateTo(0, fade);
   update();
   // Gone once faded, also when nothing repaints the slot meanwhile.
-  deferWork(this, fade.msecs() + 1, [this] { deleteLater(); });
+  deferWork(this, fade.msecs() + 1, [this] {
+    hide();
+    release();
+  });
+}
+
+void RowActionsHost::release() {
+  const OverlayHost *host = hostOf(this);
+  Overlays *overlays = host != nullptr ? &host->overlays() : nullptr;
+  if (overlays != nullptr && (overlays->menu() || overlays->modal())) {
+    connect(overlays, &Overlays::menuChanged, this, &RowActionsHost::release, Qt::UniqueConnection);
+    connect(overlays, &Overlays::modalChanged, this, &RowActionsHost::release,
+            Qt::UniqueConnection);
+    return;
+  }
+  deleteLater();
 }
 
 void RowActionsHost::settle() {
@@ -86,7 +110,7 @@ void RowActionsHost::paintEvent(QPaintEvent *) {
   if (leaving_) {
     if (!moving) {
       hide();
-      deleteLater();
+      release();
       return;
     }
     QPainter painter(this);

@@ -10,7 +10,9 @@ namespace vto {
 
 // The row-actions slot of the hovered row: it holds the row's action buttons, fading them in
 // and out over 0.12 s. While it fades it draws a picture of the buttons, which stay live just
-// out of sight; a slot that leaves keeps only the picture and goes once it has faded.
+// out of sight; a slot that leaves hides its buttons, draws only the picture and goes once it
+// has faded and no menu or modal is open over the window (one of its buttons may have opened
+// it, and a control never goes while what it opened is on screen).
 class RowActionsHost final : public QWidget {
   Q_OBJECT
 
@@ -33,6 +35,8 @@ protected:
 
 private:
   void settle();
+  // Deletes the slot, and its buttons with it, once the window's overlays are empty.
+  void release();
 
   QPointer<QWidget> content_;
   QPixmap picture_;

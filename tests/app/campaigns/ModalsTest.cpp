@@ -1,6 +1,8 @@
 #include "CampaignListFixture.h"
 #include "CampaignProblems.h"
 
+#include "campaigns/CampaignView.h"
+#include "campaigns/CampaignsPage.h"
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
 #include "shell/MainWindow.h"
@@ -191,6 +193,41 @@ TEST_F(ModalsTest, ANewCampaignOpensOnItsOwnScreen) {
   EXPECT_EQ(app.router()->campaign(), "c42");
   EXPECT_EQ(app.router()->direction(), 1);
   EXPECT_EQ(count("GET", campaignsPath), 1) << "the list is reloaded";
+}
+
+// The keyboard was on the campaigns page (its "New campaign" button, once the modal gave it
+// back) and goes with the page to the campaign's screen: a second Return opens nothing in the
+// sidebar.
+TEST_F(ModalsTest, ANewCampaignTakesTheKeyboardToItsScreen) {
+  AppModel &app = signedIn();
+  serveList({});
+  server.on("POST", campaignsPath).json(201, campaignJson("c42", "Insurance owners", "draft"));
+  server.on("GET", campaignPath("c42")).json(200, campaignJson("c42", "Insurance owners", "draft"));
+  openWindow();
+  app.router()->go(Page::campaigns);
+  ASSERT_TRUE(waitUntil([&] { return campaigns().list().value() != nullptr; }));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto *button = window->findChild<CampaignsPage *>()->newCampaignButton();
+  button->setFocus();
+  ASSERT_TRUE(button->hasFocus());
+  button->click();
+  auto *modal = shown<NewCampaignModal>();
+  ASSERT_NE(modal, nullptr);
+  type(modal->nameField(), "Insurance owners");
+  pressReturn(modal->nameField());
+  ASSERT_TRUE(waitUntil([&] { return app.router()->campaign().has_value(); }));
+  QCoreApplication::processEvents();
+
+  auto *screen = window->findChild<CampaignView *>();
+  ASSERT_NE(screen, nullptr);
+  QWidget *focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused == screen || screen->isAncestorOf(focused))
+      << "the keyboard is on " << focused->metaObject()->className();
+  QTest::keyClick(focused, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(app.overlays()->menu()) << "Return opened a menu";
 }
 
 TEST_F(ModalsTest, ANewCampaignMadeBeforeAWorkspaceSwitchOpensNothing) {

@@ -73,6 +73,38 @@ TEST_F(MainShellTest, ShowsTheRoutedPageAndMovesBetweenPages) {
   EXPECT_FALSE(host()->isVeiled());
 }
 
+// A page is built in place: no part of it shows as a window of its own on the way, which would
+// flash up and take the keyboard from the main window.
+TEST_F(MainShellTest, NoPageShowsAWindowOfItsOwn) {
+  class WindowsShown final : public QObject {
+  public:
+    QStringList shown;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Show && watched->isWidgetType() &&
+          static_cast<QWidget *>(watched)->isWindow()) {
+        shown << QString::fromLatin1(watched->metaObject()->className());
+      }
+      return QObject::eventFilter(watched, event);
+    }
+  };
+  AppModel &app = startSignedIn();
+  openWindow(app);
+  WindowsShown windows;
+  qApp->installEventFilter(&windows);
+  for (Page page : allPages) {
+    app.router()->go(page);
+    play(500ms);
+  }
+  app.router()->go(Page::campaigns);
+  app.router()->openCampaign(QStringLiteral("c-1"));
+  play(500ms);
+  qApp->removeEventFilter(&windows);
+  EXPECT_TRUE(windows.shown.isEmpty()) << windows.shown.join(u", ").toStdString();
+  EXPECT_TRUE(window->isActiveWindow());
+}
+
 TEST_F(MainShellTest, QuickChangesKeepOnePicture) {
   AppModel &app = startSignedIn();
   openWindow(app);

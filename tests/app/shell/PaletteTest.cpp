@@ -2,6 +2,7 @@
 
 #include "core/Appearance.h"
 #include "core/WorkspaceSession.h"
+#include "overlays/host/TextEditing.h"
 #include "shell/PaletteHost.h"
 #include "shell/PaletteItems.h"
 
@@ -445,6 +446,63 @@ TEST_F(PaletteTest, APickIsRememberedThenRunAndThePaletteCloses) {
     model.reset();
     runEvents();
     StandardDefaults::remove(QStringLiteral("vto-theme"));
+  }
+}
+
+// A pick that leaves the page as it is ("Dark appearance" while dark, "Refresh this page")
+// gives the keyboard back at once: "g" and a letter and "[" work, with or without a widget
+// that had the keyboard before. The palette's exit often ends between two frames, read by the
+// paint after the last one.
+TEST_F(PaletteTest, SingleKeysWorkAfterAPickThatStaysOnThePage) {
+  struct Case {
+    const char *name;
+    QString query;
+    QString id;
+    bool keysSomewhere;
+  };
+  const std::vector<Case> cases{
+      {"dark while dark", "dark", "theme:dark", true},
+      {"refresh", "refresh", "act:refresh", true},
+      {"dark while dark, the keyboard nowhere before", "dark", "theme:dark", false},
+      {"refresh, the keyboard nowhere before", "refresh", "act:refresh", false},
+  };
+  ControlHooks::defer = [](QObject *, int, std::function<void()> work) { work(); };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    AppModel &app = startWithThree();
+    openWindow(app);
+    app.router()->go(Page::campaigns);
+    play(800ms);
+    if (!c.keysSomewhere) {
+      if (QWidget *focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+      }
+    }
+    openPalette(app);
+    palette()->searchField()->setText(c.query);
+    runEvents();
+    ASSERT_FALSE(palette()->shownLines().isEmpty());
+    ASSERT_EQ(palette()->shownLines().first().item->id, c.id);
+    QTest::keyClick(palette()->searchField(), Qt::Key_Return);
+    play(100ms); // the last frame comes before the exit's end
+    clock.advance(100ms);
+    palette()->repaint(); // and the paint after it reads the end
+    runEvents();
+
+    EXPECT_FALSE(palette()->isVisible()) << "the palette is gone";
+    EXPECT_FALSE(textEditingActive()) << "the keyboard is in no text field";
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, Qt::Key_G, Qt::NoModifier, 'g');
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                    Qt::Key_D, Qt::NoModifier, 'd');
+    EXPECT_EQ(app.router()->page(), Page::dashboard);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                    Qt::Key_BracketLeft, Qt::NoModifier, '[');
+    EXPECT_TRUE(app.router()->collapsed());
+    StandardDefaults::remove(QLatin1String(Router::railKey));
+    window.reset();
+    model.reset();
+    runEvents();
   }
 }
 

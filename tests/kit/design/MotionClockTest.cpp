@@ -139,6 +139,34 @@ TEST_F(FrameClockTest, AnimatedValueOutOfViewArrivesWithoutTicking) {
   EXPECT_FALSE(clock.isRunning());
 }
 
+// A movement often ends between two frames: its value is read in a paint after the last tick,
+// which ends its subscription and stops the clock. Work that waits for a frame to see the
+// movement at its end (a panel put in place once it has come in) still gets one.
+TEST_F(FrameClockTest, AMovementThatEndsBetweenFramesStillGetsAFrameAtItsEnd) {
+  auto &clock = FrameClock::shared();
+  QWidget owner;
+  owner.resize(40, 40);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  AnimatedValue value(0);
+  value.setOwner(&owner);
+  value.animateTo(1, Animation{0.2, Curve{0, 0, 1, 1}});
+  QList<bool> arrivedAtFrames;
+  const QMetaObject::Connection watching =
+      QObject::connect(&clock, &FrameClock::frame, [&] { arrivedAtFrames << !value.isMoving(); });
+  advance(0.15);
+  clock.tick();
+  ASSERT_EQ(arrivedAtFrames, QList<bool>{false});
+  advance(0.1);
+  EXPECT_DOUBLE_EQ(value.value(), 1); // read in a paint: the subscription ends here
+  EXPECT_FALSE(clock.isRunning());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(arrivedAtFrames, (QList<bool>{false, true})) << "one frame sees the movement ended";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(arrivedAtFrames.size(), 2) << "and only one";
+  QObject::disconnect(watching);
+}
+
 TEST_F(FrameClockTest, RepeatingAnimationsLeaveTheClockUnderReduceMotion) {
   QWidget window;
   LoadingRing ring(16, Palette::textPrimary, &window);

@@ -282,6 +282,23 @@ TEST_F(PaletteTest, ArrowsMoveWithinTheListWithoutWrapping) {
   EXPECT_LE(palette->scrollPosition(), 6);
 }
 
+// The last frame of the entrance often comes before its end, and the paint after it reads the
+// end: the live list still comes into place, so the highlight the keys move is the one drawn.
+TEST_F(PaletteTest, AnEntranceEndingBetweenFramesLeavesTheLiveListInPlace) {
+  palette->setOpen(true);
+  advance(0.2); // a frame just before the end
+  clock.advance(std::chrono::milliseconds(200));
+  palette->repaint(); // the paint after it reads the end
+  QCoreApplication::processEvents();
+  const QRect inPlace = palette->panelGeometry();
+  const QWidget *list = palette->listViewport();
+  EXPECT_TRUE(inPlace.contains(list->mapTo(palette, list->rect().center())))
+      << "the live list stands in the panel, not parked out of sight";
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  EXPECT_EQ(palette->active(), 2);
+}
+
 TEST_F(PaletteTest, WithNoResultsReturnDoesNothing) {
   QSignalSpy picked(palette, &CommandPalette::picked);
   open();

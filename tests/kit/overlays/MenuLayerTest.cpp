@@ -383,6 +383,61 @@ TEST_F(MenuLayerTest, AMenuComesInAsAPictureThatAlreadyTakesKeys) {
   EXPECT_FALSE(menuLayer()->isVisible());
 }
 
+// The last frame of a menu's entrance often comes before the movement's end, and the paint
+// that follows ends it: the panel still comes into place, live to the pointer, and its picture
+// goes.
+TEST_F(MenuLayerTest, AMenuWhoseEntranceEndsBetweenFramesComesIntoPlace) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  showMenu({row("a", "Alpha"), row("b", "Bravo")});
+  const QPointer<MenuPanel> panel = menuPanel();
+  advance(0.2); // a frame just before the end
+  ASSERT_FALSE(menuLayer()->isSettled());
+  now += 0.1;
+  menuLayer()->repaint(); // the paint that reads the movement at its end
+  runEvents();
+  EXPECT_EQ(panel->geometry(), menuLayer()->panelFrame()) << "the panel is in place";
+  movePointerTo(panel, entryCentre(QStringLiteral("b")));
+  EXPECT_EQ(panel->active(), QStringLiteral("b"));
+}
+
+// Showing the layer sends the page beneath a leave, and a hovered row then lets its buttons
+// go, the one that opened the menu among them, while the layer is still being shown.
+TEST_F(MenuLayerTest, AMenuWhoseOpenerGoesWhileTheLayerShowsLeavesTheLayerSound) {
+  class Row final : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QPointer<QWidget> hoverButton;
+
+  protected:
+    bool event(QEvent *event) override {
+      if (event->type() == QEvent::Leave) {
+        delete std::exchange(hoverButton, nullptr).data();
+      }
+      return QWidget::event(event);
+    }
+  };
+  auto *hoveredRow = onPage(new Row, QPoint(100, 200));
+  hoveredRow->resize(400, 60);
+  VtoMenuButton *button = menuButton();
+  button->setParent(hoveredRow);
+  button->setGeometry(QRect(QPoint(300, 10), button->label()->sizeHint()));
+  button->show();
+  hoveredRow->hoverButton = button;
+  advance(0); // a frame: the idle layer hides
+  ASSERT_FALSE(menuLayer()->isVisible());
+  const QPoint centre = button->rect().center();
+  QCursor::setPos(button->mapToGlobal(centre));
+  movePointerTo(button, centre);
+
+  clickOver(button);
+  EXPECT_FALSE(hoveredRow->hoverButton) << "the row let its button go";
+  runEvents();
+  EXPECT_FALSE(overlays->menu()) << "a menu whose opener is gone closes";
+  EXPECT_FALSE(menuPanel());
+  clickWindowAt(host->mapTo(window.get(), QPoint(500, 400)));
+  EXPECT_EQ(page->presses.size(), 1) << "nothing is left catching the clicks";
+}
+
 // --- Tooltips --------------------------------------------------------------------------------
 
 TEST_F(MenuLayerTest, ATooltipShowsBesideItsWidgetInTheHost) {

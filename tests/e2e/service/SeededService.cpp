@@ -1,0 +1,638 @@
+#include "e2e/service/SeededService.h"
+
+#include "support/TestServer.h"
+
+#include "models/analytics/AnalyticsSummary.h"
+#include "models/campaigns/AddLeadsResult.h"
+#include "models/campaigns/FeedItem.h"
+#include "models/campaigns/PreviewResponse.h"
+#include "models/campaigns/Qc.h"
+#include "models/campaigns/Subsequence.h"
+#include "models/campaigns/TestEmail.h"
+#include "models/credits/Credits.h"
+#include "models/jobs/Job.h"
+#include "models/leads/LeadList.h"
+#include "models/mailboxes/MailboxPage.h"
+#include "models/settings/FeatureSwitches.h"
+#include "models/tags/TagList.h"
+#include "models/workspace/ReplyLabel.h"
+#include "session/AuthRecords.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace vto::e2e {
+
+namespace {
+
+using Reply = test::ScriptedReply;
+
+constexpr const char *authPrefix = "/api/v1/auth";
+constexpr const char *workspacePrefix = "/api/v1/w/";
+
+Reply json(int status, const QJsonValue &body) {
+  Reply reply;
+  reply.status = status;
+  reply.headers = {{"Content-Type", "application/json"}};
+  reply.body = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+                               : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+  return reply;
+}
+
+Reply noContent() {
+  Reply reply;
+  reply.status = 204;
+  return reply;
+}
+
+Reply problem(int status, const QString &code, const QString &title, const QString &detail) {
+  Reply reply = json(status, QJsonObject{{"type", "about:blank"},
+                                         {"title", title},
+                                         {"status", status},
+                                         {"detail", detail},
+                                         {"code", code}});
+  reply.headers = {{"Content-Type", "application/problem+json"}};
+  return reply;
+}
+
+Reply notFound(const QString &what) {
+  return problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"), what);
+}
+
+QStringList segmentsOf(QStringView path) {
+  QStringList segments;
+  for (const QStringView part : path.split(u'/')) {
+    segments << QUrl::fromPercentEncoding(part.toUtf8());
+  }
+  if (!segments.isEmpty() && segments.first().isEmpty()) {
+    segments.removeFirst();
+  }
+  return segments;
+}
+
+QString nowText() {
+  return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+User seededUser() {
+  User user;
+  user.id = QStringLiteral("u-1");
+  user.email = QString::fromLatin1(SeededService::email);
+  user.name = QStringLiteral("Ada Lovelace");
+  user.isPlatformAdmin = true;
+  return user;
+}
+
+} // namespace
+
+// One request being answered: the arguments its path names, its query and body, and, for a
+// workspace request, that workspace.
+struct SeededService::Call {
+  const test::RecordedRequest &request;
+  QStringList arguments;
+  QUrlQuery query;
+  QJsonObject body;
+  SeededWorkspace *workspace = nullptr;
+
+  const QString &argument(int i) const { return arguments.at(i); }
+  bool flag(const char *name) const { return query.queryItemValue(QLatin1String(name)) == "1"; }
+  // The If-Match version, when the request names one.
+  std::optional<qint64> version() const {
+    const QByteArray text = request.header("If-Match");
+    bool ok = false;
+    const qint64 value = text.mid(1).chopped(text.size() > 1 ? 1 : 0).toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+  }
+};
+
+// One row of the service's catalogue: the method, the path ("{}" for one argument segment),
+// what the request must carry, and how it is answered.
+struct SeededService::Endpoint {
+  QByteArray method;
+  QStringList pattern;
+  Expected expected;
+  std::function<Reply(Call &)> answer;
+
+  bool matches(const QByteArray &m, const QStringList &segments, QStringList &arguments) const {
+    if (m != method || segments.size() != pattern.size()) {
+      return false;
+    }
+    arguments.clear();
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+      if (pattern.at(i) == QLatin1String("{}")) {
+        arguments << segments.at(i);
+      } else if (pattern.at(i) != segments.at(i)) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+namespace {
+
+using Key = Expected::Key;
+
+// The answer to a change of a campaign.
+Reply changed(const SeededWorkspace::Change &change, int status = 200) {
+  switch (change.outcome) {
+  case SeededWorkspace::Change::Outcome::done:
+    return json(status, change.campaign.toJson());
+  case SeededWorkspace::Change::Outcome::missing:
+    return notFound(QStringLiteral("No such campaign."));
+  case SeededWorkspace::Change::Outcome::conflict:
+    return problem(409, QStringLiteral("version_conflict"), QStringLiteral("Version conflict"),
+                   QStringLiteral("The campaign changed since it was loaded."));
+  }
+  return notFound(QString());
+}
+
+} // namespace
+
+SeededService::SeededService(quint16 port, QObject *parent)
+    : QObject(parent), server_(std::make_unique<test::TestServer>(port)),
+      rules_(QStringLiteral("http://127.0.0.1:%1").arg(server_->port())) {
+  for (SeededWorkspace w : {SeededWorkspace::north(), SeededWorkspace::south()}) {
+    workspaces_.insert(w.slug, std::move(w));
+  }
+  setupSignIn();
+  setupWorkspace();
+  setupCampaigns();
+  setupCampaignParts();
+  server_->otherwise().respond([this](const test::RecordedRequest &request) {
+    Reply reply = answer(request);
+    emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
+                                      QByteArray::number(reply.status)));
+    return reply;
+  });
+}
+
+SeededService::~SeededService() = default;
+
+QUrl SeededService::url() const {
+  return server_->url();
+}
+
+void SeededService::report(const test::RecordedRequest &request, const QString &what) {
+  const QString line = QString::fromLatin1(request.method + ' ' + request.target + ": ") + what;
+  breaches_ << line;
+  emit breach(line);
+}
+
+Reply SeededService::answer(const test::RecordedRequest &request) {
+  const QString path = QString::fromUtf8(request.path());
+  Call call{request, {}, QUrlQuery(QString::fromUtf8(request.query())), {}, nullptr};
+  call.body = QJsonDocument::fromJson(request.body).object();
+
+  const std::vector<Endpoint> *table = nullptr;
+  QStringList segments;
+  if (path.startsWith(QLatin1String(authPrefix) + u'/')) {
+    table = &signIn_;
+    segments = segmentsOf(QStringView(path).mid(qsizetype(strlen(authPrefix))));
+  } else if (path.startsWith(QLatin1String(workspacePrefix))) {
+    const QStringView rest = QStringView(path).mid(qsizetype(strlen(workspacePrefix)));
+    const qsizetype slash = rest.indexOf(u'/');
+    const QString slug = QUrl::fromPercentEncoding((slash < 0 ? rest : rest.left(slash)).toUtf8());
+    const auto found = workspaces_.find(slug);
+    if (found == workspaces_.end() || slash < 0) {
+      report(request, QStringLiteral("no workspace \"%1\" of the signed-in user").arg(slug));
+      return notFound(QStringLiteral("No such workspace."));
+    }
+    call.workspace = &*found;
+    table = &workspace_;
+    segments = segmentsOf(rest.mid(slash));
+  } else {
+    report(request, QStringLiteral("outside the service's API"));
+    return notFound(QStringLiteral("No such address."));
+  }
+
+  for (const Endpoint &endpoint : *table) {
+    if (!endpoint.matches(request.method, segments, call.arguments)) {
+      continue;
+    }
+    for (const QString &broken : rules_.check(request, endpoint.expected)) {
+      report(request, broken);
+    }
+    if (endpoint.expected.credential == Expected::Credential::session &&
+        !rules_.isLive(ClientRules::tokenOf(request))) {
+      return problem(401, QStringLiteral("unauthorized"), QStringLiteral("Sign in again"),
+                     QStringLiteral("The session has ended."));
+    }
+    return endpoint.answer(call);
+  }
+  report(request, QStringLiteral("no such endpoint"));
+  return notFound(QStringLiteral("No such endpoint."));
+}
+
+// --- Sign-in ---------------------------------------------------------------------------------
+
+void SeededService::setupSignIn() {
+  const Expected open{Expected::Credential::none, Key::none, false};
+  const Expected signedIn{Expected::Credential::session, Key::none, false};
+  const auto startSession = [this](Call &) {
+    const QString token = QStringLiteral("vto_sess_seeded_%1").arg(++sessions_);
+    rules_.issue(token);
+    Reply reply = json(200, QJsonObject{{"ok", true}});
+    reply.headers.append({"Set-Cookie", "vto_session=" + token.toUtf8() +
+                                            "; Path=/; HttpOnly; SameSite=Lax; Max-Age=2592000"});
+    return reply;
+  };
+  const auto isAda = [](const Call &call) {
+    return call.body.value(QLatin1String("email")).toString().trimmed().toLower() ==
+           QLatin1String(email);
+  };
+  signIn_ = {
+      {"GET",
+       {"methods"},
+       open,
+       [](Call &) {
+         AuthMethods methods;
+         methods.email = true;
+         methods.password = true;
+         return json(200, methods.toJson());
+       }},
+      {"POST",
+       {"email", "check"},
+       open,
+       [isAda](Call &call) {
+         EmailCheck check;
+         check.account = isAda(call);
+         check.password = check.account;
+         return json(200, check.toJson());
+       }},
+      {"POST",
+       {"email", "start"},
+       open,
+       [](Call &) {
+         EmailStarted started;
+         started.purpose = QStringLiteral("sign_in");
+         started.retryIn = 30;
+         return json(200, started.toJson());
+       }},
+      {"POST",
+       {"email", "verify"},
+       open,
+       [isAda, startSession](Call &call) {
+         if (!isAda(call) || call.body.value(QLatin1String("code")).toString() != code) {
+           return problem(400, QStringLiteral("bad_code"), QStringLiteral("Wrong code"),
+                          QStringLiteral("That code isn't right."));
+         }
+         return startSession(call);
+       }},
+      {"POST",
+       {"password", "sign-in"},
+       open,
+       [isAda, startSession](Call &call) {
+         if (!isAda(call) || call.body.value(QLatin1String("password")).toString() != password) {
+           return problem(401, QStringLiteral("bad_password"), QStringLiteral("Wrong password"),
+                          QStringLiteral("That password isn't right."));
+         }
+         return startSession(call);
+       }},
+      {"POST",
+       {"token"},
+       open,
+       [](Call &) {
+         return problem(400, QStringLiteral("google_off"), QStringLiteral("Google is off"),
+                        QStringLiteral("This service offers no Google sign-in."));
+       }},
+      {"GET",
+       {"google", "start"},
+       open,
+       [](Call &) { return notFound(QStringLiteral("This service offers no Google sign-in.")); }},
+      {"GET",
+       {"me"},
+       signedIn,
+       [this](Call &) {
+         MeResponse me;
+         me.user = seededUser();
+         for (const SeededWorkspace &w : std::as_const(workspaces_)) {
+           WorkspaceSummary summary;
+           summary.id = w.slug + QStringLiteral("-id");
+           summary.slug = w.slug;
+           summary.name = w.name;
+           summary.role = w.role;
+           me.workspaces << summary;
+         }
+         me.lastWorkspace = QStringLiteral("north");
+         return json(200, me.toJson());
+       }},
+      {"GET",
+       {"me", "unread"},
+       signedIn,
+       [this](Call &) {
+         UnreadCounts counts;
+         for (const SeededWorkspace &w : std::as_const(workspaces_)) {
+           counts.workspaces << UnreadCounts::Workspace{w.slug, w.name, 0, 0, std::nullopt};
+         }
+         return json(200, counts.toJson());
+       }},
+      {"PUT",
+       {"me", "workspace"},
+       signedIn,
+       [this](Call &call) {
+         const QString slug = call.body.value(QLatin1String("slug")).toString();
+         if (!workspaces_.contains(slug)) {
+           report(call.request, QStringLiteral("remembers a workspace the user is not in"));
+         }
+         return noContent();
+       }},
+      {"POST",
+       {"logout"},
+       signedIn,
+       [this](Call &call) {
+         rules_.revoke(ClientRules::tokenOf(call.request));
+         return noContent();
+       }},
+  };
+}
+
+// --- The workspace ---------------------------------------------------------------------------
+
+void SeededService::setupWorkspace() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  workspace_ = {
+      {"GET",
+       {"settings", "features"},
+       read,
+       [](Call &) {
+         FeatureSwitches switches;
+         for (const char *key : {"dashboard", "analytics", "leads", "rampup", "deliverability",
+                                 "campaigns", "inbox", "accounts", "inbox_setup"}) {
+           FeatureSwitches::Item item;
+           item.key = QString::fromLatin1(key);
+           item.enabled = true;
+           switches.items << item;
+         }
+         return json(200, switches.toJson());
+       }},
+      {"GET",
+       {"credits"},
+       read,
+       [](Call &) {
+         Credits credits;
+         credits.plan = QStringLiteral("free");
+         credits.balance = 1250;
+         return json(200, credits.toJson());
+       }},
+      {"GET",
+       {"tags"},
+       read,
+       [](Call &call) {
+         TagList list;
+         for (const QString &tag : call.workspace->tags()) {
+           list.items << TagList::Tag{tag};
+         }
+         return json(200, list.toJson());
+       }},
+      {"GET",
+       {"reply-labels"},
+       read,
+       [](Call &) {
+         ReplyLabelList labels;
+         labels.items << ReplyLabel{QStringLiteral("interested"), QStringLiteral("Interested"),
+                                    QStringLiteral("positive"), std::nullopt, true};
+         labels.items << ReplyLabel{QStringLiteral("not_now"), QStringLiteral("Not now"),
+                                    QStringLiteral("neutral"), std::nullopt, true};
+         return json(200, labels.toJson());
+       }},
+      {"GET",
+       {"mailboxes"},
+       read,
+       [](Call &) {
+         MailboxPage page;
+         for (const auto &[id, address] :
+              {std::pair{"m-1", "ada@north.example"}, std::pair{"m-2", "grace@north.example"}}) {
+           Mailbox mailbox;
+           mailbox.id = QString::fromLatin1(id);
+           mailbox.address = QString::fromLatin1(address);
+           mailbox.displayName = mailbox.address.section(u'@', 0, 0);
+           mailbox.provider = QStringLiteral("google");
+           mailbox.role = QStringLiteral("sender");
+           mailbox.status = MailboxStatus::active;
+           mailbox.createdAt = nowText();
+           page.items << mailbox;
+         }
+         return json(200, page.toJson());
+       }},
+      {"GET", {"lead-lists"}, read, [](Call &) { return json(200, LeadListPage{}.toJson()); }},
+      {"GET",
+       {"analytics", "summary"},
+       read,
+       [](Call &) { return json(200, AnalyticsSummary{}.toJson()); }},
+      {"GET",
+       {"jobs", "{}"},
+       read,
+       [](Call &call) {
+         Job job;
+         job.id = call.argument(0);
+         job.kind = QStringLiteral("seeded");
+         job.state = QStringLiteral("done");
+         job.createdAt = nowText();
+         job.finishedAt = nowText();
+         return json(200, job.toJson());
+       }},
+      {"POST",
+       {"client-workspaces"},
+       write,
+       [](Call &call) {
+         const QString company = call.body.value(QLatin1String("workspace")).toString();
+         return json(201,
+                     QJsonObject{{"slug", company.toLower().simplified().replace(u' ', u'-')}});
+       }},
+  };
+}
+
+// --- Campaigns -------------------------------------------------------------------------------
+
+void SeededService::setupCampaigns() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected versioned{Expected::Credential::session, Key::byDefault, true};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const Expected versionedAction{Expected::Credential::session, Key::always, true};
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"campaigns"},
+       read,
+       [](Call &call) { return json(200, call.workspace->list(call.flag("archived")).toJson()); }},
+      {"POST",
+       {"campaigns"},
+       write,
+       [](Call &call) {
+         const QString name = call.body.value(QLatin1String("name")).toString().trimmed();
+         if (name.isEmpty()) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
+                          QStringLiteral("A campaign needs a name."));
+         }
+         return json(201, call.workspace->create(name).toJson());
+       }},
+      {"GET",
+       {"campaigns", "{}"},
+       read,
+       [](Call &call) {
+         const auto campaign = call.workspace->campaign(call.argument(0));
+         return campaign ? json(200, campaign->toJson())
+                         : notFound(QStringLiteral("No such campaign."));
+       }},
+      {"PATCH",
+       {"campaigns", "{}"},
+       versioned,
+       [](Call &call) {
+         return changed(call.workspace->patch(call.argument(0), call.body, call.version()));
+       }},
+      {"DELETE",
+       {"campaigns", "{}"},
+       read,
+       [](Call &call) {
+         return call.workspace->remove(call.argument(0), call.flag("permanent"))
+                    ? noContent()
+                    : notFound(QStringLiteral("No such campaign."));
+       }},
+      {"PUT",
+       {"campaigns", "{}", "steps"},
+       versionedAction,
+       [](Call &call) {
+         return changed(call.workspace->putSteps(call.argument(0), call.body, call.version()));
+       }},
+      {"POST",
+       {"campaigns", "{}", "pause"},
+       action,
+       [](Call &call) { return changed(call.workspace->pause(call.argument(0))); }},
+      {"POST",
+       {"campaigns", "{}", "launch"},
+       action,
+       [](Call &call) { return changed(call.workspace->launch(call.argument(0))); }},
+      {"POST",
+       {"campaigns", "{}", "duplicate"},
+       write,
+       [](Call &call) { return changed(call.workspace->duplicate(call.argument(0)), 201); }},
+      {"POST",
+       {"campaigns", "{}", "restore"},
+       action,
+       [](Call &call) { return changed(call.workspace->restore(call.argument(0))); }},
+      {"POST",
+       {"campaigns", "{}", "qc"},
+       action,
+       [](Call &call) {
+         Qc qc;
+         qc.checkedAt = nowText();
+         qc.passed = call.workspace->campaign(call.argument(0)).has_value();
+         qc.current = true;
+         return json(200, qc.toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+void SeededService::setupCampaignParts() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"campaigns", "{}", "leads"},
+       read,
+       [](Call &call) { return json(200, call.workspace->leads(call.argument(0)).toJson()); }},
+      {"POST",
+       {"campaigns", "{}", "leads"},
+       write,
+       [](Call &) {
+         AddLeadsResult result;
+         return json(200, result.toJson());
+       }},
+      {"POST",
+       {"campaigns", "{}", "leads", "restore"},
+       action,
+       [](Call &) { return json(200, RestoredResult{}.toJson()); }},
+      {"POST",
+       {"campaigns", "{}", "leads", "move"},
+       action,
+       [](Call &) { return json(200, MoveResult{}.toJson()); }},
+      {"POST",
+       {"campaigns", "{}", "leads", "bulk"},
+       action,
+       [](Call &) { return json(200, BulkResult{}.toJson()); }},
+      {"GET",
+       {"campaigns", "{}", "leads", "{}"},
+       read,
+       [](Call &call) {
+         const auto lead = call.workspace->lead(call.argument(0), call.argument(1));
+         if (!lead) {
+           return notFound(QStringLiteral("No such lead."));
+         }
+         LeadDetail detail;
+         detail.lead = *lead;
+         return json(200, detail.toJson());
+       }},
+      {"PATCH",
+       {"campaigns", "{}", "leads", "{}"},
+       write,
+       [](Call &call) {
+         const auto lead = call.workspace->lead(call.argument(0), call.argument(1));
+         return lead ? json(200, lead->toJson()) : notFound(QStringLiteral("No such lead."));
+       }},
+      {"DELETE", {"campaigns", "{}", "leads", "{}"}, read, [](Call &) { return noContent(); }},
+      {"GET",
+       {"campaigns", "{}", "activity"},
+       read,
+       [](Call &) { return json(200, FeedPage{}.toJson()); }},
+      {"GET",
+       {"campaigns", "{}", "messages"},
+       read,
+       [](Call &) { return json(200, MessagePage{}.toJson()); }},
+      {"GET",
+       {"campaigns", "{}", "subsequences"},
+       read,
+       [](Call &call) {
+         SubsequenceList list;
+         for (const Campaign &c : call.workspace->subsequences(call.argument(0))) {
+           Subsequence s;
+           s.id = c.id;
+           s.number = c.number;
+           s.name = c.name;
+           s.status = c.status;
+           s.trigger = c.trigger;
+           s.version = c.version;
+           list.items << s;
+         }
+         return json(200, list.toJson());
+       }},
+      {"POST",
+       {"campaigns", "{}", "subsequences"},
+       write,
+       [](Call &call) {
+         return json(201, call.workspace->addSubsequence(call.argument(0), call.body).toJson());
+       }},
+      {"POST",
+       {"campaigns", "{}", "preview"},
+       action,
+       [](Call &) { return json(200, PreviewResponse{}.toJson()); }},
+      {"POST",
+       {"campaigns", "{}", "test-email"},
+       write,
+       [](Call &call) {
+         TestEmail sent;
+         sent.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+         sent.state = QStringLiteral("sent");
+         sent.to = call.body.value(QLatin1String("to")).toString();
+         return json(200, sent.toJson());
+       }},
+      {"GET",
+       {"campaigns", "{}", "test-email", "{}"},
+       read,
+       [](Call &call) {
+         TestEmail sent;
+         sent.id = call.argument(1);
+         sent.state = QStringLiteral("sent");
+         return json(200, sent.toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+} // namespace vto::e2e

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "e2e/service/ClientRules.h"
+#include "e2e/service/SeededWorkspace.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vto::test {
+class TestServer;
+struct RecordedRequest;
+struct ScriptedReply;
+} // namespace vto::test
+
+namespace vto::e2e {
+
+// The service's API for a seeded account on 127.0.0.1, made from the tests' server, for the
+// real app to run against: the sign-in calls, the workspaces' feature switches and credits,
+// and their campaigns with what the campaign screens read and the actions they send. The
+// answers are the kit's own records, encoded as the app decodes them.
+//
+// The account: "ada@example.com" with the password "correct horse" (or the e-mailed code
+// "123456"), a platform administrator, owner of "north" and member of "south".
+//
+// Every request is held against the client's rules (`ClientRules`) and the catalogue's row for
+// its endpoint first; each rule it breaks, and a request for an endpoint the service does not
+// have, is reported through `breach` as one line, and the request is then answered as the
+// service would.
+class SeededService final : public QObject {
+  Q_OBJECT
+
+public:
+  static constexpr const char *email = "ada@example.com";
+  static constexpr const char *password = "correct horse";
+  static constexpr const char *code = "123456";
+
+  // Listens on `port`, or on a free one when it is 0.
+  explicit SeededService(quint16 port = 0, QObject *parent = nullptr);
+  ~SeededService() override;
+
+  QUrl url() const;
+  const QStringList &breaches() const { return breaches_; }
+
+signals:
+  // One broken rule: "METHOD TARGET: what".
+  void breach(const QString &line);
+  // One request answered: "METHOD TARGET -> STATUS".
+  void answered(const QString &line);
+
+private:
+  struct Call;
+  struct Endpoint;
+
+  test::ScriptedReply answer(const test::RecordedRequest &request);
+  void setupSignIn();
+  void setupWorkspace();
+  void setupCampaigns();
+  void setupCampaignParts();
+  void report(const test::RecordedRequest &request, const QString &what);
+
+  std::unique_ptr<test::TestServer> server_;
+  ClientRules rules_;
+  std::vector<Endpoint> signIn_;
+  std::vector<Endpoint> workspace_;
+  QMap<QString, SeededWorkspace> workspaces_;
+  QStringList breaches_;
+  int sessions_ = 0;
+};
+
+} // namespace vto::e2e

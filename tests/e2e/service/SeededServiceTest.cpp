@@ -1,0 +1,212 @@
+#include "e2e/service/SeededService.h"
+
+#include "api/APIClient.h"
+#include "models/analytics/AnalyticsSummary.h"
+#include "models/analytics/RequestsAnalytics.h"
+#include "models/campaigns/Campaign.h"
+#include "models/campaigns/CampaignLead.h"
+#include "models/campaigns/CampaignList.h"
+#include "models/campaigns/CampaignPatch.h"
+#include "models/campaigns/FeedItem.h"
+#include "models/campaigns/RequestsCampaigns.h"
+#include "models/campaigns/StepIn.h"
+#include "models/campaigns/Subsequence.h"
+#include "models/credits/Credits.h"
+#include "models/credits/RequestsCredits.h"
+#include "models/inbox/RequestsInbox.h"
+#include "models/leads/LeadList.h"
+#include "models/leads/RequestsLeads.h"
+#include "models/mailboxes/MailboxPage.h"
+#include "models/mailboxes/RequestsMailboxes.h"
+#include "models/settings/FeatureSwitches.h"
+#include "models/settings/RequestsSettings.h"
+#include "models/tags/RequestsTags.h"
+#include "models/tags/TagList.h"
+#include "models/workspace/ReplyLabel.h"
+#include "session/AuthAPI.h"
+
+#include <QCoro/QCoroTask>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace vto::e2e {
+namespace seededservicetest {
+
+const ClientIdentity identity{QStringLiteral("2.4.1"), QStringLiteral("318"),
+                              QStringLiteral("14.5")};
+
+// The real client signed in to the seeded service.
+class SeededServiceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto signingIn = AuthAPI(client).passwordSignIn(QString::fromLatin1(SeededService::email),
+                                                    QString::fromLatin1(SeededService::password));
+    auto session = QCoro::waitFor(std::move(signingIn));
+    ASSERT_TRUE(session) << session.error().userMessage().toStdString();
+    token = session->token;
+    ASSERT_EQ(session->workspaces.size(), 2);
+  }
+
+  template <typename Answer> std::expected<Answer, APIError> send(APIRequest<Answer> request) {
+    return QCoro::waitFor(client.send(std::move(request), QStringLiteral("north"), token));
+  }
+
+  // A raw call to a path of the service, as a client that breaks a rule would make it.
+  void call(QString path, HTTPMethod method, QList<std::pair<QByteArray, QByteArray>> headers,
+            std::optional<QString> credential) {
+    APIClient::RawCall raw;
+    raw.path = std::move(path);
+    raw.method = method;
+    raw.token = std::move(credential);
+    raw.headers = std::move(headers);
+    if (method != HTTPMethod::get && method != HTTPMethod::delete_) {
+      raw.json = QJsonObject();
+    }
+    ASSERT_TRUE(QCoro::waitFor(client.raw(std::move(raw))));
+  }
+
+  SeededService service;
+  APIClient client{APIEnvironment(service.url()), identity};
+  QString token;
+};
+
+// Every read and action the built screens send: each answer decodes into its record, and no
+// request of the real client breaks a rule.
+TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
+  auto list = send(Requests::campaigns(false));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->items.size(), 5);
+  auto archived = send(Requests::campaigns(true));
+  ASSERT_TRUE(archived);
+  EXPECT_EQ(archived->items.size(), 2);
+  const QString id = list->items.first().id;
+
+  auto campaign = send(Requests::campaign(id));
+  ASSERT_TRUE(campaign);
+  EXPECT_EQ(campaign->stepList().size(), 2);
+  EXPECT_TRUE(
+      send(Requests::campaignLeads(id, std::nullopt, std::nullopt, false, std::nullopt, 100)));
+  EXPECT_TRUE(send(Requests::campaignActivity(id, std::nullopt)));
+  EXPECT_TRUE(send(Requests::campaignMessages(id)));
+  EXPECT_TRUE(send(Requests::subsequences(id)));
+  EXPECT_TRUE(send(Requests::tags()));
+  EXPECT_TRUE(send(Requests::replyLabels()));
+  EXPECT_TRUE(send(Requests::leadLists()));
+  EXPECT_TRUE(send(Requests::features()));
+  EXPECT_TRUE(send(Requests::credits()));
+  EXPECT_TRUE(send(Requests::mailboxes(std::nullopt, false)));
+  EXPECT_TRUE(send(Requests::analyticsSummary(QStringLiteral("2026-03-01"),
+                                              QStringLiteral("2026-03-07"), {id}, {}, {})));
+
+  CampaignPatch rename;
+  rename.name = QStringLiteral("Renamed");
+  auto renamed = send(Requests::patchCampaign(id, rename, campaign->version));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, QStringLiteral("Renamed"));
+  EXPECT_EQ(renamed->version, campaign->version.value_or(0) + 1);
+  const auto stale = send(Requests::patchCampaign(id, rename, campaign->version));
+  ASSERT_FALSE(stale) << "a stale version is refused";
+  EXPECT_EQ(stale.error().code(), QStringLiteral("version_conflict"));
+
+  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}}, renamed->version)));
+  EXPECT_EQ(send(Requests::pauseCampaign(id))->status, CampaignStatus::paused);
+  EXPECT_EQ(send(Requests::launchCampaign(id, true))->status, CampaignStatus::running);
+  EXPECT_EQ(send(Requests::duplicateCampaign(id))->status, CampaignStatus::draft);
+  EXPECT_TRUE(send(Requests::deleteCampaign(id, false)));
+  EXPECT_EQ(send(Requests::restoreCampaign(id))->status, CampaignStatus::paused)
+      << "a running campaign comes back paused";
+  EXPECT_TRUE(send(Requests::createCampaign(CreateCampaignBody{QStringLiteral("New")})));
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// Each rule a request breaks is named once, with the request.
+TEST_F(SeededServiceTest, NamesTheRuleEachRequestBreaks) {
+  const QString pause = QStringLiteral("/api/v1/w/north/campaigns/c-1/pause");
+  const QString key = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+  struct Case {
+    const char *name;
+    QString path;
+    HTTPMethod method;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    bool signedIn;
+    QString breach;
+  };
+  const QList<Case> cases{
+      {"an action without its key", pause, HTTPMethod::post, {}, true, "no Idempotency-Key"},
+      {"a key in capitals",
+       pause,
+       HTTPMethod::post,
+       {{"Idempotency-Key", key.toUpper().toUtf8()}},
+       true,
+       "is no lower-case UUID"},
+      {"a key on a read",
+       QStringLiteral("/api/v1/w/north/campaigns"),
+       HTTPMethod::get,
+       {{"Idempotency-Key", key.toUtf8()}},
+       true,
+       "an Idempotency-Key the catalogue gives none"},
+      {"a rename without the version",
+       QStringLiteral("/api/v1/w/north/campaigns/c-1"),
+       HTTPMethod::patch,
+       {{"Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()}},
+       true,
+       "no If-Match"},
+      {"a workspace call without a credential",
+       QStringLiteral("/api/v1/w/north/campaigns"),
+       HTTPMethod::get,
+       {},
+       false,
+       "no credential"},
+      {"a credential before sign-in",
+       QStringLiteral("/api/v1/auth/methods"),
+       HTTPMethod::get,
+       {},
+       true,
+       "a credential goes with a call made before sign-in"},
+      {"another Accept",
+       QStringLiteral("/api/v1/auth/methods"),
+       HTTPMethod::get,
+       {{"Accept", "*/*"}},
+       false,
+       "Accept is"},
+      {"a workspace of someone else",
+       QStringLiteral("/api/v1/w/east/campaigns"),
+       HTTPMethod::get,
+       {},
+       true,
+       "no workspace \"east\""},
+      {"an endpoint the service lacks",
+       QStringLiteral("/api/v1/w/north/campaign"),
+       HTTPMethod::get,
+       {},
+       true,
+       "no such endpoint"},
+      {"the path prefix",
+       QStringLiteral("/api/v2/w/north/campaigns"),
+       HTTPMethod::get,
+       {},
+       true,
+       "outside the service's API"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype before = service.breaches().size();
+    call(c.path, c.method, c.headers, c.signedIn ? std::optional(token) : std::nullopt);
+    const QStringList broken = service.breaches().mid(before);
+    ASSERT_EQ(broken.size(), 1) << broken.join(u'\n').toStdString();
+    EXPECT_TRUE(broken.first().contains(c.breach)) << broken.first().toStdString();
+  }
+
+  // A key sent again with another request.
+  const qsizetype before = service.breaches().size();
+  call(pause, HTTPMethod::post, {{"Idempotency-Key", key.toUtf8()}}, token);
+  call(QStringLiteral("/api/v1/w/north/campaigns/c-2/pause"), HTTPMethod::post,
+       {{"Idempotency-Key", key.toUtf8()}}, token);
+  ASSERT_EQ(service.breaches().size(), before + 1);
+  EXPECT_TRUE(service.breaches().constLast().contains(QStringLiteral("came before")));
+}
+
+} // namespace seededservicetest
+} // namespace vto::e2e

@@ -1,0 +1,525 @@
+#!/usr/bin/python3
+"""The click-through: a user's steps through the real app, in order.
+
+Each step is a function of the driver, registered with @step("Screen: what the user does").
+It finds what it needs in the accessibility tree, moves the real pointer, presses real keys,
+and waits for what the app must show in answer; a step fails with a StepFailed that says what
+the app did not do. After every step the app must still run, have written no sanitizer report,
+and the service must have seen no request break a client rule.
+
+Adding a step for a new page or menu:
+  1. Write `def my_step(d):` below, next to the steps of its screen, using the helpers of this
+     file: open_page, rows_of, open_menu, pick, dialog, click_button, wait_toast.
+  2. Put @step("Page: what the user does") over it. Steps run in the order they stand here;
+     each starts where the one before left off, signed in on the campaigns page unless it
+     moves elsewhere, and leaves no menu or modal open.
+  3. Run it alone against a build: tests/e2e/clickthrough build/test/app/vantoro
+     build/test/tests/e2e/vantoro_seeded_service --only "Page:" --shots /tmp/shots
+"""
+
+import argparse
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import pyatspi  # noqa: E402
+
+from driver import Driver, StepFailed  # noqa: E402
+
+FOCUSED = pyatspi.STATE_FOCUSED
+
+STEPS = []
+
+
+def step(name):
+    def register(run):
+        STEPS.append((name, run))
+        return run
+
+    return register
+
+
+# --- What the screens share ---------------------------------------------------------------
+
+
+def window_box(d):
+    return d.window().extents()
+
+
+def inside_window(d, node):
+    """The node is drawn where the window is, not parked out of sight."""
+    wx, wy, ww, wh = window_box(d)
+    x, y, w, h = node.extents()
+    return w > 0 and h > 0 and x >= wx and y >= wy and x + w <= wx + ww and y + h <= wy + wh
+
+
+def settled(d, node):
+    """The node is inside the window and stands still between two looks."""
+    first = node.extents()
+    if not inside_window(d, node):
+        return False
+    time.sleep(0.05)
+    return node.extents() == first
+
+
+def intro_played(d):
+    """Waits for an intro ("Opening …") to end: while it plays it covers the window."""
+    d.wait("the intro has played", lambda: d.find(None, "Opening ", prefix=True) is None)
+
+
+def page_area(d):
+    """Where pages show: right of the sidebar."""
+    bar = d.find("push button", "Collapse sidebar") or d.find("push button", "Expand sidebar")
+    return bar.extents()[0] + bar.extents()[2] if bar else 0
+
+
+def open_page(d, nav):
+    d.click(d.wait_for("push button", nav))
+
+
+def click_button(d, name, within=None, what=None):
+    button = d.wait_for("push button", name, within=within)
+    d.wait("%s is in place" % (what or '"%s"' % name), lambda: settled(d, button))
+    d.click(button)
+
+
+def wait_toast(d, matches, what):
+    return d.wait("the toast says %s" % what,
+                  lambda: next((n for n in d.find_all("filler") if matches(n.name)), None))
+
+
+def dialog(d, title, prefix=False):
+    """Waits for the modal titled `title` to come into place."""
+    box = d.wait_for("dialog", title, prefix=prefix)
+    d.wait('the modal "%s" comes into place' % title, lambda: settled(d, box))
+    return box
+
+
+def close_dialog(d, box, button):
+    title = box.name
+    click_button(d, button, within=box, what='"%s" of "%s"' % (button, title))
+    d.wait_gone("dialog", title)
+
+
+def menu_rows_in_place(d, menu):
+    rows = d.find_all("menu item", within=menu)
+    return rows if rows and all(settled(d, r) for r in rows[:1] + rows[-1:]) else None
+
+
+def open_menu(d, button, what):
+    """Clicks `button` and waits for its menu to open and come into place."""
+    d.wait("%s's button is in place" % what, lambda: settled(d, button))
+    d.click(button)
+    menu = d.wait("%s opens" % what, lambda: d.find("popup menu", "Menu"))
+    d.wait("%s comes into place (it is drawn, but is it live?)" % what,
+           lambda: menu_rows_in_place(d, menu))
+    return menu
+
+
+def entries(d, menu):
+    return [row.name for row in d.find_all("menu item", within=menu)]
+
+
+def pick(d, menu, entry, what):
+    """Hovers `entry`, which must light up, clicks it, and waits for the menu to close."""
+    row = d.wait('"%s" shows in %s' % (entry, what), lambda: d.find("menu item", entry, within=menu))
+    d.move_to(row)
+    d.wait('"%s" of %s lights up under the pointer' % (entry, what), lambda: row.has(FOCUSED))
+    d.click(row)
+    d.wait('%s closes after a click on "%s"' % (what, entry),
+           lambda: d.find("popup menu", "Menu") is None)
+
+
+def actions_at(d, table, y):
+    """The row actions button of the row under the pointer at `y`, and the row's box."""
+    for button in d.find_all("push button", "Actions", within=table):
+        host = button.parent()
+        if host is None:
+            continue
+        _, top, _, height = host.extents()
+        if top <= y < top + height:
+            return button, (top, height)
+    return None
+
+
+def rows_of(d, table_name):
+    """Hovers the rows of a table one after the other, top to bottom, with the real pointer;
+    yields each row's actions button once it shows. Row heights are read from the tree."""
+    table = d.wait_for("filler", table_name)
+    x, y, w, h = table.extents()
+    row_y = y + 40  # below the header
+    index = 0
+    while row_y < y + h:
+        d.move(x + w // 3, row_y)
+        found = d.wait_maybe(lambda: actions_at(d, table, row_y), 3)
+        if not found:
+            return
+        button, (top, height) = found
+        yield index, button
+        index += 1
+        row_y = top + height + 8
+        table = d.find("filler", table_name)
+
+
+# --- Sign-in ------------------------------------------------------------------------------
+
+
+@step("Sign-in: an e-mail address and a password")
+def sign_in(d):
+    field = d.wait_for("text")
+    d.wait("the sign-in card is in place", lambda: settled(d, field))
+    d.click(field)
+    d.type("ada@example.com")
+    d.key("Return")
+    password = d.wait_for("password text")
+    d.wait("the password field is in place", lambda: settled(d, password))
+    d.click(password)
+    d.type("correct horse")
+    d.key("Return")
+    d.wait_for("push button", "Account menu")
+    intro_played(d)
+
+
+# --- The shell ----------------------------------------------------------------------------
+
+
+@step("Sidebar: every page opens")
+def every_page(d):
+    nav = d.wait_for("push button", "Dashboard").parent()
+    names = [child.name for child in d.find_all("push button", within=nav)]
+    for name in names:
+        open_page(d, name)
+        if name == "Campaigns":
+            d.wait_for("push button", "New campaign")
+        else:
+            d.wait('the page "%s" shows' % name,
+                   lambda: d.find("filler", name) if d.find("filler", name)
+                   and d.find("filler", name).extents()[0] >= page_area(d) else None)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+# --- Campaigns ----------------------------------------------------------------------------
+
+# What each live row's menu entry does, and how the step sees it done. Each row's menu gets
+# the first entry of this order that no row has picked yet (and "Copy link" once all have).
+ROW_ENTRIES = ["Pause", "Resume", "Rename", "Duplicate", "Delete", "Copy link"]
+
+
+def row_entry_done(d, entry):
+    if entry == "Pause":
+        wait_toast(d, lambda t: t.endswith(" paused"), '"… paused"')
+    elif entry == "Resume":
+        wait_toast(d, lambda t: t.endswith(" resumed"), '"… resumed"')
+    elif entry == "Rename":
+        box = dialog(d, "Rename campaign")
+        field = d.wait_for("text", within=box)
+        d.click(field)
+        d.key("ctrl+a")
+        d.type("Renamed from its row")
+        close_dialog(d, box, "Rename")
+    elif entry == "Duplicate":
+        wait_toast(d, lambda t: t.endswith(" created, without leads"), '"… created, without leads"')
+    elif entry == "Delete":
+        box = dialog(d, "Delete ", prefix=True)
+        close_dialog(d, box, "Cancel")
+    elif entry == "Copy link":
+        wait_toast(d, lambda t: t == "Link copied", '"Link copied"')
+
+
+@step("Campaigns: every row's menu opens, lights up under the pointer and takes a click")
+def live_row_menus(d):
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+    used = set()
+    count = 0
+    for index, button in rows_of(d, "Campaigns"):
+        what = "the menu of row %d" % (index + 1)
+        menu = open_menu(d, button, what)
+        offered = entries(d, menu)
+        entry = next((e for e in ROW_ENTRIES if e in offered and e not in used), "Copy link")
+        used.add(entry)
+        pick(d, menu, entry, what)
+        row_entry_done(d, entry)
+        count += 1
+    if count < 5:
+        raise StepFailed("only %d campaign rows took the pointer; the seed has 5" % count)
+
+
+@step("Campaigns: a deleted campaign comes back with Undo")
+def delete_and_undo(d):
+    rows = rows_of(d, "Campaigns")
+    _, button = next(rows)
+    menu = open_menu(d, button, "the first row's menu")
+    pick(d, menu, "Delete", "the first row's menu")
+    box = dialog(d, "Delete ", prefix=True)
+    close_dialog(d, box, "Delete campaign")
+    toast = wait_toast(d, lambda t: t.startswith("Deleted "), '"Deleted …"')
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    wait_toast(d, lambda t: " restored" in t, '"… restored"')
+
+
+@step("Campaigns: the status pills and the tag menu")
+def filters(d):
+    pills = d.wait('the status pills show', lambda: d.find("page tab", "Paused"))
+    d.click(pills)
+    d.wait('"Paused" is picked', lambda: d.find("page tab", "Paused").has(pyatspi.STATE_SELECTED))
+    d.click(d.find("page tab", "All"))
+    d.wait('"All" is picked', lambda: d.find("page tab", "All").has(pyatspi.STATE_SELECTED))
+    menu = open_menu(d, d.wait_for("push button", "Tag"), "the tag menu")
+    tag = entries(d, menu)[0]
+    row = d.find("menu item", tag, within=menu)
+    d.move_to(row)
+    d.wait('"%s" lights up under the pointer' % tag, lambda: row.has(FOCUSED))
+    d.click(row)
+    d.wait('"%s" is ticked and the menu stays open' % tag,
+           lambda: d.find("menu item", tag).has(pyatspi.STATE_CHECKED))
+    d.key("Escape")
+    d.wait("the tag menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+    menu = open_menu(d, d.wait_for("push button", "Tag"), "the tag menu")
+    pick_keep_open(d, menu, tag)
+    d.key("Escape")
+    d.wait("the tag menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+
+
+def pick_keep_open(d, menu, entry):
+    row = d.find("menu item", entry, within=menu)
+    d.move_to(row)
+    d.wait('"%s" lights up under the pointer' % entry, lambda: row.has(FOCUSED))
+    d.click(row)
+    d.wait('"%s" is no longer ticked' % entry,
+           lambda: not d.find("menu item", entry).has(pyatspi.STATE_CHECKED))
+
+
+@step("Campaigns: the archive's row menus")
+def archived_row_menus(d):
+    click_button(d, "Archive")
+    d.wait_for("filler", "Archived campaigns")
+    done = []
+    for index, button in rows_of(d, "Archived campaigns"):
+        what = "the menu of archived row %d" % (index + 1)
+        menu = open_menu(d, button, what)
+        if "Delete for good" not in done:
+            pick(d, menu, "Delete for good", what)
+            close_dialog(d, dialog(d, "Delete ", prefix=True), "Cancel")
+            done.append("Delete for good")
+        else:
+            pick(d, menu, "Restore", what)
+            wait_toast(d, lambda t: " restored" in t, '"… restored"')
+            done.append("Restore")
+            break
+    if len(done) < 2:
+        raise StepFailed("the archive showed fewer than two rows that took the pointer")
+    click_button(d, "Back to campaigns")
+    d.wait_for("filler", "Campaigns")
+
+
+@step("Campaigns: a new campaign opens with the keyboard on its screen")
+def new_campaign(d):
+    click_button(d, "New campaign")
+    box = dialog(d, "New campaign")
+    field = d.wait_for("text", within=box)
+    d.click(field)
+    d.type("Made in the click-through")
+    d.key("Return")
+    title = d.wait_for("push button", "Made in the click-through")
+    d.wait("the new campaign's screen is in place", lambda: settled(d, title))
+    left = page_area(d)
+
+    def focus_on_screen():
+        focused = [n for n in d.window().walk() if n.has(FOCUSED)]
+        return focused and all(n.extents()[0] >= left for n in focused)
+
+    d.wait("the keyboard is on the campaign's screen, not in the sidebar", focus_on_screen, 5)
+    d.key("Return")
+    if d.wait_maybe(lambda: d.find("popup menu", "Menu"), 1.5):
+        raise StepFailed("a second Return opened a menu")
+
+
+# --- One campaign -------------------------------------------------------------------------
+
+
+@step("Campaign: the tabs, renaming in place, launching, and the More menu")
+def one_campaign(d):
+    for tab in ["Leads", "Settings", "Stats", "Sequence"]:
+        d.click(d.wait_for("page tab", tab))
+        d.wait('the tab "%s" shows' % tab,
+               lambda: d.find("page tab", tab).has(pyatspi.STATE_SELECTED))
+    click_button(d, "Subsequences")
+    d.wait('the subsequences show', lambda: d.find(None, "Subsequences", prefix=False))
+
+    title = d.wait_for("push button", "Made in the click-through")
+    d.click(title)
+    d.wait_for("text")
+    d.key("ctrl+a")
+    d.type("Renamed in place")
+    d.key("Return")
+    d.wait_for("push button", "Renamed in place")
+
+    click_button(d, "Launch")
+    close_dialog(d, dialog(d, "Launch Renamed in place?"), "Launch")
+    wait_toast(d, lambda t: t.startswith("Campaign launched."), '"Campaign launched. …"')
+    click_button(d, "Pause")
+    close_dialog(d, dialog(d, "Pause this campaign?"), "Cancel")
+
+    for entry in ["Copy link", "Refresh", "Delete campaign", "Duplicate"]:
+        menu = open_menu(d, d.wait_for("push button", "More"), "the More menu")
+        pick(d, menu, entry, "the More menu")
+        if entry == "Copy link":
+            wait_toast(d, lambda t: t == "Link copied", '"Link copied"')
+        elif entry == "Delete campaign":
+            close_dialog(d, dialog(d, "Delete ", prefix=True), "Cancel")
+        elif entry == "Duplicate":
+            d.wait_for("push button", "Renamed in place (copy)")
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+# --- The palette and single keys ----------------------------------------------------------
+
+
+def open_palette(d):
+    d.key("ctrl+k")
+    palette = d.wait_for("dialog", "Command palette")
+    d.wait("the palette's list is in place",
+           lambda: (lambda rows: rows and settled(d, rows[0]))(d.find_all("list item",
+                                                                         within=palette)))
+    return palette
+
+
+@step("Palette: Up and Down move the highlight with the pointer outside the window")
+def palette_keys(d):
+    d.park_pointer()
+    palette = open_palette(d)
+    rows = d.find_all("list item", within=palette)
+    d.key("Down", "Down", "Up", "Down")
+    d.wait('the third command "%s" is highlighted and in view' % rows[2].name,
+           lambda: rows[2].has(FOCUSED) and settled(d, rows[2]))
+    d.key("Return")
+    d.wait_gone("dialog", "Command palette")
+
+
+@step('Palette: single keys work after "Dark appearance" and "Refresh this page"')
+def keys_after_picks(d):
+    for command in ["Dark appearance", "Refresh this page"]:
+        d.park_pointer()
+        palette = open_palette(d)
+        d.type(command)
+        d.wait('"%s" is the first command' % command,
+               lambda: (lambda rows: rows and rows[0].name == command)(
+                   d.find_all("list item", within=palette)))
+        d.key("Return")
+        d.wait_gone("dialog", "Command palette")
+        d.key("g", "d")
+        d.wait('"g d" opens the dashboard after "%s"' % command,
+               lambda: d.find("filler", "Dashboard") and
+               d.find("filler", "Dashboard").extents()[0] >= page_area(d))
+        d.key("g", "c")
+        d.wait_for("push button", "New campaign")
+        d.key("bracketleft")
+        d.wait('"[" folds the sidebar after "%s"' % command,
+               lambda: d.find("push button", "Expand sidebar"))
+        d.key("bracketleft")
+        d.wait_for("push button", "Collapse sidebar")
+
+
+# --- Workspace and account menus ----------------------------------------------------------
+
+
+@step("Workspace menu: a new client workspace, and a switch to another workspace and back")
+def workspace_menu(d):
+    menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True), "the workspace menu")
+    pick(d, menu, "New client workspace", "the workspace menu")
+    close_dialog(d, dialog(d, "New client workspace"), "Cancel")
+    for name in ["South Co", "North Co"]:
+        menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True),
+                         "the workspace menu")
+        pick(d, menu, name, "the workspace menu")
+        d.wait_for("push button", "Workspace: " + name)
+        intro_played(d)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Account menu: settings, then sign out")
+def account_menu(d):
+    menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
+    pick(d, menu, "Settings", "the account menu")
+    d.wait('the settings page shows', lambda: d.find("filler", "Settings"))
+    menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
+    pick(d, menu, "Sign out", "the account menu")
+    d.wait_for("push button", "Continue")
+
+
+# --- Running ------------------------------------------------------------------------------
+
+SANITIZER = re.compile(r"ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:")
+
+
+def check_log(args):
+    with open(args.app_log, errors="replace") as log:
+        text = log.read()
+    match = SANITIZER.search(text)
+    if match:
+        raise StepFailed("the app wrote a sanitizer report: %s" % text[match.start():][:600])
+
+
+def check_health(d, args):
+    if not d.alive():
+        raise StepFailed("the app is gone")
+    check_log(args)
+    with open(args.breaches, errors="replace") as breaches:
+        broken = breaches.read().strip()
+    if broken:
+        raise StepFailed("the service saw client rules broken:\n%s" % broken)
+
+
+def quit_app(d):
+    d.key("ctrl+q")
+    end = time.monotonic() + 30
+    while d.alive() and time.monotonic() < end:
+        time.sleep(0.05)
+    if d.alive():
+        raise StepFailed("the app did not quit on Ctrl+Q")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--pid", type=int, required=True)
+    parser.add_argument("--shots", default="")
+    parser.add_argument("--only", default="")
+    parser.add_argument("--app-log", required=True)
+    parser.add_argument("--breaches", required=True)
+    args = parser.parse_args()
+
+    d = Driver(args.pid, args.shots or None)
+    started = time.monotonic()
+    try:
+        d.wait("the window shows", d.window, 60)
+        for index, (name, run) in enumerate(STEPS):
+            if index > 0 and args.only and args.only not in name:
+                continue
+            began = time.monotonic()
+            print("step: %s" % name, flush=True)
+            run(d)
+            check_health(d, args)
+            d.shot(re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")[:40])
+            print("  done in %.1f s" % (time.monotonic() - began), flush=True)
+        quit_app(d)
+        check_log(args)
+    except StepFailed as failure:
+        d.shot("failed")
+        print("FAILED: %s" % failure, flush=True)
+        if d.alive():
+            print("--- what the window shows ---\n%s" % d.dump(), flush=True)
+        return 1
+    print("click-through passed in %.0f s" % (time.monotonic() - started), flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
