@@ -9,6 +9,7 @@
 #include "shell/IntroMark.h"
 #include "shell/LandingLogo.h"
 #include "shell/NavItem.h"
+#include "shell/SidebarParts.h"
 #include "shell/UpdateBox.h"
 #include "shell/WorkspaceSwitcher.h"
 #include "signin/Wordmark.h"
@@ -35,124 +36,6 @@
 #include <cmath>
 
 namespace vto {
-
-namespace sidebarparts {
-
-// Sizes in points.
-constexpr double sideInset = 14;
-constexpr double logoTop = 28;
-constexpr double logoHeight = 64;
-// Room around the logo's frame for the mark, which reaches past it.
-constexpr double logoPad = 16;
-constexpr double wordmarkHeight = 28;
-constexpr double railMark = 34;
-constexpr double switcherGap = 4;
-constexpr double searchGap = 8;
-constexpr double searchHeight = 36;
-constexpr double searchRadius = 12;
-constexpr double searchInset = 10;
-constexpr double searchSpacing = 10;
-constexpr double capSpacing = 3;
-constexpr double listInset = 20;
-constexpr double listSpacing = 10;
-constexpr double footerTop = 12;
-constexpr double footerBottom = 14;
-constexpr double footerSpacing = 8;
-constexpr double updateGap = 4;
-constexpr double updateDrop = 8;
-constexpr double fadeEdge = 12;
-constexpr double controlSide = 36;
-// Sidebar changes move along the standard ease; the entrance along the entry curve.
-constexpr double changeSeconds = 0.32;
-constexpr double entranceDelay = 0.48;
-constexpr double entranceStep = 0.035;
-
-std::optional<Animation> change() {
-  return Motion::resolved(Motion::emphasized(changeSeconds), reduceMotion());
-}
-
-const QColor updateInk = QColor::fromRgbF(0.09f, 0.09f, 0.09f);
-
-} // namespace sidebarparts
-
-// ---- parts -------------------------------------------------------------------------------
-
-// The logo's frame: it takes no clicks (the strip behind it drags the window) and draws what
-// its landing logo says.
-class Sidebar::LogoSlot final : public QWidget {
-public:
-  explicit LogoSlot(QWidget *parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-  LandingLogo *landing = nullptr;
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    if (landing == nullptr) {
-      return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    landing->paint(painter);
-  }
-};
-
-// The search button: a faint rounded field that opens the command palette.
-class Sidebar::SearchButton final : public VtoControl {
-public:
-  explicit SearchButton(QWidget *parent) : VtoControl(parent) {
-    setAccessibleName(QStringLiteral("Search"));
-    setFocusRingRadius(sidebarparts::searchRadius);
-  }
-
-  bool collapsed = false;
-
-  void setCollapsed(bool value) {
-    collapsed = value;
-    vtoTooltip(this, collapsed ? QStringLiteral("Search  Ctrl+K") : QString(),
-               TooltipPlacement::right);
-    update();
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    using namespace sidebarparts;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme scheme = schemeFor(this);
-    const bool dark = scheme == ColorScheme::dark;
-    const QRectF box = rect();
-    QPainterPath shape;
-    shape.addRoundedRect(box, searchRadius, searchRadius);
-    painter.fillPath(shape, resolved(Palette::textPrimary.withOpacity(dark ? 0.07 : 0.05), this));
-    const QColor ink = resolved(Palette::textSecondary, this);
-    const double iconSide = Tokens::Size::iconSm;
-    const double left = collapsed ? (box.width() - iconSide) / 2 : searchInset;
-    const QRectF glyph(left, (box.height() - iconSide) / 2, iconSide, iconSide);
-    Icon(Icons::search, iconSide, 1.75).paint(painter, glyph, ink);
-    if (collapsed) {
-      return;
-    }
-    const KeyCap ctrl(QStringLiteral("Ctrl"));
-    const KeyCap key(QStringLiteral("K"));
-    const QSizeF ctrlSize = ctrl.size();
-    const QSizeF keySize = key.size();
-    const double capsRight = box.right() - searchInset;
-    const QPointF keyAt(capsRight - keySize.width(), (box.height() - keySize.height()) / 2);
-    const QPointF ctrlAt(keyAt.x() - capSpacing - ctrlSize.width(),
-                         (box.height() - ctrlSize.height()) / 2);
-    ctrl.paint(painter, ctrlAt, scheme);
-    key.paint(painter, keyAt, scheme);
-    const double textLeft = glyph.right() + searchSpacing;
-    const double width = std::max(0.0, ctrlAt.x() - searchSpacing - textLeft);
-    painter.setFont(VtoType::body());
-    painter.setPen(ink);
-    painter.drawText(QRectF(textLeft, 0, width, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(QStringLiteral("Search\u2026"),
-                                                      Qt::ElideRight, int(width)));
-  }
-};
 
 // The scrolling content of the page list: the rows, and behind them the active pill, which
 // slides from row to row.
@@ -221,10 +104,10 @@ Sidebar::~Sidebar() = default;
 
 void Sidebar::setupHeader() {
   titleBar_ = new TitleBarZone(this);
-  logo_ = new LogoSlot(this);
+  logo_ = new SidebarLogoSlot(this);
   switcher_ = new WorkspaceSwitcher(model_, this);
-  search_ = new SearchButton(this);
-  connect(search_, &SearchButton::clicked, this, [this] {
+  search_ = new SidebarSearchButton(this);
+  connect(search_, &SidebarSearchButton::clicked, this, [this] {
     if (model_ && !model_->router()->paletteOpen()) {
       model_->router()->setPaletteOpen(true);
     }
@@ -615,7 +498,7 @@ void Sidebar::setUpdaterState(UpdaterState state) {
   updaterState_ = std::move(state);
   if (!updaterState_.isIdle()) {
     if (updateBox_ == nullptr) {
-      updateBox_ = new UpdateBox(updaterState_, collapsed_, sidebarparts::updateInk, this);
+      updateBox_ = new UpdateBox(updaterState_, collapsed_, sidebarparts::updateInk(), this);
       connect(updateBox_, &UpdateBox::clicked, this, [this] {
         if (updateAction_) {
           updateAction_();

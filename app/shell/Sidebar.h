@@ -23,6 +23,8 @@ class AccountMenu;
 class AppModel;
 class AppearanceToggle;
 class LandingLogo;
+class SidebarLogoSlot;
+class SidebarSearchButton;
 class NavItem;
 class TitleBarZone;
 class UpdateBox;
@@ -86,9 +88,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
 
 private:
-  class LogoSlot;
   class NavColumn;
-  class SearchButton;
 
   void setupHeader();
   void setupList();
@@ -108,10 +108,10 @@ private:
 
   QPointer<AppModel> model_;
   TitleBarZone *titleBar_ = nullptr;
-  LogoSlot *logo_ = nullptr;
+  SidebarLogoSlot *logo_ = nullptr;
   LandingLogo *landing_ = nullptr;
   WorkspaceSwitcher *switcher_ = nullptr;
-  SearchButton *search_ = nullptr;
+  SidebarSearchButton *search_ = nullptr;
   QScrollArea *list_ = nullptr;
   NavColumn *column_ = nullptr;
   QList<NavItem *> items_;
