@@ -76,8 +76,8 @@ void BM_DustStep(benchmark::State &state) {
 BENCHMARK(BM_DustStep)->Unit(benchmark::kMicrosecond);
 
 // One second of the sign-in screen at 1320 x 860 as the app shows it: the light breathing, the
-// dust drifting and every widget over them repainted where they change, on a frame clock that
-// ticks 60 times a second. Each iteration is the next second of the light's 32-second cycle,
+// dust drifting and every widget over them repainted where they change, on the frame clock's own
+// rate. Each iteration is the next second of the light's 32-second cycle,
 // so 32 iterations are one whole cycle; the CPU time of an iteration is the screen's share of
 // a core (50 ms a second is 5 %). Painting happens on the offscreen platform: what the display
 // server does with the frames is not counted, as it is not in the app's own CPU time either.
@@ -95,10 +95,14 @@ void BM_SignInScreenSecond(benchmark::State &state) {
   view.backdrop()->setWallClock([&wall] { return wall; });
   view.resize(1320, 860);
   view.show();
+  // Frames come as often as the clock ticks: at the display rate while something on the
+  // screen needs it, slower once only the light and the dust move.
   const auto second = [&] {
-    for (int i = 0; i < 60; ++i) {
-      now += 1.0 / 60;
-      wall += 1.0 / 60;
+    for (double elapsed = 0; elapsed < 1;) {
+      const double step = FrameClock::shared().interval() / 1000.0;
+      now += step;
+      wall += step;
+      elapsed += step;
       FrameClock::shared().tick();
       QApplication::processEvents();
     }

@@ -71,7 +71,8 @@ void AuthBackdrop::reconsider() {
   }
   if (isBreathing()) {
     if (!subscription_.isActive()) {
-      subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself);
+      subscription_ =
+          FrameClock::shared().subscribe(this, FrameClock::Repaint::itself, DustView::frameRate);
     }
   } else {
     subscription_.reset();

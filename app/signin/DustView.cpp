@@ -16,7 +16,7 @@ DustView::DustView(bool still, QWidget *parent) : QWidget(parent), still_(still)
   setAttribute(Qt::WA_NoSystemBackground);
   connect(&FrameClock::shared(), &FrameClock::frame, this, &DustView::onFrame);
   if (!still_) {
-    subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself);
+    subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself, frameRate);
   }
 }
 
@@ -28,7 +28,7 @@ void DustView::setStill(bool still) {
   if (still_) {
     subscription_.reset();
   } else {
-    subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself);
+    subscription_ = FrameClock::shared().subscribe(this, FrameClock::Repaint::itself, frameRate);
   }
   update();
 }

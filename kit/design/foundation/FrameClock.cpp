@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -49,10 +50,9 @@ bool mayMoveOnOrOffScreen(const QObject *watched, const QEvent *event) {
   }
 }
 
-int frameIntervalMs() {
+double displayRate() {
   const QScreen *screen = QGuiApplication::primaryScreen();
-  const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-  return std::max(1, int(1000.0 / rate));
+  return screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
 }
 
 } // namespace
@@ -80,7 +80,9 @@ void FrameClock::Subscription::reset() {
 
 FrameClock::FrameClock() {
   timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(frameIntervalMs());
+  displayIntervalMs_ = std::max(1, int(1000.0 / displayRate()));
+  intervalMs_ = displayIntervalMs_;
+  timer_.setInterval(intervalMs_);
   connect(&timer_, &QTimer::timeout, this, &FrameClock::tick);
 }
 
@@ -94,7 +96,8 @@ double FrameClock::now() const {
   return timeSource_ ? timeSource_() : monotonicSeconds();
 }
 
-FrameClock::Subscription FrameClock::subscribe(QWidget *widget, Repaint repaint) {
+FrameClock::Subscription FrameClock::subscribe(QWidget *widget, Repaint repaint,
+                                               double framesPerSecond) {
   if (widget == nullptr) {
     return {};
   }
@@ -102,7 +105,7 @@ FrameClock::Subscription FrameClock::subscribe(QWidget *widget, Repaint repaint)
     watchScreen(true);
   }
   const quint64 id = nextId_++;
-  entries_.push_back({id, widget, repaint});
+  entries_.push_back({id, widget, repaint, std::max(0.0, framesPerSecond)});
   reconsider();
   return Subscription(id);
 }
@@ -159,10 +162,6 @@ void FrameClock::watchScreen(bool watch) {
   }
 }
 
-bool FrameClock::anyOnScreen() const {
-  return std::ranges::any_of(entries_, [](const Entry &e) { return onScreen(e.widget); });
-}
-
 bool FrameClock::concerns(const QObject *watched) const {
   const auto *widget = static_cast<const QWidget *>(watched);
   return std::ranges::any_of(entries_, [&](const Entry &e) {
@@ -171,12 +170,37 @@ bool FrameClock::concerns(const QObject *watched) const {
 }
 
 void FrameClock::reconsider() {
-  const bool wanted = anyOnScreen();
-  if (wanted && !timer_.isActive()) {
-    timer_.start();
-  } else if (!wanted && timer_.isActive()) {
+  // Ticks at the fastest rate a subscriber on screen needs, never above the display's.
+  const double display = displayRate();
+  double rate = 0;
+  for (const Entry &e : entries_) {
+    if (onScreen(e.widget)) {
+      rate = std::max(rate, e.framesPerSecond > 0 ? std::min(e.framesPerSecond, display) : display);
+    }
+  }
+  if (rate > 0) {
+    const int interval = std::max(1, int(1000.0 / rate));
+    if (interval != intervalMs_ || !timer_.isActive()) {
+      intervalMs_ = interval;
+      arm();
+    }
+  } else if (timer_.isActive()) {
     timer_.stop();
   }
+}
+
+void FrameClock::arm() {
+  if (intervalMs_ <= displayIntervalMs_) {
+    timer_.start(intervalMs_);
+    return;
+  }
+  // A slow tick lands a little after the next whole interval of the time line, safely inside
+  // the frame it starts whatever the timer's jitter.
+  constexpr double lead = 0.004;
+  const double interval = intervalMs_ / 1000.0;
+  const double now = this->now();
+  const double next = (std::floor(now / interval) + 1) * interval + lead;
+  timer_.start(std::max(1, int(std::ceil((next - now) * 1000))));
 }
 
 void FrameClock::tick() {
@@ -195,6 +219,9 @@ void FrameClock::tick() {
   }
   emit frame();
   reconsider();
+  if (timer_.isActive() && intervalMs_ > displayIntervalMs_) {
+    arm();
+  }
 }
 
 bool FrameClock::eventFilter(QObject *watched, QEvent *event) {

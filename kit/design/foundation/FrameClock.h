@@ -50,10 +50,18 @@ public:
   // changed itself, from `frame()`).
   enum class Repaint { whole, itself };
 
-  // Repaints `widget` on every frame while it is on screen, until the subscription ends.
-  [[nodiscard]] Subscription subscribe(QWidget *widget, Repaint repaint = Repaint::whole);
+  // Repaints `widget` on every frame while it is on screen, until the subscription ends. A
+  // subscriber that moves slowly names the most frames a second it needs (0: the display
+  // rate); while only such subscribers are on screen the clock ticks no faster than the
+  // fastest of them asks, and so wakes the process less often. Slow ticks fall just after each
+  // whole interval of `now()`, so a subscriber that cuts the time line into frames of that
+  // length sees exactly one tick in each.
+  [[nodiscard]] Subscription subscribe(QWidget *widget, Repaint repaint = Repaint::whole,
+                                       double framesPerSecond = 0);
 
   bool isRunning() const { return timer_.isActive(); }
+  // Milliseconds between two frames while the clock ticks.
+  int interval() const { return intervalMs_; }
   int subscriberCount() const { return int(entries_.size()); }
 
   // Tests drive the clock by hand: a fixed time line and single frames.
@@ -70,10 +78,10 @@ private:
   FrameClock();
   void unsubscribe(quint64 id);
   void reconsider();
+  void arm();
   // One frame after a subscription ends, when the clock no longer ticks.
   void oweFrame();
   void watchScreen(bool watch);
-  bool anyOnScreen() const;
   // Whether what happens to `watched` may change what a subscriber shows of itself.
   bool concerns(const QObject *watched) const;
 
@@ -81,10 +89,13 @@ private:
     quint64 id = 0;
     QPointer<QWidget> widget;
     Repaint repaint = Repaint::whole;
+    double framesPerSecond = 0;
   };
   std::vector<Entry> entries_;
   quint64 nextId_ = 1;
   QTimer timer_;
+  int intervalMs_ = 16;
+  int displayIntervalMs_ = 16;
   bool frameOwed_ = false;
   std::function<double()> timeSource_;
 };

@@ -37,6 +37,33 @@ TEST_F(FrameClockTest, TicksOnlyWhileAVisibleSubscriberExists) {
   EXPECT_EQ(clock.subscriberCount(), 0);
 }
 
+// Slow subscribers alone let the clock tick at the fastest rate among them; one that needs the
+// display rate brings it back for as long as it is on screen.
+TEST_F(FrameClockTest, TicksNoFasterThanItsSubscribersOnScreenNeed) {
+  auto &clock = FrameClock::shared();
+  QWidget window;
+  auto *dust = new QWidget(&window);
+  auto *light = new QWidget(&window);
+  auto *spinner = new QWidget(&window);
+  window.show();
+  const FrameClock::Subscription slow = clock.subscribe(dust, FrameClock::Repaint::itself, 20);
+  const FrameClock::Subscription slower = clock.subscribe(light, FrameClock::Repaint::itself, 10);
+  EXPECT_TRUE(clock.isRunning());
+  EXPECT_EQ(clock.interval(), 50);
+  {
+    FrameClock::Subscription full = clock.subscribe(spinner);
+    EXPECT_LT(clock.interval(), 50);
+    spinner->hide(); // off screen, it asks for nothing
+    EXPECT_EQ(clock.interval(), 50);
+    spinner->show();
+    EXPECT_LT(clock.interval(), 50);
+  }
+  EXPECT_EQ(clock.interval(), 50);
+  clock.tick();
+  EXPECT_TRUE(clock.isRunning());
+  EXPECT_EQ(clock.interval(), 50);
+}
+
 // A subscriber that repaints only what changed keeps the clock ticking and is left to it.
 TEST_F(FrameClockTest, ASubscriberThatRepaintsItselfIsNotRepaintedWhole) {
   auto &clock = FrameClock::shared();
