@@ -1,5 +1,7 @@
 #include "campaigns/CampaignTabFactory.h"
 
+#include "campaigns/CampaignSettingsTab.h"
+
 #include "design/controls/VtoEmptyState.h"
 #include "design/foundation/Icons.h"
 #include "models/campaigns/Campaign.h"
@@ -42,6 +44,9 @@ QWidget *makeCampaignTab(CampaignTab tab, const std::shared_ptr<CampaignStore> &
                          const Campaign &campaign, AppModel *model, QWidget *parent) {
   Q_UNUSED(store);
   Q_UNUSED(model);
+  if (tab == CampaignTab::settings) {
+    return new CampaignSettingsTab(store, campaign, model, parent);
+  }
   // Every tab shows its name over the campaign's until its own view is built here.
   auto *placeholder = new VtoEmptyState(campaignTabIcon(tab), campaignTabLabel(tab), campaign.name,
                                         nullptr, parent);

@@ -1,5 +1,6 @@
 #include "campaigns/CampaignView.h"
 
+#include "campaigns/CampaignDelete.h"
 #include "campaigns/CampaignHeaderParts.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignTabFactory.h"
@@ -127,18 +128,6 @@ QCoro::Task<> runCampaignDuplicate(std::shared_ptr<CampaignStore> store, QPointe
   Router *router = model->router();
   router->setDirection(1);
   router->openCampaign(copy->id);
-}
-
-QCoro::Task<> runCampaignDelete(std::shared_ptr<CampaignStore> store, QPointer<AppModel> model) {
-  auto deleting = store->deleteCampaign();
-  const bool deleted = co_await deleting;
-  // Only while the deleted campaign is still the one open.
-  if (!deleted || !model || model->router()->campaign() != store->id()) {
-    co_return;
-  }
-  Router *router = model->router();
-  router->setDirection(-1);
-  router->closeCampaign();
 }
 
 // A name the service did not take stays in the field, with the reason under it.

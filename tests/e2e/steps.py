@@ -379,6 +379,51 @@ def one_campaign(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Campaign settings --------------------------------------------------------------------
+
+
+def scroll_to(d, button_name):
+    """Turns the wheel over the page until the button stands inside the window."""
+    x, y, w, h = window_box(d)
+    d.move(x + w // 2, y + h // 2)
+    for _ in range(30):
+        button = d.find("push button", button_name)
+        if button is not None and inside_window(d, button):
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    return d.wait('"%s" scrolls into the window' % button_name,
+                  lambda: next((b for b in d.find_all("push button", button_name)
+                                if settled(d, b)), None))
+
+
+@step("Campaign settings: a cap and a tag saved, a sending window added and the schedule saved")
+def campaign_settings(d):
+    _, button = next(rows_of(d, "Campaigns"))
+    hx, hy, hw, hh = button.parent().extents()
+    d.click_at(hx + hw // 3, hy + hh // 2)
+    d.click(d.wait_for("page tab", "Settings"))
+    cap = d.wait_for("text", "Daily cap per inbox")
+    d.wait("the settings are in place", lambda: settled(d, cap))
+    d.click(cap)
+    d.key("ctrl+a")
+    d.type("45")
+    tag = d.wait_for("text", "New tag")
+    d.click(tag)
+    d.type("clickthrough")
+    d.key("Return")
+    d.wait_for("push button", "clickthrough")
+    d.click(scroll_to(d, "Save settings"))
+    wait_toast(d, lambda t: t == "Settings saved", '"Settings saved"')
+    d.click(scroll_to(d, "Add schedule"))
+    d.wait("a second sending window shows",
+           lambda: len(d.find_all("text", "Schedule name")) == 2)
+    d.click(scroll_to(d, "Save schedule"))
+    wait_toast(d, lambda t: t == "Schedule saved", '"Schedule saved"')
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 

@@ -386,6 +386,37 @@ SeededWorkspace::Change SeededWorkspace::change(const QString &id, std::optional
   return {Change::Outcome::done, stored->campaign};
 }
 
+namespace {
+
+// What the settings tab saves: the options, the schedule and the ticked inboxes.
+void patchSettings(Campaign &c, const QJsonObject &patch) {
+  if (patch.contains(QLatin1String("settings"))) {
+    if (auto options = CampaignOptions::fromJson(patch.value(QLatin1String("settings")))) {
+      c.settings = *options;
+    }
+  }
+  if (patch.contains(QLatin1String("schedule"))) {
+    if (auto schedule = CampaignSchedule::fromJson(patch.value(QLatin1String("schedule")))) {
+      c.schedule = *schedule;
+    }
+  }
+  if (patch.contains(QLatin1String("senderMailboxIds"))) {
+    QList<CampaignSender> senders;
+    for (const QJsonValue &id : patch.value(QLatin1String("senderMailboxIds")).toArray()) {
+      CampaignSender sender;
+      sender.mailboxId = id.toString();
+      sender.address = sender.mailboxId;
+      sender.status = QStringLiteral("active");
+      sender.ready = true;
+      sender.capToday = 30;
+      senders << sender;
+    }
+    c.senders = senders;
+  }
+}
+
+} // namespace
+
 SeededWorkspace::Change SeededWorkspace::patch(const QString &id, const QJsonObject &patch,
                                                std::optional<qint64> version) {
   return change(id, version, [&patch](Campaign &c) {
@@ -408,6 +439,7 @@ SeededWorkspace::Change SeededWorkspace::patch(const QString &id, const QJsonObj
     if (patch.contains(QLatin1String("stopOnReply"))) {
       c.stopOnReply = patch.value(QLatin1String("stopOnReply")).toBool();
     }
+    patchSettings(c, patch);
   });
 }
 

@@ -1,0 +1,97 @@
+#include "campaigns/TagChip.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+constexpr double chipHeight = 26;
+constexpr double chipPadding = Tokens::Space::s2_5;
+constexpr double chipGap = Tokens::Space::s1;
+constexpr double checkSize = 12;
+constexpr double checkStroke = 2.5;
+constexpr double offFillOpacity = 0.04;
+constexpr double onBorderOpacity = 0.35;
+
+QFont chipFont() {
+  QFont font = VtoType::small();
+  font.setWeight(QFont::Medium);
+  return font;
+}
+
+} // namespace
+
+TagChip::TagChip(const QString &text, bool on, QWidget *parent)
+    : VtoControl(parent), text_(text), on_(on), look_(on ? 1 : 0) {
+  look_.setOwner(this);
+  setAccessibleName(text_);
+  setCheckable(false);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  applyPointer(this, VtoCursor::link);
+}
+
+void TagChip::setOn(bool on) {
+  if (on_ == on) {
+    return;
+  }
+  on_ = on;
+  look_.animateTo(on ? 1 : 0, Motion::standard);
+  updateGeometry();
+  update();
+}
+
+QSize TagChip::sizeHint() const {
+  double width = QFontMetricsF(chipFont()).horizontalAdvance(text_) + 2 * chipPadding;
+  if (on_) {
+    width += checkSize + chipGap;
+  }
+  return QSize(int(std::ceil(width)), int(chipHeight));
+}
+
+void TagChip::paintEvent(QPaintEvent *) {
+  const ColorScheme scheme = schemeFor(this);
+  const double on = look_.value();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(contentOpacity());
+  const QRectF capsule = QRectF(rect());
+  const double radius = capsule.height() / 2;
+  ControlPaint::fill(
+      painter, capsule, radius,
+      ControlPaint::mix(Palette::textPrimary.withOpacity(offFillOpacity).resolved(scheme),
+                        Palette::brandSoft.resolved(scheme), on));
+  ControlPaint::strokeInside(
+      painter, capsule, radius,
+      ControlPaint::mix(Palette::borderSubtle.resolved(scheme),
+                        Palette::brand.withOpacity(onBorderOpacity).resolved(scheme), on));
+  const QColor ink = ControlPaint::mix(Palette::textSecondary.resolved(scheme),
+                                       Palette::brandText.resolved(scheme), on);
+  double x = chipPadding;
+  if (on_ || on > 0) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * on);
+    ControlPaint::icon(painter, QRectF(x, (height() - checkSize) / 2, checkSize, checkSize),
+                       QString(Icons::check), ink, checkStroke);
+    painter.restore();
+    if (on_) {
+      x += checkSize + chipGap;
+    }
+  }
+  painter.setFont(chipFont());
+  painter.setPen(ink);
+  painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+} // namespace vto
