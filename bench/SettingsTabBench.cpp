@@ -86,7 +86,7 @@ void BM_InboxListBuild(benchmark::State &state) {
     list.resize(areaWidth, 800);
     list.showInboxes(inboxes, *editor);
     list.layout()->activate();
-    benchmark::DoNotOptimize(list.rows().size());
+    benchmark::DoNotOptimize(list.rows()->count());
   }
 }
 BENCHMARK(BM_InboxListBuild)->Unit(benchmark::kMillisecond);
@@ -105,7 +105,7 @@ void BM_InboxListTick(benchmark::State &state) {
   for (auto _ : state) {
     const Mailbox &m = inboxes.at(i++ % inboxCount);
     editor->setInboxTicked(m, !editor->inboxTicked(m));
-    list.showInboxes(inboxes, *editor);
+    list.followTicks(*editor);
     // What the viewport shows of the list.
     QPainter painter(&image);
     list.render(&painter, QPoint(), QRegion(0, 0, areaWidth, 800));

@@ -134,6 +134,7 @@ CampaignSettingsTab::CampaignSettingsTab(std::shared_ptr<CampaignStore> store,
   setObjectName(QStringLiteral("tab-settings"));
   setupFrame();
   connect(editor_.get(), &CampaignSettingsEditor::changed, this, &CampaignSettingsTab::render);
+  renderInboxes();
   connect(store_->mailboxes(), &ResourceBase::stateChanged, this,
           &CampaignSettingsTab::renderInboxes);
   connect(store_->tags(), &ResourceBase::stateChanged, this, &CampaignSettingsTab::renderTags);
@@ -446,7 +447,7 @@ void CampaignSettingsTab::render() {
   saveSchedule_->setLoading(editor_->savingSchedule());
 
   renderTags();
-  renderInboxes();
+  inboxes_->followTicks(*editor_);
 }
 
 void CampaignSettingsTab::renderWindows() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "api/APIError.h"
+#include "api/BadgeTone.h"
 #include "models/mailboxes/Mailbox.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -55,28 +57,59 @@ private:
   VtoTextField *newTag_ = nullptr;
 };
 
-// One inbox: its tick, the "via tag" mark, why it cannot send, its status and today's count.
-class InboxRow final : public QWidget {
+// The inboxes as painted rows, one line each: the tick box with the address and the display
+// name, then at the trailing end "via tag", why it cannot send, the status badge and today's
+// count. Only the rows in view are drawn, so a workspace of thousands of inboxes builds and
+// ticks at once. A click on a row flips its tick, unless it sends through a tag.
+class InboxRows final : public QWidget {
   Q_OBJECT
 
 public:
-  InboxRow(const Mailbox &mailbox, QWidget *parent = nullptr);
+  struct Row {
+    QString id;
+    QString address;
+    QString displayName;
+    QString reason;
+    QString status;
+    BadgeTone tone = BadgeTone::neutral;
+    QString today;
+    bool ticked = false;
+    bool viaTag = false;
+    friend bool operator==(const Row &, const Row &) = default;
+  };
 
-  void setTick(bool on, bool viaTag);
-  VtoCheckbox *checkbox() const { return tick_; }
-  bool showsViaTag() const;
-  const QString &mailboxId() const { return id_; }
+  explicit InboxRows(QWidget *parent = nullptr);
+  ~InboxRows() override;
+
+  void setRows(QList<Row> rows);
+  // Repaints only the rows whose tick changed.
+  void setTick(qsizetype index, bool ticked, bool viaTag);
+  qsizetype count() const { return rows_.size(); }
+  const Row &row(qsizetype index) const { return rows_.at(index); }
+  QRect rowRect(qsizetype index) const;
+  static int rowHeight();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 signals:
-  void ticked(bool on);
+  void ticked(const QString &mailboxId, bool on);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
 private:
-  QString id_;
-  VtoCheckbox *tick_;
-  TextBlock *viaTag_;
+  qsizetype rowAt(int y) const;
+  void paintRow(QPainter &painter, const Row &row, const QRect &rect) const;
+  // A badge widget per status and tone, drawn into the rows rather than placed in them.
+  VtoBadge *stamp(const Row &row) const;
+
+  QList<Row> rows_;
+  qsizetype pressed_ = -1;
+  mutable QHash<QString, VtoBadge *> stamps_;
 };
 
 // The workspace's inboxes by the state of their list: skeleton lines while the first load
@@ -91,8 +124,11 @@ public:
   void showFailure(const APIError &error);
   // Rows are made again only when the inboxes change; ticks follow `editor` on every call.
   void showInboxes(const QList<Mailbox> &mailboxes, const CampaignSettingsEditor &editor);
+  // Only the ticks, after an edit of the form.
+  void followTicks(const CampaignSettingsEditor &editor);
 
-  QList<InboxRow *> rows() const { return rows_; }
+  // The rows, or null while the list shows no rows.
+  InboxRows *rows() const { return rows_; }
 
 signals:
   void ticked(const QString &mailboxId, bool on);
@@ -104,7 +140,7 @@ private:
   QVBoxLayout *layout_;
   Kind kind_ = Kind::none;
   QList<Mailbox> shown_;
-  QList<InboxRow *> rows_;
+  InboxRows *rows_ = nullptr;
 };
 
 // The text of a mailbox's readiness reason: underscores read as spaces.

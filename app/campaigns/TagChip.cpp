@@ -25,16 +25,20 @@ constexpr double checkStroke = 2.5;
 constexpr double offFillOpacity = 0.04;
 constexpr double onBorderOpacity = 0.35;
 
-QFont chipFont() {
-  QFont font = VtoType::small();
-  font.setWeight(QFont::Medium);
+const QFont &chipFont() {
+  static const QFont font = [] {
+    QFont f = VtoType::small();
+    f.setWeight(QFont::Medium);
+    return f;
+  }();
   return font;
 }
 
 } // namespace
 
 TagChip::TagChip(const QString &text, bool on, QWidget *parent)
-    : VtoControl(parent), text_(text), on_(on), look_(on ? 1 : 0) {
+    : VtoControl(parent), text_(text),
+      textWidth_(QFontMetricsF(chipFont()).horizontalAdvance(text)), on_(on), look_(on ? 1 : 0) {
   look_.setOwner(this);
   setAccessibleName(text_);
   setCheckable(false);
@@ -53,7 +57,7 @@ void TagChip::setOn(bool on) {
 }
 
 QSize TagChip::sizeHint() const {
-  double width = QFontMetricsF(chipFont()).horizontalAdvance(text_) + 2 * chipPadding;
+  double width = textWidth_ + 2 * chipPadding;
   if (on_) {
     width += checkSize + chipGap;
   }

@@ -29,6 +29,8 @@ protected:
 
 private:
   QString text_;
+  // The text's width, measured once.
+  double textWidth_;
   bool on_;
   AnimatedValue look_;
 };

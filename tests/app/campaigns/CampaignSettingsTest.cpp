@@ -13,7 +13,6 @@
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
-#include "design/controls/VtoCheckbox.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -317,6 +316,11 @@ TEST_F(CampaignSettingsTest, AViewerScrollsAndReadsEverythingGreyedWithoutDelete
   for (QLineEdit *input : tab->column()->findChildren<QLineEdit *>()) {
     EXPECT_FALSE(input->isEnabled());
   }
+  settingstab::InboxRows *rows = tab->inboxList()->rows();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_FALSE(rows->isEnabled());
+  QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(1).center());
+  EXPECT_FALSE(tab->editor()->settingsChanged());
   QScrollBar *bar = tab->scrollArea()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   EXPECT_TRUE(tab->scrollArea()->isEnabled());
@@ -345,13 +349,18 @@ TEST_F(CampaignSettingsTest, AMemberSeesTheInboxesTheirTicksAndTheViaTagRows) {
   inboxes = {mailbox("m1"), mailbox("m2", {"warm"}), busy, archived};
   openTab(Role::member, campaign);
   EXPECT_FALSE(tab->deleteCard()->isHidden());
-  const auto rows = tab->inboxList()->rows();
-  ASSERT_EQ(rows.size(), 3) << "archived inboxes are left out";
-  EXPECT_TRUE(rows.at(0)->checkbox()->isOn());
-  EXPECT_TRUE(rows.at(0)->checkbox()->isEnabled());
-  EXPECT_TRUE(rows.at(1)->checkbox()->isOn());
-  EXPECT_FALSE(rows.at(1)->checkbox()->isEnabled());
-  EXPECT_TRUE(rows.at(1)->showsViaTag());
+  settingstab::InboxRows *rows = tab->inboxList()->rows();
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->count(), 3) << "archived inboxes are left out";
+  EXPECT_TRUE(rows->row(0).ticked);
+  EXPECT_FALSE(rows->row(0).viaTag);
+  EXPECT_TRUE(rows->row(1).ticked);
+  EXPECT_TRUE(rows->row(1).viaTag);
+  EXPECT_EQ(rows->row(2).reason, QStringLiteral("needs warmup"));
+  EXPECT_EQ(rows->row(2).status, QStringLiteral("Active"));
+  // A tick that comes from a tag cannot be cleared on its row.
+  QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(1).center());
+  EXPECT_TRUE(rows->row(1).ticked);
   EXPECT_EQ(settingstab::todayText(busy), Format::num(1500) + QStringLiteral(" of ") +
                                               Format::num(1200) + QStringLiteral(" today"));
   EXPECT_EQ(settingstab::todayText(mailbox("m1")), QStringLiteral("0 of 40 today"));
@@ -368,18 +377,18 @@ TEST_F(CampaignSettingsTest, AMemberSeesTheInboxesTheirTicksAndTheViaTagRows) {
   ASSERT_NE(warm, nullptr);
   EXPECT_TRUE(warm->isOn());
   warm->click();
-  EXPECT_FALSE(rows.at(1)->checkbox()->isOn());
-  EXPECT_TRUE(rows.at(1)->checkbox()->isEnabled());
-  EXPECT_FALSE(rows.at(1)->showsViaTag());
+  EXPECT_FALSE(rows->row(1).ticked);
+  EXPECT_FALSE(rows->row(1).viaTag);
   EXPECT_FALSE(tab->discardButton()->isHidden());
 
   // A tick shows Discard; taking it back hides it.
   warm->click();
   EXPECT_TRUE(tab->discardButton()->isHidden());
-  rows.at(2)->checkbox()->click();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(2).center());
   EXPECT_TRUE(tab->editor()->form().senderIds.contains("m3"));
+  EXPECT_TRUE(rows->row(2).ticked);
   EXPECT_FALSE(tab->discardButton()->isHidden());
-  rows.at(2)->checkbox()->click();
+  QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(2).center());
   EXPECT_TRUE(tab->discardButton()->isHidden());
 }
 
