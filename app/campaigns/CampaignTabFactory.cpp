@@ -1,5 +1,7 @@
 #include "campaigns/CampaignTabFactory.h"
 
+#include "campaigns/SequenceTab.h"
+
 #include "design/controls/VtoEmptyState.h"
 #include "design/foundation/Icons.h"
 #include "models/campaigns/Campaign.h"
@@ -40,8 +42,9 @@ QString campaignTabIcon(CampaignTab tab) {
 
 QWidget *makeCampaignTab(CampaignTab tab, const std::shared_ptr<CampaignStore> &store,
                          const Campaign &campaign, AppModel *model, QWidget *parent) {
-  Q_UNUSED(store);
-  Q_UNUSED(model);
+  if (tab == CampaignTab::sequence) {
+    return new SequenceTab(store, model, parent);
+  }
   // Every tab shows its name over the campaign's until its own view is built here.
   auto *placeholder = new VtoEmptyState(campaignTabIcon(tab), campaignTabLabel(tab), campaign.name,
                                         nullptr, parent);
