@@ -75,7 +75,15 @@ double glassShadowReach(const GlassShadow &shadow) {
 
 void paintGlassShadow(QPainter &painter, const QRectF &shape, double radius,
                       const GlassShadow &shadow, ColorScheme scheme) {
+  // The pane is see-through: its shadow must not darken what lies under the pane itself.
+  const double reach = glassShadowReach(shadow);
+  QPainterPath outside;
+  outside.addRect(shape.adjusted(-reach, -reach, reach, reach));
+  outside = outside.subtracted(roundedPath(shape, radius));
+  painter.save();
+  painter.setClipPath(outside, Qt::IntersectClip);
   vtoShadow(painter, shape, radius, shadowSpec(shadow), scheme);
+  painter.restore();
 }
 
 void paintGlassFill(QPainter &painter, const QRectF &shape, double radius, GlassColors::State state,

@@ -193,8 +193,8 @@ void SequenceTab::setupColumns() {
   scroll_->setAutoFillBackground(false);
   scroll_->viewport()->setAutoFillBackground(false);
   flow_ = new SequenceFlow;
-  flow_->setAutoFillBackground(false);
   scroll_->setWidget(flow_);
+  flow_->setAutoFillBackground(false); // the glass pane shows through
   panelLayout->addWidget(scroll_);
   columns->addWidget(flowPanel_);
 
