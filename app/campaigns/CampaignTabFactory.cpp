@@ -1,6 +1,7 @@
 #include "campaigns/CampaignTabFactory.h"
 
 #include "campaigns/CampaignSettingsTab.h"
+#include "campaigns/SequenceTab.h"
 
 #include "design/controls/VtoEmptyState.h"
 #include "design/foundation/Icons.h"
@@ -42,8 +43,9 @@ QString campaignTabIcon(CampaignTab tab) {
 
 QWidget *makeCampaignTab(CampaignTab tab, const std::shared_ptr<CampaignStore> &store,
                          const Campaign &campaign, AppModel *model, QWidget *parent) {
-  Q_UNUSED(store);
-  Q_UNUSED(model);
+  if (tab == CampaignTab::sequence) {
+    return new SequenceTab(store, model, parent);
+  }
   if (tab == CampaignTab::settings) {
     return new CampaignSettingsTab(store, campaign, model, parent);
   }

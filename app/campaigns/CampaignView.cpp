@@ -397,22 +397,19 @@ void CampaignView::renderTabs() {
 void CampaignView::renderBody() {
   Resource<Campaign> *holder = store_->campaign();
   const Campaign *campaign = holder->value();
-  // The body is built again only when what it shows changed: a reload that brings the same
-  // record keeps the tab's view as it is.
+  // A tab's view is built once per tab shown and kept while the record changes (every
+  // autosave's answer replaces it): what the user is doing in it, a caret and its undo history
+  // with it, must survive. Tabs read the latest record from the store. Loading, an error and
+  // another tab build anew.
   const BodyKind kind = campaign != nullptr ? BodyKind::tab
                         : holder->error()   ? BodyKind::error
                                             : BodyKind::loading;
-  const bool sameCampaign = campaign == nullptr
-                                ? bodyCampaign_ == nullptr
-                                : bodyCampaign_ != nullptr && *bodyCampaign_ == *campaign;
-  if (bodyBuilt_ && kind == bodyKind_ && store_->tab() == bodyTab_ && sameCampaign &&
-      kind != BodyKind::error) {
+  if (bodyBuilt_ && kind == bodyKind_ && store_->tab() == bodyTab_ && kind != BodyKind::error) {
     return;
   }
   bodyBuilt_ = true;
   bodyKind_ = kind;
   bodyTab_ = store_->tab();
-  bodyCampaign_ = campaign != nullptr ? std::make_unique<Campaign>(*campaign) : nullptr;
 
   auto *layout = static_cast<QVBoxLayout *>(body_->layout());
   while (QLayoutItem *item = layout->takeAt(0)) {

@@ -98,7 +98,6 @@ private:
   bool bodyBuilt_ = false;
   BodyKind bodyKind_ = BodyKind::loading;
   CampaignTab bodyTab_ = CampaignTab::sequence;
-  std::unique_ptr<Campaign> bodyCampaign_;
   bool renaming_ = false;
   // Shown under the rename field until the name changes.
   std::optional<QString> renameProblem_;

@@ -424,6 +424,58 @@ def campaign_settings(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- The sequence tab ---------------------------------------------------------------------
+
+
+def sequence_cards(d):
+    return d.find_all("push button", "EMAIL ", prefix=True)
+
+
+def shown_email(d, number):
+    d.wait('the editor shows email %d' % number, lambda: d.find("filler", "Email %d" % number))
+
+
+@step("Sequence: a step added, removed and brought back, Up and Down, and the save line")
+def sequence_steps(d):
+    open_page(d, "Campaigns")
+    click_button(d, "New campaign")
+    dialog(d, "New campaign")
+    d.type("Sequence in the click-through")
+    d.key("Return")
+    d.wait_for("push button", "Sequence in the click-through")
+    d.wait("one email in the flow", lambda: len(sequence_cards(d)) == 1)
+    d.wait('the save line says "Saved"', lambda: d.find(None, "Saved"))
+
+    adds = d.wait('the "+" of the closing edge', lambda: d.find_all("push button", "Add email"))
+    closing = max(adds, key=lambda node: node.extents()[1])
+    d.move_to(closing)
+    d.click(closing)
+    d.wait("a second email in the flow", lambda: len(sequence_cards(d)) == 2)
+    shown_email(d, 2)
+    # "Unsaved changes" shows for the 0.9 s before the save: too short to insist on here.
+    d.wait('the save line comes back to "Saved"', lambda: d.find(None, "Saved"), 10)
+
+    d.park_pointer()
+    d.key("Up")
+    shown_email(d, 1)
+    d.key("Down")
+    shown_email(d, 2)
+
+    second = sequence_cards(d)[1]
+    d.move_to(second)
+    remove = d.wait('"Remove email 2" shows on the hovered card',
+                    lambda: d.find("push button", "Remove email 2"))
+    d.click(remove)
+    d.wait("one email left", lambda: len(sequence_cards(d)) == 1)
+    toast = wait_toast(d, lambda t: t == "Email 2 removed", '"Email 2 removed"')
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    d.wait("the email is back", lambda: len(sequence_cards(d)) == 2)
+    d.wait('the save line comes back to "Saved"', lambda: d.find(None, "Saved"), 10)
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 

@@ -1,6 +1,7 @@
 #include "CampaignFixture.h"
 #include "CampaignProblems.h"
 
+#include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignView.h"
 #include "campaigns/SubsequencesIcon.h"
 #include "core/Router.h"
@@ -463,6 +464,54 @@ TEST_F(CampaignViewTest, TabsFollowTheStoreAndTheSubsequencesButtonOnlyOpensItsT
   EXPECT_EQ(view->tabPills()->selectedIndex(), -1) << "no pill is picked";
   view->subsequencesButton()->click();
   EXPECT_EQ(view->store()->tab(), CampaignTab::subsequences) << "it does not switch back";
+}
+
+TEST_F(CampaignViewTest, TheTabKeepsItsViewWhileTheRecordChangesAndAnotherTabBuildsAnew) {
+  using namespace std::chrono_literals;
+  serveCampaign(wholeCampaign());
+  show();
+  ASSERT_TRUE(loadedCampaign());
+  QPointer<QWidget> sequence = view->body()->findChild<QWidget *>(QStringLiteral("tab-sequence"));
+  ASSERT_NE(sequence, nullptr);
+  // Something the user is writing in the tab, with the caret in it and an undo history.
+  auto *writing = new QLineEdit(sequence);
+  writing->show();
+  writing->setFocus();
+  QTest::keyClicks(writing, QStringLiteral("Hello"));
+  ASSERT_TRUE(writing->isUndoAvailable());
+
+  // An autosave: its answer replaces the record.
+  Campaign saved = wholeCampaign();
+  saved.version = 5;
+  server.on("PUT", path("/c1/steps")).json(200, saved.toJson());
+  CampaignSequence *drafts = view->store()->sequence();
+  QList<DraftStep> steps = drafts->steps();
+  steps[0].variants[0].subject = QStringLiteral("Edited");
+  drafts->setSteps(steps);
+  drafts->scheduleSave();
+  clock.advance(900ms);
+  ASSERT_TRUE(waitUntil([this] { return count("PUT", path("/c1/steps")) == 1; }));
+  ASSERT_TRUE(waitUntil([this] { return view->store()->campaign()->value()->version == 5; }));
+  drainEvents();
+  // A reload that brings a changed record.
+  Campaign renamed = saved;
+  renamed.name = QStringLiteral("Renamed elsewhere");
+  serveCampaign(renamed);
+  auto reloading = view->store()->refresh();
+  Q_UNUSED(reloading);
+  ASSERT_TRUE(waitUntil([this] {
+    return view->store()->campaign()->value()->name == QStringLiteral("Renamed elsewhere");
+  }));
+  drainEvents();
+  EXPECT_EQ(view->body()->findChild<QWidget *>(QStringLiteral("tab-sequence")), sequence.data());
+  EXPECT_EQ(QApplication::focusWidget(), writing);
+  EXPECT_TRUE(writing->isUndoAvailable());
+
+  view->store()->setTab(CampaignTab::leads);
+  view->store()->setTab(CampaignTab::sequence);
+  drainEvents();
+  EXPECT_TRUE(sequence.isNull()) << "a change of tab builds the tab anew";
+  EXPECT_NE(view->body()->findChild<QWidget *>(QStringLiteral("tab-sequence")), nullptr);
 }
 
 TEST_F(CampaignViewTest, CopyLinkNamesTheWorkspaceAndTheCampaignsNumberElseItsId) {

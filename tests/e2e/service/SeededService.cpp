@@ -454,7 +454,6 @@ void SeededService::setupCampaigns() {
   const Expected write{Expected::Credential::session, Key::byDefault, false};
   const Expected versioned{Expected::Credential::session, Key::byDefault, true};
   const Expected action{Expected::Credential::session, Key::always, false};
-  const Expected versionedAction{Expected::Credential::session, Key::always, true};
   const std::vector<Endpoint> rows{
       {"GET",
        {"campaigns"},
@@ -493,9 +492,10 @@ void SeededService::setupCampaigns() {
                     ? noContent()
                     : notFound(QStringLiteral("No such campaign."));
        }},
+      // The sequence goes without a version: the editor's autosave replaces the whole list.
       {"PUT",
        {"campaigns", "{}", "steps"},
-       versionedAction,
+       action,
        [](Call &call) {
          return changed(call.workspace->putSteps(call.argument(0), call.body, call.version()));
        }},
