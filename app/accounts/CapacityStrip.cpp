@@ -73,7 +73,8 @@ StripCard::StripCard(QString label, QString value, std::optional<QString> of, QS
     : QWidget(parent), label_(std::move(label)), value_(std::move(value)), of_(std::move(of)),
       detail_(std::move(detail)), loading_(loading), danger_(danger),
       skeleton_(new SkeletonLine(skeletonFraction, skeletonHeight, this)) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The grid gives every card of a row the row's height.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   vtoCardSurface(this, CardSurface{cardRadius, Palette::surfaceCard, Palette::borderSubtle, true});
   setAccessibleName(label_);
   skeleton_->setVisible(loading_);

@@ -349,7 +349,7 @@ TEST_P(AccountsPageTest, TheStripLaysItsCardsOutInFullRows) {
   loadGallery();
   const QList<StripCard *> cards = page->strip()->cards();
   EXPECT_EQ(cards[1]->value(), "12");
-  EXPECT_EQ(cards[1]->of(), "70");
+  EXPECT_EQ(cards[1]->of(), "130") << "40 and three caps of 30";
   EXPECT_EQ(cards[2]->detail(), "2 need attention");
   EXPECT_TRUE(cards[2]->danger());
   EXPECT_EQ(cards[3]->value(), "1");
@@ -359,15 +359,21 @@ TEST_P(AccountsPageTest, TheStripLaysItsCardsOutInFullRows) {
   };
   for (const Case c : {Case{500, 2}, Case{700, 1}}) {
     SCOPED_TRACE(c.width);
-    page->strip()->setFixedWidth(c.width);
-    page->strip()->adjustSize();
-    settle();
+    CapacityStrip strip;
+    strip.setFigures(StripFigures::of(accounts().rows()), false);
+    strip.resize(c.width, strip.heightForWidth(c.width));
+    strip.layout()->activate();
     QSet<int> tops;
-    for (StripCard *card : cards) {
+    QSet<int> widths;
+    for (StripCard *card : strip.cards()) {
       tops.insert(card->y());
+      widths.insert(card->width());
     }
     EXPECT_EQ(tops.size(), c.rows);
-    const QImage image = page->strip()->grab().toImage();
+    EXPECT_EQ(widths.size(), 1) << "equal columns";
+    QImage image(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(resolved(Palette::surfacePage, page).rgba());
+    strip.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_TRUE(image.save(
         QDir(QCoreApplication::applicationDirPath())
             .filePath(QStringLiteral("accounts-strip-%1-%2.png").arg(c.width).arg(scheme()))));
