@@ -48,6 +48,8 @@ public:
   const QSet<QString> &busy() const { return busy_; }
   // The archived accounts without "pool" ones, in the service's order.
   QList<Mailbox> rows() const;
+  // What the modal shows now: the error, the placeholder, the empty state or the list.
+  QWidget *shownState() const { return shown_; }
 
   // Loads the archive, every page of it.
   void load();

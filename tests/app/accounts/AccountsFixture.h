@@ -113,6 +113,14 @@ protected:
     return out;
   }
 
+  // Loads of the live list, the archive's left out.
+  qsizetype liveLoads() const {
+    return std::count_if(
+        server.requests().cbegin(), server.requests().cend(), [](const RecordedRequest &r) {
+          return r.method == "GET" && r.path() == mailboxesPath && !r.query().contains("archived");
+        });
+  }
+
   // Waits of the clock besides those of the toasts on screen, which each wait to go.
   int workWaits() { return clock.pendingWaits() - int(model->toasts()->toasts().size()); }
 
