@@ -304,9 +304,10 @@ void ArchivedAccountsModal::showState() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
     scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget turns it on; the modal shows through
     scroll->setFixedHeight(std::min(maxListHeight, list->sizeHint().height()));
     shown_ = scroll;
   }
