@@ -28,7 +28,10 @@ QString sentTip(const Mailbox &mailbox);
 // The colour of the health dot.
 ThemedColor healthColor(const Mailbox &mailbox);
 
-// Email, name, status, provider, health, daily limit, sent today, ramp-up and tags.
+// Email, name, status, provider, health, daily limit, sent today, ramp-up and tags. Where the
+// window is too narrow for all of them, the daily limit gives way first (the sent column
+// repeats it), then the name, the tags, the ramp-up stage and the provider, so that the table
+// never scrolls sideways.
 QList<VtoColumn<Mailbox>> all();
 
 } // namespace AccountColumns

@@ -164,7 +164,7 @@ void AccountsPage::setupFilters() {
 
 void AccountsPage::setupTable() {
   table_ = new VtoTable<Mailbox>(AccountColumns::all());
-  table_->setAccessibleName(QStringLiteral("Accounts"));
+  table_->setAccessibleName(QStringLiteral("Account list"));
   table_->setFill(true);
   table_->setRowHeight(rowHeight);
   table_->setActionsWidth(AccountColumns::actionsWidth);

@@ -191,6 +191,9 @@ TEST_P(AccountsPageTest, ShowsTheListAtBothWindowSizes) {
   save(QStringLiteral("1320"));
   window->resize(980, 640);
   save(QStringLiteral("980"));
+  EXPECT_EQ(page->table()->shownColumnIds(),
+            (QStringList{"email", "status", "provider", "health", "sent", "rampup"}))
+      << "the least needed columns give way rather than the table scrolling sideways";
 }
 
 TEST_P(AccountsPageTest, LoadingEmptyErrorAndNoMatchViews) {
