@@ -29,6 +29,7 @@
 #include "overlays/images/Clipboard.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/menus/VtoMenuButton.h"
+#include "tables/table/RowActionsButton.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -49,7 +50,6 @@ constexpr double contentSpacing = Tokens::Space::s4;
 constexpr double toolbarSpacing = Tokens::Space::s3;
 constexpr double liveRowHeight = 66;
 constexpr int menuWidth = 220;
-constexpr int actionsSize = 32;
 constexpr int tagMaxWidth = 200;
 constexpr int searchMinWidth = 140;
 constexpr int searchMaxWidth = 260;
@@ -82,29 +82,6 @@ protected:
 
 private:
   std::function<QString()> text_;
-};
-
-// A painted outline icon of a fixed size.
-class IconMark final : public QWidget {
-public:
-  IconMark(QString key, ThemedColor color, int size, QWidget *parent = nullptr)
-      : QWidget(parent), key_(std::move(key)), color_(color) {
-    setFixedSize(size, size);
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame =
-        QRectF(rect()).adjusted((width() - iconSize) / 2, (height() - iconSize) / 2,
-                                -(width() - iconSize) / 2, -(height() - iconSize) / 2);
-    ControlPaint::icon(painter, frame, key_, resolved(color_, this), 2);
-  }
-
-private:
-  QString key_;
-  ThemedColor color_;
 };
 
 VtoMenuItem menuItem(const QString &id, const QString &label, QLatin1StringView icon,
@@ -210,13 +187,7 @@ QWidget *CampaignsPage::actionsButton(std::function<QList<VtoMenuItem>()> items)
   auto *row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, int(Tokens::Space::s3), 0);
   row->addStretch();
-  auto *label = new IconMark(QString(Icons::ellipsis), Palette::textSecondary, actionsSize);
-  auto *button = new VtoMenuButton(MenuPlacement::bottomTrailing, menuWidth, std::nullopt,
-                                   std::move(items), label);
-  button->setFixedSize(actionsSize, actionsSize);
-  button->setAccessibleName(QStringLiteral("Actions"));
-  vtoTooltip(button, QStringLiteral("Actions"), TooltipPlacement::bottom);
-  row->addWidget(button, 0, Qt::AlignVCenter);
+  row->addWidget(rowActionsButton(std::move(items), menuWidth), 0, Qt::AlignVCenter);
   return box;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/PageRoutes.h"
 
+#include "accounts/AccountsPage.h"
+#include "accounts/AccountsStore.h"
 #include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignView.h"
@@ -24,6 +26,11 @@ const std::vector<PageRoutes::Route> &table() {
       {Page::campaigns, true,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &id) -> QWidget * {
          return new CampaignView(CampaignsPageStore::of(session)->campaign(*id.campaign), &model);
+       }},
+      {Page::accounts, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new AccountsPage(AccountsStore::of(session), &model);
+         return new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false);
        }},
   };
   return rows;

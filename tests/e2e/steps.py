@@ -476,6 +476,57 @@ def sequence_steps(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Accounts -----------------------------------------------------------------------------
+
+
+def quick_button(d, menu_button, name):
+    """The row's own button beside its "Actions" button: "Pause" or "Resume"."""
+    return d.find("push button", name, within=menu_button.parent())
+
+
+@step("Accounts: a row's menu tests the connection, Pause pauses, a refused Resume says so")
+def account_rows(d):
+    open_page(d, "Accounts")
+    d.wait_for("push button", "Add account")
+    tested = paused = refused = False
+    for index, button in rows_of(d, "Account list"):
+        what = "the menu of account %d" % (index + 1)
+        if not tested:
+            menu = open_menu(d, button, what)
+            if "Test connection" not in entries(d, menu):
+                raise StepFailed("%s offers no \"Test connection\": %s" % (what, entries(d, menu)))
+            pick(d, menu, "Test connection", what)
+            wait_toast(d, lambda t: t.endswith(" connected"), '"… connected"')
+            tested = True
+            continue
+        resume = quick_button(d, button, "Resume")
+        if resume is not None and not refused and index >= 5:
+            d.click(resume)
+            wait_toast(d, lambda t: t.startswith("Couldn\u2019t resume lin@"),
+                       '"Couldn\u2019t resume lin@north.example. …"')
+            refused = True
+            continue
+        pause = quick_button(d, button, "Pause")
+        if pause is not None and not paused:
+            d.click(pause)
+            wait_toast(d, lambda t: t.endswith(" paused"), '"… paused"')
+            paused = True
+    if not (tested and paused and refused):
+        raise StepFailed("the accounts took too few actions: tested %s, paused %s, refused %s"
+                         % (tested, paused, refused))
+
+
+@step("Accounts: the archive restores an account")
+def account_archive(d):
+    click_button(d, "Archived accounts")
+    box = dialog(d, "Archived accounts")
+    click_button(d, "Restore old@north.example", within=box)
+    wait_toast(d, lambda t: t == "Account restored", '"Account restored"')
+    close_dialog(d, box, "Close")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 

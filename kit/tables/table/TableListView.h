@@ -49,7 +49,9 @@ public:
     double footerHeight = 0;
     double footerX = 0; // where the footer sits across the content
     double footerWidth = 0;
-    QWidget *empty = nullptr;
+    // Guarded: the table may delete its empty view, when it swaps it, before it hands over
+    // the next one, and a resize in between lays out what is held.
+    QPointer<QWidget> empty;
     double emptyPadding = 0;
     std::function<std::optional<int>(int row)> rise;
     std::function<bool(const QString &key)> isLit; // the row under the pointer

@@ -162,6 +162,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupWorkspace();
   setupCampaigns();
   setupCampaignParts();
+  setupMailboxes();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = answer(request);
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -400,25 +401,6 @@ void SeededService::setupWorkspace() {
                                     QStringLiteral("neutral"), std::nullopt, true};
          return json(200, labels.toJson());
        }},
-      {"GET",
-       {"mailboxes"},
-       read,
-       [](Call &) {
-         MailboxPage page;
-         for (const auto &[id, address] :
-              {std::pair{"m-1", "ada@north.example"}, std::pair{"m-2", "grace@north.example"}}) {
-           Mailbox mailbox;
-           mailbox.id = QString::fromLatin1(id);
-           mailbox.address = QString::fromLatin1(address);
-           mailbox.displayName = mailbox.address.section(u'@', 0, 0);
-           mailbox.provider = QStringLiteral("google");
-           mailbox.role = QStringLiteral("sender");
-           mailbox.status = MailboxStatus::active;
-           mailbox.createdAt = nowText();
-           page.items << mailbox;
-         }
-         return json(200, page.toJson());
-       }},
       {"GET", {"lead-lists"}, read, [](Call &) { return json(200, LeadListPage{}.toJson()); }},
       {"GET",
        {"analytics", "summary"},
@@ -630,6 +612,86 @@ void SeededService::setupCampaignParts() {
          sent.id = call.argument(1);
          sent.state = QStringLiteral("sent");
          return json(200, sent.toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Mailboxes -------------------------------------------------------------------------------
+
+namespace {
+
+// The answer to a change of a mailbox.
+Reply changedMailbox(const SeededMailboxes::Change &change) {
+  switch (change.outcome) {
+  case SeededMailboxes::Change::Outcome::done:
+    return json(200, change.mailbox.toJson());
+  case SeededMailboxes::Change::Outcome::missing:
+    return notFound(QStringLiteral("No such mailbox."));
+  case SeededMailboxes::Change::Outcome::refused:
+    return problem(422, QStringLiteral("reconnect_required"), QStringLiteral("Sign-in expired"),
+                   QStringLiteral("This account's sign-in has expired. Reconnect it first."));
+  }
+  return notFound(QString());
+}
+
+} // namespace
+
+SeededMailboxes &SeededService::mailboxesOf(const Call &call) {
+  const QString slug = call.workspace->slug;
+  if (!mailboxes_.contains(slug)) {
+    mailboxes_.insert(slug, SeededMailboxes::of(slug));
+  }
+  return mailboxes_[slug];
+}
+
+void SeededService::setupMailboxes() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"mailboxes"},
+       read,
+       [this](Call &call) {
+         return json(200, mailboxesOf(call).page(call.flag("archived")).toJson());
+       }},
+      {"GET",
+       {"mailboxes", "{}"},
+       read,
+       [this](Call &call) {
+         const auto found = mailboxesOf(call).find(call.argument(0));
+         return found ? json(200, found->toJson()) : notFound(QStringLiteral("No such mailbox."));
+       }},
+      {"POST",
+       {"mailboxes", "{}", "pause"},
+       action,
+       [this](Call &call) { return changedMailbox(mailboxesOf(call).pause(call.argument(0))); }},
+      {"POST",
+       {"mailboxes", "{}", "resume"},
+       action,
+       [this](Call &call) { return changedMailbox(mailboxesOf(call).resume(call.argument(0))); }},
+      {"POST",
+       {"mailboxes", "{}", "verify"},
+       action,
+       [this](Call &call) {
+         if (!mailboxesOf(call).find(call.argument(0))) {
+           return notFound(QStringLiteral("No such mailbox."));
+         }
+         JobAccepted accepted;
+         accepted.jobId = QStringLiteral("verify-") + call.argument(0);
+         return json(202, accepted.toJson());
+       }},
+      {"POST",
+       {"mailboxes", "{}", "restore"},
+       action,
+       [this](Call &call) { return changedMailbox(mailboxesOf(call).restore(call.argument(0))); }},
+      {"DELETE",
+       {"mailboxes", "{}"},
+       read,
+       [this](Call &call) {
+         return mailboxesOf(call).remove(call.argument(0), call.flag("permanent"))
+                    ? noContent()
+                    : notFound(QStringLiteral("No such mailbox."));
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "e2e/service/ClientRules.h"
+#include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededWorkspace.h"
 
 #include <QMap>
@@ -62,6 +63,8 @@ private:
   void setupWorkspace();
   void setupCampaigns();
   void setupCampaignParts();
+  void setupMailboxes();
+  SeededMailboxes &mailboxesOf(const Call &call);
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -69,6 +72,7 @@ private:
   std::vector<Endpoint> signIn_;
   std::vector<Endpoint> workspace_;
   QMap<QString, SeededWorkspace> workspaces_;
+  QMap<QString, SeededMailboxes> mailboxes_;
   QStringList breaches_;
   int sessions_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "models/credits/Credits.h"
 #include "models/credits/RequestsCredits.h"
 #include "models/inbox/RequestsInbox.h"
+#include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
 #include "models/mailboxes/MailboxPage.h"
@@ -117,6 +118,31 @@ TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_EQ(send(Requests::restoreCampaign(id))->status, CampaignStatus::paused)
       << "a running campaign comes back paused";
   EXPECT_TRUE(send(Requests::createCampaign(CreateCampaignBody{QStringLiteral("New")})));
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The accounts page's reads and row actions, and the archive's: each answer decodes, the one
+// refused resume is the service's own answer, and no request breaks a rule.
+TEST_F(SeededServiceTest, TheMailboxRequestsBreakNoRuleAndTheAnswersDecode) {
+  auto live = send(Requests::mailboxes(std::nullopt, false));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->items.size(), 7);
+  auto archived = send(Requests::mailboxes(std::nullopt, true));
+  ASSERT_TRUE(archived);
+  EXPECT_EQ(archived->items.size(), 2);
+
+  EXPECT_EQ(send(Requests::pauseMailbox(QStringLiteral("m-1")))->status, MailboxStatus::paused);
+  EXPECT_EQ(send(Requests::resumeMailbox(QStringLiteral("m-1")))->status, MailboxStatus::active);
+  const auto refused = send(Requests::resumeMailbox(QStringLiteral("m-6")));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().status(), 422);
+  EXPECT_TRUE(send(Requests::verifyMailbox(QStringLiteral("m-1"))));
+  EXPECT_TRUE(send(Requests::mailbox(QStringLiteral("m-1"))));
+  EXPECT_TRUE(send(Requests::deleteMailbox(QStringLiteral("m-2"), false)));
+  EXPECT_EQ(send(Requests::restoreMailbox(QStringLiteral("m-2")))->id, QStringLiteral("m-2"));
+  EXPECT_TRUE(send(Requests::deleteMailbox(QStringLiteral("m-9"), true)));
+  EXPECT_EQ(send(Requests::mailboxes(std::nullopt, true))->items.size(), 1);
 
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/mailboxes/Mailbox.h"
+#include "tables/table/VtoColumn.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vto {
+
+// The columns of the accounts table and the texts their cells show. Every cell is painted
+// from its mailbox alone; none sorts.
+namespace AccountColumns {
+
+// The room the row actions take: Pause or Resume, 4 points, the 32-point menu box and 8 of
+// padding.
+inline constexpr double actionsWidth = 76;
+
+// The inbox share of the last 7 days rounded half away from zero, as "97%"; none when there is
+// no share, or it is not a finite number, or it does not fit a whole number once rounded.
+std::optional<QString> inboxShare(const Mailbox &mailbox);
+// `sendLimit`, or `dailyCap` without one.
+qint64 dailyLimit(const Mailbox &mailbox);
+// "{n} warm-up emails today", in plain digits.
+QString sentTip(const Mailbox &mailbox);
+// The colour of the health dot.
+ThemedColor healthColor(const Mailbox &mailbox);
+
+// Email, name, status, provider, health, daily limit, sent today, ramp-up and tags. Where the
+// window is too narrow for all of them, the daily limit gives way first (the sent column
+// repeats it), then the name, the tags, the ramp-up stage and the provider, so that the table
+// never scrolls sideways.
+QList<VtoColumn<Mailbox>> all();
+
+} // namespace AccountColumns
+
+} // namespace vto

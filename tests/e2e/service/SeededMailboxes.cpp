@@ -1,0 +1,173 @@
+#include "e2e/service/SeededMailboxes.h"
+
+#include <QDateTime>
+
+namespace vto::e2e {
+
+namespace {
+
+QString mailboxDaysAgo(int days) {
+  return QDateTime::currentDateTimeUtc().addDays(-days).toString(Qt::ISODate);
+}
+
+Mailbox seeded(const QString &id, const QString &address, const QString &provider,
+               const MailboxStatus &status) {
+  Mailbox m;
+  m.id = id;
+  m.address = address;
+  m.displayName = address.section(u'@', 0, 0);
+  m.displayName[0] = m.displayName[0].toUpper();
+  m.provider = provider;
+  m.role = QStringLiteral("sender");
+  m.status = status;
+  m.dailyCap = 30;
+  m.version = 1;
+  m.createdAt = mailboxDaysAgo(40);
+  m.warmup.sentToday = 6;
+  m.warmup.inboxPct7d = 96.5;
+  m.health = QStringLiteral("healthy");
+  return m;
+}
+
+// The address whose sign-in stopped working: its resume is refused.
+const QString expired = QStringLiteral("m-6");
+
+} // namespace
+
+SeededMailboxes SeededMailboxes::of(const QString &slug) {
+  SeededMailboxes s;
+  s.live_ << seeded(QStringLiteral("m-1"),
+                    QStringLiteral("ada@") + slug + QStringLiteral(".example"),
+                    QStringLiteral("google"), MailboxStatus::active);
+  s.live_ << seeded(QStringLiteral("m-2"),
+                    QStringLiteral("grace@") + slug + QStringLiteral(".example"),
+                    QStringLiteral("google"), MailboxStatus::active);
+  s.live_[0].sendLimit = 40;
+  s.live_[0].campaign = Mailbox::CampaignToday{12};
+  s.live_[0].tags = QList<QString>{QStringLiteral("sales"), QStringLiteral("eu")};
+  s.live_[0].sendReady = Mailbox::SendReady{true, QStringLiteral("auto"), std::nullopt, 21, 14};
+  if (slug != QLatin1String("north")) {
+    return s;
+  }
+  Mailbox checking = seeded(QStringLiteral("m-3"), QStringLiteral("alan@north.example"),
+                            QStringLiteral("microsoft"), MailboxStatus::verifying);
+  checking.health = QStringLiteral("warning");
+  checking.warmup.inboxPct7d = std::nullopt;
+  s.live_ << checking;
+  Mailbox paused = seeded(QStringLiteral("m-4"), QStringLiteral("kate@north.example"),
+                          QStringLiteral("google"), MailboxStatus::paused);
+  paused.pausedReason = QStringLiteral("Paused by you");
+  s.live_ << paused;
+  Mailbox failed = seeded(QStringLiteral("m-5"), QStringLiteral("ops@mail.north.example"),
+                          QStringLiteral("smtp_imap"), MailboxStatus::failed);
+  failed.connection = Mailbox::Connection{QStringLiteral("smtp_imap"), QStringLiteral("error"),
+                                          QStringLiteral("535 Authentication failed"), std::nullopt,
+                                          QStringLiteral("smtp.north.example")};
+  failed.health = QStringLiteral("error");
+  s.live_ << failed;
+  Mailbox stale = seeded(expired, QStringLiteral("lin@north.example"), QStringLiteral("google"),
+                         MailboxStatus::paused);
+  stale.pausedReason = QStringLiteral("Sign-in expired");
+  s.live_ << stale;
+  Mailbox pool = seeded(QStringLiteral("m-7"), QStringLiteral("warm@north.example"),
+                        QStringLiteral("google"), MailboxStatus::active);
+  pool.role = QStringLiteral("pool");
+  s.live_ << pool;
+
+  Mailbox removed = seeded(QStringLiteral("m-8"), QStringLiteral("old@north.example"),
+                           QStringLiteral("google"), MailboxStatus::paused);
+  removed.archivedAt = mailboxDaysAgo(3);
+  s.archived_ << removed;
+  Mailbox removedToo = seeded(QStringLiteral("m-9"), QStringLiteral("temp@north.example"),
+                              QStringLiteral("microsoft"), MailboxStatus::active);
+  removedToo.archivedAt = mailboxDaysAgo(12);
+  s.archived_ << removedToo;
+  return s;
+}
+
+MailboxPage SeededMailboxes::page(bool archived) const {
+  MailboxPage page;
+  page.items = archived ? archived_ : live_;
+  page.archivedCount = archived_.size();
+  return page;
+}
+
+Mailbox *SeededMailboxes::live(const QString &id) {
+  for (Mailbox &m : live_) {
+    if (m.id == id) {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<Mailbox> SeededMailboxes::find(const QString &id) const {
+  for (const Mailbox &m : live_) {
+    if (m.id == id) {
+      return m;
+    }
+  }
+  return std::nullopt;
+}
+
+SeededMailboxes::Change SeededMailboxes::pause(const QString &id) {
+  Mailbox *m = live(id);
+  if (m == nullptr) {
+    return {Change::Outcome::missing, {}};
+  }
+  m->status = MailboxStatus::paused;
+  m->pausedReason = QStringLiteral("Paused by you");
+  m->version = m->version.value_or(0) + 1;
+  return {Change::Outcome::done, *m};
+}
+
+SeededMailboxes::Change SeededMailboxes::resume(const QString &id) {
+  Mailbox *m = live(id);
+  if (m == nullptr) {
+    return {Change::Outcome::missing, {}};
+  }
+  if (id == expired) {
+    return {Change::Outcome::refused, *m};
+  }
+  m->status = MailboxStatus::active;
+  m->pausedReason = std::nullopt;
+  m->version = m->version.value_or(0) + 1;
+  return {Change::Outcome::done, *m};
+}
+
+bool SeededMailboxes::remove(const QString &id, bool permanent) {
+  for (qsizetype i = 0; i < live_.size(); ++i) {
+    if (live_[i].id == id) {
+      Mailbox m = live_.takeAt(i);
+      if (!permanent) {
+        m.archivedAt = mailboxDaysAgo(0);
+        archived_.prepend(m);
+      }
+      return true;
+    }
+  }
+  for (qsizetype i = 0; i < archived_.size(); ++i) {
+    if (archived_[i].id == id) {
+      if (permanent) {
+        archived_.removeAt(i);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+SeededMailboxes::Change SeededMailboxes::restore(const QString &id) {
+  for (qsizetype i = 0; i < archived_.size(); ++i) {
+    if (archived_[i].id == id) {
+      Mailbox m = archived_.takeAt(i);
+      m.archivedAt = std::nullopt;
+      m.version = m.version.value_or(0) + 1;
+      live_.append(m);
+      return {Change::Outcome::done, m};
+    }
+  }
+  return {Change::Outcome::missing, {}};
+}
+
+} // namespace vto::e2e
