@@ -8,6 +8,7 @@
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
 #include "core/WorkspaceSession.h"
+#include "leads/LeadsStore.h"
 #include "shell/PageView.h"
 
 #include <vector>
@@ -31,6 +32,15 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new AccountsPage(AccountsStore::of(session), &model);
          return new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false);
+       }},
+      // The leads page has no view of its own yet: it shows its title, and showing it starts
+      // its store's first load (which the boot intro waits for when the app opens on it).
+      {Page::leads, false,
+       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         if (LeadsStore *store = LeadsStore::of(session)) {
+           store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
+         }
+         return nullptr;
        }},
   };
   return rows;

@@ -174,9 +174,12 @@ template <typename T> void Resource<T>::update(const std::function<void(T &)> &e
   if (held == nullptr) {
     return;
   }
-  T copy = *held;
-  edit(copy);
-  apply(std::move(copy));
+  // Moved out rather than copied: an implicitly shared list whose only owner is the holder
+  // is then edited without a deep copy, so appending a page costs the page, not the rows
+  // held. The storage behind `held` belongs to this object and is not const.
+  T edited = std::move(*const_cast<T *>(held));
+  edit(edited);
+  apply(std::move(edited));
 }
 
 template <typename T> void Resource<T>::set(T value) {

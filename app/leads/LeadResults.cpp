@@ -1,0 +1,357 @@
+#include "leads/LeadResults.h"
+
+#include "leads/EitherCancel.h"
+
+#include "core/WorkspaceSession.h"
+
+#include "models/leads/RequestsLeads.h"
+#include "overlays/widgets/ListEnd.h"
+
+#include <algorithm>
+
+namespace vto {
+
+namespace {
+
+constexpr qint64 firstPageSize = 30;
+constexpr qint64 nextPageSize = 20;
+
+const QString refreshFailed = QStringLiteral("Couldn\u2019t refresh the leads.");
+const QString moreFailedText = QStringLiteral("Couldn\u2019t load more leads.");
+
+const QList<Lead> noRows;
+
+} // namespace
+
+LeadResults::LeadResults(LeadSearch search, QObject *parent)
+    : QObject(parent),
+      page_(new Resource<LeadSearchPage>([](const LeadSearchPage &) { return false; }, this)),
+      search_(std::move(search)) {
+  // Any change of the held page but an append of ours moves rows: the index is built again
+  // when next asked.
+  connect(page_, &ResourceBase::stateChanged, this, [this] {
+    if (!appending_) {
+      indexStale_ = true;
+    }
+  });
+}
+
+LeadResults::~LeadResults() = default;
+
+WorkspaceSession *LeadResults::session() const {
+  return session_;
+}
+
+void LeadResults::setSession(WorkspaceSession *session) {
+  stopWork();
+  session_ = session;
+  sessionEnd_ = session != nullptr ? session->lifetime().onCancel([this] { stopWork(); })
+                                   : CancelToken::Registration();
+  emit sessionChanged();
+}
+
+bool LeadResults::alive() const {
+  return session_ && !session_->hasEnded();
+}
+
+void LeadResults::stopWork() {
+  reloadTask_.cancel();
+  for (TaskHandle &work : work_) {
+    work.cancel();
+  }
+}
+
+const QList<Lead> &LeadResults::rows() const {
+  const LeadSearchPage *held = page_->value();
+  return held != nullptr ? held->items : noRows;
+}
+
+const LeadRowIndex &LeadResults::index() const {
+  if (indexStale_) {
+    index_.rebuild(rows());
+    indexStale_ = false;
+  }
+  return index_;
+}
+
+void LeadResults::setSelected(QSet<QString> selected) {
+  if (selected_ != selected) {
+    selected_ = std::move(selected);
+    emit selectedChanged();
+  }
+}
+
+void LeadResults::setFirstN(std::optional<qint64> n) {
+  if (firstN_ != n) {
+    firstN_ = n;
+    emit firstNChanged();
+  }
+}
+
+void LeadResults::setLoadingMore(bool on) {
+  if (loadingMore_ != on) {
+    loadingMore_ = on;
+    emit loadingMoreChanged();
+  }
+}
+
+void LeadResults::setMoreFailed(bool on) {
+  if (moreFailed_ != on) {
+    moreFailed_ = on;
+    emit moreFailedChanged();
+  }
+}
+
+void LeadResults::setSearch(const LeadSearch &search, std::optional<Clock::Duration> delay) {
+  if (search == search_) {
+    return;
+  }
+  search_ = search;
+  emit searchChanged();
+  anchor_.reset();
+  clearSelection();
+  // A next page still out belongs to the old search: its rows must not join the new one.
+  ++generation_;
+  reloadTask_ = TaskHandle::start([this, delay](CancelToken cancel) -> QCoro::Task<> {
+    QPointer<LeadResults> self(this);
+    if (delay) {
+      const QPointer<WorkspaceSession> session = session_;
+      if (!session || session->hasEnded()) {
+        co_return;
+      }
+      if (!co_await session->clock().sleep(*delay, cancel) || !self) {
+        co_return;
+      }
+    }
+    auto refreshing = self->refresh(cancel);
+    co_await refreshing;
+  });
+}
+
+QCoro::Task<> LeadResults::refresh(CancelToken cancel) {
+  if (!alive()) {
+    co_return;
+  }
+  const qint64 generation = ++generation_;
+  setMoreFailed(false);
+  const LeadSearch search = search_;
+  const QPointer<LeadResults> self(this);
+  const QPointer<WorkspaceSession> session = session_;
+  auto loading = page_->load(
+      [self, session, search, generation,
+       cancel]() -> QCoro::Task<std::expected<LeadSearchPage, APIError>> {
+        if (!session) {
+          co_return std::unexpected(APIError::cancelled());
+        }
+        const EitherCancel stop(cancel, session->lifetime());
+        auto sending =
+            session->send(Requests::leads(search, std::nullopt, firstPageSize), stop.token());
+        auto answer = co_await sending;
+        if (!self || !session || session->hasEnded()) {
+          // The set or its session went meanwhile: nothing is applied.
+          co_return std::unexpected(APIError::cancelled());
+        }
+        if (answer && self->generation_ == generation) {
+          self->pageSearch_ = search;
+        }
+        co_return answer;
+      },
+      [session](const APIError &error) {
+        if (session) {
+          session->report(error, refreshFailed);
+        }
+      });
+  co_await loading;
+}
+
+QCoro::Task<> LeadResults::loadMore(bool hold, CancelToken cancel) {
+  if (!alive() || loadingMore_ || moreFailed_) {
+    co_return;
+  }
+  // A first page that waits or loads replaces the rows held; their cursor is out of date.
+  if (reloadTask_.isRunning() || page_->refreshing()) {
+    co_return;
+  }
+  const LeadSearchPage *held = page_->value();
+  if (held == nullptr || !held->nextCursor) {
+    co_return;
+  }
+  const qint64 generation = generation_;
+  const LeadSearch search = pageSearch_.value_or(search_);
+  const QPointer<LeadResults> self(this);
+  const QPointer<WorkspaceSession> session = session_;
+  Clock &clock = session->clock();
+  const Clock::Duration started = clock.uptime();
+  setLoadingMore(true);
+
+  const EitherCancel stop(cancel, session->lifetime());
+  auto sending =
+      session->send(Requests::leads(search, held->nextCursor, nextPageSize), stop.token());
+  auto answer = co_await sending;
+  if (!self) {
+    co_return;
+  }
+  if (answer && hold && session && !session->hasEnded()) {
+    // An interrupted hold is not a reason to drop the rows; only what went away is.
+    static_cast<void>(co_await ListEnd::afterHold(clock, started, stop.token()));
+    if (!self) {
+      co_return;
+    }
+  }
+  const bool current = self->generation_ == generation && session && !session->hasEnded();
+  if (answer) {
+    if (current) {
+      self->appending_ = true;
+      LeadRowIndex &index = const_cast<LeadRowIndex &>(self->index());
+      self->page_->update([&](LeadSearchPage &page) { appendPage(page, *answer, index); });
+      self->appending_ = false;
+    }
+  } else if (current && !answer.error().isCancelled()) {
+    self->setMoreFailed(true);
+    session->report(answer.error(), moreFailedText);
+  }
+  self->setLoadingMore(false);
+}
+
+void LeadResults::retryMore() {
+  setMoreFailed(false);
+  std::erase_if(work_, [](const TaskHandle &handle) { return !handle.isRunning(); });
+  work_.push_back(
+      TaskHandle::start([this](CancelToken cancel) { return loadMore(false, std::move(cancel)); }));
+}
+
+qint64 LeadResults::cappedFirstN() const {
+  if (!firstN_) {
+    return 0;
+  }
+  const LeadSearchPage *held = page_->value();
+  if (held != nullptr && held->count.exact && held->count.value < *firstN_) {
+    return held->count.value;
+  }
+  return *firstN_;
+}
+
+qint64 LeadResults::selectedCount() const {
+  return firstN_ ? cappedFirstN() : selected_.size();
+}
+
+bool LeadResults::isSelected(const QString &id) const {
+  if (!firstN_) {
+    return selected_.contains(id);
+  }
+  const qsizetype position = index().position(id);
+  return position >= 0 && position < cappedFirstN();
+}
+
+bool LeadResults::allLoadedSelected() const {
+  const QList<Lead> &held = rows();
+  return !held.isEmpty() && std::all_of(held.cbegin(), held.cend(), [this](const Lead &row) {
+    return selected_.contains(row.id);
+  });
+}
+
+bool LeadResults::someLoadedSelected() const {
+  if (allLoadedSelected() || selected_.isEmpty()) {
+    return false;
+  }
+  const QList<Lead> &held = rows();
+  return std::any_of(held.cbegin(), held.cend(),
+                     [this](const Lead &row) { return selected_.contains(row.id); });
+}
+
+void LeadResults::toggle(const QString &id, bool shift) {
+  const QList<Lead> &held = rows();
+  QSet<QString> working;
+  if (firstN_) {
+    const qsizetype covered = std::min<qsizetype>(cappedFirstN(), held.size());
+    working.reserve(covered);
+    for (qsizetype i = 0; i < covered; ++i) {
+      working.insert(held[i].id);
+    }
+  } else {
+    working = selected_;
+  }
+  const bool wasTicked = working.contains(id);
+  const qsizetype from = shift && anchor_ ? index().position(*anchor_) : -1;
+  const qsizetype to = from >= 0 ? index().position(id) : -1;
+  if (from >= 0 && to >= 0) {
+    for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i) {
+      if (wasTicked) {
+        working.remove(held[i].id);
+      } else {
+        working.insert(held[i].id);
+      }
+    }
+  } else if (wasTicked) {
+    working.remove(id);
+  } else {
+    working.insert(id);
+  }
+  anchor_ = id;
+  replaceSelection(working);
+}
+
+void LeadResults::replaceSelection(const QSet<QString> &ids) {
+  setFirstN(std::nullopt);
+  setSelected(ids);
+}
+
+void LeadResults::selectLoaded(bool on) {
+  setFirstN(std::nullopt);
+  QSet<QString> ids;
+  if (on) {
+    const QList<Lead> &held = rows();
+    ids.reserve(held.size());
+    for (const Lead &row : held) {
+      ids.insert(row.id);
+    }
+  }
+  setSelected(std::move(ids));
+}
+
+void LeadResults::selectFirst(qint64 n) {
+  setSelected({});
+  setFirstN(n);
+}
+
+void LeadResults::clearSelection() {
+  setSelected({});
+  setFirstN(std::nullopt);
+}
+
+LeadTarget LeadResults::target() const {
+  if (firstN_) {
+    const LeadSearchPage *held = page_->value();
+    return LeadTarget::filter(
+        search_, held != nullptr ? std::optional<LeadCount>(held->count) : std::nullopt,
+        cappedFirstN());
+  }
+  const QList<Lead> &held = rows();
+  const LeadRowIndex &positions = index();
+  QList<QString> ids;
+  ids.reserve(selected_.size());
+  // Loaded ticked rows in row order, each id once (at its first row).
+  for (qsizetype i = 0; i < held.size(); ++i) {
+    const QString &id = held[i].id;
+    if (selected_.contains(id) && positions.position(id) == i) {
+      ids.append(id);
+    }
+  }
+  const qsizetype loaded = ids.size();
+  for (const QString &id : selected_) {
+    if (!positions.contains(id)) {
+      ids.append(id);
+    }
+  }
+  std::sort(ids.begin() + loaded, ids.end());
+  return LeadTarget::ids(std::move(ids));
+}
+
+void LeadResults::remove(const QSet<QString> &ids) {
+  page_->update([&ids](LeadSearchPage &page) { removeRows(page, ids); });
+  QSet<QString> kept = selected_;
+  kept.subtract(ids);
+  setSelected(std::move(kept));
+}
+
+} // namespace vto

@@ -1,0 +1,435 @@
+#include "LeadsFixture.h"
+
+#include "overlays/widgets/ListEnd.h"
+
+#include <QSignalSpy>
+
+namespace vto::test {
+namespace leadresultstest {
+
+using namespace std::chrono_literals;
+
+constexpr auto typed = 350ms;
+
+QSet<QString> setOf(const QStringList &list) {
+  return QSet<QString>(list.cbegin(), list.cend());
+}
+
+LeadSearch titled(const QString &title) {
+  LeadSearch search;
+  search.setValue("title", title);
+  return search;
+}
+
+// A set without a session holding `count` rows "r0" … with the given total.
+struct HeldSet {
+  explicit HeldSet(int rows, qint64 total = 1000, bool exact = true) : set(LeadSearch{}) {
+    set.page().set(*LeadSearchPage::fromJson(pageJson(ids("r", 0, rows), "c1", total, exact)));
+  }
+  QStringList tickedRows() const {
+    QStringList out;
+    for (const Lead &row : set.page().value()->items) {
+      if (set.isSelected(row.id)) {
+        out << row.id;
+      }
+    }
+    return out;
+  }
+  LeadResults set;
+};
+
+class LeadResultsTest : public LeadsFixture {};
+
+// ---- applying a search -----------------------------------------------------------------------
+
+TEST_F(LeadResultsTest, TypedChangesReloadOnceAfterTheLastWait) {
+  loadedStore();
+  const qsizetype before = count("GET", leadsPath);
+  for (const QString title : {"c", "ct", "cto"}) {
+    results().setSearch(titled(title), typed);
+    clock.advance(100ms);
+  }
+  clock.advance(249ms);
+  settle();
+  EXPECT_EQ(count("GET", leadsPath), before);
+  clock.advance(1ms);
+  ASSERT_TRUE(waitUntil([&] { return count("GET", leadsPath) == before + 1; }));
+  EXPECT_EQ(lastQuery(leadsPath).queryItemValue("title"), "cto");
+  clock.advance(2s);
+  settle();
+  EXPECT_EQ(count("GET", leadsPath), before + 1);
+}
+
+TEST_F(LeadResultsTest, APickDuringATypedWaitReloadsAtOnceAndCancelsTheWait) {
+  loadedStore();
+  const qsizetype before = count("GET", leadsPath);
+  results().setSearch(titled("ct"), typed);
+  results().setSearch(titled("cto"));
+  ASSERT_TRUE(waitUntil([&] { return count("GET", leadsPath) == before + 1; }));
+  clock.advance(1s);
+  settle();
+  EXPECT_EQ(count("GET", leadsPath), before + 1);
+}
+
+TEST_F(LeadResultsTest, AnEqualSearchLeavesSelectionAnchorAndPendingReload) {
+  loadedStore();
+  const qsizetype before = count("GET", leadsPath);
+  results().setSearch(titled("cto"), typed);
+  results().toggle("r1", false);
+  QSignalSpy spy(&results(), &LeadResults::searchChanged);
+  results().setSearch(titled("cto"), typed);
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(results().selected(), QSet<QString>{"r1"});
+  EXPECT_EQ(results().anchor(), "r1");
+  clock.advance(typed);
+  ASSERT_TRUE(waitUntil([&] { return count("GET", leadsPath) == before + 1; }));
+
+  results().setSearch(titled("ceo"));
+  EXPECT_TRUE(results().selected().isEmpty()) << "a new search clears the selection";
+  EXPECT_FALSE(results().anchor());
+}
+
+// ---- next pages --------------------------------------------------------------------------
+
+TEST_F(LeadResultsTest, NextPageContinuesTheHeldPagesSearch) {
+  loadedStore();
+  // The new search's first page fails over the rows held: they stay, and so does their
+  // search for the next page.
+  server.on("GET", leadsPath).reply(500).once();
+  results().setSearch(titled("cto"));
+  ASSERT_TRUE(waitUntil([&] { return !results().page().refreshing(); }));
+  ASSERT_EQ(toastMessages().size(), 1);
+  EXPECT_TRUE(toastMessages().first().startsWith("Couldn\u2019t refresh the leads. "));
+
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2"));
+  finish(results().loadMore(false));
+  const QUrlQuery query = lastQuery(leadsPath);
+  EXPECT_EQ(query.queryItemValue("cursor"), "c1");
+  EXPECT_EQ(query.queryItemValue("limit"), "20");
+  EXPECT_FALSE(query.hasQueryItem("title")) << "the rows held were fetched without it";
+  EXPECT_EQ(results().page().value()->items.size(), 50);
+}
+
+TEST_F(LeadResultsTest, NoNextPageWhileAFirstPageWaitsOrLoads) {
+  loadedStore();
+  const qsizetype before = count("GET", leadsPath);
+  results().setSearch(titled("cto"), typed);
+  finish(results().loadMore(false));
+  EXPECT_EQ(count("GET", leadsPath), before) << "during the typed wait";
+
+  server.on("GET", leadsPath).json(200, pageJson(ids("n", 0, 30), "n1")).hold().once();
+  clock.advance(typed);
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  finish(results().loadMore(false));
+  EXPECT_EQ(count("GET", leadsPath), before + 1) << "during the first page's load";
+  EXPECT_FALSE(results().loadingMore());
+
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return !results().page().refreshing(); }));
+  server.on("GET", leadsPath).json(200, pageJson(ids("n", 30, 50)));
+  finish(results().loadMore(false));
+  EXPECT_EQ(lastQuery(leadsPath).queryItemValue("cursor"), "n1");
+  EXPECT_EQ(lastQuery(leadsPath).queryItemValue("title"), "cto");
+  EXPECT_EQ(results().page().value()->items.size(), 50);
+
+  // The last page has no cursor: nothing more is asked.
+  finish(results().loadMore(false));
+  EXPECT_EQ(count("GET", leadsPath), before + 2);
+}
+
+TEST_F(LeadResultsTest, ARefreshDuringANextPageDropsItsRows) {
+  loadedStore();
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2")).hold().once();
+  TaskHandle more =
+      TaskHandle::start([this](CancelToken cancel) { return results().loadMore(false, cancel); });
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  EXPECT_TRUE(results().loadingMore());
+
+  server.on("GET", leadsPath).json(200, pageJson(ids("n", 0, 30), "n1"));
+  finish(results().refresh());
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return !more.isRunning(); }));
+  EXPECT_FALSE(results().loadingMore());
+  const auto &rows = results().page().value()->items;
+  ASSERT_EQ(rows.size(), 30);
+  EXPECT_EQ(rows.first().id, "n0");
+}
+
+TEST_F(LeadResultsTest, AFailedNextPageStopsPagingUntilRetryWithOneToast) {
+  loadedStore();
+  server.on("GET", leadsPath).reply(500).once();
+  finish(results().loadMore(true));
+  EXPECT_TRUE(results().moreFailed());
+  EXPECT_FALSE(results().loadingMore());
+  EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Couldn\u2019t load more leads. ") +
+                                         APIError::server(500).userMessage()});
+
+  const qsizetype before = count("GET", leadsPath);
+  finish(results().loadMore(true));
+  EXPECT_EQ(count("GET", leadsPath), before);
+
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2"));
+  results().retryMore();
+  EXPECT_FALSE(results().moreFailed());
+  // No hold: the rows land without the clock moving.
+  ASSERT_TRUE(waitUntil([&] { return results().page().value()->items.size() == 50; }));
+  EXPECT_EQ(toastMessages().size(), 1);
+}
+
+TEST_F(LeadResultsTest, AHeldNextPageWaitsForTheLoadersBeat) {
+  loadedStore();
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2"));
+  TaskHandle more =
+      TaskHandle::start([this](CancelToken cancel) { return results().loadMore(true, cancel); });
+  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() >= 1 && count("GET", leadsPath) == 2; }));
+  settle();
+  EXPECT_EQ(results().page().value()->items.size(), 30);
+  EXPECT_TRUE(results().loadingMore());
+  clock.advance(std::chrono::duration_cast<Clock::Duration>(ListEnd::hold));
+  ASSERT_TRUE(waitUntil([&] { return !more.isRunning(); }));
+  EXPECT_EQ(results().page().value()->items.size(), 50);
+  EXPECT_FALSE(results().loadingMore());
+}
+
+TEST_F(LeadResultsTest, AppendKeepsOnlyNewRowsAndTheFirstCount) {
+  loadedStore();
+  QStringList next = ids("r", 28, 32); // r28, r29 held already
+  next << "r31";                       // repeated inside the page: both kept
+  server.on("GET", leadsPath).json(200, pageJson(next, std::nullopt, 77));
+  finish(results().loadMore(false));
+  const LeadSearchPage &page = *results().page().value();
+  QStringList got;
+  for (qsizetype i = 28; i < page.items.size(); ++i) {
+    got << page.items[i].id;
+  }
+  EXPECT_EQ(got, (QStringList{"r28", "r29", "r30", "r31", "r31"}));
+  EXPECT_EQ(page.count.value, 1000);
+  EXPECT_FALSE(page.nextCursor);
+}
+
+// ---- selection ---------------------------------------------------------------------------
+
+TEST(LeadSelection, FirstNIsCappedByAnExactTotalOnly) {
+  struct Case {
+    const char *name;
+    qint64 total;
+    bool exact;
+    qint64 n;
+    qint64 count;
+  };
+  const Case cases[] = {
+      {"exact total below N", 120, true, 500, 120},
+      {"estimated total below N", 120, false, 500, 500},
+      {"exact total above N", 200, true, 50, 50},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldSet held(30, c.total, c.exact);
+    held.set.selectFirst(c.n);
+    EXPECT_EQ(held.set.selectedCount(), c.count);
+    EXPECT_TRUE(held.set.selected().isEmpty());
+  }
+}
+
+TEST(LeadSelection, ClicksAndShiftRanges) {
+  struct Case {
+    const char *name;
+    std::function<void(LeadResults &)> before;
+    QString click;
+    bool shift;
+    QStringList ticked;
+    qint64 count;
+  };
+  const Case cases[] = {
+      {"a click turns first N into the ticks it covered", [](LeadResults &s) { s.selectFirst(50); },
+       "r10", false,
+       [] {
+         QStringList all = ids("r", 0, 30);
+         all.removeAll("r10");
+         return all;
+       }(),
+       29},
+      {"a range from an unticked row ticks it all",
+       [](LeadResults &s) {
+         s.toggle("r3", false);
+         s.toggle("r3", false);
+       },
+       "r7", true, ids("r", 3, 8), 5},
+      {"a range to a ticked row unticks it all",
+       [](LeadResults &s) {
+         s.replaceSelection({"r2", "r3", "r5", "r7", "r8"});
+         s.toggle("r3", false);
+         s.toggle("r3", false);
+       },
+       "r7",
+       true,
+       {"r2", "r8"},
+       2},
+      {"a range runs backwards as well",
+       [](LeadResults &s) {
+         s.toggle("r7", false);
+         s.toggle("r7", false);
+       },
+       "r3", true, ids("r", 3, 8), 5},
+      {"an anchor no longer loaded toggles the clicked row only",
+       [](LeadResults &s) {
+         s.toggle("r4", false);
+         s.remove({"r4"});
+       },
+       "r7",
+       true,
+       {"r7"},
+       1},
+      {"shift without an anchor toggles the clicked row",
+       [](LeadResults &) {},
+       "r7",
+       true,
+       {"r7"},
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldSet held(30, 200);
+    c.before(held.set);
+    held.set.toggle(c.click, c.shift);
+    EXPECT_EQ(held.tickedRows(), c.ticked);
+    EXPECT_EQ(held.set.selectedCount(), c.count);
+    EXPECT_FALSE(held.set.firstN());
+    EXPECT_EQ(held.set.anchor(), c.click);
+  }
+}
+
+TEST(LeadSelection, FirstNMembershipFollowsRowPositions) {
+  HeldSet held(30, 200);
+  held.set.selectFirst(10);
+  EXPECT_TRUE(held.set.isSelected("r0"));
+  EXPECT_TRUE(held.set.isSelected("r9"));
+  EXPECT_FALSE(held.set.isSelected("r10"));
+  EXPECT_FALSE(held.set.isSelected("zz")) << "not loaded";
+  EXPECT_FALSE(held.set.allLoadedSelected()) << "first N plays no part";
+}
+
+TEST(LeadSelection, HeaderStates) {
+  HeldSet held(3);
+  EXPECT_FALSE(held.set.allLoadedSelected());
+  EXPECT_FALSE(held.set.someLoadedSelected());
+  held.set.replaceSelection({"r1", "gone"});
+  EXPECT_FALSE(held.set.allLoadedSelected());
+  EXPECT_TRUE(held.set.someLoadedSelected());
+  held.set.selectLoaded(true);
+  EXPECT_EQ(held.set.selected(), (QSet<QString>{"r0", "r1", "r2"})) << "other ticks go";
+  EXPECT_TRUE(held.set.allLoadedSelected());
+  EXPECT_FALSE(held.set.someLoadedSelected());
+  held.set.selectLoaded(false);
+  EXPECT_TRUE(held.set.selected().isEmpty());
+  EXPECT_FALSE(LeadResults(LeadSearch{}).allLoadedSelected()) << "no rows";
+}
+
+TEST(LeadSelection, TargetListsLoadedTicksInRowOrderThenTheRestSorted) {
+  LeadResults set(LeadSearch{});
+  set.page().set(*LeadSearchPage::fromJson(pageJson({"x", "y", "m", "a", "y"})));
+  set.replaceSelection({"z", "a", "b", "y"});
+  EXPECT_EQ(set.target(), LeadTarget::ids({"y", "a", "b", "z"}));
+
+  set.selectFirst(4);
+  EXPECT_EQ(set.target(), LeadTarget::filter(LeadSearch{}, LeadCount{1000, true, {}}, 4));
+  LeadResults empty(titled("cto"));
+  empty.selectFirst(7);
+  EXPECT_EQ(empty.target(), LeadTarget::filter(titled("cto"), std::nullopt, 7));
+}
+
+TEST(LeadSelection, RemovingRows) {
+  struct Case {
+    const char *name;
+    bool exact;
+    QSet<QString> removed;
+    qint64 count;
+    qsizetype rows;
+  };
+  const Case cases[] = {
+      {"an exact count drops by the ids", true, {"r1", "r2", "gone"}, 7, 3},
+      {"not below zero", true, setOf(ids("x", 0, 20) << "r0"), 0, 4},
+      {"an estimate stays", false, {"r1", "r2", "gone"}, 10, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldSet held(5, 10, c.exact);
+    held.set.replaceSelection({"r1", "r4", "gone"});
+    held.set.selectFirst(2);
+    held.set.replaceSelection({"r1", "r4", "gone"});
+    held.set.remove(c.removed);
+    const LeadSearchPage &page = *held.set.page().value();
+    EXPECT_EQ(page.count.value, c.count);
+    EXPECT_EQ(page.items.size(), c.rows);
+    for (const QString &id : c.removed) {
+      EXPECT_FALSE(held.set.selected().contains(id));
+    }
+    EXPECT_TRUE(held.set.selected().contains("r4"));
+  }
+}
+
+TEST(LeadSelection, RemovingLeavesFirstNAlone) {
+  HeldSet held(5);
+  held.set.selectFirst(3);
+  held.set.remove({"r0"});
+  EXPECT_EQ(held.set.firstN(), 3);
+  EXPECT_TRUE(held.set.isSelected("r3")) << "positions moved up";
+}
+
+// ---- the session going -------------------------------------------------------------------
+
+TEST_F(LeadResultsTest, ASessionEndedMidLoadAppliesNothing) {
+  signedIn();
+  LeadResults *list = store().listResults("l1");
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 0, 30), "c1")).hold();
+  TaskHandle loading =
+      TaskHandle::start([list](CancelToken cancel) { return list->refresh(cancel); });
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  model->session()->end();
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return !loading.isRunning(); }));
+  settle();
+  EXPECT_FALSE(list->page().value());
+  EXPECT_TRUE(toastMessages().isEmpty());
+}
+
+TEST_F(LeadResultsTest, ASessionEndedMidWaitSendsNothing) {
+  loadedStore();
+  const qsizetype before = count("GET", leadsPath);
+  results().setSearch(titled("cto"), typed);
+  model->session()->end();
+  clock.advance(1s);
+  settle();
+  EXPECT_EQ(count("GET", leadsPath), before);
+}
+
+TEST_F(LeadResultsTest, ASessionEndedMidHoldAppendsNothing) {
+  loadedStore();
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2"));
+  TaskHandle more =
+      TaskHandle::start([this](CancelToken cancel) { return results().loadMore(true, cancel); });
+  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() >= 1 && count("GET", leadsPath) == 2; }));
+  model->session()->end();
+  clock.advance(2s);
+  ASSERT_TRUE(waitUntil([&] { return !more.isRunning(); }));
+  EXPECT_EQ(results().page().value()->items.size(), 30);
+}
+
+TEST_F(LeadResultsTest, AStoreGoneMidLoadIsClean) {
+  signedIn();
+  for (const QByteArray &path :
+       {leadsPath, poolsPath, totalsPath, savedPath, listsPath, unlocksPath}) {
+    server.on("GET", path).json(200, QJsonObject{}).hold();
+  }
+  TaskHandle loading =
+      TaskHandle::start([this](CancelToken cancel) { return store().load(std::move(cancel)); });
+  // Five at most: the client keeps six connections to a host, and the session check holds one.
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 5; }));
+  model->endSession();
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return !loading.isRunning(); }));
+  settle();
+}
+
+} // namespace leadresultstest
+} // namespace vto::test
