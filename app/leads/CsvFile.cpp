@@ -210,9 +210,20 @@ std::expected<QByteArray, ReadFailure> readBody(const QString &path) {
 
 namespace vto {
 
-QCoro::Task<std::expected<QByteArray, CsvFile::ReadFailure>> readCsvText(QUrl url) {
-  co_return co_await FutureResult<std::expected<QByteArray, CsvFile::ReadFailure>>(
-      QtConcurrent::run(&CsvFile::readBody, url.toLocalFile()));
+namespace {
+
+CsvFile::Read readWhole(const QString &path) {
+  return CsvFile::Read{CsvFile::readBody(path)};
+}
+
+} // namespace
+
+QCoro::Task<CsvFile::Read> readCsvText(QUrl url) {
+  // The future is held in a variable: a temporary inside the awaited expression is not
+  // kept safely across the suspension.
+  QFuture<CsvFile::Read> reading = QtConcurrent::run(&readWhole, url.toLocalFile());
+  CsvFile::Read read = co_await FutureResult<CsvFile::Read>(std::move(reading));
+  co_return read;
 }
 
 } // namespace vto

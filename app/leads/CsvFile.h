@@ -49,10 +49,16 @@ enum class ReadFailure {
 // {"csv":"…" (Requests::importCsv's prepared form). Blocks; call it off the UI thread.
 std::expected<QByteArray, ReadFailure> readBody(const QString &path);
 
+// What readCsvText gave. (A task's result of std::expected with an enumeration does not
+// compile with QCoro's assertions in GCC 12, hence the wrapper.)
+struct Read {
+  std::expected<QByteArray, ReadFailure> body;
+};
+
 } // namespace CsvFile
 
 // Reads the whole file at `url` on the thread pool into the start of the import body, and
 // resumes on the UI thread with it.
-QCoro::Task<std::expected<QByteArray, CsvFile::ReadFailure>> readCsvText(QUrl url);
+QCoro::Task<CsvFile::Read> readCsvText(QUrl url);
 
 } // namespace vto

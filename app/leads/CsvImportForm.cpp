@@ -86,8 +86,8 @@ void CsvImportForm::load(const QUrl &url) {
   }
   m_load = TaskHandle::start([this, url, path](CancelToken cancel) -> QCoro::Task<> {
     QPointer self(this);
-    const CsvFile::Preview preview =
-        co_await FutureResult<CsvFile::Preview>(QtConcurrent::run(&CsvFile::readPreview, path));
+    QFuture<CsvFile::Preview> reading = QtConcurrent::run(&CsvFile::readPreview, path);
+    const CsvFile::Preview preview = co_await FutureResult<CsvFile::Preview>(std::move(reading));
     if (!self || cancel.isCancelled())
       co_return;
     if (preview.error) {

@@ -56,6 +56,8 @@ public:
   const std::optional<QString> &error() const { return m_error; }
   bool over() const { return m_over; }
   bool busy() const { return m_busy; }
+  // A load is reading the file.
+  bool loading() const { return m_load.isRunning(); }
 
   void setListId(const QString &listId);
   void setListName(const QString &listName);

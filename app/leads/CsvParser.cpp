@@ -1,5 +1,7 @@
 #include "leads/CsvParser.h"
 
+#include "leads/CsvText.h"
+
 #include <cstring>
 
 namespace vto {
@@ -161,7 +163,7 @@ QStringList CsvParser::row() const {
 QString CsvParser::text(QByteArrayView text, const CsvCell &cell) {
   QByteArray bytes;
   forEachPiece(text, cell, [&bytes](QByteArrayView run) { bytes.append(run); });
-  return QString::fromUtf8(bytes);
+  return CsvText::fromUtf8(bytes);
 }
 
 bool CsvParser::isBlank(QByteArrayView text, const CsvCell &cell) {

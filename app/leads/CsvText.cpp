@@ -1,5 +1,7 @@
 #include "leads/CsvText.h"
 
+#include <QStringDecoder>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -225,11 +227,18 @@ QByteArray toUtf8(QByteArrayView bytes, CsvEncoding encoding) {
   return text;
 }
 
+QString fromUtf8(QByteArrayView utf8) {
+  if (!utf8.startsWith("\xEF\xBB\xBF"))
+    return QString::fromUtf8(utf8);
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decoder(utf8);
+}
+
 QString decode(QByteArrayView bytes) {
   const CsvEncoding encoding = detect(bytes);
   if (encoding == CsvEncoding::utf8)
-    return QString::fromUtf8(bytes);
-  return QString::fromUtf8(toUtf8(bytes, encoding));
+    return fromUtf8(bytes);
+  return fromUtf8(toUtf8(bytes, encoding));
 }
 
 void prefault(char *data, qsizetype size) {

@@ -33,6 +33,10 @@ void toUtf8(QByteArrayView bytes, CsvEncoding encoding,
             const std::function<void(QByteArrayView)> &sink);
 QByteArray toUtf8(QByteArrayView bytes, CsvEncoding encoding);
 
+// UTF-8 as a string, a leading byte-order mark kept as U+FEFF (QString::fromUtf8 drops it);
+// invalid sequences read as U+FFFD.
+QString fromUtf8(QByteArrayView utf8);
+
 // The text of a whole file: its bytes read in the encoding detect() finds.
 QString decode(QByteArrayView bytes);
 

@@ -7,7 +7,7 @@ QStringList splitWords(QStringView text, qsizetype maxSplits, bool omitEmpty) {
   // Every White_Space character lies in the Basic Multilingual Plane, and QChar::isSpace is
   // exactly that property there, so code units can be tested one by one.
   qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  for (qsizetype i = 0; i < text.size() && maxSplits > 0; ++i) {
     if (!text[i].isSpace())
       continue;
     const bool appended = i > start || !omitEmpty;
