@@ -28,10 +28,11 @@ public:
   // blocking the open; for a regular file it changes nothing.
   explicit File(const QString &path) {
     const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
+    struct stat info {};
+    // A FIFO, device, socket or folder is never opened: opening some has effects of its own.
+    if (name.isEmpty() || (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)))
       return;
     m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
     if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
       ::close(m_fd);
       m_fd = -1;

@@ -101,6 +101,29 @@ TEST_F(CsvFileTest, LoadsAFileOfExactly50MiB) {
   EXPECT_EQ(CsvImportForm::fileSizeText(form.bytes()), u"50.0 MB"_qs);
 }
 
+TEST_F(CsvFileTest, LoadsAHugeHeaderCellAndManyColumnsLikeAnyFile) {
+  // One header cell filling the whole preview, its quote closed on the last byte.
+  QByteArray wide = '"' + QByteArray(CsvFile::previewBytes - 2, 'x') + '"';
+  CsvImportForm form;
+  load(form, write("wide.csv", wide));
+  EXPECT_FALSE(form.error());
+  ASSERT_EQ(form.headers().size(), 1);
+  EXPECT_EQ(form.headers()[0].size(), CsvFile::previewBytes - 2);
+
+  QByteArray columns;
+  for (int i = 0; i < 100'000; ++i)
+    columns += i ? ",c" : "email";
+  columns += "\na@x.test\n";
+  load(form, write("columns.csv", columns));
+  EXPECT_FALSE(form.error());
+  EXPECT_EQ(form.headers().size(), 100'000);
+  EXPECT_EQ(form.samples().size(), 100'000);
+  EXPECT_EQ(form.mapping().size(), 100'000);
+  EXPECT_EQ(form.mapping()[0], u"email"_qs);
+  EXPECT_EQ(form.samples()[0], u"a@x.test"_qs);
+  EXPECT_EQ(form.samples()[1], QString());
+}
+
 TEST_F(CsvFileTest, AFailedLoadKeepsTheEarlierPreview) {
   CsvImportForm form;
   const QString good = write("good.CSV", "Email;Company\n;\na@x.test;Acme\n");
