@@ -8,6 +8,8 @@
 #include "models/leads/SavedSearch.h"
 #include "models/leads/UnlockUsage.h"
 
+#include <QJsonDocument>
+
 namespace vto::Requests {
 
 namespace {
@@ -114,6 +116,20 @@ APIRequest<LeadImportPage> leadImports() {
 
 APIRequest<ImportStarted> importCsv(const CsvImportBody &body) {
   return write<ImportStarted>(HTTPMethod::post, path("/lead-imports/csv"), body, Key::always);
+}
+
+APIRequest<ImportStarted> importCsv(QByteArray csvStart, const CsvImportBody &fields) {
+  CsvImportBody rest = fields;
+  rest.csv.clear();
+  QJsonObject json = rest.toJson();
+  json.remove(QStringLiteral("csv"));
+  // "csv" comes first in sorted order, so the rest joins after it.
+  const QByteArray tail = QJsonDocument(json).toJson(QJsonDocument::Compact);
+  csvStart += json.isEmpty() ? tail.sliced(1) : ',' + tail.sliced(1);
+  const Path target = path("/lead-imports/csv");
+  return detail::checked(
+      APIRequest<ImportStarted>(HTTPMethod::post, target.text(), {}, std::move(csvStart), true),
+      target);
 }
 
 APIRequest<LeadImport> cancelImport(const QString &id) {

@@ -1,0 +1,344 @@
+#include "leads/CsvText.h"
+
+#include <QStringDecoder>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace vto::CsvText {
+
+namespace {
+
+constexpr std::uint64_t ones = 0x0101010101010101ULL;
+constexpr std::uint64_t highs = 0x8080808080808080ULL;
+
+std::uint64_t load8(const char *p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+// Some byte of `x` is zero (exact as a yes/no answer).
+constexpr std::uint64_t hasZero(std::uint64_t x) {
+  return (x - ones) & ~x & highs;
+}
+
+// Some byte of `x` needs an escape in a JSON string: below 0x20, '"' or '\'.
+constexpr bool needsEscape8(std::uint64_t x) {
+  return ((x - ones * 0x20) & ~x & highs) | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\'));
+}
+
+constexpr bool needsEscape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
+
+// What the five undefined bytes of Windows-1252 map to: nothing.
+constexpr char16_t undefined = 0;
+
+// Windows-1252's bytes 0x80 to 0x9F; the rest of its table is Latin-1's.
+constexpr std::array<char16_t, 32> windows1252High = {
+    0x20AC,    undefined, 0x201A, 0x0192, 0x201E, 0x2026,    0x2020, 0x2021,
+    0x02C6,    0x2030,    0x0160, 0x2039, 0x0152, undefined, 0x017D, undefined,
+    undefined, 0x2018,    0x2019, 0x201C, 0x201D, 0x2022,    0x2013, 0x2014,
+    0x02DC,    0x2122,    0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178};
+
+// Writes `code` (a scalar value) as UTF-8; the end of what was written.
+char *putUtf8(char *out, char32_t code) {
+  if (code < 0x80) {
+    *out++ = char(code);
+  } else if (code < 0x800) {
+    *out++ = char(0xC0 | (code >> 6));
+    *out++ = char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out++ = char(0xE0 | (code >> 12));
+    *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    *out++ = char(0x80 | (code & 0x3F));
+  } else {
+    *out++ = char(0xF0 | (code >> 18));
+    *out++ = char(0x80 | ((code >> 12) & 0x3F));
+    *out++ = char(0x80 | ((code >> 6) & 0x3F));
+    *out++ = char(0x80 | (code & 0x3F));
+  }
+  return out;
+}
+
+// Converted text is handed on in pieces of about this size.
+constexpr qsizetype pieceSize = 64 * 1024;
+
+void singleByteToUtf8(QByteArrayView bytes, bool windows1252,
+                      const std::function<void(QByteArrayView)> &sink) {
+  char buffer[pieceSize + 8];
+  char *out = buffer;
+  const char *p = bytes.data();
+  const char *end = p + bytes.size();
+  while (p < end) {
+    // Plain ASCII runs are copied as they are.
+    while (end - p >= 8 && buffer + pieceSize - out >= 8 && !(load8(p) & highs)) {
+      std::memcpy(out, p, 8);
+      out += 8;
+      p += 8;
+    }
+    if (p < end) {
+      const auto byte = static_cast<unsigned char>(*p++);
+      char32_t code = byte;
+      if (windows1252 && byte >= 0x80 && byte < 0xA0)
+        code = windows1252High[byte - 0x80];
+      out = putUtf8(out, code);
+    }
+    if (out - buffer >= pieceSize - 4) {
+      sink(QByteArrayView(buffer, out - buffer));
+      out = buffer;
+    }
+  }
+  if (out != buffer)
+    sink(QByteArrayView(buffer, out - buffer));
+}
+
+void utf16ToUtf8(QByteArrayView bytes, bool bigEndian,
+                 const std::function<void(QByteArrayView)> &sink) {
+  char buffer[pieceSize + 8];
+  char *out = buffer;
+  const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+  const qsizetype units = bytes.size() / 2;
+  const auto unit = [&](qsizetype i) -> char16_t {
+    const unsigned char a = p[2 * i];
+    const unsigned char b = p[2 * i + 1];
+    return bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+  };
+  for (qsizetype i = 0; i < units; ++i) {
+    const char16_t u = unit(i);
+    char32_t code = u;
+    if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
+      code = QChar::surrogateToUcs4(u, unit(i + 1));
+      ++i;
+    } else if (QChar::isSurrogate(u)) {
+      code = QChar::ReplacementCharacter;
+    }
+    out = putUtf8(out, code);
+    if (out - buffer >= pieceSize - 4) {
+      sink(QByteArrayView(buffer, out - buffer));
+      out = buffer;
+    }
+  }
+  // A last byte without its pair.
+  if (bytes.size() % 2)
+    out = putUtf8(out, QChar::ReplacementCharacter);
+  if (out != buffer)
+    sink(QByteArrayView(buffer, out - buffer));
+}
+
+} // namespace
+
+bool isUtf8(QByteArrayView bytes) {
+  const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+  const auto *end = p + bytes.size();
+  while (p < end) {
+    // Most of a lead file is ASCII: eight bytes at a time.
+    while (end - p >= 16 && !((load8(reinterpret_cast<const char *>(p)) |
+                               load8(reinterpret_cast<const char *>(p) + 8)) &
+                              highs))
+      p += 16;
+    if (p == end)
+      break;
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    // The well-formed sequences of the Unicode standard's table 3-7.
+    qsizetype length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0)
+        low = 0xA0;
+      else if (c == 0xED)
+        high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0)
+        low = 0x90;
+      else if (c == 0xF4)
+        high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p < length)
+      return false;
+    if (p[1] < low || p[1] > high)
+      return false;
+    for (qsizetype k = 2; k < length; ++k) {
+      if ((p[k] & 0xC0) != 0x80)
+        return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
+bool isWindows1252(QByteArrayView bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xA0 && windows1252High[byte - 0x80] == undefined)
+      return false;
+  }
+  return true;
+}
+
+CsvEncoding detect(QByteArrayView bytes) {
+  if (bytes.startsWith("\xFF\xFE"))
+    return CsvEncoding::utf16le;
+  if (bytes.startsWith("\xFE\xFF"))
+    return CsvEncoding::utf16be;
+  if (isUtf8(bytes))
+    return CsvEncoding::utf8;
+  if (isWindows1252(bytes))
+    return CsvEncoding::windows1252;
+  return CsvEncoding::latin1;
+}
+
+void toUtf8(QByteArrayView bytes, CsvEncoding encoding,
+            const std::function<void(QByteArrayView)> &sink) {
+  switch (encoding) {
+  case CsvEncoding::utf8:
+    if (!bytes.isEmpty())
+      sink(bytes);
+    return;
+  case CsvEncoding::windows1252:
+  case CsvEncoding::latin1:
+    singleByteToUtf8(bytes, encoding == CsvEncoding::windows1252, sink);
+    return;
+  case CsvEncoding::utf16le:
+  case CsvEncoding::utf16be:
+    utf16ToUtf8(bytes, encoding == CsvEncoding::utf16be, sink);
+    return;
+  }
+}
+
+QByteArray toUtf8(QByteArrayView bytes, CsvEncoding encoding) {
+  QByteArray text;
+  toUtf8(bytes, encoding, [&text](QByteArrayView piece) { text.append(piece); });
+  return text;
+}
+
+QString fromUtf8(QByteArrayView utf8) {
+  if (!utf8.startsWith("\xEF\xBB\xBF"))
+    return QString::fromUtf8(utf8);
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decoder(utf8);
+}
+
+QString decode(QByteArrayView bytes) {
+  const CsvEncoding encoding = detect(bytes);
+  if (encoding == CsvEncoding::utf8)
+    return fromUtf8(bytes);
+  return fromUtf8(toUtf8(bytes, encoding));
+}
+
+void prefault(char *data, qsizetype size) {
+  static const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
+  const quintptr first = (reinterpret_cast<quintptr>(data) + page - 1) & ~(page - 1);
+  const quintptr last = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(page - 1);
+  if (last > first)
+    madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+BodyWriter::BodyWriter(qsizetype expectedSize) {
+  static constexpr char start[] = "{\"csv\":\"";
+  m_body.resize(expectedSize + qsizetype(sizeof start) + 8 * pieceSize);
+  prefault(m_body.data(), m_body.size());
+  std::memcpy(m_body.data(), start, sizeof start - 1);
+  m_out = m_body.data() + sizeof start - 1;
+  m_end = m_body.data() + m_body.size();
+}
+
+void BodyWriter::reserveMore(qsizetype extra) {
+  if (m_end - m_out >= extra)
+    return;
+  const qsizetype used = m_out - m_body.data();
+  const qsizetype old = m_body.size();
+  // A large block grows in place where the allocator can remap it; a copy is the exception.
+  m_body.resize(std::max(used + extra, old + old / 8));
+  prefault(m_body.data() + old, m_body.size() - old);
+  m_out = m_body.data() + used;
+  m_end = m_body.data() + m_body.size();
+}
+
+void BodyWriter::append(QByteArrayView utf8) {
+  if (!m_started && !utf8.isEmpty()) {
+    m_started = true;
+    // The body never carries the byte-order mark (U+FEFF) in front of the first header.
+    if (utf8.startsWith("\xEF\xBB\xBF"))
+      utf8 = utf8.sliced(3);
+  }
+  while (!utf8.isEmpty()) {
+    const QByteArrayView slice = utf8.first(std::min(utf8.size(), pieceSize));
+    utf8 = utf8.sliced(slice.size());
+    // An escaped byte takes at most six.
+    reserveMore(6 * slice.size());
+    const char *p = slice.data();
+    const char *end = p + slice.size();
+    char *out = m_out;
+    while (p < end) {
+      const char *run = p;
+      while (end - p >= 8 && !needsEscape8(load8(p)))
+        p += 8;
+      while (p < end && !needsEscape(static_cast<unsigned char>(*p)))
+        ++p;
+      std::memcpy(out, run, p - run);
+      out += p - run;
+      if (p == end)
+        break;
+      const auto c = static_cast<unsigned char>(*p++);
+      *out++ = '\\';
+      switch (c) {
+      case '"':
+        *out++ = '"';
+        break;
+      case '\\':
+        *out++ = '\\';
+        break;
+      case '\b':
+        *out++ = 'b';
+        break;
+      case '\f':
+        *out++ = 'f';
+        break;
+      case '\n':
+        *out++ = 'n';
+        break;
+      case '\r':
+        *out++ = 'r';
+        break;
+      case '\t':
+        *out++ = 't';
+        break;
+      default:
+        m_sawNul = m_sawNul || c == 0;
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = "0123456789abcdef"[c >> 4];
+        *out++ = "0123456789abcdef"[c & 0xF];
+        break;
+      }
+    }
+    m_out = out;
+  }
+}
+
+QByteArray BodyWriter::finish() {
+  reserveMore(1);
+  *m_out++ = '"';
+  m_body.resize(m_out - m_body.data());
+  m_out = m_end = nullptr;
+  return std::move(m_body);
+}
+
+} // namespace vto::CsvText
