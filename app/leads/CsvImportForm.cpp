@@ -1,5 +1,6 @@
 #include "leads/CsvImportForm.h"
 
+#include "leads/Assign.h"
 #include "leads/CsvFile.h"
 #include "leads/CsvParser.h"
 #include "leads/CsvText.h"
@@ -27,13 +28,6 @@ QString trimmedOfBlanks(const QString &text) {
   while (last > first && isBlankChar(text[last - 1]))
     --last;
   return text.sliced(first, last - first);
-}
-
-template <typename T> bool assign(T &field, const T &value) {
-  if (field == value)
-    return false;
-  field = value;
-  return true;
 }
 
 } // namespace

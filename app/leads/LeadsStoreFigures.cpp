@@ -2,6 +2,7 @@
 // fetches, the facet cache, the search edits of the filter panel and the lists' CSV export.
 #include "leads/LeadsStore.h"
 
+#include "leads/Assign.h"
 #include "leads/EitherCancel.h"
 #include "leads/LeadResults.h"
 
@@ -21,14 +22,6 @@ constexpr qint64 facetLimit = 60;
 // The cache is emptied whole when a new key would pass this many: the desktop may never
 // warn of memory pressure.
 constexpr qsizetype facetCacheLimit = 1000;
-
-template <typename T> bool assign(T &field, const T &value) {
-  if (field == value) {
-    return false;
-  }
-  field = value;
-  return true;
-}
 
 } // namespace
 
