@@ -21,6 +21,9 @@ protected:
 
   void open() {
     auto session = signIn();
+    // A new session loads the leads page a second after it is made: that wait passes first,
+    // so that the only one left on the clock is the test's own.
+    clock.advance(std::chrono::seconds(1));
     store = openStore(session);
   }
 
