@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 using namespace vto;
@@ -38,23 +40,36 @@ LeadSearchPage page(qint64 from, qint64 to) {
   return out;
 }
 
-// A next page of 20 new rows onto 100 000 held ones, as a result set appends it.
-void BM_AppendTwentyOntoHundredThousand(benchmark::State &state) {
+// A next page of 20 new rows onto 100 000 held rows, as a result set appends it; 1 000 held
+// rows beside it show that the held rows are not what it costs.
+void BM_AppendTwenty(benchmark::State &state) {
+  const qint64 rows = state.range(0);
   Resource<LeadSearchPage> held([](const LeadSearchPage &) { return false; });
-  held.set(page(0, 100'000));
+  LeadSearchPage start = page(0, rows);
+  // Room for every row the run appends, as a list that has grown to this size has: the
+  // list's occasional doubling is not what is measured here.
+  start.items.reserve(rows + 40'000);
+  held.set(std::move(start));
   LeadRowIndex index;
   index.rebuild(held.value()->items);
-  qint64 next = 100'000;
+  // Made ahead: pausing the timer around each costs more than the append itself.
+  std::vector<LeadSearchPage> pages;
+  pages.reserve(2000);
+  for (qint64 next = rows; next < rows + 40'000; next += 20) {
+    pages.push_back(page(next, next + 20));
+  }
+  std::size_t at = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const LeadSearchPage more = page(next, next + 20);
-    next += 20;
-    state.ResumeTiming();
+    const LeadSearchPage &more = pages[at++];
     held.update([&](LeadSearchPage &value) { appendPage(value, more, index); });
   }
   state.counters["rows"] = double(held.value()->items.size());
 }
-BENCHMARK(BM_AppendTwentyOntoHundredThousand)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_AppendTwenty)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 // A first-N selection asked for the last of 100 000 rows, as a row is drawn.
 void BM_FirstNIsSelected(benchmark::State &state) {

@@ -328,22 +328,26 @@ LeadTarget LeadResults::target() const {
   }
   const QList<Lead> &held = rows();
   const LeadRowIndex &positions = index();
+  // One lookup per ticked id: loaded ones mark their first row, the others wait to be sorted.
+  std::vector<bool> marked(held.size(), false);
   QList<QString> ids;
   ids.reserve(selected_.size());
-  // Loaded ticked rows in row order, each id once (at its first row).
-  for (qsizetype i = 0; i < held.size(); ++i) {
-    const QString &id = held[i].id;
-    if (selected_.contains(id) && positions.position(id) == i) {
-      ids.append(id);
-    }
-  }
-  const qsizetype loaded = ids.size();
+  QList<QString> rest;
   for (const QString &id : selected_) {
-    if (!positions.contains(id)) {
-      ids.append(id);
+    const qsizetype position = positions.position(id);
+    if (position >= 0) {
+      marked[position] = true;
+    } else {
+      rest.append(id);
     }
   }
-  std::sort(ids.begin() + loaded, ids.end());
+  for (qsizetype i = 0; i < held.size(); ++i) {
+    if (marked[i]) {
+      ids.append(held[i].id);
+    }
+  }
+  std::sort(rest.begin(), rest.end());
+  ids.append(rest);
   return LeadTarget::ids(std::move(ids));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "leads/FacetCache.h"
+
 #include "core/PageStore.h"
 
 #include "api/APIError.h"
@@ -92,7 +94,7 @@ public:
   void setColumnChoice(const QMap<QString, QStringList> &choice);
   // The first load has begun.
   bool loaded() const { return loaded_; }
-  const QHash<QString, QList<FacetPage::Item>> &facetCache() const { return facetCache_; }
+  const FacetCache &facetCache() const { return facetCache_; }
 
   // Local changes (an unlock answer's usage, a saved-search edit) are newer than any load
   // still out: such a load's answer is dropped.
@@ -211,7 +213,7 @@ private:
   QMap<QString, QStringList> columnChoice_;
   bool loaded_ = false;
   TaskHandle poolsTask_;
-  QHash<QString, QList<FacetPage::Item>> facetCache_;
+  FacetCache facetCache_;
   std::map<QString, std::unique_ptr<LeadResults>> listPages_;
 
   // Per figure, the newest request (or local set): only its answer may land.

@@ -19,9 +19,6 @@ namespace {
 // The pools reload after a change made at once.
 constexpr Clock::Duration poolsAfterPick = 120ms;
 constexpr qint64 facetLimit = 60;
-// The cache is emptied whole when a new key would pass this many: the desktop may never
-// warn of memory pressure.
-constexpr qsizetype facetCacheLimit = 1000;
 
 } // namespace
 
@@ -221,10 +218,9 @@ QCoro::Task<> LeadsStore::loadListsInto(bool archived, CancelToken cancel) {
 QCoro::Task<QList<FacetPage::Item>> LeadsStore::facets(QString key, std::optional<QString> q,
                                                        CancelToken cancel) {
   const QString database = results_->search().database();
-  const QString cacheKey =
-      key + QLatin1Char('|') + database + QLatin1Char('|') + q.value_or(QString());
-  if (const auto found = facetCache_.constFind(cacheKey); found != facetCache_.constEnd()) {
-    co_return *found;
+  const QString cacheKey = FacetCache::key(key, database, q);
+  if (const QList<FacetPage::Item> *held = facetCache_.find(cacheKey)) {
+    co_return *held;
   }
   if (!alive()) {
     co_return {};
@@ -236,11 +232,7 @@ QCoro::Task<QList<FacetPage::Item>> LeadsStore::facets(QString key, std::optiona
   if (!self || !self->alive() || !answer) {
     co_return {};
   }
-  QHash<QString, QList<FacetPage::Item>> &cache = self->facetCache_;
-  if (cache.size() >= facetCacheLimit && !cache.contains(cacheKey)) {
-    cache.clear();
-  }
-  cache.insert(cacheKey, answer->items);
+  self->facetCache_.insert(cacheKey, answer->items);
   co_return answer->items;
 }
 
@@ -264,10 +256,7 @@ void LeadsStore::pick(const QString &database) {
   edited.pick(database);
   applyEdit(edited, std::nullopt, poolsAfterPick);
   // Facet answers of the other databases go, also when the database was picked already.
-  const QString part = QLatin1Char('|') + database + QLatin1Char('|');
-  for (auto it = facetCache_.begin(); it != facetCache_.end();) {
-    it = it.key().contains(part) ? std::next(it) : facetCache_.erase(it);
-  }
+  facetCache_.keepDatabase(database);
 }
 
 void LeadsStore::editSearch(std::optional<Clock::Duration> delay,

@@ -21,6 +21,9 @@ protected:
 
   void open() {
     auto session = signIn();
+    // A new session loads the leads page a second after it is made: that wait passes first,
+    // so that the only one left on the clock is the test's own.
+    clock.advance(std::chrono::seconds(1));
     store = openStore(session);
   }
 
@@ -230,6 +233,7 @@ class ATestEmailWaitStops : public CampaignPreviewTable<StopRow> {};
 TEST_P(ATestEmailWaitStops, WithItsCallerItsStoreOrItsSession) {
   const StopRow &row = GetParam();
   auto session = signIn();
+  clock.advance(std::chrono::seconds(1)); // past the leads preload, as open() does
   store = openStore(session);
   server.on("POST", testPath()).json(200, test(QStringLiteral("queued")));
   server.on("GET", statusPath()).json(200, test(QStringLiteral("queued")));

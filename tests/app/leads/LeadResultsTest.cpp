@@ -176,6 +176,19 @@ TEST_F(LeadResultsTest, AFailedNextPageStopsPagingUntilRetryWithOneToast) {
   EXPECT_EQ(toastMessages().size(), 1);
 }
 
+TEST_F(LeadResultsTest, ACancelledNextPageIsNoFailure) {
+  loadedStore();
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2")).hold().once();
+  TaskHandle more =
+      TaskHandle::start([this](CancelToken cancel) { return results().loadMore(false, cancel); });
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  more.cancel();
+  ASSERT_TRUE(waitUntil([&] { return !more.isRunning(); }));
+  EXPECT_FALSE(results().loadingMore());
+  EXPECT_FALSE(results().moreFailed()) << "whoever gave up may ask again";
+  EXPECT_TRUE(toastMessages().isEmpty());
+}
+
 TEST_F(LeadResultsTest, AHeldNextPageWaitsForTheLoadersBeat) {
   loadedStore();
   server.on("GET", leadsPath).json(200, pageJson(ids("r", 30, 50), "c2"));

@@ -234,17 +234,19 @@ TEST_F(LeadsFiguresTest, FacetsWithoutASessionAreEmptyAtOnce) {
   EXPECT_EQ(server.requests().size(), before);
 }
 
-TEST_F(LeadsFiguresTest, TheThousandAndFirstKeyEmptiesTheCache) {
-  loadedStore();
-  server.on("GET", facetsPath).json(200, QJsonObject{{"items", QJsonArray{}}});
-  for (int i = 0; i < 1000; ++i) {
-    finish(store().facets("industry", QString::number(i)));
+TEST(FacetCache, TheThousandAndFirstKeyEmptiesIt) {
+  FacetCache cache;
+  const QList<FacetPage::Item> items{FacetPage::Item{"software", "Software", 4}};
+  for (int i = 0; i < FacetCache::limit; ++i) {
+    cache.insert(FacetCache::key("industry", "all", QString::number(i)), items);
   }
-  ASSERT_EQ(store().facetCache().size(), 1000);
-  finish(store().facets("industry", QString::number(5)));
-  EXPECT_EQ(store().facetCache().size(), 1000) << "a key held already is no new key";
-  finish(store().facets("industry", QStringLiteral("new")));
-  EXPECT_EQ(store().facetCache().keys(), QStringList{"industry|all|new"});
+  ASSERT_EQ(cache.size(), 1000);
+  cache.insert(FacetCache::key("industry", "all", "5"), {});
+  EXPECT_EQ(cache.size(), 1000) << "a key held already is no new key";
+  EXPECT_TRUE(cache.find("industry|all|5")->isEmpty()) << "the later answer overwrites";
+  cache.insert(FacetCache::key("industry", "all", "new"), items);
+  EXPECT_EQ(cache.keys(), QStringList{"industry|all|new"});
+  EXPECT_EQ(*cache.find("industry|all|new"), items);
 }
 
 TEST_F(LeadsFiguresTest, ExportsTickedIdsOrTheWholeList) {

@@ -155,7 +155,7 @@ protected:
 
   template <typename T> T finish(QCoro::Task<T> task) { return QCoro::waitFor(std::move(task)); }
 
-  // Runs the event loop until the server has seen `n` more requests than `before`.
+  // Runs the event loop until the server has seen `n` requests in all.
   bool requestsReach(qsizetype n) {
     return waitUntil([&] { return server.requests().size() >= n; });
   }

@@ -11,7 +11,10 @@
 #include "models/campaigns/TestEmail.h"
 #include "models/credits/Credits.h"
 #include "models/jobs/Job.h"
+#include "models/leads/Lead.h"
 #include "models/leads/LeadList.h"
+#include "models/leads/SavedSearch.h"
+#include "models/leads/UnlockUsage.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/settings/FeatureSwitches.h"
 #include "models/tags/TagList.h"
@@ -163,6 +166,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupCampaigns();
   setupCampaignParts();
   setupMailboxes();
+  setupLeads();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = answer(request);
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -693,6 +697,39 @@ void SeededService::setupMailboxes() {
                     ? noContent()
                     : notFound(QStringLiteral("No such mailbox."));
        }},
+// --- Leads ------------------------------------------------------------------------------------
+
+// What the leads page's store loads once a workspace opens: an empty lead database, no saved
+// searches, an allowance with nothing used.
+void SeededService::setupLeads() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const std::vector<Endpoint> rows{
+      {"GET", {"leads"}, read, [](Call &) { return json(200, LeadSearchPage{}.toJson()); }},
+      {"GET",
+       {"leads", "pools"},
+       read,
+       [](Call &) {
+         LeadPools pools;
+         pools.fresh = 0;
+         pools.used = 0;
+         return json(200, pools.toJson());
+       }},
+      {"GET", {"leads", "totals"}, read, [](Call &) { return json(200, LeadTotals{}.toJson()); }},
+      {"GET", {"leads", "facets"}, read, [](Call &) { return json(200, FacetPage{}.toJson()); }},
+      {"GET",
+       {"leads", "unlocks"},
+       read,
+       [](Call &) {
+         UnlockUsage usage;
+         usage.limit = 1000;
+         usage.left = 1000;
+         usage.resetsAt = nowText();
+         return json(200, usage.toJson());
+       }},
+      {"GET",
+       {"lead-searches"},
+       read,
+       [](Call &) { return json(200, SavedSearchPage{}.toJson()); }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }

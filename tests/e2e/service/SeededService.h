@@ -23,8 +23,9 @@ namespace vto::e2e {
 
 // The service's API for a seeded account on 127.0.0.1, made from the tests' server, for the
 // real app to run against: the sign-in calls, the workspaces' feature switches and credits,
-// and their campaigns with what the campaign screens read and the actions they send. The
-// answers are the kit's own records, encoded as the app decodes them.
+// their campaigns with what the campaign screens read and the actions they send, and the first
+// load of the leads page (an empty lead database). The answers are the kit's own records,
+// encoded as the app decodes them.
 //
 // The account: "ada@example.com" with the password "correct horse" (or the e-mailed code
 // "123456"), a platform administrator, owner of "north" and member of "south".
@@ -65,6 +66,7 @@ private:
   void setupCampaignParts();
   void setupMailboxes();
   SeededMailboxes &mailboxesOf(const Call &call);
+  void setupLeads();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
