@@ -16,6 +16,8 @@
 #include "design/controls/VtoTextField.h"
 #include "design/controls/VtoToggle.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 #include "models/campaigns/Campaign.h"
 #include "models/mailboxes/MailboxPage.h"
@@ -23,6 +25,8 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -159,6 +163,12 @@ void CampaignSettingsTab::showEvent(QShowEvent *event) {
 void CampaignSettingsTab::hideEvent(QHideEvent *event) {
   load_.cancel();
   QWidget::hideEvent(event);
+}
+
+void CampaignSettingsTab::paintEvent(QPaintEvent *event) {
+  // The page's own surface under the scrolling column.
+  QPainter painter(this);
+  painter.fillRect(event->rect(), resolved(Palette::surfacePage, this));
 }
 
 void CampaignSettingsTab::setupFrame() {

@@ -66,8 +66,33 @@ QSize TagChip::sizeHint() const {
 
 void TagChip::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
-  const double on = look_.value();
   QPainter painter(this);
+  const double target = on_ ? 1 : 0;
+  if (look_.value() != target) {
+    paintChip(painter, scheme);
+    return;
+  }
+  const double ratio = devicePixelRatioF();
+  const QString key = QStringLiteral("%1 %2 %3 %4x%5 %6")
+                          .arg(on_)
+                          .arg(int(scheme))
+                          .arg(isEnabled())
+                          .arg(width())
+                          .arg(height())
+                          .arg(ratio);
+  if (key != cacheKey_) {
+    cache_ = QPixmap(size() * ratio);
+    cache_.setDevicePixelRatio(ratio);
+    cache_.fill(Qt::transparent);
+    QPainter cachePainter(&cache_);
+    paintChip(cachePainter, scheme);
+    cacheKey_ = key;
+  }
+  painter.drawPixmap(0, 0, cache_);
+}
+
+void TagChip::paintChip(QPainter &painter, ColorScheme scheme) const {
+  const double on = look_.value();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(contentOpacity());
   const QRectF capsule = QRectF(rect());

@@ -2,6 +2,9 @@
 
 #include "design/controls/VtoControl.h"
 #include "design/foundation/AnimatedValue.h"
+#include "design/foundation/Tokens.h"
+
+#include <QPixmap>
 
 #include <QString>
 
@@ -28,11 +31,17 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  void paintChip(QPainter &painter, ColorScheme scheme) const;
+
   QString text_;
   // The text's width, measured once.
   double textWidth_;
   bool on_;
   AnimatedValue look_;
+  // The settled chip as drawn last, for areas of hundreds of chips; drawn again when its
+  // state, scheme, size or pixel ratio changes.
+  QPixmap cache_;
+  QString cacheKey_;
 };
 
 } // namespace vto

@@ -382,37 +382,39 @@ def one_campaign(d):
 # --- Campaign settings --------------------------------------------------------------------
 
 
-def scroll_to(d, button_name):
-    """Turns the wheel over the page until the button stands inside the window."""
+def scroll_to(d, name, role="push button"):
+    """Turns the wheel over the page until the control stands inside the window."""
     x, y, w, h = window_box(d)
     d.move(x + w // 2, y + h // 2)
-    for _ in range(30):
-        button = d.find("push button", button_name)
-        if button is not None and inside_window(d, button):
+    for _ in range(40):
+        node = d.find(role, name)
+        if node is not None and inside_window(d, node):
             break
         d.xdotool("click", "5")
         time.sleep(0.05)
-    return d.wait('"%s" scrolls into the window' % button_name,
-                  lambda: next((b for b in d.find_all("push button", button_name)
-                                if settled(d, b)), None))
+    return d.wait('"%s" scrolls into the window' % name,
+                  lambda: next((n for n in d.find_all(role, name) if settled(d, n)), None))
 
 
 @step("Campaign settings: a cap and a tag saved, a sending window added and the schedule saved")
 def campaign_settings(d):
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
     _, button = next(rows_of(d, "Campaigns"))
-    hx, hy, hw, hh = button.parent().extents()
-    d.click_at(hx + hw // 3, hy + hh // 2)
+    tx = d.find("filler", "Campaigns").extents()[0]
+    _, hy, _, hh = button.parent().extents()
+    d.click_at(tx + 60, hy + hh // 2)  # on the campaign's name
     d.click(d.wait_for("page tab", "Settings"))
-    cap = d.wait_for("text", "Daily cap per inbox")
-    d.wait("the settings are in place", lambda: settled(d, cap))
-    d.click(cap)
-    d.key("ctrl+a")
-    d.type("45")
-    tag = d.wait_for("text", "New tag")
+    d.wait_for("text", "Daily cap per inbox")
+    tag = scroll_to(d, "New tag", "text")
     d.click(tag)
     d.type("clickthrough")
     d.key("Return")
     d.wait_for("push button", "clickthrough")
+    cap = scroll_to(d, "Daily cap per inbox", "text")
+    d.click(cap)
+    d.key("ctrl+a")
+    d.type("45")
     d.click(scroll_to(d, "Save settings"))
     wait_toast(d, lambda t: t == "Settings saved", '"Settings saved"')
     d.click(scroll_to(d, "Add schedule"))

@@ -110,7 +110,29 @@ TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
   ASSERT_FALSE(stale) << "a stale version is refused";
   EXPECT_EQ(stale.error().code(), QStringLiteral("version_conflict"));
 
-  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}}, renamed->version)));
+  // The settings tab's two saves: the options and senders, then the schedule.
+  CampaignPatch settings;
+  CampaignOptions options;
+  options.dailyLimit = 500;
+  options.cc = QList<QString>{QStringLiteral("a@x.example")};
+  settings.settings = options;
+  settings.senderMailboxIds = QList<QString>{QStringLiteral("m-1")};
+  auto saved = send(Requests::patchCampaign(id, settings, renamed->version));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->settings->dailyLimit, 500);
+  EXPECT_EQ(saved->senderList().size(), 1);
+  CampaignPatch timing;
+  CampaignSchedule schedule;
+  schedule.startDate = QStringLiteral("2026-04-01");
+  schedule.schedules = {
+      ScheduleWindow::fresh(QStringLiteral("Europe/London"), QStringLiteral("Main"))};
+  timing.schedule = schedule;
+  saved = send(Requests::patchCampaign(id, timing, saved->version));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->schedule, schedule);
+  EXPECT_EQ(saved->settings->cc, options.cc) << "a schedule save leaves the options";
+
+  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}}, saved->version)));
   EXPECT_EQ(send(Requests::pauseCampaign(id))->status, CampaignStatus::paused);
   EXPECT_EQ(send(Requests::launchCampaign(id, true))->status, CampaignStatus::running);
   EXPECT_EQ(send(Requests::duplicateCampaign(id))->status, CampaignStatus::draft);
