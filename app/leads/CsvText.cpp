@@ -78,19 +78,25 @@ void singleByteToUtf8(QByteArrayView bytes, bool windows1252,
   const char *p = bytes.data();
   const char *end = p + bytes.size();
   while (p < end) {
-    // Plain ASCII runs are copied as they are.
-    while (end - p >= 8 && buffer + pieceSize - out >= 8 && !(load8(p) & highs)) {
-      std::memcpy(out, p, 8);
-      out += 8;
-      p += 8;
+    // Eight bytes are copied at a time and kept up to the first that is not ASCII.
+    if (end - p >= 8 && buffer + pieceSize - out >= 8) {
+      const std::uint64_t x = load8(p);
+      std::memcpy(out, &x, 8);
+      const std::uint64_t nonAscii = x & highs;
+      if (!nonAscii) {
+        p += 8;
+        out += 8;
+        continue;
+      }
+      const int ascii = std::countr_zero(nonAscii) / 8;
+      p += ascii;
+      out += ascii;
     }
-    if (p < end) {
-      const auto byte = static_cast<unsigned char>(*p++);
-      char32_t code = byte;
-      if (windows1252 && byte >= 0x80 && byte < 0xA0)
-        code = windows1252High[byte - 0x80];
-      out = putUtf8(out, code);
-    }
+    const auto byte = static_cast<unsigned char>(*p++);
+    char32_t code = byte;
+    if (windows1252 && byte >= 0x80 && byte < 0xA0)
+      code = windows1252High[byte - 0x80];
+    out = putUtf8(out, code);
     if (out - buffer >= pieceSize - 4) {
       sink(QByteArrayView(buffer, out - buffer));
       out = buffer;
