@@ -337,7 +337,8 @@ void BM_CsvPreviewLoad(benchmark::State &state) {
 BENCHMARK(BM_CsvPreviewLoad)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The longest gap between the ticks of a 1 ms timer on this thread while a load and then
-// readCsvText of the whole file run.
+// readCsvText of the whole file run. On a machine with more runnable threads than cores the
+// gap also holds the wait for a core.
 void BM_CsvUiThreadGap(benchmark::State &state) {
   const QUrl url = QUrl::fromLocalFile(pathOf(kinds[state.range(0)]));
   state.SetLabel(kinds[state.range(0)].name);
@@ -361,6 +362,8 @@ void BM_CsvUiThreadGap(benchmark::State &state) {
     const CsvFile::Read read = QCoro::waitFor(readCsvText(url));
     if (!read.body)
       state.SkipWithError("the file did not read");
+    // The body is freed once sent, by the network stack; its 50 MiB going back to the system
+    // is not part of reading it.
     ticker.stop();
   }
   state.counters["longest_gap_ms"] = longest;

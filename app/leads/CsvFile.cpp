@@ -124,17 +124,20 @@ private:
   bool m_ok = false;
 };
 
-// What the whole text will take in the body, about: most lead files are ASCII.
+// What the whole text will take in the body, with room to spare: growing the buffer later
+// copies it into pages not yet touched, which costs more than the spare pages.
 qsizetype expectedBodySize(QByteArrayView bytes, CsvEncoding encoding) {
   switch (encoding) {
   case CsvEncoding::utf8:
-    return bytes.size() + bytes.size() / 16;
+    // Quotes and line breaks take two bytes when escaped.
+    return bytes.size() + bytes.size() / 8;
   case CsvEncoding::windows1252:
   case CsvEncoding::latin1:
-    return bytes.size() + bytes.size() / 8;
+    // Accented letters take two bytes in UTF-8, the euro sign and smart quotes three.
+    return bytes.size() + bytes.size() / 4;
   case CsvEncoding::utf16le:
   case CsvEncoding::utf16be:
-    return bytes.size() / 2 + bytes.size() / 16;
+    return bytes.size() / 2 + bytes.size() / 8;
   }
   return bytes.size();
 }

@@ -78,7 +78,10 @@ CsvParser::CsvParser(QByteArrayView text, char delimiter) : m_text(text), m_deli
 }
 
 char CsvParser::delimiter(QByteArrayView text) {
-  const auto *lineFeed = static_cast<const char *>(std::memchr(text.data(), '\n', text.size()));
+  // An empty view may hold no address at all, which memchr must not be given.
+  const auto *lineFeed =
+      text.isEmpty() ? nullptr
+                     : static_cast<const char *>(std::memchr(text.data(), '\n', text.size()));
   const QByteArrayView line = lineFeed ? text.first(lineFeed - text.data()) : text;
   qsizetype commas = 0, semicolons = 0, tabs = 0;
   for (const char c : line) {

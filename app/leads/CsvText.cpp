@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -27,8 +28,9 @@ constexpr std::uint64_t hasZero(std::uint64_t x) {
   return (x - ones) & ~x & highs;
 }
 
-// Some byte of `x` needs an escape in a JSON string: below 0x20, '"' or '\'.
-constexpr bool needsEscape8(std::uint64_t x) {
+// The bytes of `x` that need an escape in a JSON string (below 0x20, '"' or '\') have their
+// high bit set in the answer. Only the lowest one is exact: a borrow may mark bytes above it.
+constexpr std::uint64_t escapeMask(std::uint64_t x) {
   return ((x - ones * 0x20) & ~x & highs) | hasZero(x ^ (ones * '"')) | hasZero(x ^ (ones * '\\'));
 }
 
@@ -76,19 +78,25 @@ void singleByteToUtf8(QByteArrayView bytes, bool windows1252,
   const char *p = bytes.data();
   const char *end = p + bytes.size();
   while (p < end) {
-    // Plain ASCII runs are copied as they are.
-    while (end - p >= 8 && buffer + pieceSize - out >= 8 && !(load8(p) & highs)) {
-      std::memcpy(out, p, 8);
-      out += 8;
-      p += 8;
+    // Eight bytes are copied at a time and kept up to the first that is not ASCII.
+    if (end - p >= 8 && buffer + pieceSize - out >= 8) {
+      const std::uint64_t x = load8(p);
+      std::memcpy(out, &x, 8);
+      const std::uint64_t nonAscii = x & highs;
+      if (!nonAscii) {
+        p += 8;
+        out += 8;
+        continue;
+      }
+      const int ascii = std::countr_zero(nonAscii) / 8;
+      p += ascii;
+      out += ascii;
     }
-    if (p < end) {
-      const auto byte = static_cast<unsigned char>(*p++);
-      char32_t code = byte;
-      if (windows1252 && byte >= 0x80 && byte < 0xA0)
-        code = windows1252High[byte - 0x80];
-      out = putUtf8(out, code);
-    }
+    const auto byte = static_cast<unsigned char>(*p++);
+    char32_t code = byte;
+    if (windows1252 && byte >= 0x80 && byte < 0xA0)
+      code = windows1252High[byte - 0x80];
+    out = putUtf8(out, code);
     if (out - buffer >= pieceSize - 4) {
       sink(QByteArrayView(buffer, out - buffer));
       out = buffer;
@@ -109,7 +117,23 @@ void utf16ToUtf8(QByteArrayView bytes, bool bigEndian,
     const unsigned char b = p[2 * i + 1];
     return bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
   };
+  // Four ASCII letters at a time: each unit's high byte zero and its low byte below 0x80.
+  const std::uint64_t notAscii = bigEndian ? 0x80FF80FF80FF80FFULL : 0xFF80FF80FF80FF80ULL;
   for (qsizetype i = 0; i < units; ++i) {
+    while (units - i >= 4 && buffer + pieceSize - out >= 4) {
+      const std::uint64_t x = load8(reinterpret_cast<const char *>(p + 2 * i));
+      if (x & notAscii)
+        break;
+      const int shift = bigEndian ? 8 : 0;
+      out[0] = char(x >> shift);
+      out[1] = char(x >> (16 + shift));
+      out[2] = char(x >> (32 + shift));
+      out[3] = char(x >> (48 + shift));
+      out += 4;
+      i += 4;
+    }
+    if (i == units)
+      break;
     const char16_t u = unit(i);
     char32_t code = u;
     if (QChar::isHighSurrogate(u) && i + 1 < units && QChar::isLowSurrogate(unit(i + 1))) {
@@ -137,18 +161,20 @@ bool isUtf8(QByteArrayView bytes) {
   const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
   const auto *end = p + bytes.size();
   while (p < end) {
-    // Most of a lead file is ASCII: eight bytes at a time.
-    while (end - p >= 16 && !((load8(reinterpret_cast<const char *>(p)) |
-                               load8(reinterpret_cast<const char *>(p) + 8)) &
-                              highs))
-      p += 16;
-    if (p == end)
-      break;
-    const unsigned char c = *p;
-    if (c < 0x80) {
+    // Most of a lead file is ASCII: eight bytes at a time, then straight to the first byte
+    // that is not.
+    if (end - p >= 8) {
+      const std::uint64_t nonAscii = load8(reinterpret_cast<const char *>(p)) & highs;
+      if (!nonAscii) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(nonAscii) / 8;
+    } else if (*p < 0x80) {
       ++p;
       continue;
     }
+    const unsigned char c = *p;
     // The well-formed sequences of the Unicode standard's table 3-7.
     qsizetype length = 0;
     unsigned char low = 0x80, high = 0xBF;
@@ -245,8 +271,12 @@ void prefault(char *data, qsizetype size) {
   static const auto page = static_cast<quintptr>(sysconf(_SC_PAGESIZE));
   const quintptr first = (reinterpret_cast<quintptr>(data) + page - 1) & ~(page - 1);
   const quintptr last = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(page - 1);
-  if (last > first)
-    madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+  if (last <= first)
+    return;
+  // Large pages where the system offers them on request: a tenth of a gigabyte of small pages
+  // costs a fault (and, virtualised, an exit) for every one of them.
+  madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
 }
 
 BodyWriter::BodyWriter(qsizetype expectedSize) {
@@ -286,15 +316,25 @@ void BodyWriter::append(QByteArrayView utf8) {
     const char *end = p + slice.size();
     char *out = m_out;
     while (p < end) {
-      const char *run = p;
-      while (end - p >= 8 && !needsEscape8(load8(p)))
-        p += 8;
-      while (p < end && !needsEscape(static_cast<unsigned char>(*p)))
-        ++p;
-      std::memcpy(out, run, p - run);
-      out += p - run;
-      if (p == end)
-        break;
+      // Eight bytes are copied at a time and kept up to the first one that needs an escape;
+      // whatever was copied past it is written over. Every byte gives at least one, so the
+      // copy never reaches past what the reserve above holds.
+      if (end - p >= 8) {
+        const std::uint64_t x = load8(p);
+        std::memcpy(out, &x, 8);
+        const std::uint64_t escapes = escapeMask(x);
+        if (!escapes) {
+          p += 8;
+          out += 8;
+          continue;
+        }
+        const int clean = std::countr_zero(escapes) / 8;
+        p += clean;
+        out += clean;
+      } else if (!needsEscape(static_cast<unsigned char>(*p))) {
+        *out++ = *p++;
+        continue;
+      }
       const auto c = static_cast<unsigned char>(*p++);
       *out++ = '\\';
       switch (c) {

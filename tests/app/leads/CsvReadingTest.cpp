@@ -14,6 +14,7 @@ TEST(CsvImportForm, ChoosesTheDelimiterFromTheFirstLine) {
   };
   const Case cases[] = {
       {"nothing at all", "", ','},
+      {"no bytes, not even an address", QByteArray(), ','},
       {"a single column", "email\nx;y;z\n", ','},
       {"one semicolon, one comma", "a;b,c", ','},
       {"two semicolons, one comma", "a;b;c,d", ';'},
@@ -42,6 +43,7 @@ TEST(CsvImportForm, ParsesRowsWithQuotesLineBreaksAndBlankRows) {
   const qsizetype all = CsvImportForm::noLimit;
   const Case cases[] = {
       {"empty text", "", all, {}},
+      {"no bytes, not even an address", QByteArray(), all, {}},
       {"plain rows, no final line break", "a,b\nc,d", all, {{"a", "b"}, {"c", "d"}}},
       {"a final line break adds no row", "a,b\n", all, {{"a", "b"}}},
       {"doubled quotes",
