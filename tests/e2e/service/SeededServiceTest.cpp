@@ -109,7 +109,7 @@ TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
   ASSERT_FALSE(stale) << "a stale version is refused";
   EXPECT_EQ(stale.error().code(), QStringLiteral("version_conflict"));
 
-  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}}, renamed->version)));
+  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}})));
   EXPECT_EQ(send(Requests::pauseCampaign(id))->status, CampaignStatus::paused);
   EXPECT_EQ(send(Requests::launchCampaign(id, true))->status, CampaignStatus::running);
   EXPECT_EQ(send(Requests::duplicateCampaign(id))->status, CampaignStatus::draft);
