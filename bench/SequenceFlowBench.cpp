@@ -1,4 +1,6 @@
 #include "campaigns/DraftStep.h"
+#include "campaigns/FlowNode.h"
+#include "campaigns/GlassPane.h"
 #include "campaigns/SequenceFlow.h"
 
 #include "design/foundation/ThemeEnvironment.h"
@@ -7,6 +9,8 @@
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
+
+#include <cmath>
 
 #include <benchmark/benchmark.h>
 
@@ -45,9 +49,33 @@ QList<DraftStep> heavySequence() {
   return steps;
 }
 
-// One keystroke in the shown step's body: the flow takes the new drafts, and what changed is
-// painted again (here the whole flow, the most a keystroke can cost).
+// One keystroke in the first line of the shown step's body, which changes the card's preview:
+// the flow takes the new drafts and paints again what Qt would repaint, the card with its
+// shadow around it.
 void BM_SequenceFlowKeystroke(benchmark::State &state) {
+  ThemeEnvironment::shared().setReduceMotion(true);
+  QList<DraftStep> steps = heavySequence();
+  SequenceFlow flow;
+  const auto noStats = [](const DraftStep &) { return std::optional<Stats4>(); };
+  flow.sync(steps, 5, false, noStats);
+  flow.resize(340, flow.sizeHint().height());
+  flow.layout()->activate();
+  const QRect card = flow.node(steps[5].key)->geometry();
+  const int reach = int(std::ceil(glassShadowReach(glassCardShadow)));
+  const QRect dirty = card.adjusted(-reach, -reach, reach, reach);
+  QImage canvas(dirty.size(), QImage::Format_ARGB32_Premultiplied);
+  int typed = 0;
+  for (auto _ : state) {
+    steps[5].variants[0].body.insert(4 + typed++ % 50, u'x');
+    flow.sync(steps, 5, false, noStats);
+    canvas.fill(Qt::transparent);
+    flow.render(&canvas, QPoint(), QRegion(dirty));
+    benchmark::DoNotOptimize(canvas.constBits());
+  }
+}
+
+// The whole flow painted after a keystroke: the most a keystroke could cost.
+void BM_SequenceFlowWholeRedraw(benchmark::State &state) {
   ThemeEnvironment::shared().setReduceMotion(true);
   QList<DraftStep> steps = heavySequence();
   SequenceFlow flow;
@@ -65,6 +93,8 @@ void BM_SequenceFlowKeystroke(benchmark::State &state) {
     benchmark::DoNotOptimize(canvas.constBits());
   }
 }
+BENCHMARK(BM_SequenceFlowWholeRedraw)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SequenceFlowKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStore.h"
+#include "campaigns/EmailEditor.h"
 #include "campaigns/FlowNode.h"
 #include "campaigns/FlowTexts.h"
 #include "campaigns/GlassPane.h"
@@ -19,6 +20,7 @@
 #include "design/foundation/VtoType.h"
 #include "models/campaigns/Campaign.h"
 #include "models/campaigns/CampaignLead.h"
+#include "models/campaigns/CampaignWords.h"
 #include "models/campaigns/PreviewResponse.h"
 #include "models/campaigns/RequestsCampaigns.h"
 #include "overlays/host/Overlays.h"
@@ -212,6 +214,10 @@ void SequenceTab::setupColumns() {
           [this](const QVariant &value) { scroll_->verticalScrollBar()->setValue(value.toInt()); });
 }
 
+EmailEditor *SequenceTab::editor() const {
+  return editor_;
+}
+
 int SequenceTab::currentIndex() const {
   return SequenceSteps::currentIndex(selected_, store_->sequence()->steps().size());
 }
@@ -265,20 +271,23 @@ void SequenceTab::renderFlow() {
 }
 
 // The pane is built again only when another step comes to be shown, so what the user does in
-// it survives every other change of the drafts.
+// the editor survives every other change of the drafts.
 void SequenceTab::renderEditor() {
   const QList<DraftStep> &steps = store_->sequence()->steps();
   const int current = currentIndex();
   const std::optional<QUuid> key = current >= 0 ? std::optional(steps[current].key) : std::nullopt;
   editorPane_->setAccessibleName(current >= 0 ? QStringLiteral("Email %1").arg(current + 1)
                                               : QString());
+  QList<qint64> delays;
+  for (const DraftStep &step : steps) {
+    delays.append(step.delayMinutes);
+  }
+  const QList<double> days = CampaignWords::sendDays(delays);
   if (editorBuilt_ && key == editorKey_) {
-    if (key) {
-      if (auto *title = editorPane_->findChild<TextBlock *>()) {
-        const QString firstSubject =
-            steps.first().variants.isEmpty() ? QString() : steps.first().variants.first().subject;
-        title->setText(FlowTexts::title(current, steps[current], firstSubject));
-      }
+    if (editor_ != nullptr) {
+      editor_->setIndex(current);
+      editor_->setSendDays(days);
+      editor_->setCustomVariables(customVariables_);
     }
     return;
   }
@@ -292,18 +301,20 @@ void SequenceTab::renderEditor() {
     }
     delete item;
   }
+  editor_ = nullptr;
   if (!key) {
     for (const double fraction : {0.3, 0.8, 0.6}) {
       layout->addWidget(new SkeletonLine(fraction, skeletonHeight, editorPane_));
     }
-  } else {
-    const QString firstSubject =
-        steps.first().variants.isEmpty() ? QString() : steps.first().variants.first().subject;
-    layout->addWidget(new TextBlock(FlowTexts::title(current, steps[current], firstSubject),
-                                    vtoText(Tokens::Typography::heading, Palette::textPrimary),
-                                    false, Qt::AlignLeft | Qt::AlignVCenter, editorPane_));
+    static_cast<QVBoxLayout *>(layout)->addStretch(1);
+    return;
   }
-  static_cast<QVBoxLayout *>(layout)->addStretch(1);
+  editor_ = new EmailEditor(store_, model_, current, editorPane_);
+  editor_->setSendDays(days);
+  editor_->setCustomVariables(customVariables_);
+  editor_->preview = [this] { openPreview(); };
+  editor_->remove = [this] { removeStep(currentIndex()); };
+  layout->addWidget(editor_);
 }
 
 void SequenceTab::commit(QList<DraftStep> steps) {
@@ -475,6 +486,7 @@ void SequenceTab::loadCustomVariables() {
           co_return;
         }
         customVariables_ = answer->customVariables();
+        renderEditor();
       });
 }
 

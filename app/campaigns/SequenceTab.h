@@ -19,6 +19,7 @@ class QVariantAnimation;
 namespace vto {
 
 class AppModel;
+class EmailEditor;
 class CampaignStore;
 class SequenceFlow;
 class TextBlock;
@@ -70,6 +71,8 @@ public:
   QScrollArea *flowScroll() const { return scroll_; }
   QWidget *flowPanel() const { return flowPanel_; }
   QWidget *editorPane() const { return editorPane_; }
+  // The editor of the step shown; none without steps.
+  EmailEditor *editor() const;
   TextBlock *saveWord() const { return saveWord_; }
   VtoButton *tryAgainButton() const { return tryAgain_; }
   VtoBanner *failureBanner() const { return banner_; }
@@ -116,6 +119,7 @@ private:
   QScrollArea *scroll_ = nullptr;
   SequenceFlow *flow_ = nullptr;
   QWidget *editorPane_ = nullptr;
+  QPointer<EmailEditor> editor_;
   QVariantAnimation *scrollMotion_ = nullptr;
 };
 

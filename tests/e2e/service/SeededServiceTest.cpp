@@ -132,7 +132,7 @@ TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_EQ(saved->schedule, schedule);
   EXPECT_EQ(saved->settings->cc, options.cc) << "a schedule save leaves the options";
 
-  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}}, saved->version)));
+  EXPECT_TRUE(send(Requests::putSteps(id, {StepIn{}})));
   EXPECT_EQ(send(Requests::pauseCampaign(id))->status, CampaignStatus::paused);
   EXPECT_EQ(send(Requests::launchCampaign(id, true))->status, CampaignStatus::running);
   EXPECT_EQ(send(Requests::duplicateCampaign(id))->status, CampaignStatus::draft);
