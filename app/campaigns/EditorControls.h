@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/controls/VtoControl.h"
+#include "design/foundation/Tokens.h"
 
 #include <QPointer>
 

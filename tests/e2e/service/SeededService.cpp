@@ -697,6 +697,10 @@ void SeededService::setupMailboxes() {
                     ? noContent()
                     : notFound(QStringLiteral("No such mailbox."));
        }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
 // --- Leads ------------------------------------------------------------------------------------
 
 // What the leads page's store loads once a workspace opens: an empty lead database, no saved
