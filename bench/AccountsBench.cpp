@@ -120,13 +120,19 @@ void BM_JoinPages(benchmark::State &state) {
         index = item.value->mid(1).toInt();
       }
     }
-    co_return pages[index];
+    MailboxPage answer = pages[index]; // a copy: the walk may move from what it is given
+    co_return answer;
   };
   qsizetype joined = 0;
-  for (auto _ : state) {
+  // The answers are ready at once, so the walk ends before it is awaited: its result is read
+  // inside the coroutine, not from waitFor.
+  const auto join = [&send, &joined]() -> QCoro::Task<> {
     auto walk = Requests::allMailboxes(false, send);
-    const auto all = QCoro::waitFor(std::move(walk));
+    const auto all = co_await walk;
     joined = all ? all->items.size() : 0;
+  };
+  for (auto _ : state) {
+    QCoro::waitFor(join());
   }
   state.counters["mailboxes"] = double(joined);
 }

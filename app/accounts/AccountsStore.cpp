@@ -144,6 +144,7 @@ QList<Mailbox> AccountsStore::visible() const {
     return shown;
   }
   const QString needle = query_.trimmed().toLower();
+  shown.reserve(held->items.size());
   for (const Mailbox &item : held->items) {
     if (!isPool(item) && matches(item, needle)) {
       shown.append(item);
@@ -162,8 +163,10 @@ bool AccountsStore::matches(const Mailbox &mailbox, const QString &needle) const
   if (needle.isEmpty()) {
     return true;
   }
-  if (mailbox.address.toLower().contains(needle) ||
-      mailbox.displayName.toLower().contains(needle)) {
+  // The needle is lower-cased already: a case-blind search reads the address and the name as
+  // if lower-cased, without a lower-cased copy of each.
+  if (mailbox.address.contains(needle, Qt::CaseInsensitive) ||
+      mailbox.displayName.contains(needle, Qt::CaseInsensitive)) {
     return true;
   }
   // Tags as stored: a tag in capitals is not found by a lower-cased needle.

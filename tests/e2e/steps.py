@@ -481,9 +481,45 @@ def sequence_steps(d):
 # --- Accounts -----------------------------------------------------------------------------
 
 
+def shown_actions_at(d, table, y):
+    """The "Actions" button on screen in the row at `y`, and the row's box."""
+    for button in d.find_all("push button", "Actions", within=table):
+        host = button.parent()
+        if host is None or not inside_window(d, button):
+            continue
+        _, top, _, height = host.extents()
+        if top <= y < top + height:
+            return button, (top, height)
+    return None
+
+
+def shown_rows_of(d, table_name):
+    """As rows_of, passing over the actions of rows the pointer left, which the table parks
+    out of sight."""
+    table = d.wait_for("filler", table_name)
+    x, y, w, h = table.extents()
+    row_y = y + 40  # below the header
+    index = 0
+    while row_y < y + h:
+        d.move(x + w // 3, row_y)
+        found = d.wait_maybe(lambda: shown_actions_at(d, table, row_y), 3)
+        if not found:
+            return
+        button, (top, height) = found
+        yield index, button
+        index += 1
+        row_y = top + height + 8
+        table = d.find("filler", table_name)
+
+
 def quick_button(d, menu_button, name):
-    """The row's own button beside its "Actions" button: "Pause" or "Resume"."""
-    return d.find("push button", name, within=menu_button.parent())
+    """The row's own button beside its "Actions" button: "Pause" or "Resume", the one on
+    screen (the table keeps the actions of rows the pointer left parked out of sight)."""
+    for button in d.find_all("push button", name, within=menu_button.parent()):
+        if inside_window(d, button):
+            d.wait('"%s" is in place' % name, lambda: settled(d, button))
+            return button
+    return None
 
 
 @step("Accounts: a row's menu tests the connection, Pause pauses, a refused Resume says so")
@@ -491,7 +527,7 @@ def account_rows(d):
     open_page(d, "Accounts")
     d.wait_for("push button", "Add account")
     tested = paused = refused = False
-    for index, button in rows_of(d, "Account list"):
+    for index, button in shown_rows_of(d, "Account list"):
         what = "the menu of account %d" % (index + 1)
         if not tested:
             menu = open_menu(d, button, what)

@@ -189,6 +189,8 @@ TEST_P(AccountsPageTest, ShowsTheListAtBothWindowSizes) {
             (QStringList{"email", "name", "status", "provider", "health", "limit", "sent", "rampup",
                          "tags"}));
   save(QStringLiteral("1320"));
+  window->resize(1700, 860); // the tags column wide enough for three chips and "+2"
+  save(QStringLiteral("1700"));
   window->resize(980, 640);
   save(QStringLiteral("980"));
   EXPECT_EQ(page->table()->shownColumnIds(),
