@@ -76,6 +76,9 @@ protected:
     });
     EXPECT_EQ(app.phase(), AppModel::Phase::signedIn);
     EXPECT_TRUE(app.session());
+    // A new session loads the leads page a second after it is made: that wait passes first,
+    // so that the clock holds only the accounts' own waits.
+    clock.advance(std::chrono::seconds(1));
     return app;
   }
 
