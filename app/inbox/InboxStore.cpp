@@ -114,7 +114,9 @@ void InboxStore::setLabels(const QList<ReplyLabel> &labels) {
   labelIndex_.reserve(labels_.size());
   for (qsizetype i = 0; i < labels_.size(); ++i) {
     // The first entry of a key wins, as a scan from the front would find it.
-    labelIndex_.insert(labels_[i].key, i);
+    if (!labelIndex_.contains(labels_[i].key)) {
+      labelIndex_.insert(labels_[i].key, i);
+    }
   }
   emit labelsChanged();
 }

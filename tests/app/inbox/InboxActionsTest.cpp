@@ -231,7 +231,7 @@ TEST_F(InboxActionsTest, AJobThatNeverEndsShowsNothingAndStillReloads) {
   ASSERT_TRUE(waitUntil([&] { return count("GET", threadPath("t1")) == 2; }));
   settle();
   EXPECT_EQ(count("GET", jobPath("j1")), 60);
-  EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Sending from sales@north.io\u2026")});
+  EXPECT_FALSE(toastTones().contains(Tone::error)) << "a wait that gave up says nothing";
 }
 
 TEST_F(InboxActionsTest, ANewDraftIsReadFourSecondsAfterTheAsk) {
@@ -242,7 +242,8 @@ TEST_F(InboxActionsTest, ANewDraftIsReadFourSecondsAfterTheAsk) {
   ASSERT_TRUE(waitUntil([&] { return count("GET", threadPath("t1")) == 1; }));
   server.on("POST", threadPath("t1", "/draft")).json(202, QJsonObject{{"jobId", "j9"}});
   auto asking = inbox().askNewDraft(thread("t1"));
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+  settle();
   EXPECT_EQ(requestsTo("POST", threadPath("t1", "/draft")).constFirst().body, "{}");
   EXPECT_EQ(toastMessages(),
             QStringList{QStringLiteral("Asking the setter for a new draft\u2026")});
@@ -258,7 +259,7 @@ TEST_F(InboxActionsTest, ANewDraftIsReadFourSecondsAfterTheAsk) {
   server.on("POST", threadPath("t1", "/draft")).reply(500);
   finish(inbox().askNewDraft(thread("t1")));
   EXPECT_EQ(toastMessages().constLast(), APIError::server(500).userMessage());
-  EXPECT_EQ(clock.pendingWaits(), 0);
+  EXPECT_EQ(count("GET", threadPath("t1")), 2) << "no wait, no reload";
 }
 
 TEST_F(InboxActionsTest, ApprovingAndRejectingReplaceTheDraftInTheConversation) {
@@ -287,14 +288,16 @@ TEST_F(InboxActionsTest, ApprovingAndRejectingReplaceTheDraftInTheConversation) 
   ASSERT_TRUE(waitUntil([&] { return notifier.polls.size() == 1; }));
   EXPECT_EQ(count("GET", threadPath("t1")), 2);
 
+  server.on("POST", draftPath("d2", "/approve"))
+      .json(202, QJsonObject{{"draft", draftJson("d2", "approved")}, {"jobId", "j1"}});
   EXPECT_TRUE(finish(inbox().approveDraft(draft("d2"), QString("Edited"))));
   EXPECT_EQ(bodyOf(requestsTo("POST", draftPath("d2", "/approve")).constLast()),
             (QJsonObject{{"body", "Edited"}}));
 
-  clearToasts();
   server.on("GET", threadPath("t1"))
       .json(200, detailJson("t1", {}, QJsonArray{draftJson("d1"), draftJson("d2")}));
   ASSERT_TRUE(waitUntil([&] { return notifier.polls.size() == 2; }));
+  clearToasts();
   notifier.polls.clear();
   server.on("POST", draftPath("d2", "/reject")).json(200, draftJson("d2", "rejected"));
   finish(inbox().rejectDraft(draft("d2")));

@@ -173,13 +173,19 @@ protected:
     }
   }
 
-  // Lets the job waiter poll `polls` times, each answered, across its pauses.
+  // Lets the job waiter poll `polls` times across its pauses, then ends its last pause.
   void runJobPolls(const QByteArray &job, qsizetype polls) {
-    for (qsizetype i = 1; i <= polls; ++i) {
-      ASSERT_TRUE(waitUntil([&] { return count("GET", jobPath(job)) == i; })) << i;
+    qsizetype seen = 0;
+    for (int step = 0; step < polls * 10 && seen < polls; ++step) {
+      // A pause armed after this advance is ended by the next one.
+      (void)waitUntil([&] { return count("GET", jobPath(job)) > seen; }, 300);
+      seen = count("GET", jobPath(job));
       settle();
       clock.advance(std::chrono::milliseconds(1200));
     }
+    settle();
+    clock.advance(std::chrono::milliseconds(1200));
+    ASSERT_EQ(count("GET", jobPath(job)), polls);
   }
 
   void clearToasts() {

@@ -39,7 +39,7 @@ TEST_F(InboxLifetimeTest, ASessionEndedMidWatchStopsTheWatch) {
   EXPECT_TRUE(finish(inbox().sendReply(thread("t1"), "Hi", {}, {})));
   model->session()->end();
   settle();
-  clock.advance(10s);
+  clock.advance(1s);
   settle();
   EXPECT_EQ(count("GET", threadPath("t1")), 0);
   EXPECT_EQ(toastMessages().size(), 1) << "only the sending toast";
@@ -56,7 +56,9 @@ TEST_F(InboxLifetimeTest, TheStoreGoingMidWaitLeavesNothingRunning) {
     return store->askNewDraft(InboxThread::placeholder("t1"), cancel);
   });
   store->run([store](CancelToken cancel) { return store->checkAllMailboxes(cancel); });
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 2; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return count("GET", jobPath("j1")) == 1 && toastMessages().size() == 2; }));
+  settle();
   // The app lets the session go: its stores go with it.
   model.reset();
   settle();

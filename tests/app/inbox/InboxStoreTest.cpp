@@ -194,9 +194,8 @@ TEST_P(ReadMarkTest, GoesOutForMembersOnlyAndAFailedOneLeavesTheRowUnread) {
     server.on("PATCH", threadPath("t1")).reply(c.markStatus);
   }
   inbox().open("t1");
-  ASSERT_TRUE(waitUntil([&] {
-    return count("GET", threadPath("t1")) == 1 && count("PATCH", threadPath("t1")) == c.marks;
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return count("GET", threadPath("t1")) == 1 && notifier.polls.size() == c.marks; }));
   settle();
   const auto marks = requestsTo("PATCH", threadPath("t1"));
   ASSERT_EQ(marks.size(), c.marks);
