@@ -27,7 +27,9 @@ InboxPageStores *InboxPageStores::of(const WorkspaceSession &session) {
 }
 
 bool InboxPageStores::hasData() const {
-  return !inbox_->threads().isLoading();
+  // A list nobody asked for yet has nothing to wait for: the intro would sit out its whole
+  // deadline over a page that shows no list.
+  return !inbox_->loaded() || !inbox_->threads().isLoading();
 }
 
 void InboxPageStores::refresh() {

@@ -10,7 +10,8 @@ class InboxStore;
 class WorkspaceSession;
 
 // What a workspace session holds for the inbox page: the store of the unified inbox, whose
-// `section` says what the page shows. Refresh reloads the shown section: for the inbox, the
+// `section` says what the page shows. It has data once the first load of the list has ended,
+// or while nothing has asked for one. Refresh reloads the shown section: for the inbox, the
 // list and then the open conversation.
 class InboxPageStores final : public PageStore {
 public:

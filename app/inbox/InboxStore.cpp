@@ -296,12 +296,13 @@ QCoro::Task<> InboxStore::loadMore(bool hold, CancelToken cancel) {
     co_return;
   }
   QPointer<InboxStore> self(this);
+  const QString cursor = *held->nextCursor;
   Clock &clock = session->clock();
   const Clock::Duration startedAt = clock.uptime();
   const qint64 generation = listGeneration_;
   setLoadingMore(true);
   // The cursor belongs to the filter its page was loaded with.
-  auto sending = session->send(Requests::threads(heldFilter_, held->nextCursor), cancel);
+  auto sending = session->send(Requests::threads(heldFilter_, cursor), cancel);
   auto next = co_await sending;
   if (!self) {
     co_return;

@@ -173,19 +173,16 @@ protected:
     }
   }
 
-  // Lets the job waiter poll `polls` times across its pauses, then ends its last pause.
-  void runJobPolls(const QByteArray &job, qsizetype polls) {
+  // Lets the job waiter poll across its pauses until `done`; each advance ends the pause armed
+  // before it, and a pause armed after it is ended by the next one.
+  void runJobPolls(const QByteArray &job, const std::function<bool()> &done) {
     qsizetype seen = 0;
-    for (int step = 0; step < polls * 10 && seen < polls; ++step) {
-      // A pause armed after this advance is ended by the next one.
-      (void)waitUntil([&] { return count("GET", jobPath(job)) > seen; }, 300);
+    for (int step = 0; step < 600 && !done(); ++step) {
+      (void)waitUntil([&] { return count("GET", jobPath(job)) > seen || done(); }, 300);
       seen = count("GET", jobPath(job));
       settle();
       clock.advance(std::chrono::milliseconds(1200));
     }
-    settle();
-    clock.advance(std::chrono::milliseconds(1200));
-    ASSERT_EQ(count("GET", jobPath(job)), polls);
   }
 
   void clearToasts() {

@@ -12,12 +12,13 @@ TEST_F(InboxStoreTest, LoadsListAndLabelsOnceAndAgainAfterACancelledFirstLoad) {
   server.on("GET", threadsPath).json(200, pageJson({"t1"})).hold().once();
   server.on("GET", threadsPath).json(200, pageJson({"t1", "t2"}));
   server.on("GET", labelsPath).json(200, QJsonObject{{"items", QJsonArray{}}});
-  EXPECT_FALSE(model->session()->hasData(Page::inbox));
+  EXPECT_TRUE(model->session()->hasData(Page::inbox)) << "nothing asked for the list yet";
 
   TaskHandle first = TaskHandle::start(
       [this](CancelToken cancel) { return inbox().loadIfNeeded(std::move(cancel)); });
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   EXPECT_TRUE(inbox().loaded());
+  EXPECT_FALSE(model->session()->hasData(Page::inbox)) << "the first load runs";
   first.cancel();
   ASSERT_TRUE(waitUntil([&] { return !first.isRunning(); }));
   EXPECT_FALSE(inbox().loaded());
