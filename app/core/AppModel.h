@@ -30,6 +30,7 @@ class Appearance;
 class BootIntro;
 class Clock;
 class MemoryPressure;
+class NotifierPort;
 class RemoteImages;
 class Overlays;
 class Router;
@@ -120,6 +121,11 @@ public:
   // Memory pressure: keeps only the shown workspace's session, trimmed.
   void trimCaches();
   RemoteImages *images() const { return images_; }
+
+  // The notifier's port, which stores ask for a pass after a change; none until one is set.
+  // The port outlives the model or is unset before it goes.
+  NotifierPort *notifier() const { return notifier_; }
+  void setNotifier(NotifierPort *notifier) { notifier_ = notifier; }
 
   // Signing in and out. `signedIn` takes every new session of the sign-in screen.
   void signedIn(StoredSession session);
@@ -218,6 +224,7 @@ private:
   std::shared_ptr<APIClient> api_;
   std::unique_ptr<WorkspaceSessions> sessions_;
   std::function<bool()> signInReady_;
+  NotifierPort *notifier_ = nullptr;
 
   TaskHandle restoreTask_;
   TaskHandle refreshTask_;

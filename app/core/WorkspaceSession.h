@@ -126,8 +126,12 @@ public:
   // Fires when the session ends; work tied to the session cancels with it.
   CancelToken lifetime() const { return lifetime_.token(); }
 
+  // The notifier saw a reply of this workspace newer than the last one it had seen.
+  void noteNewMail() { emit newMailNoted(); }
+
 signals:
   void featuresOffChanged();
+  void newMailNoted();
 
 private:
   static void noteUnauthorized(AppModel *app, const QString &token);

@@ -5,6 +5,8 @@
 #include "core/Appearance.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "inbox/InboxPageStores.h"
+#include "inbox/InboxStore.h"
 #include "shell/ShellKeys.h"
 
 #include "design/foundation/Icons.h"
@@ -108,9 +110,19 @@ std::function<void()> goTo(const QPointer<AppModel> &model, Page page) {
 
 void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
   const QString group = QStringLiteral("Actions");
-  // No store of the session checks mailboxes, so this command does nothing.
+  // The check runs as the inbox store's own work; the page stays where it is.
   items << command("act:check-mail", "Check mail now", group, Icons::refresh,
-                   {"poll", "sync", "fetch", "replies"}, [] {});
+                   {"poll", "sync", "fetch", "replies"}, [model] {
+                     if (!model || !model->session()) {
+                       return;
+                     }
+                     if (InboxPageStores *page = InboxPageStores::of(*model->session())) {
+                       InboxStore *inbox = page->inbox();
+                       inbox->run([inbox](CancelToken cancel) {
+                         return inbox->checkAllMailboxes(std::move(cancel));
+                       });
+                     }
+                   });
   items << command("act:new-campaign", "New campaign", group, Icons::plus,
                    {"create", "campaign", "sequence"}, [model] {
                      if (model) {

@@ -10,6 +10,7 @@
 #include "models/campaigns/Subsequence.h"
 #include "models/campaigns/TestEmail.h"
 #include "models/credits/Credits.h"
+#include "models/inbox/ThreadPage.h"
 #include "models/jobs/Job.h"
 #include "models/leads/Lead.h"
 #include "models/leads/LeadList.h"
@@ -422,6 +423,16 @@ void SeededService::setupWorkspace() {
          job.finishedAt = nowText();
          return json(200, job.toJson());
        }},
+      // The palette's mailbox check: its job, then the list it reloads.
+      {"POST",
+       {"inbox", "poll"},
+       write,
+       [](Call &) {
+         JobAccepted accepted;
+         accepted.jobId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+         return json(202, accepted.toJson());
+       }},
+      {"GET", {"inbox", "threads"}, read, [](Call &) { return json(200, ThreadPage{}.toJson()); }},
       {"POST",
        {"client-workspaces"},
        write,

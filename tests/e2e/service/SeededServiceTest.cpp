@@ -14,6 +14,8 @@
 #include "models/credits/Credits.h"
 #include "models/credits/RequestsCredits.h"
 #include "models/inbox/RequestsInbox.h"
+#include "models/inbox/ThreadFilter.h"
+#include "models/inbox/ThreadPage.h"
 #include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
@@ -93,6 +95,8 @@ TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(send(Requests::subsequences(id)));
   EXPECT_TRUE(send(Requests::tags()));
   EXPECT_TRUE(send(Requests::replyLabels()));
+  EXPECT_TRUE(send(Requests::pollInbox()));
+  EXPECT_TRUE(send(Requests::threads(ThreadFilter{}, std::nullopt)));
   EXPECT_TRUE(send(Requests::leadLists()));
   EXPECT_TRUE(send(Requests::features()));
   EXPECT_TRUE(send(Requests::credits()));
