@@ -392,10 +392,14 @@ TEST_F(InboxStoreTest, TheRefreshCommandReloadsTheListThenTheOpenConversation) {
   EXPECT_EQ(count("GET", threadPath("t1")), 0) << "nothing open";
 
   inbox().open("t1");
-  ASSERT_TRUE(waitUntil([&] { return count("GET", threadPath("t1")) == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return count("GET", threadPath("t1")) >= 1; }));
+  settle();
+  // Qt's network layer now and then sends a GET again on a connection the server closed, so
+  // the conversation's loads are counted from here rather than from one.
+  const auto opened = count("GET", threadPath("t1"));
   model->session()->refreshCurrentPage();
-  ASSERT_TRUE(waitUntil([&] { return count("GET", threadPath("t1")) == 2; }));
-  EXPECT_EQ(count("GET", threadsPath), 2);
+  ASSERT_TRUE(waitUntil([&] { return count("GET", threadsPath) == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return count("GET", threadPath("t1")) > opened; }));
 
   // Another section has nothing to reload yet.
   inbox().setSection(InboxSection::drafts);
