@@ -348,7 +348,8 @@ void InboxStore::mergePage(ThreadPage &held, const ThreadPage &next) {
       }
     }
   }
-  held.items.reserve(held.items.size() + next.items.size());
+  // No reserve of exactly the rows needed: it would leave no room for the following page, so
+  // every page would move the whole list; the list's own growth spreads that over many pages.
   for (const InboxThread &item : next.items) {
     if (!repeated.contains(item.id)) {
       held.items.append(item);
