@@ -195,6 +195,11 @@ bool CampaignSequence::mayAutosave() const {
   return session && !session->hasEnded() && session->workspace().role.atLeast(Role::member);
 }
 
+void CampaignSequence::commitSteps(QList<DraftStep> steps) {
+  setSteps(std::move(steps));
+  scheduleSave();
+}
+
 void CampaignSequence::scheduleSave() {
   if (!mayAutosave()) {
     return;

@@ -79,6 +79,8 @@ public:
   // 0.9 s after the last edit, one save in flight at a time. An edit never stops a save in
   // flight; a save asked for meanwhile runs when it ends. Viewers' edits are never saved.
   void scheduleSave();
+  // An edit of the editor's: the steps it made take the drafts' place and save as above.
+  void commitSteps(QList<DraftStep> steps);
   // Sends the drafts now when they differ from `savedInputs`; while a save runs, asks for one
   // more after it.
   QCoro::Task<> save();

@@ -203,12 +203,6 @@ EmailField *EmailEditor::bodyField() const {
   return body_;
 }
 
-void EmailEditor::commit(QList<DraftStep> steps) {
-  CampaignSequence *sequence = store_->sequence();
-  sequence->setSteps(std::move(steps));
-  sequence->scheduleSave();
-}
-
 void EmailEditor::setupHeader() {
   header_ = new QWidget(this);
   headerColumn_ = new QVBoxLayout(header_);
@@ -499,7 +493,7 @@ void EmailEditor::renderFields() {
       connect(field, &EmailField::textEdited, this, [this, isSubject](const QString &text) {
         QList<DraftStep> steps = store_->sequence()->steps();
         if (StepEdits::setVariantText(steps, index_, isSubject, text)) {
-          commit(std::move(steps));
+          store_->sequence()->commitSteps(std::move(steps));
         }
       });
     }
@@ -575,21 +569,21 @@ void EmailEditor::fitHeader() {
 void EmailEditor::setDays(qint64 days) {
   QList<DraftStep> steps = store_->sequence()->steps();
   if (StepEdits::setDays(steps, index_, days)) {
-    commit(std::move(steps));
+    store_->sequence()->commitSteps(std::move(steps));
   }
 }
 
 void EmailEditor::toggleThread() {
   QList<DraftStep> steps = store_->sequence()->steps();
   if (StepEdits::toggleThread(steps, index_)) {
-    commit(std::move(steps));
+    store_->sequence()->commitSteps(std::move(steps));
   }
 }
 
 void EmailEditor::showVariant(int variant) {
   QList<DraftStep> steps = store_->sequence()->steps();
   if (StepEdits::showVariant(steps, index_, variant)) {
-    commit(std::move(steps));
+    store_->sequence()->commitSteps(std::move(steps));
   }
 }
 
@@ -599,7 +593,7 @@ void EmailEditor::addVariant() {
   }
   QList<DraftStep> steps = store_->sequence()->steps();
   if (StepEdits::addVariant(steps, index_)) {
-    commit(std::move(steps));
+    store_->sequence()->commitSteps(std::move(steps));
   }
 }
 
@@ -612,7 +606,7 @@ void EmailEditor::removeVariant() {
   if (!removal) {
     return;
   }
-  commit(std::move(steps));
+  store_->sequence()->commitSteps(std::move(steps));
   if (const auto session = store_->session()) {
     QPointer<CampaignStore> store(store_.get());
     session->toast(QStringLiteral("Variant %1 removed").arg(removal->variant.label),
@@ -631,8 +625,7 @@ bool EmailEditor::restoreVariant(CampaignStore *store, const StepEdits::VariantR
   if (!StepEdits::restoreVariant(steps, removal, sequence->savedInputs())) {
     return false;
   }
-  sequence->setSteps(std::move(steps));
-  sequence->scheduleSave();
+  sequence->commitSteps(std::move(steps));
   return true;
 }
 

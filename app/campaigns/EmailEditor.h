@@ -107,8 +107,6 @@ private:
   void loadVariables();
   void placeOverlays();
   void fitHeader();
-  // Hands changed drafts to the store and asks it to save.
-  void commit(QList<DraftStep> steps);
   const DraftStep *step() const;
   bool readOnly() const;
   static QCoro::Task<> runSpin(std::weak_ptr<CampaignStore> store, QPointer<EmailEditor> editor,

@@ -317,12 +317,6 @@ void SequenceTab::renderEditor() {
   layout->addWidget(editor_);
 }
 
-void SequenceTab::commit(QList<DraftStep> steps) {
-  CampaignSequence *sequence = store_->sequence();
-  sequence->setSteps(std::move(steps));
-  sequence->scheduleSave();
-}
-
 void SequenceTab::insertStep(int at) {
   if (store_->readOnly()) {
     return;
@@ -332,7 +326,7 @@ void SequenceTab::insertStep(int at) {
     return;
   }
   selected_ = at;
-  commit(std::move(steps));
+  store_->sequence()->commitSteps(std::move(steps));
   renderFlow();
   renderEditor();
   scrollToCurrent();
@@ -349,7 +343,7 @@ void SequenceTab::removeStep(int at) {
     return;
   }
   selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, before);
-  commit(std::move(steps));
+  store_->sequence()->commitSteps(std::move(steps));
   renderFlow();
   renderEditor();
   const auto session = store_->session();
@@ -371,8 +365,7 @@ bool SequenceTab::restoreStep(CampaignStore *store, const SequenceSteps::Removal
   if (!SequenceSteps::restore(steps, removal, sequence->savedInputs())) {
     return false;
   }
-  sequence->setSteps(std::move(steps));
-  sequence->scheduleSave();
+  sequence->commitSteps(std::move(steps));
   return true;
 }
 

@@ -95,8 +95,6 @@ private:
   bool moveSelection(int by);
   void setSelected(int selected);
   void scrollToCurrent();
-  // Hands changed drafts to the store and asks it to save.
-  void commit(QList<DraftStep> steps);
   void loadLeadOptions();
   void loadCustomVariables();
 
