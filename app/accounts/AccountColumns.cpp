@@ -18,9 +18,6 @@ namespace vto::AccountColumns {
 
 namespace {
 
-constexpr double badgePadX = Tokens::Space::s2;
-constexpr double badgePadY = Tokens::Space::s0_5;
-constexpr double badgeDotGap = Tokens::Space::s1_5;
 constexpr double markGap = 8;
 constexpr double healthDot = 8;
 constexpr double chipPadX = 6;
@@ -30,37 +27,8 @@ constexpr double chipGap = 4;
 constexpr int shownTags = 3;
 
 CellCustom statusBadge(const AccountWords::Status &status) {
-  const QString text = status.label;
-  const BadgeTone tone = status.tone;
-  const QFontMetricsF metrics(VtoType::caption());
-  const QSizeF size(2 * badgePadX + Tokens::Size::dot + badgeDotGap +
-                        metrics.horizontalAdvance(text),
-                    metrics.height() + 2 * badgePadY);
-  return CellCustom{
-      QStringLiteral("status\n%1\n%2").arg(int(tone)).arg(text), size,
-      [text, tone](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
-        const BadgeColors colors = Palette::badge(tone);
-        const QColor foreground = colors.foreground.resolved(scheme);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlPaint::fill(painter, rect, Tokens::Radius::rsm, colors.background.resolved(scheme));
-        const QPointF centre(rect.left() + badgePadX + Tokens::Size::dot / 2, rect.center().y());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(foreground);
-        painter.drawEllipse(centre, Tokens::Size::dot / 2, Tokens::Size::dot / 2);
-        const double x = rect.left() + badgePadX + Tokens::Size::dot + badgeDotGap;
-        const QRectF textRect(x, rect.top(), rect.right() - x - badgePadX, rect.height());
-        painter.setFont(VtoType::caption());
-        painter.setPen(foreground);
-        painter.drawText(
-            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetricsF(VtoType::caption()).elidedText(text, Qt::ElideRight, textRect.width()));
-      }};
-}
-
-PieceMotion statusPulse(BadgeTone tone) {
-  const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
-  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
-                            Tokens::Size::dot, Palette::badge(tone).foreground);
+  return badgeCell(QStringLiteral("status\n%1\n%2").arg(int(status.tone)).arg(status.label),
+                   status.label, status.tone);
 }
 
 CellCustom providerPiece(const Mailbox &mailbox) {
@@ -241,7 +209,7 @@ QList<VtoColumn<Mailbox>> all() {
                  cell.tooltip(*status.hint, TooltipPlacement::bottom);
                }
                if (status.pulse) {
-                 cell.animate(statusPulse(status.tone));
+                 cell.animate(badgePulse(status.tone));
                }
              }),
       Column("provider", "Provider", ColumnWidth::fixed(156), ColumnAlign::start, 0.6,

@@ -26,9 +26,6 @@ constexpr double barHeight = 6;
 constexpr double progressGap = Tokens::Space::s1_5;
 constexpr double statSize = 16;
 constexpr double statGap = Tokens::Space::s0_5;
-constexpr double badgePadX = Tokens::Space::s2;
-constexpr double badgePadY = Tokens::Space::s0_5;
-constexpr double badgeDotGap = Tokens::Space::s1_5;
 constexpr qint64 archiveDays = 30;
 
 QFont nameFont() {
@@ -77,38 +74,7 @@ CellCustom nameCell(const CampaignSummary &campaign) {
 }
 
 CellCustom statusCell(const CampaignStatus &status) {
-  const QString text = status.label();
-  const BadgeTone tone = status.tone();
-  const QFontMetricsF metrics(VtoType::caption());
-  const QSizeF size(2 * badgePadX + Tokens::Size::dot + badgeDotGap +
-                        metrics.horizontalAdvance(text),
-                    metrics.height() + 2 * badgePadY);
-  return CellCustom{
-      QStringLiteral("status\n") + status.rawValue, size,
-      [text, tone](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
-        const BadgeColors colors = Palette::badge(tone);
-        const QColor foreground = colors.foreground.resolved(scheme);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlPaint::fill(painter, rect, Tokens::Radius::rsm, colors.background.resolved(scheme));
-        const QPointF centre(rect.left() + badgePadX + Tokens::Size::dot / 2, rect.center().y());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(foreground);
-        painter.drawEllipse(centre, Tokens::Size::dot / 2, Tokens::Size::dot / 2);
-        const double x = rect.left() + badgePadX + Tokens::Size::dot + badgeDotGap;
-        const QRectF textRect(x, rect.top(), rect.right() - x - badgePadX, rect.height());
-        painter.setFont(VtoType::caption());
-        painter.setPen(foreground);
-        painter.drawText(
-            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetricsF(VtoType::caption()).elidedText(text, Qt::ElideRight, textRect.width()));
-      }};
-}
-
-// The pulse ring around a running campaign's badge dot.
-PieceMotion statusPulse(const CampaignStatus &status) {
-  const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
-  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
-                            Tokens::Size::dot, Palette::badge(status.tone()).foreground);
+  return badgeCell(QStringLiteral("status\n") + status.rawValue, status.label(), status.tone());
 }
 
 CellCustom progressCell(const CampaignSummary &campaign) {
@@ -258,7 +224,7 @@ QList<VtoColumn<CampaignSummary>> live() {
              [](CellBuilder &cell, const CampaignSummary &c) {
                cell.add(statusCell(c.status));
                if (c.status == CampaignStatus::running) {
-                 cell.animate(statusPulse(c.status));
+                 cell.animate(badgePulse(c.status.tone()));
                }
              })
           .sortedBy(

@@ -517,6 +517,45 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
 
 } // namespace
 
+namespace {
+
+constexpr double badgePadX = Tokens::Space::s2;
+constexpr double badgePadY = Tokens::Space::s0_5;
+constexpr double badgeDotGap = Tokens::Space::s1_5;
+
+} // namespace
+
+CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone) {
+  const QFontMetricsF metrics(VtoType::caption());
+  const QSizeF size(2 * badgePadX + Tokens::Size::dot + badgeDotGap +
+                        metrics.horizontalAdvance(text),
+                    metrics.height() + 2 * badgePadY);
+  return CellCustom{
+      key, size, [text, tone](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+        const BadgeColors colors = Palette::badge(tone);
+        const QColor foreground = colors.foreground.resolved(scheme);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlPaint::fill(painter, rect, Tokens::Radius::rsm, colors.background.resolved(scheme));
+        const QPointF centre(rect.left() + badgePadX + Tokens::Size::dot / 2, rect.center().y());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(foreground);
+        painter.drawEllipse(centre, Tokens::Size::dot / 2, Tokens::Size::dot / 2);
+        const double x = rect.left() + badgePadX + Tokens::Size::dot + badgeDotGap;
+        const QRectF textRect(x, rect.top(), rect.right() - x - badgePadX, rect.height());
+        painter.setFont(VtoType::caption());
+        painter.setPen(foreground);
+        painter.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetricsF(VtoType::caption()).elidedText(text, Qt::ElideRight, textRect.width()));
+      }};
+}
+
+PieceMotion badgePulse(BadgeTone tone) {
+  const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
+  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
+                            Tokens::Size::dot, Palette::badge(tone).foreground);
+}
+
 double naturalWidth(const std::vector<CellPiece> &cell) {
   double width = cell.empty() ? 0 : pieceSpacing * double(cell.size() - 1);
   for (const CellPiece &piece : cell) {

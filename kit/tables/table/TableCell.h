@@ -70,6 +70,10 @@ struct CellCustom {
 
 using CellPiece = std::variant<CellText, RowName, NumText, CellCustom>;
 
+// A status badge: a capsule in the tone's colours with a dot and a caption, the caption cut to
+// the rectangle it is given. `key` names what it shows (see `CellCustom`).
+CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone);
+
 // A running animation drawn over a piece, such as a status dot's pulse ring: `paint` draws
 // the frame at `now` (seconds on the frame clock) for the piece standing in `piece`, within
 // `area`, given relative to the piece's top left corner (it may reach past the piece), and
@@ -88,6 +92,9 @@ struct PieceMotion {
     return a.key == b.key && a.area == b.area;
   }
 };
+
+// The pulse ring around the dot of a `badgeCell` in `tone`, placed relative to the badge.
+PieceMotion badgePulse(BadgeTone tone);
 
 // What a piece answers besides painting, all optional:
 // - a click target: a press and release on the piece go to the screen's handler with `id`
