@@ -1,5 +1,6 @@
 #include "inbox/InboxPageStores.h"
 
+#include "inbox/DraftsStore.h"
 #include "inbox/InboxStore.h"
 
 #include "core/WorkspaceSession.h"
@@ -16,8 +17,9 @@ const PageStore::Registration
 } // namespace
 
 InboxPageStores::InboxPageStores(WorkspaceSession &session)
-    : inbox_(std::make_unique<InboxStore>()) {
+    : inbox_(std::make_unique<InboxStore>()), drafts_(std::make_unique<DraftsStore>()) {
   inbox_->setSession(&session);
+  drafts_->setSession(&session);
 }
 
 InboxPageStores::~InboxPageStores() = default;
@@ -33,6 +35,10 @@ bool InboxPageStores::hasData() const {
 }
 
 void InboxPageStores::refresh() {
+  if (inbox_->section() == InboxSection::drafts) {
+    drafts_->reload();
+    return;
+  }
   if (inbox_->section() != InboxSection::inbox) {
     return;
   }
@@ -46,6 +52,10 @@ void InboxPageStores::refresh() {
       co_await reloading;
     }
   });
+}
+
+void InboxPageStores::trim() {
+  drafts_->setThreads({});
 }
 
 } // namespace vto

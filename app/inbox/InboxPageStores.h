@@ -6,13 +6,15 @@
 
 namespace vto {
 
+class DraftsStore;
 class InboxStore;
 class WorkspaceSession;
 
 // What a workspace session holds for the inbox page: the store of the unified inbox, whose
 // `section` says what the page shows. It has data once the first load of the list has ended,
 // or while nothing has asked for one. Refresh reloads the shown section: for the inbox, the
-// list and then the open conversation.
+// list and then the open conversation; for the drafts, the review queue. It also holds the
+// review of the agent's drafts, whose cached conversations memory pressure drops.
 class InboxPageStores final : public PageStore {
 public:
   explicit InboxPageStores(WorkspaceSession &session);
@@ -22,12 +24,15 @@ public:
   static InboxPageStores *of(const WorkspaceSession &session);
 
   InboxStore *inbox() const { return inbox_.get(); }
+  DraftsStore *drafts() const { return drafts_.get(); }
 
   bool hasData() const override;
   void refresh() override;
+  void trim() override;
 
 private:
   std::unique_ptr<InboxStore> inbox_;
+  std::unique_ptr<DraftsStore> drafts_;
 };
 
 } // namespace vto
