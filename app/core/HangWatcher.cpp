@@ -88,6 +88,12 @@ void HangWatcher::start() {
       QInternal::registerCallback(QInternal::EventNotifyCallback, noteEvent);
     watched_ = beat_.get();
   }
+  {
+    // The clock starts with the watch, not when its thread first runs: on a busy machine that
+    // can be a while, and a stall begun meanwhile would be measured short.
+    const std::lock_guard guard(beat_->lock);
+    beat_->last = uptimeNs();
+  }
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "HangWatch");
     run();
@@ -143,11 +149,6 @@ void HangWatcher::run() {
   // Heartbeats posted and not yet known to be answered: number, time posted.
   std::deque<std::pair<std::uint64_t, std::uint64_t>> posted;
   std::uint64_t number = 0;
-  {
-    const std::lock_guard guard(beat_->lock);
-    beat_->last = uptimeNs(); // the clock starts now, not at the first stall
-  }
-
   for (;;) {
     {
       std::unique_lock lock(stopLock_);

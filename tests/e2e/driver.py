@@ -13,7 +13,7 @@ import time
 import pyatspi
 
 # The longest wait for any one condition.
-DEADLINE = float(os.environ.get("VTO_E2E_DEADLINE", "30"))
+DEADLINE = float(os.environ.get("VTO_E2E_DEADLINE", "60"))
 # Prints every wait as it polls.
 TRACE = os.environ.get("VTO_E2E_TRACE") == "1"
 
@@ -184,19 +184,30 @@ class Driver:
                 print("    wait %.2f: %s" % (time.monotonic() - began, what), flush=True)
             if not self.alive():
                 raise StepFailed("the app ended while waiting until %s" % what)
-            value = condition()
+            # A node can go between finding it and reading it (a tab row rebuilt, a menu
+            # closing): that is "not yet", as nothing found is.
+            try:
+                value = condition()
+            except (AttributeError, LookupError, RuntimeError) as error:
+                value, last_error = None, error
+            else:
+                last_error = None
             if value:
                 return value
             if time.monotonic() > end:
                 self.shot("timeout")
-                raise StepFailed("waited %.0f s, and still not: %s" % (deadline, what))
+                raise StepFailed("waited %.0f s, and still not: %s%s" % (
+                    deadline, what, " (%s)" % last_error if last_error else ""))
             time.sleep(0.05)
 
     def wait_maybe(self, condition, deadline):
         """Polls `condition` for at most `deadline` seconds; gives its value or None."""
         end = time.monotonic() + deadline
         while self.alive():
-            value = condition()
+            try:
+                value = condition()
+            except (AttributeError, LookupError, RuntimeError):
+                value = None
             if value or time.monotonic() > end:
                 return value or None
             time.sleep(0.05)

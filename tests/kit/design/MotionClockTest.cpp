@@ -85,7 +85,8 @@ TEST_F(FrameClockTest, ASubscriberThatRepaintsItselfIsNotRepaintedWhole) {
   QSignalSpy frames(&clock, &FrameClock::frame);
   clock.tick();
   QCoreApplication::processEvents();
-  EXPECT_EQ(frames.count(), 1);
+  // The clock's own timer may add a frame on a busy machine; none of them repaints the window.
+  EXPECT_GE(frames.count(), 1);
   EXPECT_EQ(window.paints, before);
 }
 
