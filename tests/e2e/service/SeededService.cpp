@@ -7,6 +7,7 @@
 #include "models/campaigns/FeedItem.h"
 #include "models/campaigns/PreviewResponse.h"
 #include "models/campaigns/Qc.h"
+#include "models/campaigns/StepIn.h"
 #include "models/campaigns/Subsequence.h"
 #include "models/campaigns/TestEmail.h"
 #include "models/credits/Credits.h"
@@ -25,6 +26,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -618,6 +620,23 @@ void SeededService::setupCampaignParts() {
          sent.state = QStringLiteral("sent");
          sent.to = call.body.value(QLatin1String("to")).toString();
          return json(200, sent.toJson());
+       }},
+      // Auto spintax: the first word gets a second choice, enough for the editor to show the
+      // answer replacing the text sent.
+      {"POST",
+       {"campaigns", "spintax"},
+       write,
+       [](Call &call) {
+         QString text = call.body.value(QLatin1String("text")).toString();
+         static const QRegularExpression word(QStringLiteral("\\w+"));
+         const QRegularExpressionMatch first = word.match(text);
+         if (first.hasMatch()) {
+           text.replace(first.capturedStart(), first.capturedLength(),
+                        QStringLiteral("{") + first.captured() + QStringLiteral("|Hello}"));
+         }
+         SpintaxOut out;
+         out.text = text;
+         return json(200, out.toJson());
        }},
       {"GET",
        {"campaigns", "{}", "test-email", "{}"},
