@@ -113,6 +113,9 @@ EmailEditor::EmailEditor(std::shared_ptr<CampaignStore> store, AppModel *model, 
   setupFields();
   setupTray();
   connect(store_->sequence(), &CampaignSequence::stepsChanged, this, &EmailEditor::render);
+  // After the card has taken its new rows: it grows upwards from the body's bottom corner.
+  connect(fields_, &EmailFieldsModel::menuChanged, this, &EmailEditor::placeOverlays);
+  connect(fields_, &EmailFieldsModel::variablesChanged, this, &EmailEditor::placeOverlays);
   render();
   loadVariables();
 }
@@ -495,6 +498,8 @@ void EmailEditor::placeOverlays() {
   if (bodyArea_ == nullptr) {
     return;
   }
+  // The placeholders lie over their fields, outside the layouts, across the fields' width.
+  subjectHint_->setGeometry(0, 0, subjectHint_->parentWidget()->width(), subjectHeight);
   bodyHint_->setGeometry(0, 0, bodyArea_->width(), bodyHint_->heightForWidth(bodyArea_->width()));
   const QSize tray = trayRow_->sizeHint();
   trayRow_->setGeometry(bodyArea_->width() - tray.width(), bodyArea_->height() - tray.height(),

@@ -3,6 +3,7 @@
 #include "campaigns/EditorControls.h"
 #include "campaigns/EmailEditor.h"
 #include "campaigns/EmailField.h"
+#include "campaigns/EmailFieldMenu.h"
 #include "campaigns/StepEdits.h"
 
 #include "models/campaigns/StepIn.h"
@@ -238,6 +239,25 @@ TEST_F(EditorWidthTest, TheFirstStepHasNoWaitGroupInEitherForm) {
   }
 }
 
+TEST_F(EditorWidthTest, TheReplyPlaceholderSpansTheSubjectOnceItIsEmptied) {
+  EmailEditor *editor = editorAt(1);
+  EmailField *subject = editor->subjectField();
+  subject->setFocus();
+  QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(subject, Qt::Key_Delete);
+  drainEvents();
+  TextBlock *hint = nullptr;
+  for (TextBlock *block : editor->findChildren<TextBlock *>()) {
+    if (block->text() == QStringLiteral("Re: same thread (leave empty)")) {
+      hint = block;
+    }
+  }
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->width(), subject->parentWidget()->width()) << "never cut short";
+  EXPECT_GT(hint->width(), 1000);
+}
+
 // --- Text operations with real keys ---------------------------------------------------------
 
 struct TextRow {
@@ -327,6 +347,20 @@ TEST_F(EmailEditorTest, AVariableBeforeAnyFieldWasUsedLandsInTheBody) {
   editor->insertVariable(QStringLiteral("firstName"));
   EXPECT_TRUE(editor->bodyField()->text().contains(QStringLiteral("{{firstName}}")));
   EXPECT_EQ(editor->subjectField()->text(), QStringLiteral("Subject A"));
+}
+
+TEST_F(EmailEditorTest, TheSuggestionsSitWholeInTheBodysBottomLeadingCorner) {
+  EmailEditor *editor = showEditor();
+  EmailField *body = editor->bodyField();
+  body->setFocus();
+  QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(body, Qt::Key_Delete);
+  QTest::keyClicks(body, QStringLiteral("{{"));
+  const auto *card = editor->findChild<EmailFieldMenu *>();
+  ASSERT_TRUE(card->isVisible());
+  EXPECT_EQ(card->size(), card->sizeHint()) << "placed after it took its rows";
+  EXPECT_EQ(card->x(), 12);
+  EXPECT_EQ(card->y() + card->height(), card->parentWidget()->height() - 12);
 }
 
 // --- Auto spintax ---------------------------------------------------------------------------
