@@ -57,9 +57,9 @@ public:
   }
   void setName(const QString &name) {
     initials_ = Graphemes::first(name, 2).join(QString());
+    setAccessibleName(initials_);
     update();
   }
-  QString initials() const { return initials_; }
 
 protected:
   void paintEvent(QPaintEvent *) override {

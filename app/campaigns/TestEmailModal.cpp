@@ -235,6 +235,7 @@ void TestEmailModal::render() {
 }
 
 void TestEmailModal::close() {
+  sendTask_.cancel();
   // Only this modal: another one may have taken the slot since.
   if (model_ && model_->overlays()->modal() && model_->overlays()->modal()->content() == this) {
     model_->overlays()->dismiss();
