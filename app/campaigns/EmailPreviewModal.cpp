@@ -262,6 +262,7 @@ void EmailPreviewModal::setupCard() {
   body_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   body_->setFont(VtoType::font(Tokens::Typography::body));
   bodyScroll_->setWidget(body_);
+  body_->setAutoFillBackground(false); // the card shows through
   column->addWidget(bodyScroll_);
   auto *warnings = new QWidget(card_);
   warnings_ = new QVBoxLayout(warnings);
@@ -272,6 +273,8 @@ void EmailPreviewModal::setupCard() {
 }
 
 void EmailPreviewModal::setupFooter() {
+  // The card keeps its natural height however tall the panel is.
+  static_cast<QVBoxLayout *>(layout())->addStretch(1);
   auto *row = new QHBoxLayout;
   row->setSpacing(previewHeaderGap);
   row->addStretch();
@@ -433,6 +436,18 @@ void EmailPreviewModal::hideEvent(QHideEvent *event) {
   }
 }
 
+void EmailPreviewModal::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  fitBody();
+}
+
+// As high as the body's text at the card's width, up to the most the card gives it; beyond
+// that the text scrolls.
+void EmailPreviewModal::fitBody() {
+  const int width = std::max(1, card_->width() - 2 * previewCardPad);
+  bodyScroll_->setFixedHeight(std::clamp(body_->heightForWidth(width), 1, previewBodyMax));
+}
+
 void EmailPreviewModal::render() {
   const qsizetype count = store_->sequence()->steps().size();
   previous_->setEnabled(index_ > 0);
@@ -494,8 +509,7 @@ void EmailPreviewModal::renderCard() {
   QPalette palette = body_->palette();
   palette.setColor(QPalette::WindowText, resolved(Palette::textPrimary.withOpacity(0.86), this));
   body_->setPalette(palette);
-  const int natural = body_->heightForWidth(std::max(1, bodyScroll_->viewport()->width()));
-  bodyScroll_->setFixedHeight(std::clamp(natural, 1, previewBodyMax));
+  fitBody();
   if (variant) {
     for (const QString &warning : variant->remarks()) {
       warnings_->addWidget(new PreviewWarning(warning));

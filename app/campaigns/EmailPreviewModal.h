@@ -67,6 +67,7 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   void setupHeader();
@@ -74,6 +75,7 @@ private:
   void setupFooter();
   void render();
   void renderCard();
+  void fitBody();
   bool showsItself() const;
 
   std::shared_ptr<CampaignStore> store_;

@@ -99,6 +99,7 @@ TestEmailModal::TestEmailModal(std::shared_ptr<CampaignStore> store, AppModel *m
   warningLines_->setSpacing(2);
   column->addWidget(warnings_);
 
+  column->addStretch(1);
   auto *footer = new QHBoxLayout;
   footer->setSpacing(testFooterGap);
   footer->addStretch();

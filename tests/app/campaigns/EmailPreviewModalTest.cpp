@@ -392,5 +392,63 @@ TEST_F(TestEmailModalTest, ClosingStopsTheStatusRequests) {
   EXPECT_EQ(requestsTo("GET", statusPath()).size(), 1);
 }
 
+// --- Pictures -------------------------------------------------------------------------------
+
+TEST_F(TestEmailModalTest, PreviewAndTestStatesLookRightInBothSchemes) {
+  const auto save = [this](const QString &name, ColorScheme scheme) {
+    drainEvents();
+    const QImage picture = panel->grab().toImage();
+    EXPECT_TRUE(picture.save(
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("preview-%1-%2.png")
+                          .arg(name, scheme == ColorScheme::dark ? QStringLiteral("dark")
+                                                                 : QStringLiteral("light")))));
+  };
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    for (const char *state : {"loading", "loaded", "failed"}) {
+      SCOPED_TRACE(state);
+      panel.reset();
+      host.reset();
+      openWith(campaignOfSteps(3));
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      server.on("GET", path("/c1/leads")).json(200, leadPage({"l1", "l2"}).toJson());
+      auto &route = server.on("POST", previewPath());
+      if (QByteArray(state) == "failed") {
+        route.json(500, QJsonObject{{"title", "Renderer down"}});
+      } else {
+        route.json(200, renderedFor(QStringLiteral("l1@acme.example"), QStringLiteral("Ada")));
+      }
+      if (QByteArray(state) == "loading") {
+        route.hold();
+      }
+      showTab();
+      ASSERT_TRUE(waitUntil([this] { return tab->leadOptions().size() == 2; }));
+      EmailPreviewModal *modal = presentShown();
+      ASSERT_NE(modal, nullptr);
+      if (QByteArray(state) != "loading") {
+        ASSERT_TRUE(waitUntil([modal] { return modal->preview() || modal->error(); }));
+      }
+      save(QString::fromLatin1(state), scheme);
+      server.releaseAll();
+    }
+    for (const char *outcome : {"sent", "failed", "unknown", "invalid"}) {
+      SCOPED_TRACE(outcome);
+      panel.reset();
+      host.reset();
+      TestEmailModal *modal = openTest(campaignOfSteps(3));
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      ASSERT_NE(modal, nullptr);
+      answerTest(QString::fromLatin1(outcome));
+      modal->toField()->setText(QByteArray(outcome) == "invalid" ? QStringLiteral("ada")
+                                                                 : QStringLiteral("a@b.co"));
+      modal->send();
+      if (QByteArray(outcome) != "invalid") {
+        ASSERT_TRUE(waitUntil([modal] { return modal->result().has_value(); }));
+      }
+      save(QStringLiteral("test-") + QString::fromLatin1(outcome), scheme);
+    }
+  }
+}
+
 } // namespace emailpreviewmodaltest
 } // namespace vto::test
