@@ -610,7 +610,35 @@ void SeededService::setupCampaignParts() {
       {"POST",
        {"campaigns", "{}", "preview"},
        action,
-       [](Call &) { return json(200, PreviewResponse{}.toJson()); }},
+       [](Call &call) {
+         // Each step's variants as stored, for the seeded lead, from the account's inbox; the
+         // first variant is the one the lead gets.
+         PreviewResponse answer;
+         PreviewResponse::Lead lead;
+         lead.email = QStringLiteral("grace@lovelace.example");
+         answer.lead = lead;
+         PreviewResponse::Sender sender;
+         sender.address = QStringLiteral("ada@north.example");
+         sender.displayName = QStringLiteral("Ada Lovelace");
+         answer.sender = sender;
+         if (const auto campaign = call.workspace->campaign(call.argument(0))) {
+           for (const CampaignStep &step : campaign->stepList()) {
+             PreviewResponse::Step rendered;
+             rendered.position = step.position;
+             for (const CampaignVariant &variant : step.variants) {
+               PreviewResponse::Variant v;
+               v.position = rendered.variants.size() + 1;
+               v.label = variant.label;
+               v.subject = variant.subject;
+               v.body = variant.body;
+               v.picked = rendered.variants.isEmpty();
+               rendered.variants << v;
+             }
+             answer.steps << rendered;
+           }
+         }
+         return json(200, answer.toJson());
+       }},
       {"POST",
        {"campaigns", "{}", "test-email"},
        write,
