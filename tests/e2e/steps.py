@@ -478,7 +478,8 @@ def sequence_steps(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Step editor: a variant added, removed and brought back, the tray, Variables and Auto spintax")
+@step("Step editor: a variant added, removed and brought back, the tray, Variables, Auto spintax, "
+      "the preview and a test")
 def step_editor(d):
     open_page(d, "Campaigns")
     click_button(d, "New campaign")
@@ -504,6 +505,15 @@ def step_editor(d):
     click_button(d, "Auto spintax: the AI adds {a|b} options, so every lead gets a slightly different email")
     wait_toast(d, lambda t: t == "Spintax added. Ctrl+Z takes it back out.", '"Spintax added"')
     d.wait('the save line comes back to "Saved"', lambda: d.find(None, "Saved"), 10)
+
+    click_button(d, "Preview")
+    preview = dialog(d, "Preview \u00b7 email 1 of 1")
+    click_button(d, "Send a test", within=preview)
+    test = dialog(d, "Send a test")
+    d.type("grace@lovelace.example")
+    d.key("Return")
+    d.wait("the test went", lambda: d.find(None, "Sent from ", prefix=True, within=test))
+    close_dialog(d, test, "Done")
     click_button(d, "Back to campaigns")
     d.wait_for("push button", "New campaign")
 
