@@ -185,6 +185,41 @@ TEST_F(SubsequencesTest, AFailureKeepsTheNameAndTicks) {
                *model->router()->campaign() == QStringLiteral("sub9"));
 }
 
+TEST_F(SubsequencesTest, AWorkspaceSwitchDuringTheCreateOpensNothing) {
+  WorkspaceSummary north = workspace(QStringLiteral("north"));
+  WorkspaceSummary south = workspace(QStringLiteral("south"));
+  seed(AppFixture::session({north, south}, north.slug));
+  server.on("GET", "/api/v1/auth/me").stall();
+  start();
+  server.on("GET", "/api/v1/w/north/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+  server.on("GET", "/api/v1/w/south/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+  server.on("GET", listPath()).json(200, subsequenceList(1));
+  server.on("GET", "/api/v1/w/north/reply-labels").json(200, labelList());
+  session = model->session();
+  store = openStore(session, campaignOfSteps(1));
+  host = std::make_unique<QWidget>();
+  auto *tab = new SubsequencesTab(store, *store->campaign()->value(), model.get());
+  (new QVBoxLayout(host.get()))->addWidget(tab);
+  host->show();
+  ASSERT_TRUE(waitUntil([this] { return store->subsequences()->value() != nullptr; }));
+  NewSubsequenceModal *modal = openModal(tab);
+  ASSERT_NE(modal, nullptr);
+  server.on("POST", listPath())
+      .json(201, wholeCampaign(QStringLiteral("sub9"), "Warm").toJson())
+      .hold();
+  modal->nameField()->setText(QStringLiteral("Warm"));
+  modal->choices()[0]->click();
+  modal->create();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  model->switchWorkspace(south);
+  drainEvents();
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([this] { return requestsTo("GET", listPath()).size() == 2; }));
+  drainEvents(20);
+  EXPECT_NE(model->router()->campaign(), std::optional<QString>(QStringLiteral("sub9")))
+      << "the subsequence belongs to the workspace left behind";
+}
+
 TEST_F(SubsequencesTest, PicturesInBothSchemes) {
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     for (const char *state : {"table", "empty", "error", "modal"}) {
