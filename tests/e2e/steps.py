@@ -518,6 +518,29 @@ def step_editor(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Subsequences: the empty tab, a new subsequence from a reply label, and landing on it")
+def subsequences(d):
+    open_page(d, "Campaigns")
+    click_button(d, "New campaign")
+    dialog(d, "New campaign")
+    d.type("Parent in the click-through")
+    d.key("Return")
+    d.wait_for("push button", "Parent in the click-through")
+    click_button(d, "Subsequences")
+    d.wait('the tab says "No subsequences yet"', lambda: d.find(None, "No subsequences yet"))
+    click_button(d, "New subsequence")
+    box = dialog(d, "New subsequence")
+    d.type("Warm leads")
+    tick = d.wait('"Interested" is offered', lambda: d.find("check box", "Interested", within=box))
+    d.click(tick)
+    d.key("Return")
+    d.wait_gone("dialog", "New subsequence")
+    wait_toast(d, lambda t: t == "Warm leads created. Write its steps next.", "the subsequence made")
+    d.wait_for("push button", "Warm leads")
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Accounts -----------------------------------------------------------------------------
 
 
