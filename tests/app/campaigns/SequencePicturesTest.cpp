@@ -143,6 +143,8 @@ TEST_F(SequencePicturesTest, TheEditorsStatesLookRightInBothSchemes) {
       if (state == "spinning") {
         editor->autoSpin();
         EXPECT_TRUE(editor->spinning());
+        // Held at the server, so that the release below lets it go.
+        ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
       }
       save(QStringLiteral("editor-%1-%2.png")
                .arg(state, scheme == ColorScheme::dark ? QStringLiteral("dark")

@@ -155,6 +155,7 @@ TEST_F(SubsequencesTest, TheChecksComeInOrderAndTheKeysGoSorted) {
   server.on("POST", listPath()).json(201, wholeCampaign(QStringLiteral("sub9"), "Warm").toJson());
   modal->choices()[1]->click(); // positive
   modal->choices()[0]->click(); // interested
+  const qsizetype lists = listReloads();
   modal->nameField()->editor()->setFocus();
   QTest::keyClick(modal->nameField()->editor(), Qt::Key_Return);
   QTest::keyClick(modal->nameField()->editor(), Qt::Key_Return);
@@ -166,6 +167,8 @@ TEST_F(SubsequencesTest, TheChecksComeInOrderAndTheKeysGoSorted) {
       (QJsonArray{"interested", "positive"}));
   EXPECT_TRUE(toastSaying("Warm created. Write its steps next.").has_value());
   EXPECT_EQ(requestsTo("GET", listPath()).size(), 2) << "the list came again";
+  EXPECT_EQ(requestsTo("GET", "/api/v1/w/north/reply-labels").size(), 2);
+  EXPECT_GT(listReloads(), lists) << "and the campaign list";
   EXPECT_FALSE(model->overlays()->modal().has_value());
 }
 
