@@ -2,6 +2,7 @@
 
 #include "campaigns/CampaignSettingsTab.h"
 #include "campaigns/SequenceTab.h"
+#include "campaigns/SubsequencesTab.h"
 
 #include "design/controls/VtoEmptyState.h"
 #include "design/foundation/Icons.h"
@@ -48,6 +49,9 @@ QWidget *makeCampaignTab(CampaignTab tab, const std::shared_ptr<CampaignStore> &
   }
   if (tab == CampaignTab::settings) {
     return new CampaignSettingsTab(store, campaign, model, parent);
+  }
+  if (tab == CampaignTab::subsequences) {
+    return new SubsequencesTab(store, campaign, model, parent);
   }
   // Every tab shows its name over the campaign's until its own view is built here.
   auto *placeholder = new VtoEmptyState(campaignTabIcon(tab), campaignTabLabel(tab), campaign.name,

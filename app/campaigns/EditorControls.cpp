@@ -33,6 +33,9 @@ constexpr double threadGlyph = 12;
 constexpr double threadGap = 4;
 constexpr double threadPadX = 10;
 constexpr double threadPadY = 4;
+constexpr double pillFontSize = 12;
+constexpr double pillGlyph = 12;
+constexpr double pillGap = 6;
 constexpr double traySide = 32;
 constexpr double trayGlyph = 14;
 constexpr double spinnerSize = 14;
@@ -270,6 +273,47 @@ void ThreadToggle::paintEvent(QPaintEvent *) {
   painter.drawText(QPointF(threadPadX + threadGlyph + threadGap,
                            middle - metrics.height() / 2 + metrics.ascent()),
                    words());
+}
+
+WaitCapsule::WaitCapsule(QWidget *parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WaitCapsule::setText(const QString &text) {
+  if (text_ != text) {
+    text_ = text;
+    setAccessibleName(text);
+    setFixedSize(sizeHint());
+    update();
+  }
+}
+
+QSize WaitCapsule::sizeHint() const {
+  const QFont font = VtoType::inter(pillFontSize, QFont::Normal);
+  const QFontMetricsF metrics(font);
+  return {int(std::ceil(threadPadX * 2 + pillGlyph + pillGap + TabularText::width(font, text_))),
+          int(std::ceil(metrics.height() + threadPadY * 2))};
+}
+
+void WaitCapsule::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const ColorScheme scheme = schemeFor(this);
+  const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(QPen(glassOf(scheme).hairline(), 1));
+  painter.setBrush(whiteAt(scheme, squareWhiteLight, squareWhiteDark));
+  painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+  const double middle = height() / 2.0;
+  Icon(QString(Icons::clock), pillGlyph, editorStroke)
+      .paint(painter, QRectF(threadPadX, middle - pillGlyph / 2, pillGlyph, pillGlyph),
+             Palette::textMuted.resolved(scheme));
+  const QFont font = VtoType::inter(pillFontSize, QFont::Normal);
+  const QFontMetricsF metrics(font);
+  painter.setPen(Palette::textPrimary.resolved(scheme));
+  TabularText::draw(
+      painter,
+      QPointF(threadPadX + pillGlyph + pillGap, middle - metrics.height() / 2 + metrics.ascent()),
+      font, text_);
 }
 
 TrayItem::TrayItem(const QString &icon, const QString &label, QWidget *parent)

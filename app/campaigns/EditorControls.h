@@ -103,6 +103,24 @@ private:
   bool on_ = false;
 };
 
+// The wait before a step in a pale capsule: a clock and the wait text, its digits of equal width
+// so that the pill keeps its size while the days count up or down.
+class WaitCapsule final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit WaitCapsule(QWidget *parent = nullptr);
+  void setText(const QString &text);
+  QString text() const { return text_; }
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QString text_;
+};
+
 // One round item of the format tray, its label as the tooltip above it.
 class TrayItem final : public VtoControl {
   Q_OBJECT

@@ -14,6 +14,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -25,11 +26,13 @@
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/menus/VtoMenuButton.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -52,17 +55,10 @@ constexpr double editorWaitCircle = 24;
 constexpr double editorWaitGlyph = 12;
 constexpr double editorTrayCircle = 34;
 constexpr double editorTrayGlyph = 15;
+constexpr Animation editorTrayMotion{0.42, Curve{0.22, 1, 0.36, 1}};
 
 QString waitLong(qint64 minutes) {
   return CampaignWords::waitText(minutes) + QStringLiteral(" later, if no reply");
-}
-
-// Every kind of line break becomes one space: the subject holds one line.
-QString oneLine(QString text) {
-  static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{0B}\\x{0C}\\x{85}"
-                                                        "\\x{2028}\\x{2029}]"),
-                                         QRegularExpression::UseUnicodePropertiesOption);
-  return text.replace(breaks, QStringLiteral(" "));
 }
 
 // The step badge: the number in a brand circle.
@@ -104,47 +100,6 @@ EmailFieldStyle bodyStyle() {
 
 } // namespace
 
-// Holds the text view weakly and the editor not at all: a late answer touches only the field it
-// was asked for, and only while that field still holds the text sent.
-QCoro::Task<> EmailEditor::runSpin(std::weak_ptr<CampaignStore> store, QPointer<EmailEditor> editor,
-                                   QPointer<EmailField> view,
-                                   EmailFieldsModel::SelectionInfo info) {
-  const bool subject = info.field == EmailFieldsModel::Field::subject;
-  const auto held = store.lock();
-  const auto session = held ? held->session() : nullptr;
-  if (!session) {
-    co_return;
-  }
-  auto sending =
-      session->send(Requests::spintax(SpintaxBody{info.text, subject ? QStringLiteral("subject")
-                                                                     : QStringLiteral("body")}),
-                    held->lifetime());
-  const auto answer = co_await sending;
-  const auto end = [&editor] {
-    if (editor) {
-      editor->spinning_ = false;
-      editor->render();
-    }
-  };
-  if (!answer) {
-    session->report(answer.error(), QStringLiteral("Couldn\u2019t add spintax."));
-    end();
-    co_return;
-  }
-  const QString spun = subject ? oneLine(answer->text) : answer->text;
-  const bool same = view && view->text().size() >= info.location + info.length &&
-                    view->text().mid(info.location, info.length) == info.text;
-  if (same) {
-    view->replace(info.location, info.location + info.length, spun);
-    session->toast(QStringLiteral("Spintax added. Ctrl+Z takes it back out."),
-                   Toasts::Tone::success);
-  } else {
-    session->toast(QStringLiteral("The email changed while it was spinning. Try again."),
-                   Toasts::Tone::standard);
-  }
-  end();
-}
-
 EmailEditor::EmailEditor(std::shared_ptr<CampaignStore> store, AppModel *model, int index,
                          QWidget *parent)
     : QWidget(parent), store_(std::move(store)), model_(model), index_(index),
@@ -158,6 +113,9 @@ EmailEditor::EmailEditor(std::shared_ptr<CampaignStore> store, AppModel *model, 
   setupFields();
   setupTray();
   connect(store_->sequence(), &CampaignSequence::stepsChanged, this, &EmailEditor::render);
+  // After the card has taken its new rows: it grows upwards from the body's bottom corner.
+  connect(fields_, &EmailFieldsModel::menuChanged, this, &EmailEditor::placeOverlays);
+  connect(fields_, &EmailFieldsModel::variablesChanged, this, &EmailEditor::placeOverlays);
   render();
   loadVariables();
 }
@@ -231,9 +189,7 @@ void EmailEditor::setupHeader() {
                              QStringLiteral("One day less"), waitGroup_);
   moreDay_ = new GlassCircle(QString(Icons::plus), editorWaitCircle, editorWaitGlyph,
                              QStringLiteral("One day more"), waitGroup_);
-  TypeSpec pillType{12, 16, QFont::Normal, 0, false, false};
-  waitPill_ = new TextBlock(QString(), vtoText(pillType, Palette::textPrimary), false,
-                            Qt::AlignCenter, waitGroup_);
+  waitPill_ = new WaitCapsule(waitGroup_);
   thread_ = new ThreadToggle(waitGroup_);
   connect(lessDay_, &GlassCircle::clicked, this, [this] {
     if (const DraftStep *s = step()) {
@@ -325,8 +281,11 @@ void EmailEditor::setupTray() {
   auto *row = new QHBoxLayout(trayRow_);
   row->setContentsMargins(trayPad, trayPad, trayPad, trayPad);
   row->setSpacing(trayGap);
+  // The items slide inside a clipping slot of their own size, so that they come in from its
+  // trailing edge while the circles beside them stay put.
   trayItems_ = new QWidget(trayRow_);
-  auto *items = new QHBoxLayout(trayItems_);
+  trayInner_ = new QWidget(trayItems_);
+  auto *items = new QHBoxLayout(trayInner_);
   items->setContentsMargins(0, 0, 0, 0);
   items->setSpacing(letterGap);
   struct Item {
@@ -345,11 +304,21 @@ void EmailEditor::setupTray() {
       {Icons::link2, "Link", [this] { transformSelection(&EmailEditor::linkTemplate); }},
   };
   for (const Item &item : list) {
-    auto *button = new TrayItem(QString(item.icon), QString::fromLatin1(item.label), trayItems_);
+    auto *button = new TrayItem(QString(item.icon), QString::fromLatin1(item.label), trayInner_);
     connect(button, &TrayItem::clicked, this, item.run);
     items->addWidget(button);
   }
-  trayItems_->hide();
+  trayInner_->adjustSize();
+  trayItems_->setFixedSize(trayInner_->size());
+  trayFade_ = new QGraphicsOpacityEffect(trayInner_);
+  trayInner_->setGraphicsEffect(trayFade_);
+  trayMotion_ = new QVariantAnimation(this);
+  trayMotion_->setDuration(editorTrayMotion.msecs());
+  trayMotion_->setEasingCurve(editorTrayMotion.easing());
+  connect(trayMotion_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant &value) { placeTray(value.toDouble()); });
+  connect(trayMotion_, &QVariantAnimation::finished, this, [this] { placeTray(tray_ ? 1 : 0); });
+  placeTray(0);
   formatting_ = new GlassCircle(QString(Icons::type), editorTrayCircle, editorTrayGlyph,
                                 QStringLiteral("Formatting"), trayRow_);
   connect(formatting_, &GlassCircle::clicked, this, &EmailEditor::toggleTray);
@@ -529,6 +498,8 @@ void EmailEditor::placeOverlays() {
   if (bodyArea_ == nullptr) {
     return;
   }
+  // The placeholders lie over their fields, outside the layouts, across the fields' width.
+  subjectHint_->setGeometry(0, 0, subjectHint_->parentWidget()->width(), subjectHeight);
   bodyHint_->setGeometry(0, 0, bodyArea_->width(), bodyHint_->heightForWidth(bodyArea_->width()));
   const QSize tray = trayRow_->sizeHint();
   trayRow_->setGeometry(bodyArea_->width() - tray.width(), bodyArea_->height() - tray.height(),
@@ -631,8 +602,28 @@ bool EmailEditor::restoreVariant(CampaignStore *store, const StepEdits::VariantR
 
 void EmailEditor::toggleTray() {
   tray_ = !tray_;
-  trayItems_->setVisible(tray_);
   formatting_->setActive(tray_);
+  const double shown = trayMotion_->state() == QAbstractAnimation::Running
+                           ? trayMotion_->currentValue().toDouble()
+                           : (tray_ ? 0.0 : 1.0);
+  trayMotion_->stop();
+  if (reduceMotion()) {
+    placeTray(tray_ ? 1 : 0);
+    return;
+  }
+  placeTray(shown);
+  trayMotion_->setStartValue(shown);
+  trayMotion_->setEndValue(tray_ ? 1.0 : 0.0);
+  trayMotion_->start();
+}
+
+// `shown` 0 is closed: the items out past the slot's trailing edge and clear; 1 is open. The
+// slot takes its place in the row while any of the tray shows.
+void EmailEditor::placeTray(double shown) {
+  trayShown_ = shown;
+  trayInner_->move(int(std::lround((1 - shown) * trayItems_->width())), 0);
+  trayFade_->setOpacity(shown);
+  trayItems_->setVisible(shown > 0);
   placeOverlays();
 }
 
@@ -662,77 +653,6 @@ QList<VtoMenuItem> EmailEditor::variableMenuItems() const {
     }
   }
   return items;
-}
-
-void EmailEditor::wrapSelection(const QString &marker, const QString &placeholder) {
-  transformSelection([marker, placeholder](const QString &selected) {
-    if (selected.isEmpty()) {
-      return SelectionEdit{marker + placeholder + marker, marker.size(),
-                           marker.size() + placeholder.size(), false};
-    }
-    return SelectionEdit{marker + selected + marker, 2 * marker.size() + selected.size(), 0, true};
-  });
-}
-
-EmailEditor::SelectionEdit EmailEditor::spinTemplate(const QString &selected) {
-  if (selected.isEmpty()) {
-    return {QStringLiteral("{Hi|Hey|Hello}"), 1, 13, false};
-  }
-  return {QStringLiteral("{") + selected + QStringLiteral("|}"), selected.size() + 2, 0, true};
-}
-
-EmailEditor::SelectionEdit EmailEditor::linkTemplate(const QString &selected) {
-  if (selected.isEmpty()) {
-    return {QStringLiteral("[link text](https://)"), 1, 10, false};
-  }
-  return {QStringLiteral("[") + selected + QStringLiteral("](https://)"), selected.size() + 11, 0,
-          true};
-}
-
-void EmailEditor::transformSelection(const Transform &transform) {
-  EmailField *view =
-      fields_->last() == EmailFieldsModel::Field::subject ? subject_.data() : body_.data();
-  if (view == nullptr) {
-    return;
-  }
-  QTextCursor cursor = view->textCursor();
-  const qsizetype from = cursor.selectionStart();
-  const qsizetype to = cursor.selectionEnd();
-  const QString selected = view->text().mid(from, to - from);
-  const SelectionEdit edit = transform(selected);
-  view->replace(from, to, edit.text);
-  cursor = view->textCursor();
-  cursor.setPosition(int(from + edit.start));
-  if (!edit.caretOnly) {
-    cursor.setPosition(int(from + edit.start + std::max<qsizetype>(0, edit.end - edit.start)),
-                       QTextCursor::KeepAnchor);
-  }
-  view->setTextCursor(cursor);
-  view->setFocus(Qt::OtherFocusReason);
-}
-
-void EmailEditor::autoSpin() {
-  if (spinning_ || readOnly()) {
-    return;
-  }
-  const auto info = fields_->selectionInfo();
-  if (!info) {
-    return;
-  }
-  if (info->text.trimmed().isEmpty()) {
-    if (const auto session = store_->session()) {
-      session->toast(info->field == EmailFieldsModel::Field::subject
-                         ? QStringLiteral("Write the subject first, then spin it")
-                         : QStringLiteral("Write the email first, then spin it"),
-                     Toasts::Tone::standard);
-    }
-    return;
-  }
-  spinning_ = true;
-  spin_->setEnabled(false);
-  spin_->setSpinning(true);
-  auto running = runSpin(store_, QPointer<EmailEditor>(this), fields_->view(info->field), *info);
-  Q_UNUSED(running); // runs to its end on its own
 }
 
 } // namespace vto

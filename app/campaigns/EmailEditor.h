@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 
+class QGraphicsOpacityEffect;
 class QHBoxLayout;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace vto {
@@ -31,6 +33,7 @@ class TextBlock;
 class ThreadToggle;
 class VtoIconButton;
 class VtoMenuButton;
+class WaitCapsule;
 struct VtoMenuItem;
 
 // The editor of one step of the sequence: its wait and thread, its lettered variants, and the
@@ -85,12 +88,15 @@ public:
   QList<VtoMenuItem> variableMenuItems() const;
 
   bool trayOpen() const { return tray_; }
+  // How much of the format tray shows, 0 (closed) to 1 (open), moving while it slides.
+  double trayShown() const { return trayShown_; }
   bool spinning() const { return spinning_; }
   EmailFieldsModel *fields() const { return fields_; }
   EmailField *subjectField() const;
   EmailField *bodyField() const;
   QWidget *header() const { return header_; }
   QWidget *waitGroup() const { return waitGroup_; }
+  WaitCapsule *waitPill() const { return waitPill_; }
   bool stackedHeader() const { return stacked_; }
 
 protected:
@@ -107,6 +113,7 @@ private:
   void loadVariables();
   void placeOverlays();
   void fitHeader();
+  void placeTray(double shown);
   const DraftStep *step() const;
   bool readOnly() const;
   static QCoro::Task<> runSpin(std::weak_ptr<CampaignStore> store, QPointer<EmailEditor> editor,
@@ -133,7 +140,7 @@ private:
   QWidget *waitGroup_ = nullptr;
   GlassCircle *lessDay_ = nullptr;
   GlassCircle *moreDay_ = nullptr;
-  TextBlock *waitPill_ = nullptr;
+  WaitCapsule *waitPill_ = nullptr;
   ThreadToggle *thread_ = nullptr;
   VtoIconButton *removeStep_ = nullptr;
   QHBoxLayout *letters_ = nullptr;
@@ -148,6 +155,10 @@ private:
   QPointer<EmailField> body_;
   QWidget *trayRow_ = nullptr;
   QWidget *trayItems_ = nullptr;
+  QWidget *trayInner_ = nullptr;
+  QGraphicsOpacityEffect *trayFade_ = nullptr;
+  QVariantAnimation *trayMotion_ = nullptr;
+  double trayShown_ = 0;
   GlassCircle *formatting_ = nullptr;
   VtoMenuButton *variables_ = nullptr;
   GlassCircle *spin_ = nullptr;

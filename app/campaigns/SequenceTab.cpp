@@ -3,6 +3,7 @@
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/EmailEditor.h"
+#include "campaigns/EmailPreviewModal.h"
 #include "campaigns/FlowNode.h"
 #include "campaigns/FlowTexts.h"
 #include "campaigns/GlassPane.h"
@@ -382,6 +383,19 @@ void SequenceTab::openPreview() {
       focus != nullptr && focus->window() == window()) {
     focus->clearFocus();
   }
+  const Campaign *campaign = store_->campaign()->value();
+  if (campaign == nullptr) {
+    return;
+  }
+  QPointer<SequenceTab> self(this);
+  EmailPreviewModal::present(
+      store_, model_, *campaign, leadOptions_,
+      [self](int index) {
+        if (self) {
+          self->pick(index);
+        }
+      },
+      std::max(0, currentIndex()));
 }
 
 void SequenceTab::setSelected(int selected) {

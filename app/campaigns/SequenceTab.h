@@ -53,7 +53,7 @@ public:
   void insertStep(int at);
   void removeStep(int at);
   void pick(int index);
-  // Ends text editing, before the preview shows.
+  // Ends text editing and presents the preview at the e-mail shown.
   void openPreview();
   // The Undo of a removal, on the store's drafts: refused while the store is read-only or
   // the sequence is full, and when the store has gone.

@@ -478,6 +478,69 @@ def sequence_steps(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Step editor: a variant added, removed and brought back, the tray, Variables, Auto spintax, "
+      "the preview and a test")
+def step_editor(d):
+    open_page(d, "Campaigns")
+    click_button(d, "New campaign")
+    dialog(d, "New campaign")
+    d.type("Editor in the click-through")
+    d.key("Return")
+    d.wait_for("push button", "Editor in the click-through")
+    shown_email(d, 1)
+
+    click_button(d, "Add an A/B variant")
+    d.wait("the letter B shows", lambda: d.find("push button", "Variant B"))
+    click_button(d, "Remove variant B")
+    d.wait("the letter B has gone", lambda: d.find("push button", "Variant B") is None)
+    toast = wait_toast(d, lambda t: t == "Variant B removed", '"Variant B removed"')
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    d.wait("the letter B is back", lambda: d.find("push button", "Variant B"))
+
+    click_button(d, "Formatting")
+    click_button(d, "Bold")
+    menu = open_menu(d, d.wait_for("push button", "Variables"), "the Variables menu")
+    pick(d, menu, "First name", "the Variables menu")
+    click_button(d, "Auto spintax: the AI adds {a|b} options, so every lead gets a slightly different email")
+    wait_toast(d, lambda t: t == "Spintax added. Ctrl+Z takes it back out.", '"Spintax added"')
+    d.wait('the save line comes back to "Saved"', lambda: d.find(None, "Saved"), 10)
+
+    click_button(d, "Preview")
+    preview = dialog(d, "Preview \u00b7 email 1 of 1")
+    click_button(d, "Send a test", within=preview)
+    test = dialog(d, "Send a test")
+    d.type("grace@lovelace.example")
+    d.key("Return")
+    d.wait("the test went", lambda: d.find(None, "Sent from ", prefix=True, within=test))
+    close_dialog(d, test, "Done")
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Subsequences: the empty tab, a new subsequence from a reply label, and landing on it")
+def subsequences(d):
+    open_page(d, "Campaigns")
+    click_button(d, "New campaign")
+    dialog(d, "New campaign")
+    d.type("Parent in the click-through")
+    d.key("Return")
+    d.wait_for("push button", "Parent in the click-through")
+    click_button(d, "Subsequences")
+    d.wait('the tab says "No subsequences yet"', lambda: d.find(None, "No subsequences yet"))
+    click_button(d, "New subsequence")
+    box = dialog(d, "New subsequence")
+    d.type("Warm leads")
+    tick = d.wait('"Interested" is offered', lambda: d.find("check box", "Interested", within=box))
+    d.click(tick)
+    d.key("Return")
+    d.wait_gone("dialog", "New subsequence")
+    wait_toast(d, lambda t: t == "Warm leads created. Write its steps next.", "the subsequence made")
+    d.wait_for("push button", "Warm leads")
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Accounts -----------------------------------------------------------------------------
 
 

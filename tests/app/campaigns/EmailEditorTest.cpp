@@ -3,6 +3,7 @@
 #include "campaigns/EditorControls.h"
 #include "campaigns/EmailEditor.h"
 #include "campaigns/EmailField.h"
+#include "campaigns/EmailFieldMenu.h"
 #include "campaigns/StepEdits.h"
 
 #include "models/campaigns/StepIn.h"
@@ -175,6 +176,88 @@ TEST_F(EmailEditorTest, TheVariablesMenuListsTheStandardOnesThenTheLeads) {
   EXPECT_EQ(editor->fields()->variables().size(), 18);
 }
 
+// --- The header's forms ---------------------------------------------------------------------
+
+// The editor of step `index` on its own, at a width the test sets, so that the header's forms
+// follow from its own measures rather than from the tab's pane.
+class EditorWidthTest : public SequenceTabFixture {
+protected:
+  EmailEditor *editorAt(int index) {
+    openWith(campaignOfSteps(3));
+    host = std::make_unique<QWidget>();
+    host->resize(1400, 700);
+    auto *editor = new EmailEditor(store, model.get(), index, host.get());
+    editor->setSendDays({0, 1, 2});
+    editor->setGeometry(0, 0, 1400, 700);
+    host->show();
+    drainEvents();
+    return editor;
+  }
+  static void setWidth(EmailEditor *editor, int width) {
+    editor->resize(width, 700);
+    drainEvents();
+  }
+};
+
+TEST_F(EditorWidthTest, TheHeaderStacksAndThePillShortensOnlyWhereTheyDoNotFit) {
+  EmailEditor *editor = editorAt(1);
+  ASSERT_FALSE(editor->stackedHeader());
+  const int rowWidth = editor->header()->sizeHint().width();
+  const int groupWidth = editor->waitGroup()->sizeHint().width();
+  ASSERT_LT(groupWidth, rowWidth);
+  const QString longText = QStringLiteral("1 day later, if no reply");
+  struct Case {
+    int width;
+    bool stacked;
+    QString pill;
+  };
+  for (const Case &c :
+       {Case{rowWidth + 40, false, longText}, Case{rowWidth, false, longText},
+        Case{rowWidth - 1, true, longText}, Case{groupWidth, true, longText},
+        Case{groupWidth - 1, true, QStringLiteral("1 day")}, Case{rowWidth + 1, false, longText}}) {
+    SCOPED_TRACE(c.width);
+    setWidth(editor, c.width);
+    EXPECT_EQ(editor->stackedHeader(), c.stacked);
+    EXPECT_EQ(editor->waitPill()->text(), c.pill);
+    EXPECT_TRUE(editor->waitGroup()->isVisible());
+    const QWidget *badge = editor->header()->findChild<QWidget *>(QStringLiteral("badge"));
+    if (c.stacked) {
+      EXPECT_GE(editor->waitGroup()->y(), badge->geometry().bottom()) << "under the title row";
+    } else {
+      EXPECT_LT(editor->waitGroup()->y(), badge->geometry().bottom()) << "beside the title";
+    }
+  }
+}
+
+TEST_F(EditorWidthTest, TheFirstStepHasNoWaitGroupInEitherForm) {
+  EmailEditor *editor = editorAt(0);
+  const int rowWidth = editor->header()->sizeHint().width();
+  for (const int width : {rowWidth + 40, rowWidth - 1}) {
+    setWidth(editor, width);
+    EXPECT_EQ(editor->stackedHeader(), width < rowWidth);
+    EXPECT_FALSE(editor->waitGroup()->isVisible());
+  }
+}
+
+TEST_F(EditorWidthTest, TheReplyPlaceholderSpansTheSubjectOnceItIsEmptied) {
+  EmailEditor *editor = editorAt(1);
+  EmailField *subject = editor->subjectField();
+  subject->setFocus();
+  QTest::keyClick(subject, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(subject, Qt::Key_Delete);
+  drainEvents();
+  TextBlock *hint = nullptr;
+  for (TextBlock *block : editor->findChildren<TextBlock *>()) {
+    if (block->text() == QStringLiteral("Re: same thread (leave empty)")) {
+      hint = block;
+    }
+  }
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->width(), subject->parentWidget()->width()) << "never cut short";
+  EXPECT_GT(hint->width(), 1000);
+}
+
 // --- Text operations with real keys ---------------------------------------------------------
 
 struct TextRow {
@@ -266,6 +349,20 @@ TEST_F(EmailEditorTest, AVariableBeforeAnyFieldWasUsedLandsInTheBody) {
   EXPECT_EQ(editor->subjectField()->text(), QStringLiteral("Subject A"));
 }
 
+TEST_F(EmailEditorTest, TheSuggestionsSitWholeInTheBodysBottomLeadingCorner) {
+  EmailEditor *editor = showEditor();
+  EmailField *body = editor->bodyField();
+  body->setFocus();
+  QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(body, Qt::Key_Delete);
+  QTest::keyClicks(body, QStringLiteral("{{"));
+  const auto *card = editor->findChild<EmailFieldMenu *>();
+  ASSERT_TRUE(card->isVisible());
+  EXPECT_EQ(card->size(), card->sizeHint()) << "placed after it took its rows";
+  EXPECT_EQ(card->x(), 12);
+  EXPECT_EQ(card->y() + card->height(), card->parentWidget()->height() - 12);
+}
+
 // --- Auto spintax ---------------------------------------------------------------------------
 
 class AutoSpintaxTest : public SequenceTabFixture {
@@ -329,6 +426,80 @@ TEST_F(AutoSpintaxTest, TypingInsideTheTextWhileItSpinsDropsTheAnswer) {
   ASSERT_TRUE(waitUntil([editor] { return !editor->spinning(); }));
   EXPECT_EQ(body->text(), QStringLiteral("Hi! there"));
   EXPECT_TRUE(toastSaying("The email changed while it was spinning. Try again.").has_value());
+}
+
+TEST_F(AutoSpintaxTest, TypingAfterTheRangeLetsTheAnswerIn) {
+  EmailEditor *editor = open(QStringLiteral("Hi there"));
+  EmailField *body = editor->bodyField();
+  body->setFocus();
+  QTest::keyClick(body, Qt::Key_Home);
+  QTest::keyClick(body, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(body, Qt::Key_Right, Qt::ShiftModifier);
+  server.on("POST", spinPath()).json(200, QJsonObject{{"text", "{Hi|Hey}"}}).hold();
+  editor->autoSpin();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  const auto sent = QJsonDocument::fromJson(requestsTo("POST", spinPath()).first().body).object();
+  EXPECT_EQ(sent.value("text").toString(), QStringLiteral("Hi"));
+  EXPECT_EQ(sent.value("field").toString(), QStringLiteral("body"));
+  QTest::keyClick(body, Qt::Key_End);
+  QTest::keyClicks(body, QStringLiteral("!"));
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([editor] { return !editor->spinning(); }));
+  EXPECT_EQ(body->text(), QStringLiteral("{Hi|Hey} there!"));
+  EXPECT_EQ(StepEdits::variantText(store->sequence()->steps(), 0, false), body->text());
+}
+
+TEST_F(AutoSpintaxTest, AnotherStepShownWhileItSpinsChangesNoStep) {
+  Campaign c = campaignOfSteps(2);
+  openWith(c);
+  showTab();
+  EmailEditor *editor = tab->editor();
+  server.on("POST", spinPath()).json(200, QJsonObject{{"text", "{Body|Text} 1"}}).hold();
+  editor->autoSpin();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  const QList<DraftStep> before = store->sequence()->steps();
+  tab->pick(1);
+  drainEvents();
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([this] {
+    return toastSaying("The email changed while it was spinning. Try again.").has_value();
+  }));
+  drainEvents();
+  ASSERT_EQ(store->sequence()->steps().size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(store->sequence()->steps()[i].variants[0].body, before[i].variants[0].body) << i;
+  }
+  EXPECT_EQ(tab->editor()->bodyField()->text(), QStringLiteral("Body 2"));
+  EXPECT_FALSE(tab->editor()->spinning());
+}
+
+TEST_F(AutoSpintaxTest, AWorkspaceSwitchLeavesItWithTheStoresSession) {
+  WorkspaceSummary north = workspace(QStringLiteral("north"));
+  WorkspaceSummary south = workspace(QStringLiteral("south"));
+  seed(AppFixture::session({north, south}, north.slug));
+  server.on("GET", "/api/v1/auth/me").stall();
+  start();
+  server.on("GET", "/api/v1/w/north/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+  server.on("GET", "/api/v1/w/south/campaigns").json(200, QJsonObject{{"items", QJsonArray{}}});
+  session = model->session();
+  Campaign c = campaignOfSteps(1);
+  QList<CampaignStep> steps = c.stepList();
+  steps[0].variants[0].body = QStringLiteral("Hi there");
+  c.steps = steps;
+  store = openStore(session, c);
+  answerSaves();
+  showTab();
+  EmailEditor *editor = tab->editor();
+  model->switchWorkspace(south);
+  drainEvents();
+  server.on("POST", spinPath()).json(200, QJsonObject{{"text", "{Hi|Hey} there"}}).hold();
+  editor->autoSpin();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([editor] { return !editor->spinning(); }));
+  EXPECT_EQ(requestsTo("POST", spinPath()).size(), 1);
+  EXPECT_EQ(requestsTo("POST", "/api/v1/w/south/campaigns/spintax").size(), 0);
+  EXPECT_EQ(editor->bodyField()->text(), QStringLiteral("{Hi|Hey} there"));
 }
 
 TEST_F(AutoSpintaxTest, AFailureSaysSo) {

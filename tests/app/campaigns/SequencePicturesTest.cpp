@@ -1,5 +1,9 @@
 #include "SequenceTabFixture.h"
 
+#include "campaigns/EditorControls.h"
+#include "campaigns/EmailEditor.h"
+#include "campaigns/EmailField.h"
+#include "campaigns/EmailFieldMenu.h"
 #include "campaigns/FlowNode.h"
 #include "campaigns/FlowParts.h"
 #include "campaigns/SequenceFlow.h"
@@ -98,6 +102,57 @@ TEST_F(SequencePicturesTest, EachStateOfTheTabLooksRightInBothSchemes) {
       save(QStringLiteral("sequence-%1-%2.png")
                .arg(QLatin1String(c.name), scheme == ColorScheme::dark ? QStringLiteral("dark")
                                                                        : QStringLiteral("light")));
+    }
+  }
+}
+
+// The step editor's own states: A/B/C with C switched off, the format tray open, the "{{"
+// suggestions open, and Auto spintax waiting for its answer.
+TEST_F(SequencePicturesTest, TheEditorsStatesLookRightInBothSchemes) {
+  const QList<const char *> cases{"off", "tray", "suggestions", "spinning"};
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    for (const char *name : cases) {
+      const QString state = QString::fromLatin1(name);
+      SCOPED_TRACE(name);
+      host.reset();
+      Campaign c = threeSteps();
+      QList<CampaignStep> steps = c.stepList();
+      steps[0].variants[2].enabled = false;
+      c.steps = steps;
+      session = signIn();
+      store = openStore(session, c);
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      server.on("POST", path(QStringLiteral("/spintax")))
+          .json(200, QJsonObject{{"text", "{Hi|Hello}"}})
+          .hold();
+      showTab({1180, 760});
+      EmailEditor *editor = tab->editor();
+      ASSERT_NE(editor, nullptr);
+      if (state == "tray") {
+        editor->toggleTray();
+        EXPECT_EQ(editor->trayShown(), 1.0) << "reduced motion: at once";
+      }
+      if (state == "suggestions") {
+        EmailField *body = editor->bodyField();
+        body->setFocus();
+        QTest::keyClick(body, Qt::Key_End);
+        QTest::keyClicks(body, QStringLiteral(" {{f"));
+        drainEvents();
+        EXPECT_TRUE(editor->findChild<EmailFieldMenu *>()->isVisible());
+      }
+      if (state == "spinning") {
+        editor->autoSpin();
+        EXPECT_TRUE(editor->spinning());
+        // Held at the server, so that the release below lets it go.
+        ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+      }
+      save(QStringLiteral("editor-%1-%2.png")
+               .arg(state, scheme == ColorScheme::dark ? QStringLiteral("dark")
+                                                       : QStringLiteral("light")));
+      server.releaseAll();
+      if (state == "spinning") {
+        ASSERT_TRUE(waitUntil([editor] { return !editor->spinning(); }));
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "models/campaigns/FeedItem.h"
 #include "models/campaigns/PreviewResponse.h"
 #include "models/campaigns/Qc.h"
+#include "models/campaigns/StepIn.h"
 #include "models/campaigns/Subsequence.h"
 #include "models/campaigns/TestEmail.h"
 #include "models/credits/Credits.h"
@@ -25,6 +26,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -608,7 +610,35 @@ void SeededService::setupCampaignParts() {
       {"POST",
        {"campaigns", "{}", "preview"},
        action,
-       [](Call &) { return json(200, PreviewResponse{}.toJson()); }},
+       [](Call &call) {
+         // Each step's variants as stored, for the seeded lead, from the account's inbox; the
+         // first variant is the one the lead gets.
+         PreviewResponse answer;
+         PreviewResponse::Lead lead;
+         lead.email = QStringLiteral("grace@lovelace.example");
+         answer.lead = lead;
+         PreviewResponse::Sender sender;
+         sender.address = QStringLiteral("ada@north.example");
+         sender.displayName = QStringLiteral("Ada Lovelace");
+         answer.sender = sender;
+         if (const auto campaign = call.workspace->campaign(call.argument(0))) {
+           for (const CampaignStep &step : campaign->stepList()) {
+             PreviewResponse::Step rendered;
+             rendered.position = step.position;
+             for (const CampaignVariant &variant : step.variants) {
+               PreviewResponse::Variant v;
+               v.position = rendered.variants.size() + 1;
+               v.label = variant.label;
+               v.subject = variant.subject;
+               v.body = variant.body;
+               v.picked = rendered.variants.isEmpty();
+               rendered.variants << v;
+             }
+             answer.steps << rendered;
+           }
+         }
+         return json(200, answer.toJson());
+       }},
       {"POST",
        {"campaigns", "{}", "test-email"},
        write,
@@ -618,6 +648,23 @@ void SeededService::setupCampaignParts() {
          sent.state = QStringLiteral("sent");
          sent.to = call.body.value(QLatin1String("to")).toString();
          return json(200, sent.toJson());
+       }},
+      // Auto spintax: the first word gets a second choice, enough for the editor to show the
+      // answer replacing the text sent.
+      {"POST",
+       {"campaigns", "spintax"},
+       write,
+       [](Call &call) {
+         QString text = call.body.value(QLatin1String("text")).toString();
+         static const QRegularExpression word(QStringLiteral("\\w+"));
+         const QRegularExpressionMatch first = word.match(text);
+         if (first.hasMatch()) {
+           text.replace(first.capturedStart(), first.capturedLength(),
+                        QStringLiteral("{") + first.captured() + QStringLiteral("|Hello}"));
+         }
+         SpintaxOut out;
+         out.text = text;
+         return json(200, out.toJson());
        }},
       {"GET",
        {"campaigns", "{}", "test-email", "{}"},
