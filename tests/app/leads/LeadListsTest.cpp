@@ -287,5 +287,103 @@ TEST_F(LeadListsTest, ANewListsLaterBatchFailingShowsAndReturnsTheList) {
   EXPECT_EQ(sent("GET", listsPath).size(), loads + 1);
 }
 
+// The list "a" opened with the rows r0 … r4, counted exactly as 1,000.
+class LeadRemovalTest : public LeadListsTest {
+protected:
+  LeadResults &openList() {
+    loadedWithLists();
+    server.on("GET", leadsPath).json(200, pageJson(ids("r", 0, 5)));
+    LeadResults &set = *store().listResults("a");
+    finish(set.refresh());
+    return set;
+  }
+
+  QStringList rowIds(const LeadResults &set) const {
+    QStringList out;
+    for (const Lead &row : set.page().value()->items) {
+      out << row.id;
+    }
+    return out;
+  }
+};
+
+TEST_F(LeadRemovalTest, TakesTheAnswersCountAndUndoAddsBackInBatches) {
+  LeadResults &set = openList();
+  QList<QString> gone = ids("x", 0, 59'998);
+  gone.prepend("r3");
+  gone.prepend("r1");
+  server.on("DELETE", listPath("a", "/leads"))
+      .json(200, QJsonObject{{"removed", 2}, {"leadCount", 7}});
+  server.on("POST", listPath("a", "/leads"))
+      .json(200, QJsonObject{{"added", 1}, {"already", 0}, {"skipped", 0}, {"queued", 0}});
+
+  finish(store().removeFromList("a", gone));
+  EXPECT_EQ(rowIds(set), QStringList({"r0", "r2", "r4"}));
+  EXPECT_EQ(set.page().value()->count.value, 7) << "the service's count, not 1,000 less 60,000";
+  ASSERT_EQ(sent("DELETE", listPath("a", "/leads")).size(), 1);
+  EXPECT_EQ(bodyOf(sent("DELETE", listPath("a", "/leads")).constFirst())
+                .value("leadIds")
+                .toArray()
+                .size(),
+            60'000);
+  EXPECT_EQ(toastMessages(), QStringList{"Removed 2 leads from Alpha."});
+
+  const qsizetype pages = sent("GET", leadsPath).size();
+  model->toasts()->runAction(shownToasts().constFirst().id);
+  ASSERT_TRUE(waitUntil([&] { return sent("GET", leadsPath).size() == pages + 1; }));
+  const QList<RecordedRequest> adds = sent("POST", listPath("a", "/leads"));
+  ASSERT_EQ(adds.size(), 2);
+  EXPECT_EQ(bodyOf(adds[0]).value("leadIds").toArray().size(), 50'000);
+  EXPECT_EQ(bodyOf(adds[1]).value("leadIds").toArray().size(), 10'000);
+  EXPECT_FALSE(bodyOf(adds[0]).value("skipInLists").toBool());
+  ASSERT_TRUE(waitUntil([&] { return !store().lists().refreshing(); }));
+  for (const QString &message : toastMessages()) {
+    EXPECT_FALSE(message.startsWith("Couldn")) << "no failure to tell";
+  }
+}
+
+TEST_F(LeadRemovalTest, ARefusedUndoSaysSo) {
+  openList();
+  server.on("DELETE", listPath("a", "/leads"))
+      .json(200, QJsonObject{{"removed", 1}, {"leadCount", 2}});
+  server.on("POST", listPath("a", "/leads")).json(500, problemJson());
+  finish(store().removeFromList("a", {"r1"}));
+  ASSERT_EQ(toastMessages(), QStringList{"Removed 1 lead from Alpha."});
+  model->toasts()->runAction(shownToasts().constFirst().id);
+  ASSERT_TRUE(waitUntil([&] {
+    return !toastMessages().isEmpty() &&
+           toastMessages().constLast().startsWith(u"Couldn\u2019t put them back in Alpha. ");
+  }));
+}
+
+TEST_F(LeadRemovalTest, ARefusedRemovalPutsTheRowsBackUnticked) {
+  loadedWithLists();
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 0, 5)));
+  LeadResults &set = *store().listResults("q");
+  finish(set.refresh());
+  set.toggle("r1", false);
+  set.toggle("r4", false);
+  server.on("DELETE", listPath("q", "/leads")).json(500, problemJson());
+  server.on("GET", leadsPath).reply(500).hold();
+
+  startWork([this](CancelToken c) { return store().removeFromList("q", {"r4", "r1"}, c); });
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  EXPECT_EQ(rowIds(set), QStringList({"r0", "r1", "r2", "r3", "r4"}));
+  EXPECT_EQ(set.page().value()->count.value, 1000);
+  EXPECT_TRUE(set.selected().isEmpty());
+  EXPECT_TRUE(toastMessages().constLast().startsWith("Couldn\u2019t remove them from the list. "))
+      << "a list not held is \"the list\"";
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return !set.page().refreshing(); }));
+  EXPECT_EQ(rowIds(set).size(), 5) << "a failed refresh keeps them";
+
+  // No ids: nothing sent, nothing shown.
+  const qsizetype before = server.requests().size();
+  const qsizetype toasts = toastMessages().size();
+  finish(store().removeFromList("q", {}));
+  EXPECT_EQ(server.requests().size(), before);
+  EXPECT_EQ(toastMessages().size(), toasts);
+}
+
 } // namespace leadliststest
 } // namespace vto::test
