@@ -191,7 +191,8 @@ TEST_F(LeadAddsTest, CampaignAddsPrepareBatchAndSum) {
       ASSERT_TRUE(added);
       EXPECT_EQ(*added, *c.sum);
       EXPECT_EQ(qHash(*added), qHash(*c.sum));
-      EXPECT_EQ(sent("GET", campaignsPath).size(), reloadsBefore + 1);
+      EXPECT_TRUE(
+          waitUntil([&] { return sent("GET", campaignsPath).size() == reloadsBefore + 1; }));
       EXPECT_EQ(sent("GET", unlocksPath).size(), usageBefore + 1) << "the unlock pass ran";
     } else {
       ASSERT_FALSE(added);

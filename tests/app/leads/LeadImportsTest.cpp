@@ -1,6 +1,11 @@
 #include "LeadUseFixture.h"
 
+#include "leads/CsvFile.h"
+
 #include "models/leads/LeadImport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace vto::test {
 namespace leadimportstest {
@@ -53,7 +58,8 @@ protected:
     const qsizetype before = polls();
     const int waits = clock.pendingWaits();
     clock.advance(2s);
-    ASSERT_TRUE(waitUntil([&] { return polls() == before + 1; }));
+    // More than one when the network layer sends a reset request again.
+    ASSERT_TRUE(waitUntil([&] { return polls() > before; }));
     answered(waits);
   }
   void answered(int waits) {
@@ -222,9 +228,28 @@ TEST_F(LeadImportsTest, APreparedBodySendsTheSameBytes) {
   ASSERT_TRUE(finish(store().importCsv(csvBody())));
   ASSERT_TRUE(
       finish(store().importCsv(QByteArray(R"({"csv":"email,name\na@x.example,Ann")"), csvBody())));
-  const QList<RecordedRequest> posts = sent("POST", csvPath);
+  QList<RecordedRequest> posts = sent("POST", csvPath);
   ASSERT_EQ(posts.size(), 2);
   EXPECT_EQ(posts[1].body, posts[0].body);
+
+  // A spreadsheet's "Unicode text": UTF-16 with its byte-order mark, read from the file.
+  QTemporaryDir folder;
+  const QString path = folder.filePath("people.csv");
+  const QString text = QStringLiteral("email,name\r\na@x.example,Ann \u00e9\r\n");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xff\xfe", 2);
+  file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  file.close();
+  const auto read = CsvFile::readBody(path);
+  ASSERT_TRUE(read);
+  CsvImportBody fields = csvBody();
+  ASSERT_TRUE(finish(store().importCsv(*read, fields)));
+  fields.csv = text;
+  ASSERT_TRUE(finish(store().importCsv(fields)));
+  posts = sent("POST", csvPath);
+  ASSERT_EQ(posts.size(), 4);
+  EXPECT_EQ(posts[2].body, posts[3].body);
 }
 
 } // namespace leadimportstest

@@ -76,6 +76,7 @@ TEST_F(LeadListsTest, DeleteForGoodAsksAndReloadsOnlyTheArchive) {
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
   EXPECT_EQ(toastMessages(), QStringList{"Deleted Old for good"});
   EXPECT_EQ(sent("DELETE", listPath("x")).constFirst().query(), "permanent=1");
+  ASSERT_TRUE(waitUntil([&] { return !store().archivedLists().refreshing(); }));
   settle();
   EXPECT_EQ(sent("GET", listsPath).size() - liveLoads, 1) << "the archived reload only";
   EXPECT_EQ(server.lastRequest().query(), "archived=1");
