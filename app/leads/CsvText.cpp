@@ -5,6 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -120,6 +124,37 @@ void utf16ToUtf8(QByteArrayView bytes, bool bigEndian,
   // Four ASCII letters at a time: each unit's high byte zero and its low byte below 0x80.
   const std::uint64_t notAscii = bigEndian ? 0x80FF80FF80FF80FFULL : 0xFF80FF80FF80FF80ULL;
   for (qsizetype i = 0; i < units; ++i) {
+#if defined(__SSE2__)
+    // Sixteen letters at a time where the processor has SSE2 (every x86-64 one): two loads,
+    // a test of every unit's bits above 0x7F, and one narrowing store kept up to the first
+    // letter that is not ASCII.
+    const __m128i aboveAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (units - i >= 16 && buffer + pieceSize - out >= 16) {
+      __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * i));
+      __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 2 * i + 16));
+      if (bigEndian) {
+        first = _mm_or_si128(_mm_srli_epi16(first, 8), _mm_slli_epi16(first, 8));
+        second = _mm_or_si128(_mm_srli_epi16(second, 8), _mm_slli_epi16(second, 8));
+      }
+      // Two bits a letter, set where the letter is ASCII.
+      const auto ascii = [&](__m128i block) {
+        return std::uint32_t(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, aboveAscii), zero)));
+      };
+      const std::uint32_t isAscii = ascii(first) | ascii(second) << 16;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(first, second));
+      if (isAscii == 0xFFFFFFFFu) {
+        out += 16;
+        i += 16;
+        continue;
+      }
+      const int run = std::countr_one(isAscii) / 2;
+      out += run;
+      i += run;
+      break;
+    }
+#endif
     while (units - i >= 4 && buffer + pieceSize - out >= 4) {
       const std::uint64_t x = load8(reinterpret_cast<const char *>(p + 2 * i));
       if (x & notAscii)

@@ -41,4 +41,56 @@ void removeRows(LeadSearchPage &held, const QSet<QString> &ids) {
   }
 }
 
+void reveal(LeadSearchPage &held, const QHash<QString, UnlockResult::Item> &items) {
+  if (items.isEmpty()) {
+    return;
+  }
+  const QList<Lead> &rows = std::as_const(held.items);
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const auto found = items.constFind(rows[i].id);
+    if (found == items.constEnd()) {
+      continue;
+    }
+    // Written only where a row matches: a page without unlocked rows is never copied.
+    Lead &row = held.items[i];
+    row.email = found->email;
+    row.phone = found->phone;
+    row.locked = false;
+  }
+}
+
+TakenRows rowsToTake(const LeadSearchPage &held, const QSet<QString> &ids) {
+  TakenRows taken;
+  taken.countBefore = held.count;
+  for (qsizetype i = 0; i < held.items.size(); ++i) {
+    if (ids.contains(held.items[i].id)) {
+      taken.rows.append({i, held.items[i]});
+    }
+  }
+  LeadSearchPage after;
+  after.count = held.count;
+  removeRows(after, ids);
+  taken.countAfter = after.count;
+  return taken;
+}
+
+void putBack(LeadSearchPage &held, const TakenRows &taken) {
+  QSet<QString> present;
+  present.reserve(held.items.size());
+  for (const Lead &row : std::as_const(held.items)) {
+    present.insert(row.id);
+  }
+  // In ascending positions, so that each lands where it stood among the others.
+  for (const auto &[position, row] : taken.rows) {
+    if (present.contains(row.id)) {
+      continue;
+    }
+    held.items.insert(std::min(position, held.items.size()), row);
+    present.insert(row.id);
+  }
+  if (held.count == taken.countAfter) {
+    held.count = taken.countBefore;
+  }
+}
+
 } // namespace vto

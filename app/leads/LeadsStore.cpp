@@ -134,6 +134,7 @@ bool LeadsStore::alive() const {
 void LeadsStore::stopWork() {
   preload_.cancel();
   poolsTask_.cancel();
+  importPoll_.cancel();
   for (TaskHandle &work : work_) {
     work.cancel();
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "leads/FacetCache.h"
+#include "leads/LeadAddOutcomes.h"
 
 #include "core/PageStore.h"
 
@@ -16,6 +17,7 @@
 #include "models/leads/SavedSearch.h"
 #include "models/leads/UnlockUsage.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -38,6 +40,7 @@ namespace vto {
 
 class LeadResults;
 class WorkspaceSession;
+struct UnlockResult;
 
 // The leads page's store, one per workspace session: the Search tab's result set and those of
 // the lists opened, the figures beside the results (pool counts, database totals, the month's
@@ -158,6 +161,57 @@ public:
                                                           std::optional<qint64> limit,
                                                           CancelToken cancel = {});
 
+  // The lead lists. A list by id: the live lists first, then the archived ones.
+  std::optional<LeadList> list(const QString &id) const;
+  // The live lists the pickers offer, in order.
+  QList<LeadList> activeLists() const;
+  // Each takes the row out of its holder at once, tells the outcome in a toast and reloads;
+  // a refused request puts the row back where it stood. Delete asks first and offers Undo.
+  QCoro::Task<> restoreList(LeadList list, CancelToken cancel = {});
+  QCoro::Task<> deleteList(LeadList list, CancelToken cancel = {});
+  QCoro::Task<> deleteListForGood(LeadList list, CancelToken cancel = {});
+  // True when the editor may close: sent and taken, or nothing to send (a blank or unchanged
+  // name). Spaces and tabs around the name go; line breaks stay.
+  QCoro::Task<bool> renameList(LeadList list, QString name, CancelToken cancel = {});
+  // Takes the leads out of the list's result set at once and offers Undo; a refused removal
+  // puts them back, unticked, with the count as it was.
+  QCoro::Task<> removeFromList(QString listId, QList<QString> leadIds, CancelToken cancel = {});
+  // Adds the target to the list `listId`, or to a list created as `newListName` (which wins),
+  // in bodies of at most ListAddBody::idsAtOnce ids, then unlocks what it can. With neither,
+  // fails as cancelled before sending anything.
+  QCoro::Task<std::expected<ListAddOutcome, ListAddFailure>>
+  addToList(LeadTarget target, std::optional<QString> listId, std::optional<QString> newListName,
+            std::optional<qint64> limit, bool skipInLists, bool skipInCampaigns,
+            CancelToken cancel = {});
+
+  // Adds the target's leads to a campaign: their workspace ids first, then batches of 5,000.
+  // `progress` hears the phase texts, and no text when the run ends (after any start).
+  using Progress = std::function<void(const std::optional<QString> &)>;
+  QCoro::Task<std::expected<CampaignAddSum, APIError>>
+  addToCampaign(LeadTarget target, QString campaignId, bool skipOthers, Progress progress,
+                CancelToken cancel = {});
+
+  // After an add: unlocks the target's locked rows the Search tab shows (at most
+  // UnlockBody::atOnce, else none), or reloads the Search page for a search target; then the
+  // usage. Never fails; a workspace without locked leads sends nothing.
+  QCoro::Task<> unlockPass(LeadTarget target, CancelToken cancel = {});
+  // Writes unlocked contacts into every result set held and takes the answer's usage.
+  void applyUnlock(const UnlockResult &result);
+
+  // CSV imports. Starting one reloads the history (following it while one runs) and the lists.
+  QCoro::Task<std::expected<ImportStarted, APIError>> importCsv(CsvImportBody body,
+                                                                CancelToken cancel = {});
+  // The same from a body whose start was written straight from the file (see
+  // Requests::importCsv); `fields` gives the rest.
+  QCoro::Task<std::expected<ImportStarted, APIError>>
+  importCsv(QByteArray csvStart, CsvImportBody fields, CancelToken cancel = {});
+  // Reloads the history and follows it while an import waits or runs.
+  QCoro::Task<> refreshImports(CancelToken cancel = {});
+  // Polls the history every 2 s, quietly, while an import waits or runs; one poll a store.
+  void startImportPoll();
+  bool importPolling() const { return importPoll_.isRunning(); }
+  QCoro::Task<> cancelImport(LeadImport item, CancelToken cancel = {});
+
   // Runs `work` as the store's own: it is cancelled when the store or its session goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
 
@@ -194,6 +248,17 @@ private:
   void assignSaved(const QList<SavedSearch> &saved);
   void assignArchivedSaved(const QList<SavedSearch> &saved);
   void assignUnlockUsage(const std::optional<UnlockUsage> &usage);
+  // Sends for the store; an answer that finds the store's session ended is a cancellation.
+  template <typename Answer>
+  QCoro::Task<std::expected<Answer, APIError>> sendOwn(APIRequest<Answer> request,
+                                                       CancelToken cancel);
+  // The live lists, then the archived ones when they are shown.
+  QCoro::Task<> reloadAfterListChange(CancelToken cancel);
+  QCoro::Task<std::expected<ImportStarted, APIError>> startImport(APIRequest<ImportStarted> request,
+                                                                  CancelToken cancel);
+  // The poll's body, and what follows the end of the last import.
+  QCoro::Task<> pollImports(CancelToken cancel);
+  void afterImportsEnded(const QSet<QString> &listIds);
 
   QPointer<WorkspaceSession> session_;
   Tab tab_ = Tab::search;
@@ -224,6 +289,10 @@ private:
   qint64 usageTicket_ = 0;
 
   TaskHandle preload_;
+  TaskHandle importPoll_;
+  // Loads of the import history begun: a poll answer sent before a later load began is older
+  // than what that load shows.
+  qint64 importLoads_ = 0;
   std::vector<TaskHandle> work_;
   CancelToken::Registration sessionEnd_;
 };

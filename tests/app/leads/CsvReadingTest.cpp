@@ -152,6 +152,30 @@ TEST(CsvImportForm, DecodesStrictUtf8ThenWindows1252ThenLatin1) {
   }
 }
 
+// Long ASCII runs go many letters at a time: a letter that is not ASCII, wherever it falls
+// in such a run, and a run cut by the end come out as they went in.
+TEST(CsvImportForm, DecodesLongUtf16RunsWhereverALetterIsNotAscii) {
+  const QString ascii = QStringLiteral("name,email\r\nAnn Lee,ann@example.com,\"a, b\"\n");
+  for (const bool big : {false, true}) {
+    for (qsizetype at = 0; at <= ascii.size(); ++at) {
+      for (const QString &letter : {u"\u00E9"_qs, u"\u20AC"_qs, u"\U0001F600"_qs, u"\u0080"_qs}) {
+        const QString text = u"\uFEFF"_qs + ascii.left(at) + letter + ascii.mid(at) + ascii;
+        QByteArray bytes;
+        for (const QChar c : text) {
+          const char16_t unit = c.unicode();
+          const char high = char(unit >> 8);
+          const char low = char(unit & 0xFF);
+          bytes.append(big ? high : low);
+          bytes.append(big ? low : high);
+        }
+        SCOPED_TRACE(at);
+        ASSERT_EQ(CsvText::toUtf8(bytes, big ? CsvEncoding::utf16be : CsvEncoding::utf16le),
+                  text.toUtf8());
+      }
+    }
+  }
+}
+
 TEST(CsvImportForm, WritesTheSizeText) {
   struct Case {
     qint64 bytes;
