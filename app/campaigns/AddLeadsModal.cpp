@@ -115,6 +115,8 @@ AddLeadsModal::AddLeadsModal(std::shared_ptr<CampaignStore> store, AppModel *mod
   renderDedupe();
   renderCsvLine();
   renderOutcome();
+  // The modal shows as it is made: the lists it offers load now, once while none are held.
+  loadLists();
 }
 
 AddLeadsModal::~AddLeadsModal() = default;
@@ -172,7 +174,10 @@ QWidget *AddLeadsModal::setupCsv() {
   row->addWidget(counter_);
   column->addLayout(row);
   connect(choose_, &VtoButton::clicked, this, &AddLeadsModal::chooseFile);
-  connect(csv_, &VtoTextArea::textChanged, this, [this] { renderCsvLine(); });
+  connect(csv_, &VtoTextArea::textChanged, this, [this](const QString &text) {
+    csvText_ = text;
+    renderCsvLine();
+  });
   return new VtoField(QStringLiteral("CSV"),
                       QStringLiteral("A header row with an email column; first name, last name, "
                                      "company and any other columns become variables."),
@@ -208,8 +213,7 @@ QWidget *AddLeadsModal::setupManual() {
   return box;
 }
 
-void AddLeadsModal::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
+void AddLeadsModal::loadLists() {
   Resource<LeadListPage> *lists = store_->leads()->lists();
   const auto session = store_->session();
   if (lists->value() != nullptr || !session || lists_.isRunning()) {
@@ -313,7 +317,7 @@ void AddLeadsModal::renderDedupe() {
 void AddLeadsModal::renderCsvLine() {
   fileLine_->setVisible(fileName_.has_value());
   fileLine_->setText(fileName_.value_or(QString()));
-  const QString text = csv_->text();
+  const QString &text = csvText_;
   counter_->setVisible(!text.isEmpty());
   counter_->setText(text.isEmpty() ? QString() : AddLeadsText::rowCounter(text));
 }
@@ -355,7 +359,7 @@ void AddLeadsModal::add() {
       body = AddLeadsBody::list(*listId_, dedupe_);
     }
   } else if (source_ == QLatin1String("csv")) {
-    const QString csv = csv_->text();
+    const QString &csv = csvText_;
     if (!AddLeadsText::hasHeaderAndRow(csv)) {
       error_ = QStringLiteral("Paste a CSV with a header row and at least one lead.");
     } else {
@@ -437,7 +441,14 @@ void AddLeadsModal::takeFile(const QString &path) {
     return;
   }
   fileName_ = QFileInfo(path).fileName();
-  csv_->setText(*read);
+  setCsv(std::move(*read));
+}
+
+void AddLeadsModal::setCsv(QString text) {
+  csvText_ = std::move(text);
+  // The text area turns CR LF and CR into its own line ends; what is sent is the text as
+  // held, so a file goes unchanged.
+  csv_->setText(csvText_);
   renderCsvLine();
 }
 

@@ -45,6 +45,9 @@ public:
   void chooseFile();
   // Reads the file at `path` into the CSV text, as a chosen file is.
   void takeFile(const QString &path);
+  // The CSV text as it is sent; typing in the area replaces it.
+  const QString &csv() const { return csvText_; }
+  void setCsv(QString text);
 
   // "38 of 40 added. Skipped: 2 already in this campaign."
   static QString summary(const AddLeadsResult &result);
@@ -77,10 +80,9 @@ public:
   VtoButton *cancelButton() const { return cancel_; }
   VtoButton *addButton() const { return add_; }
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
+  // Loads the workspace's lead lists while none are held.
+  void loadLists();
   QWidget *setupList();
   QWidget *setupCsv();
   QWidget *setupManual();
@@ -97,6 +99,7 @@ private:
   QString dedupe_ = QStringLiteral("campaigns");
   std::optional<QString> listId_;
   std::optional<QString> fileName_;
+  QString csvText_;
   bool adding_ = false;
   std::shared_ptr<AddLeadsResult> result_;
   std::optional<QString> error_;

@@ -43,6 +43,9 @@ constexpr int leadsTabSearchMax = 260;
 constexpr int leadsTabBulkHeight = 44;
 constexpr double leadsTabMoveMenuWidth = 240;
 constexpr double leadsTabRowMenuWidth = 180;
+// One height for every row, so that the rows draw through the tile list and a long list of
+// held pages scrolls without laying out each row: the tick box and the avatar with room around.
+constexpr double leadsTabRowHeight = 44;
 
 // The bar over the table while leads are ticked: a soft brand-coloured rounded band.
 class LeadsTabBulkBand final : public QWidget {
@@ -203,6 +206,7 @@ void LeadsTab::setupTable() {
                                       model_ ? model_->clock() : Clock::system());
   table_->setAccessibleName(QStringLiteral("Leads"));
   table_->setFill(true);
+  table_->setRowHeight(leadsTabRowHeight);
   table_->setRowName([](const CampaignLead &lead) { return lead.email; });
   table_->setOnRowClick(
       [this](const CampaignLead &lead) { LeadDrawer::present(store_, *campaign_, lead, model_); });
@@ -236,7 +240,8 @@ void LeadsTab::connectStore() {
 
 void LeadsTab::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_->leads()->page()->value() == nullptr && !store_->leads()->page()->isLoading() &&
+  // A held page, from an earlier visit with its filters, shows as it is.
+  if (store_->leads()->page()->value() == nullptr && !store_->leads()->page()->refreshing() &&
       !load_.isRunning()) {
     const std::weak_ptr<CampaignStore> weak = store_;
     load_ = TaskHandle::start([weak](CancelToken) -> QCoro::Task<> {
@@ -432,8 +437,10 @@ void LeadsTab::renderEmpty() {
     auto *showAll = new VtoButton(QStringLiteral("Show all"), std::nullopt,
                                   ButtonVariant::secondary, ButtonSize::md);
     connect(showAll, &VtoButton::clicked, this, [this] {
-      if (!search_->text().isEmpty()) {
+      // A set text is not an edit: the search is cleared in the store too.
+      if (!search_->text().isEmpty() || !store_->leads()->query().isEmpty()) {
         search_->setText(QString());
+        store_->leads()->setQuery(QString());
       }
       store_->leads()->setStatus(QStringLiteral("all"));
     });

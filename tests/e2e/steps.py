@@ -379,6 +379,54 @@ def one_campaign(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Campaign leads -----------------------------------------------------------------------
+
+
+@step("Campaign leads: filter, search, tick, a row's Pause, a lead added by hand, a drawer")
+def campaign_leads(d):
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+    _, button = next(rows_of(d, "Campaigns"))
+    tx = d.find("filler", "Campaigns").extents()[0]
+    _, hy, _, hh = button.parent().extents()
+    d.click_at(tx + 60, hy + hh // 2)  # on the campaign's name
+    d.click(d.wait_for("page tab", "Leads"))
+    d.wait_for("filler", "Leads")
+    menu = open_menu(d, d.wait_for("push button", "Status"), "the status menu")
+    pick(d, menu, "Queued", "the status menu")
+    menu = open_menu(d, d.wait_for("push button", "Status"), "the status menu")
+    pick(d, menu, "All statuses", "the status menu")
+    d.click(d.wait_for("text", "Search leads"))
+    d.type("zz-no-such-lead")
+    d.key("ctrl+a")
+    d.key("BackSpace")
+    for index, button in rows_of(d, "Leads"):
+        what = "the menu of lead row %d" % (index + 1)
+        menu = open_menu(d, button, what)
+        offered = entries(d, menu)
+        pick(d, menu, "Pause" if "Pause" in offered else offered[0], what)
+        if "Pause" in offered:
+            wait_toast(d, lambda t: t.endswith(" paused"), '"… paused"')
+        break
+    click_button(d, "Add leads")
+    box = dialog(d, "Add leads")
+    d.click(d.wait_for("page tab", "One lead"))
+    d.click(d.wait_for("text", "Email"))
+    d.type("clickthrough@example.com")
+    click_button(d, "Add leads", within=box)
+    d.wait("the add's summary shows", lambda: d.find("push button", "Done", within=box))
+    close_dialog(d, box, "Done")
+    table = d.wait_for("filler", "Leads")
+    x, y, w, h = table.extents()
+    d.click_at(x + w // 3, y + 40 + 22)  # the first row, on its name
+    drawer = d.wait("a lead's drawer opens",
+                    lambda: d.find(None, "In the sequence", prefix=False))
+    d.key("Escape")
+    d.wait("the drawer closes", lambda: d.find(None, "In the sequence", prefix=False) is None)
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Campaign settings --------------------------------------------------------------------
 
 
