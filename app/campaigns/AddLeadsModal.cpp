@@ -78,15 +78,13 @@ AddLeadsModal::AddLeadsModal(std::shared_ptr<CampaignStore> store, AppModel *mod
   connect(sources_, &VtoSegmented::selectionChanged, this,
           [this](const QVariant &selection) { setSource(selection.toString()); });
 
-  auto *blocks = new QWidget;
-  blocks_ = new QStackedLayout(blocks);
+  // Only the chosen source's block is shown, and the modal takes its height alone.
   listBlock_ = setupList();
   csvBlock_ = setupCsv();
   manualBlock_ = setupManual();
-  blocks_->addWidget(listBlock_);
-  blocks_->addWidget(csvBlock_);
-  blocks_->addWidget(manualBlock_);
-  column->addWidget(blocks);
+  column->addWidget(listBlock_);
+  column->addWidget(csvBlock_);
+  column->addWidget(manualBlock_);
 
   dedupeSelect_ = new VtoSelect(QStringLiteral("Dedupe"), QString(), QVariant(), true);
   dedupeField_ = new VtoField(QStringLiteral("Skip people who are already in"), std::nullopt,
@@ -247,12 +245,12 @@ void AddLeadsModal::loadLists() {
 void AddLeadsModal::setSource(const QString &source) {
   source_ = source;
   sources_->setSelection(source);
-  if (source == QLatin1String("list")) {
-    blocks_->setCurrentWidget(listBlock_);
-  } else if (source == QLatin1String("csv")) {
-    blocks_->setCurrentWidget(csvBlock_);
-  } else {
-    blocks_->setCurrentWidget(manualBlock_);
+  const bool list = source == QLatin1String("list");
+  const bool csv = source == QLatin1String("csv");
+  listBlock_->setVisible(list);
+  csvBlock_->setVisible(csv);
+  manualBlock_->setVisible(!list && !csv);
+  if (!list && !csv) {
     if (isVisible()) {
       email_->editor()->setFocus();
     }

@@ -105,7 +105,6 @@ private:
   std::optional<QString> error_;
 
   VtoSegmented *sources_ = nullptr;
-  QStackedLayout *blocks_ = nullptr;
   QWidget *listBlock_ = nullptr;
   QWidget *csvBlock_ = nullptr;
   QWidget *manualBlock_ = nullptr;

@@ -17,12 +17,14 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
+#include "design/foundation/VtoType.h"
 #include "models/campaigns/Campaign.h"
 #include "models/campaigns/CampaignLead.h"
 #include "models/workspace/Role.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/widgets/ClampedText.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -78,6 +80,8 @@ TextBlock *leadDrawerHeading(const QString &text) {
 QWidget *leadDrawerFactRow(const QString &label, const QString &value) {
   auto *row = new QWidget;
   row->setObjectName(QStringLiteral("fact"));
+  // At least one line, however little height the modal offers.
+  row->setMinimumHeight(int(std::ceil(QFontMetricsF(VtoType::small()).height())));
   auto *line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(int(Tokens::Space::s2));

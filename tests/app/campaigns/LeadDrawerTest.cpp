@@ -22,8 +22,10 @@ protected:
     auto *drawer = qobject_cast<LeadDrawer *>(model->overlays()->modal()->content());
     EXPECT_TRUE(drawer);
     host = std::make_unique<QWidget>();
-    drawer->setParent(host.get());
-    host->resize(720, 560);
+    auto *layout = new QVBoxLayout(host.get());
+    layout->addWidget(drawer);
+    layout->addStretch(1);
+    host->resize(720, 620);
     host->show();
     drainEvents();
     return drawer;
