@@ -188,21 +188,21 @@ QWidget *AddLeadsModal::setupManual() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(Tokens::Space::s4));
   email_ = addLeadsInput(QStringLiteral("ada@lovelace.example"), true);
-  email_->setAccessibleName(QStringLiteral("Email"));
+  email_->editor()->setAccessibleName(QStringLiteral("Email"));
   column->addWidget(new VtoField(QStringLiteral("Email"), std::nullopt, std::nullopt, email_));
   auto *names = new QHBoxLayout;
   names->setSpacing(int(Tokens::Space::s3));
   firstName_ = addLeadsInput(QStringLiteral("Ada"));
-  firstName_->setAccessibleName(QStringLiteral("First name"));
+  firstName_->editor()->setAccessibleName(QStringLiteral("First name"));
   lastName_ = addLeadsInput(QStringLiteral("Lovelace"));
-  lastName_->setAccessibleName(QStringLiteral("Last name"));
+  lastName_->editor()->setAccessibleName(QStringLiteral("Last name"));
   names->addWidget(
       new VtoField(QStringLiteral("First name"), std::nullopt, std::nullopt, firstName_));
   names->addWidget(
       new VtoField(QStringLiteral("Last name"), std::nullopt, std::nullopt, lastName_));
   column->addLayout(names);
   company_ = addLeadsInput(QStringLiteral("Analytical Engines"));
-  company_->setAccessibleName(QStringLiteral("Company"));
+  company_->editor()->setAccessibleName(QStringLiteral("Company"));
   column->addWidget(new VtoField(QStringLiteral("Company"), std::nullopt, std::nullopt, company_));
   // Return in a field adds, as the modal's default button does.
   for (VtoTextField *field : {email_, firstName_, lastName_, company_}) {

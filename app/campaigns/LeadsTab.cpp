@@ -30,6 +30,7 @@
 #include "tables/table/RowActionsButton.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -113,7 +114,7 @@ void LeadsTab::setupToolbar() {
   // earlier visit is not hidden while it keeps rows out.
   search_ = new VtoTextField(QStringLiteral("Search email, name or company"),
                              store_->leads()->query(), QString(Icons::search), 36, false, true);
-  search_->setAccessibleName(QStringLiteral("Search leads"));
+  search_->editor()->setAccessibleName(QStringLiteral("Search leads"));
   search_->setMinimumWidth(leadsTabSearchMin);
   search_->setMaximumWidth(leadsTabSearchMax);
   search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

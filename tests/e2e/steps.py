@@ -397,16 +397,32 @@ def campaign_leads(d):
     menu = open_menu(d, d.wait_for("push button", "Status"), "the status menu")
     pick(d, menu, "All statuses", "the status menu")
     d.click(d.wait_for("text", "Search leads"))
-    d.type("zz-no-such-lead")
+    d.type("alan")
     d.key("ctrl+a")
     d.key("BackSpace")
+    ticks = d.wait("the leads show their tick boxes",
+                   lambda: d.find_all("check box", "Select ", prefix=True) or None)
+    d.click(ticks[0])
+    bar = d.wait_for("filler", "Selected leads")
+    click_button(d, "Pause", within=bar)
+    wait_toast(d, lambda t: t.endswith(" paused"), '"… paused"')
+    # The thirteen columns are wider than the window: the row menus stand at the far end.
+    table = d.find("filler", "Leads")
+    x, y, w, h = table.extents()
+    d.move(x + w // 2, y + h // 2)
+    d.xdotool("click", "--repeat", "400", "--delay", "2", "7")
     for index, button in rows_of(d, "Leads"):
         what = "the menu of lead row %d" % (index + 1)
         menu = open_menu(d, button, what)
         offered = entries(d, menu)
-        pick(d, menu, "Pause" if "Pause" in offered else offered[0], what)
-        if "Pause" in offered:
-            wait_toast(d, lambda t: t.endswith(" paused"), '"… paused"')
+        entry = "Pause" if "Pause" in offered else ("Resume" if "Resume" in offered else None)
+        if entry is None:
+            d.key("Escape")
+            d.wait("%s closes on Escape" % what, lambda: d.find("popup menu", "Menu") is None)
+        else:
+            pick(d, menu, entry, what)
+            wait_toast(d, lambda t: t.endswith(" paused") or t.endswith(" resumed"),
+                       '"… paused" or "… resumed"')
         break
     click_button(d, "Add leads")
     box = dialog(d, "Add leads")
@@ -414,15 +430,19 @@ def campaign_leads(d):
     d.click(d.wait_for("text", "Email"))
     d.type("clickthrough@example.com")
     click_button(d, "Add leads", within=box)
-    d.wait("the add's summary shows", lambda: d.find("push button", "Done", within=box))
     close_dialog(d, box, "Done")
-    table = d.wait_for("filler", "Leads")
-    x, y, w, h = table.extents()
-    d.click_at(x + w // 3, y + 40 + 22)  # the first row, on its name
-    drawer = d.wait("a lead's drawer opens",
-                    lambda: d.find(None, "In the sequence", prefix=False))
-    d.key("Escape")
-    d.wait("the drawer closes", lambda: d.find(None, "In the sequence", prefix=False) is None)
+    d.move(x + w // 2, y + h // 2)
+    d.xdotool("click", "--repeat", "400", "--delay", "2", "6")  # back to the first columns
+    first = d.wait_for("check box", "Select ", prefix=True)
+    email = first.name[len("Select "):]
+    row = first.parent()
+    x, y, w, h = row.extents()
+    d.click_at(x + 220, y + h // 2)  # on the lead's name
+    drawer = dialog(d, email)
+    close_dialog(d, drawer, "Close") if d.find("push button", "Close", within=drawer) else None
+    if d.find("dialog", email):
+        d.key("Escape")
+        d.wait_gone("dialog", email)
     click_button(d, "Back to campaigns")
     d.wait_for("push button", "New campaign")
 
