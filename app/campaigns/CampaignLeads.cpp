@@ -17,6 +17,8 @@
 #include "models/leads/RequestsLeads.h"
 #include "overlays/widgets/ListEnd.h"
 
+#include <QScopeGuard>
+
 namespace vto {
 
 using namespace std::chrono_literals;
@@ -64,6 +66,14 @@ void CampaignLeads::setSelected(QSet<QString> selected) {
   }
   selected_ = std::move(selected);
   emit selectedChanged();
+}
+
+void CampaignLeads::setChanging(bool changing) {
+  if (changing_ == changing) {
+    return;
+  }
+  changing_ = changing;
+  emit leadChangeRunningChanged();
 }
 
 void CampaignLeads::setLoadingMore(bool loading) {
@@ -226,9 +236,9 @@ QCoro::Task<> CampaignLeads::reloadAfterChange(bool campaignToo) {
 }
 
 template <typename Answer>
-QCoro::Task<bool> CampaignLeads::sendChange(APIRequest<Answer> request,
-                                            std::function<QString(const Answer &)> done,
-                                            bool clearsSelection, bool campaignToo) {
+QCoro::Task<bool> CampaignLeads::sendLeadChange(APIRequest<Answer> request,
+                                                std::function<QString(const Answer &)> done,
+                                                QList<QString> sentIds, bool campaignToo) {
   auto session = store_.session();
   if (!session) {
     co_return false;
@@ -244,8 +254,12 @@ QCoro::Task<bool> CampaignLeads::sendChange(APIRequest<Answer> request,
     co_return false;
   }
   session->toast(done(*answer), Toasts::Tone::success);
-  if (clearsSelection) {
-    setSelected({});
+  if (!sentIds.isEmpty()) {
+    QSet<QString> kept = selected_;
+    for (const QString &id : sentIds) {
+      kept.remove(id);
+    }
+    setSelected(std::move(kept));
   }
   auto reloading = reloadAfterChange(campaignToo);
   co_await reloading;
@@ -254,11 +268,17 @@ QCoro::Task<bool> CampaignLeads::sendChange(APIRequest<Answer> request,
 
 QCoro::Task<> CampaignLeads::runBulkAction(QString action) {
   auto session = store_.session();
-  if (!session || selected_.isEmpty()) {
+  if (!session || selected_.isEmpty() || changing_) {
     co_return;
   }
-  const QList<QString> ids = selected_.values();
   QPointer<CampaignLeads> self(this);
+  setChanging(true);
+  const auto finished = qScopeGuard([self] {
+    if (self) {
+      self->setChanging(false);
+    }
+  });
+  const QList<QString> ids = selected_.values();
   if (action == QLatin1String("remove")) {
     auto asking = session->confirm(
         QStringLiteral("Remove ") +
@@ -270,63 +290,100 @@ QCoro::Task<> CampaignLeads::runBulkAction(QString action) {
       co_return;
     }
   }
-  auto changing = sendChange<BulkResult>(
+  session.reset();
+  auto changing = sendLeadChange<BulkResult>(
       Requests::bulkLeads(store_.id(), action, ids),
       [action](const BulkResult &result) {
         return Format::plural(result.changed, QStringLiteral("lead"), QStringLiteral("leads")) +
                QLatin1Char(' ') + campaignBulkVerb(action) + campaignSkippedSuffix(result.skipped);
       },
-      true, true);
+      ids, true);
   co_await changing;
 }
 
-QCoro::Task<> CampaignLeads::restoreSelected() {
-  if (selected_.isEmpty()) {
-    co_return;
+QCoro::Task<bool> CampaignLeads::restoreSelected() {
+  if (selected_.isEmpty() || changing_) {
+    co_return false;
   }
-  auto changing = sendChange<RestoredResult>(
-      Requests::restoreLeads(store_.id(), selected_.values()),
+  QPointer<CampaignLeads> self(this);
+  setChanging(true);
+  const auto finished = qScopeGuard([self] {
+    if (self) {
+      self->setChanging(false);
+    }
+  });
+  const QList<QString> ids = selected_.values();
+  auto changing = sendLeadChange<RestoredResult>(
+      Requests::restoreLeads(store_.id(), ids),
       [](const RestoredResult &result) {
         return Format::plural(result.restored, QStringLiteral("lead"), QStringLiteral("leads")) +
                QStringLiteral(" restored");
       },
-      true, true);
-  co_await changing;
+      ids, true);
+  co_return co_await changing;
 }
 
 QCoro::Task<> CampaignLeads::moveSelected(QString toCampaignId, QString name) {
-  if (selected_.isEmpty()) {
+  if (selected_.isEmpty() || changing_) {
     co_return;
   }
-  auto changing = sendChange<MoveResult>(
-      Requests::moveLeads(store_.id(), selected_.values(), toCampaignId),
+  QPointer<CampaignLeads> self(this);
+  setChanging(true);
+  const auto finished = qScopeGuard([self] {
+    if (self) {
+      self->setChanging(false);
+    }
+  });
+  const QList<QString> ids = selected_.values();
+  auto changing = sendLeadChange<MoveResult>(
+      Requests::moveLeads(store_.id(), ids, toCampaignId),
       [name](const MoveResult &result) {
         return Format::plural(result.moved, QStringLiteral("lead"), QStringLiteral("leads")) +
                QStringLiteral(" moved to ") + name + campaignSkippedSuffix(result.skipped);
       },
-      true, true);
+      ids, true);
   co_await changing;
 }
 
 QCoro::Task<bool> CampaignLeads::removeLead(CampaignLead lead) {
-  auto changing = sendChange<Empty>(
+  if (changing_) {
+    co_return false;
+  }
+  QPointer<CampaignLeads> self(this);
+  setChanging(true);
+  const auto finished = qScopeGuard([self] {
+    if (self) {
+      self->setChanging(false);
+    }
+  });
+  auto changing = sendLeadChange<Empty>(
       Requests::removeLead(store_.id(), lead.id, false),
       [email = lead.email](const Empty &) {
         return email + QStringLiteral(" removed. It\u2019s in Archived.");
       },
-      false, true);
+      {}, true);
   co_return co_await changing;
 }
 
 QCoro::Task<> CampaignLeads::pauseOrResumeLead(CampaignLead lead, QString action) {
-  auto changing = sendChange<BulkResult>(
+  if (changing_) {
+    co_return;
+  }
+  QPointer<CampaignLeads> self(this);
+  setChanging(true);
+  const auto finished = qScopeGuard([self] {
+    if (self) {
+      self->setChanging(false);
+    }
+  });
+  auto changing = sendLeadChange<BulkResult>(
       Requests::bulkLeads(store_.id(), action, {lead.id}),
       [email = lead.email, action](const BulkResult &) {
         return email + QLatin1Char(' ') +
                (action == QLatin1String("pause") ? QStringLiteral("paused")
                                                  : QStringLiteral("resumed"));
       },
-      false, false);
+      {}, false);
   co_await changing;
 }
 

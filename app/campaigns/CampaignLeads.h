@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/APIError.h"
-#include "api/TaskHandle.h"
 #include "api/Resource.h"
+#include "api/TaskHandle.h"
 #include "models/campaigns/CampaignStatus.h"
 
 #include <QList>
@@ -80,9 +80,15 @@ public:
   qint64 total() const;
   std::optional<qint64> count(const QString &status) const;
 
+  // The changes of leads below run one at a time: while one runs (its confirmation included)
+  // `leadChangeRunning()` is true and a further call does nothing, so a second press of a
+  // button cannot send the same change again. A change that empties the selection takes out
+  // only the ids it sent; leads ticked while it ran stay ticked.
+  bool leadChangeRunning() const { return changing_; }
   // "pause", "resume" or "remove" on the ticked leads.
   QCoro::Task<> runBulkAction(QString action);
-  QCoro::Task<> restoreSelected();
+  // Whether the ticked leads were restored.
+  QCoro::Task<bool> restoreSelected();
   QCoro::Task<> moveSelected(QString toCampaignId, QString name);
   QCoro::Task<bool> removeLead(CampaignLead lead);
   QCoro::Task<> pauseOrResumeLead(CampaignLead lead, QString action);
@@ -100,18 +106,20 @@ signals:
   void filtersChanged();
   void selectedChanged();
   void loadingMoreChanged();
+  void leadChangeRunningChanged();
 
 private:
   void setLoadingMore(bool loading);
   // Reloads what a change of leads touches: the page, then (unless told not to) the campaign.
   QCoro::Task<> reloadAfterChange(bool campaignToo);
+  void setChanging(bool changing);
   // Sends a change to the campaign's leads. A failure goes to the session's report; a success
-  // shows `done(answer)`, empties the selection when `clearsSelection` and reloads what the
-  // change touches. Whether the change was made.
+  // shows `done(answer)`, takes `sentIds` out of the selection and reloads what the change
+  // touches. Whether the change was made.
   template <typename Answer>
-  QCoro::Task<bool> sendChange(APIRequest<Answer> request,
-                               std::function<QString(const Answer &)> done, bool clearsSelection,
-                               bool campaignToo);
+  QCoro::Task<bool> sendLeadChange(APIRequest<Answer> request,
+                                   std::function<QString(const Answer &)> done,
+                                   QList<QString> sentIds, bool campaignToo);
 
   CampaignStore &store_;
   Resource<LeadPage> *const page_;
@@ -121,6 +129,7 @@ private:
   bool archived_ = false;
   QSet<QString> selected_;
   bool loadingMore_ = false;
+  bool changing_ = false;
   // The pending search of the typed text.
   TaskHandle searchTask_;
 };

@@ -1,6 +1,7 @@
 #include "campaigns/CampaignTabFactory.h"
 
 #include "campaigns/CampaignSettingsTab.h"
+#include "campaigns/LeadsTab.h"
 #include "campaigns/SequenceTab.h"
 #include "campaigns/SubsequencesTab.h"
 
@@ -46,6 +47,9 @@ QWidget *makeCampaignTab(CampaignTab tab, const std::shared_ptr<CampaignStore> &
                          const Campaign &campaign, AppModel *model, QWidget *parent) {
   if (tab == CampaignTab::sequence) {
     return new SequenceTab(store, model, parent);
+  }
+  if (tab == CampaignTab::leads) {
+    return new LeadsTab(store, campaign, model, parent);
   }
   if (tab == CampaignTab::settings) {
     return new CampaignSettingsTab(store, campaign, model, parent);

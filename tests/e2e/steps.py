@@ -379,6 +379,74 @@ def one_campaign(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Campaign leads -----------------------------------------------------------------------
+
+
+@step("Campaign leads: filter, search, tick, a row's Pause, a lead added by hand, a drawer")
+def campaign_leads(d):
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+    _, button = next(rows_of(d, "Campaigns"))
+    tx = d.find("filler", "Campaigns").extents()[0]
+    _, hy, _, hh = button.parent().extents()
+    d.click_at(tx + 60, hy + hh // 2)  # on the campaign's name
+    d.click(d.wait_for("page tab", "Leads"))
+    d.wait_for("filler", "Leads")
+    menu = open_menu(d, d.wait_for("push button", "Status"), "the status menu")
+    pick(d, menu, "Queued", "the status menu")
+    menu = open_menu(d, d.wait_for("push button", "Status"), "the status menu")
+    pick(d, menu, "All statuses", "the status menu")
+    d.click(d.wait_for("text", "Search leads"))
+    d.type("alan")
+    d.key("ctrl+a")
+    d.key("BackSpace")
+    ticks = d.wait("the leads show their tick boxes",
+                   lambda: d.find_all("check box", "Select ", prefix=True) or None)
+    d.click(ticks[0])
+    bar = d.wait_for("filler", "Selected leads")
+    click_button(d, "Pause", within=bar)
+    wait_toast(d, lambda t: t.endswith(" paused"), '"… paused"')
+    # The thirteen columns are wider than the window: the row menus stand at the far end.
+    table = d.find("filler", "Leads")
+    x, y, w, h = table.extents()
+    d.move(x + w // 2, y + h // 2)
+    d.xdotool("click", "--repeat", "400", "--delay", "2", "7")
+    for index, button in rows_of(d, "Leads"):
+        what = "the menu of lead row %d" % (index + 1)
+        menu = open_menu(d, button, what)
+        offered = entries(d, menu)
+        entry = "Pause" if "Pause" in offered else ("Resume" if "Resume" in offered else None)
+        if entry is None:
+            d.key("Escape")
+            d.wait("%s closes on Escape" % what, lambda: d.find("popup menu", "Menu") is None)
+        else:
+            pick(d, menu, entry, what)
+            wait_toast(d, lambda t: t.endswith(" paused") or t.endswith(" resumed"),
+                       '"… paused" or "… resumed"')
+        break
+    click_button(d, "Add leads")
+    box = dialog(d, "Add leads")
+    d.click(d.wait_for("page tab", "One lead"))
+    d.click(d.wait_for("text", "Email"))
+    d.type("clickthrough@example.com")
+    click_button(d, "Add leads", within=box)
+    close_dialog(d, box, "Done")
+    d.move(x + w // 2, y + h // 2)
+    d.xdotool("click", "--repeat", "400", "--delay", "2", "6")  # back to the first columns
+    first = d.wait_for("check box", "Select ", prefix=True)
+    email = first.name[len("Select "):]
+    row = first.parent()
+    x, y, w, h = row.extents()
+    d.click_at(x + 220, y + h // 2)  # on the lead's name
+    drawer = dialog(d, email)
+    close_dialog(d, drawer, "Close") if d.find("push button", "Close", within=drawer) else None
+    if d.find("dialog", email):
+        d.key("Escape")
+        d.wait_gone("dialog", email)
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Campaign settings --------------------------------------------------------------------
 
 

@@ -366,5 +366,88 @@ TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {
   EXPECT_EQ(listReloads(), 1);
 }
 
+TEST_F(CampaignLeadsTest, OneLeadChangeRunsAtATimeAndASecondPressSendsNothing) {
+  store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l2")});
+  server.on("POST", path("/c1/leads/bulk")).json(200, BulkResult{2, 0}.toJson()).hold();
+  QList<bool> running;
+  QObject::connect(store->leads(), &CampaignLeads::leadChangeRunningChanged, store.get(),
+                   [&] { running << store->leads()->leadChangeRunning(); });
+  auto first = begin(store->leads()->runBulkAction(QStringLiteral("pause")));
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+  EXPECT_TRUE(store->leads()->leadChangeRunning());
+
+  // Every other change meanwhile ends at once without a request.
+  run(store->leads()->runBulkAction(QStringLiteral("pause")));
+  run(store->leads()->runBulkAction(QStringLiteral("remove")));
+  EXPECT_FALSE(run(store->leads()->restoreSelected()));
+  run(store->leads()->moveSelected(QStringLiteral("c9"), QStringLiteral("Autumn")));
+  EXPECT_FALSE(run(store->leads()->removeLead(lead("l1"))));
+  run(store->leads()->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
+  EXPECT_FALSE(model->overlays()->awaitsAnswer()) << "no second confirmation";
+  EXPECT_EQ(sent().filter(QStringLiteral("POST")).size(), 1);
+
+  server.releaseAll();
+  ASSERT_TRUE(finish(first));
+  EXPECT_FALSE(store->leads()->leadChangeRunning());
+  EXPECT_EQ(running, (QList<bool>{true, false}));
+  EXPECT_EQ(toastMessages(), QStringList{"2 leads paused"});
+}
+
+TEST_F(CampaignLeadsTest, ARefusedConfirmationEndsTheRunningChange) {
+  store->leads()->setSelected({QStringLiteral("l1")});
+  auto asking = begin(store->leads()->runBulkAction(QStringLiteral("remove")));
+  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
+  EXPECT_TRUE(store->leads()->leadChangeRunning()) << "from the call, its question included";
+  answer(false);
+  ASSERT_TRUE(finish(asking));
+  EXPECT_FALSE(store->leads()->leadChangeRunning());
+}
+
+TEST_F(CampaignLeadsTest, ASuccessTakesOutOnlyTheIdsItSent) {
+  struct Case {
+    const char *name;
+    std::function<QCoro::Task<>(CampaignLeads *)> start;
+    QByteArray path;
+    QJsonObject answer;
+  };
+  const QList<Case> cases{
+      {"pause", [](CampaignLeads *leads) { return leads->runBulkAction(QStringLiteral("pause")); },
+       "/c1/leads/bulk", BulkResult{1, 0}.toJson()},
+      {"move",
+       [](CampaignLeads *leads) {
+         return leads->moveSelected(QStringLiteral("c9"), QStringLiteral("Autumn"));
+       },
+       "/c1/leads/move", MoveResult{1, 0}.toJson()},
+      {"restore",
+       [](CampaignLeads *leads) -> QCoro::Task<> {
+         auto restoring = leads->restoreSelected();
+         co_await restoring;
+       },
+       "/c1/leads/restore", RestoredResult{1}.toJson()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    store->leads()->setSelected({QStringLiteral("l1")});
+    server.on("POST", path(QString::fromLatin1(c.path))).json(200, c.answer).hold();
+    auto acting = begin(c.start(store->leads()));
+    ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
+    store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l9")});
+    server.releaseAll();
+    ASSERT_TRUE(finish(acting));
+    EXPECT_EQ(store->leads()->selected(), QSet<QString>{"l9"}) << "ticked while it ran";
+  }
+}
+
+TEST_F(CampaignLeadsTest, RestoringAnswersWhetherTheLeadsCameBack) {
+  store->leads()->setSelected({QStringLiteral("l1")});
+  server.on("POST", path("/c1/leads/restore")).reply(500);
+  EXPECT_FALSE(run(store->leads()->restoreSelected()));
+  EXPECT_EQ(store->leads()->selected(), QSet<QString>{"l1"});
+  server.on("POST", path("/c1/leads/restore")).json(200, RestoredResult{1}.toJson());
+  EXPECT_TRUE(run(store->leads()->restoreSelected()));
+  EXPECT_TRUE(store->leads()->selected().isEmpty());
+  EXPECT_FALSE(run(store->leads()->restoreSelected())) << "nothing ticked";
+}
+
 } // namespace campaignleadstest
 } // namespace vto::test
