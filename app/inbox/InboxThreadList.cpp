@@ -199,7 +199,6 @@ void InboxThreadList::showPanel(Shows shows) {
   empty_ = nullptr;
   clearButton_ = nullptr;
   auto *content = new QWidget;
-  content->setAutoFillBackground(false);
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(inboxListPadX, inboxListPadY, inboxListPadX, inboxListPadY);
   column->setSpacing(inboxListSpacing);
@@ -252,6 +251,8 @@ void InboxThreadList::showPanel(Shows shows) {
   column->addStretch();
   delete panel_->takeWidget();
   panel_->setWidget(content);
+  // The scroll area fills what it is given; the card's surface shows through here.
+  content->setAutoFillBackground(false);
 }
 
 void InboxThreadList::resizeEvent(QResizeEvent *event) {
