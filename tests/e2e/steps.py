@@ -577,7 +577,7 @@ def open_palette(d):
     return palette
 
 
-@step("Inbox: a row lights up and opens its thread, the status and mailbox menus filter the list")
+@step("Inbox: a row under the pointer opens its thread, the status and mailbox menus filter the list")
 def inbox_rows_and_filters(d):
     open_page(d, "Inbox")
     d.wait_for("push button", "Check mail now")
@@ -595,7 +595,9 @@ def inbox_rows_and_filters(d):
     pick(d, menu, "grace@north.example", "the mailbox menu")
     menu = open_menu(d, d.wait_for("push button", "Filter by mailbox"), "the mailbox menu")
     pick(d, menu, "Every mailbox", "the mailbox menu")
-    d.wait("the list is back", lambda: d.find("push button", "Grace Hopper, Interested"))
+    # The seeded service keeps no read marks: the reloaded list may show the thread unread again.
+    d.wait("the list is back", lambda: d.find("push button", "Grace Hopper, Interested")
+           or d.find("push button", "Grace Hopper, Interested, unread"))
 
 
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
