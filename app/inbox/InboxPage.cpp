@@ -65,7 +65,7 @@ class InboxPageHandle final : public QWidget {
 public:
   explicit InboxPageHandle(InboxPage *page) : page_(page) {
     setFixedWidth(inboxPageHandleWidth);
-    setCursor(Qt::SplitHCursor);
+    applyPointer(this, VtoCursor::columnResize);
     setAccessibleName(QStringLiteral("Resize the conversation list"));
   }
 
@@ -197,7 +197,7 @@ class InboxPageLinkButton final : public QAbstractButton {
 public:
   explicit InboxPageLinkButton(const QString &text) {
     setText(text);
-    setCursor(Qt::PointingHandCursor);
+    applyPointer(this, VtoCursor::link);
     setAccessibleName(text);
     setFocusPolicy(Qt::TabFocus);
   }

@@ -78,11 +78,6 @@ InboxThreadList::InboxThreadList(InboxStore *store, QWidget *parent)
 
 InboxThreadList::~InboxThreadList() = default;
 
-bool InboxThreadList::hasMore() const {
-  const ThreadPage *page = store_ ? store_->threads().value() : nullptr;
-  return page != nullptr && page->nextCursor.has_value();
-}
-
 void InboxThreadList::sync() {
   if (store_.isNull()) {
     return;
@@ -105,8 +100,8 @@ void InboxThreadList::sync() {
   } else {
     tiles_->hide();
     loader_->hide();
-    if (!items_.isEmpty()) {
-      items_.clear();
+    if (!keys_.isEmpty()) {
+      keys_.clear();
       tiles_->setInputs({});
       accessibility_->rowsChanged();
     }
@@ -117,13 +112,14 @@ void InboxThreadList::sync() {
 
 void InboxThreadList::syncList() {
   const ThreadPage *page = store_->threads().value();
-  items_ = page->items; // shared, not copied: the rows keep the page as it was drawn
   hasMore_ = page->nextCursor.has_value();
-  TileList::Inputs in;
-  in.keys.reserve(items_.size());
-  for (const InboxThread &thread : std::as_const(items_)) {
-    in.keys << thread.id;
+  keys_.clear();
+  keys_.reserve(page->items.size());
+  for (const InboxThread &thread : page->items) {
+    keys_ << thread.id;
   }
+  TileList::Inputs in;
+  in.keys = keys_;
   in.rowHeight = ThreadCard::rowHeight;
   in.contentWidth = width();
   in.headerHeight = inboxListTopGap;
@@ -159,14 +155,23 @@ void InboxThreadList::syncList() {
   accessibility_->rowsChanged();
 }
 
-std::shared_ptr<const ThreadCard> InboxThreadList::card(int row) const {
-  if (store_.isNull() || row < 0 || row >= items_.size()) {
+const InboxThread *InboxThreadList::threadAt(int row) const {
+  const ThreadPage *page = store_ ? store_->threads().value() : nullptr;
+  if (page == nullptr || row < 0 || row >= keys_.size() || row >= page->items.size()) {
     return nullptr;
   }
-  const InboxThread &thread = items_[row];
-  return std::make_shared<ThreadCard>(thread, store_->openId() == thread.id,
-                                      store_->labelText(thread.label),
-                                      store_->labelTone(thread.label), double(width()));
+  const InboxThread &thread = page->items[row];
+  return thread.id == keys_[row] ? &thread : nullptr;
+}
+
+std::shared_ptr<const ThreadCard> InboxThreadList::card(int row) const {
+  const InboxThread *thread = threadAt(row);
+  if (thread == nullptr) {
+    return nullptr;
+  }
+  return std::make_shared<ThreadCard>(*thread, store_->openId() == thread->id,
+                                      store_->labelText(thread->label),
+                                      store_->labelTone(thread->label), double(width()));
 }
 
 void InboxThreadList::moved(const TileMove &move) {
@@ -265,20 +270,16 @@ void InboxThreadList::resizeEvent(QResizeEvent *event) {
 }
 
 int InboxThreadList::accessibleRowCount() const {
-  return shows_ == Shows::list ? int(items_.size()) : 0;
+  return shows_ == Shows::list ? int(keys_.size()) : 0;
 }
 
 QString InboxThreadList::accessibleRowKey(int row) const {
-  return row >= 0 && row < items_.size() ? items_[row].id : QString();
+  return keys_.value(row);
 }
 
 std::optional<int> InboxThreadList::accessibleRowIndex(const QString &key) const {
-  for (int row = 0; row < items_.size(); ++row) {
-    if (items_[row].id == key) {
-      return row;
-    }
-  }
-  return std::nullopt;
+  const qsizetype row = keys_.indexOf(key);
+  return row >= 0 ? std::optional(int(row)) : std::nullopt;
 }
 
 QString InboxThreadList::accessibleRowName(int row) const {
@@ -300,8 +301,8 @@ std::optional<int> InboxThreadList::accessibleFocusedRow() const {
 }
 
 void InboxThreadList::accessibleRowPress(int row) {
-  if (store_ && row >= 0 && row < items_.size()) {
-    store_->open(items_[row].id);
+  if (store_ && row >= 0 && row < keys_.size()) {
+    store_->open(keys_[row]);
   }
 }
 

@@ -70,14 +70,17 @@ protected:
 
 private:
   void syncList();
+  // The thread drawn at `row`, while the store's page still has it there.
+  const InboxThread *threadAt(int row) const;
   void showPanel(Shows shows);
-  bool hasMore() const;
 
   QPointer<InboxStore> store_;
   std::function<void()> clear_;
   Shows shows_ = Shows::empty;
-  // The rows as the list was last given them.
-  QList<InboxThread> items_;
+  // The rows' ids as the list was last given them. The threads are read from the store's page
+  // when a row is built, never copied: a copy would share the page's rows, and the store's
+  // next page would then copy all of them rather than append in place.
+  QStringList keys_;
   bool hasMore_ = false;
   TileList *tiles_ = nullptr;
   ListEndLoader *loader_ = nullptr;

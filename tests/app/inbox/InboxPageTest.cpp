@@ -436,6 +436,20 @@ TEST_F(InboxPageTest, SearchWaitsForAPauseAndSendsTheTextAsTyped) {
   EXPECT_EQ(count("GET", threadsPath), first + 1);
 }
 
+TEST_F(InboxPageTest, APauseEndsWithItsPage) {
+  signedIn();
+  serve(pageJson({"t1"}));
+  openPage();
+  loaded();
+  QTest::keyClicks(page->searchField()->editor(), QStringLiteral("acme"));
+  window.reset();
+  page = nullptr;
+  clock.advance(1s);
+  settle();
+  EXPECT_EQ(inbox().filter().query, QString()) << "nothing touches a page that is gone";
+  EXPECT_EQ(count("GET", threadsPath), 1);
+}
+
 TEST_F(InboxPageTest, OnlySpacesFindNothingAndClearFiltersResetsAllInOneChange) {
   signedIn();
   serve(pageJson({"t1"}));
@@ -723,9 +737,13 @@ TEST_F(InboxPageTest, RowsOpenTheirThreadAndAnEqualRowIsNotPreparedAgain) {
   settleFrames();
   EXPECT_EQ(tiles->rowPaint(0), first);
   EXPECT_NE(tiles->rowPaint(2), third);
+  EXPECT_TRUE(inbox().threads().value()->items.isDetached())
+      << "the list keeps no copy of the rows, so the next page appends in place";
   EXPECT_EQ(page->threadList()->accessibleRowName(2),
             QStringLiteral("t3@contact.io, no status, unread"));
   save(QStringLiteral("list"));
+  window->resize(980, 640);
+  save(QStringLiteral("list-980"));
 }
 
 } // namespace inboxpagetest
