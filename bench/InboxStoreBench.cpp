@@ -42,6 +42,9 @@ void BM_AppendPage(benchmark::State &state) {
   for (auto _ : state) {
     state.PauseTiming();
     store.threads().set(held);
+    // The store is the page's only owner in the app (the list view reads it without keeping a
+    // copy): here too, so the append is timed rather than the copy that sharing would force.
+    store.threads().update([](ThreadPage &page) { page.items.detach(); });
     state.ResumeTiming();
     store.threads().update([&next](ThreadPage &page) { InboxStore::mergePage(page, next); });
   }

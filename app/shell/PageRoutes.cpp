@@ -8,6 +8,8 @@
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
 #include "core/WorkspaceSession.h"
+#include "inbox/InboxPage.h"
+#include "inbox/InboxPageStores.h"
 #include "leads/LeadsStore.h"
 #include "shell/PageView.h"
 
@@ -32,6 +34,11 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new AccountsPage(AccountsStore::of(session), &model);
          return new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false);
+       }},
+      {Page::inbox, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new InboxPage(InboxPageStores::of(session)->inbox(), &model);
+         return new PageView(QStringLiteral("Inbox"), page->headerActions(), page, false);
        }},
       // The leads page has no view of its own yet: it shows its title, and showing it starts
       // its store's first load (which the boot intro waits for when the app opens on it).

@@ -334,6 +334,14 @@ Format::Digits Format::digitsOnly(QStringView text) {
 
 // --- Dates ---------------------------------------------------------------------------------
 
+QString Format::timeOfDay(const QDateTime &instant) {
+  if (!instant.isValid()) {
+    return {};
+  }
+  const Environment env = environment();
+  return formatFields(instant, timeFields, env.locale, env.timeZone);
+}
+
 QString Format::shortDate(const std::optional<QString> &date) {
   const auto instant = PlatformDate::parse(date);
   if (!instant) {

@@ -47,6 +47,9 @@ public:
   // The time when the date falls on today, else day and short month; empty when the date
   // is absent or unreadable.
   static QString shortDate(const std::optional<QString> &date);
+  // The time of day in the user's locale and time zone: hours with the locale's hour cycle
+  // (and its day-period marker where it uses one), then minutes; empty for an invalid time.
+  static QString timeOfDay(const QDateTime &instant);
   // "5 March 2025 at 3:07pm", always in British day order and a US English time; empty when
   // the date is absent or unreadable.
   static QString longDate(const std::optional<QString> &date);

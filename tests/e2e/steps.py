@@ -708,6 +708,29 @@ def open_palette(d):
     return palette
 
 
+@step("Inbox: a row under the pointer opens its thread, the status and mailbox menus filter the list")
+def inbox_rows_and_filters(d):
+    open_page(d, "Inbox")
+    d.wait_for("push button", "Check mail now")
+    row = d.wait_for("push button", "Grace Hopper, Interested, unread")
+    d.wait("the first conversation is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait("the opened conversation is marked read",
+           lambda: d.find("push button", "Grace Hopper, Interested"))
+    menu = open_menu(d, d.wait_for("push button", "Filter by status"), "the status menu")
+    pick(d, menu, "Not now", "the status menu")
+    menu = open_menu(d, d.wait_for("push button", "Filter by status"), "the status menu")
+    pick(d, menu, "All statuses", "the status menu")
+    menu = open_menu(d, d.wait_for("push button", "Filter by mailbox"), "the mailbox menu")
+    pick(d, menu, "grace@north.example", "the mailbox menu")
+    menu = open_menu(d, d.wait_for("push button", "Filter by mailbox"), "the mailbox menu")
+    pick(d, menu, "Every mailbox", "the mailbox menu")
+    # The seeded service keeps no read marks: the reloaded list may show the thread unread again.
+    d.wait("the list is back", lambda: d.find("push button", "Grace Hopper, Interested")
+           or d.find("push button", "Grace Hopper, Interested, unread"))
+
+
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
 def palette_keys(d):
     d.park_pointer()

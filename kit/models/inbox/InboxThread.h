@@ -73,3 +73,9 @@ size_t qHash(const InboxThread::LeadRef &lead, size_t seed = 0);
 size_t qHash(const InboxThread &thread, size_t seed = 0);
 
 } // namespace vto
+
+// Its members (strings, numbers, flags and optionals of them) keep no pointer into the thread
+// itself, so a list of threads may move them as bytes: a list of ten thousand grows by a
+// reallocation rather than by moving each row.
+Q_DECLARE_TYPEINFO(vto::InboxThread::LeadRef, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vto::InboxThread, Q_RELOCATABLE_TYPE);

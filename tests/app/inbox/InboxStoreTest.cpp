@@ -16,7 +16,8 @@ TEST_F(InboxStoreTest, LoadsListAndLabelsOnceAndAgainAfterACancelledFirstLoad) {
 
   TaskHandle first = TaskHandle::start(
       [this](CancelToken cancel) { return inbox().loadIfNeeded(std::move(cancel)); });
-  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  // Both requests of the first load reach the service before it is cancelled.
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1 && count("GET", labelsPath) == 1; }));
   EXPECT_TRUE(inbox().loaded());
   EXPECT_FALSE(model->session()->hasData(Page::inbox)) << "the first load runs";
   first.cancel();

@@ -1,5 +1,7 @@
 #include "e2e/service/SeededService.h"
 
+#include "e2e/service/SeededInbox.h"
+
 #include "support/TestServer.h"
 
 #include "models/analytics/AnalyticsSummary.h"
@@ -434,7 +436,32 @@ void SeededService::setupWorkspace() {
          accepted.jobId = QUuid::createUuid().toString(QUuid::WithoutBraces);
          return json(202, accepted.toJson());
        }},
-      {"GET", {"inbox", "threads"}, read, [](Call &) { return json(200, ThreadPage{}.toJson()); }},
+      {"GET",
+       {"inbox", "threads"},
+       read,
+       [](Call &) { return json(200, SeededInbox::page().toJson()); }},
+      // Opening a conversation: its detail, and the read mark.
+      {"GET",
+       {"inbox", "threads", "{}"},
+       read,
+       [](Call &call) {
+         const auto detail = SeededInbox::detail(call.argument(0));
+         return detail ? json(200, detail->toJson())
+                       : problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"),
+                                 QStringLiteral("No such conversation."));
+       }},
+      {"PATCH",
+       {"inbox", "threads", "{}"},
+       write,
+       [](Call &call) {
+         auto thread = SeededInbox::thread(call.argument(0));
+         if (!thread) {
+           return problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"),
+                          QStringLiteral("No such conversation."));
+         }
+         thread->unread = call.body.value(QLatin1String("unread")).toBool(thread->unread);
+         return json(200, thread->toJson());
+       }},
       {"POST",
        {"client-workspaces"},
        write,

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/inbox/InboxThread.h"
+#include "models/inbox/ThreadDetail.h"
+#include "models/inbox/ThreadPage.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace vto::e2e {
+
+// The seeded workspace's unified inbox: a handful of conversations across two mailboxes, one
+// unread, one a bounce, one with drafts waiting, some labelled.
+namespace SeededInbox {
+
+ThreadPage page();
+std::optional<InboxThread> thread(const QString &id);
+std::optional<ThreadDetail> detail(const QString &id);
+
+} // namespace SeededInbox
+
+} // namespace vto::e2e
