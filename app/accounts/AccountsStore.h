@@ -120,6 +120,9 @@ public:
   // Runs `work` as the store's own: it is cancelled when the store goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
 
+  // What `save` answers after a version conflict, once it has fetched the mailbox again.
+  static const QString &conflictMessage();
+
   // How long after an add the list is reloaded, to show the first connection check.
   static constexpr int addReloadSeconds = 6;
 
