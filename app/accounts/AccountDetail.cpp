@@ -129,9 +129,22 @@ void AccountDetail::open(AccountsStore *store, AppModel *model, const QString &m
   }
   QPointer<AccountsStore> held(store);
   QPointer<AppModel> app(model);
-  model->overlays()->present(address, std::nullopt, accountDetailWidth, [&] {
-    return new AccountDetail(held, app, mailboxId, Tab::activity, std::move(rampup));
-  });
+  AccountDetail *page = nullptr;
+  model->overlays()->present(
+      address, std::nullopt, accountDetailWidth,
+      [&] {
+        page = new AccountDetail(held, app, mailboxId, Tab::activity, std::move(rampup));
+        return page;
+      },
+      [&] { return page->takeFooter(); });
+}
+
+QWidget *AccountDetail::takeFooter() {
+  if (footer_ && footer_->parent() == this) {
+    layout()->removeWidget(footer_);
+    footer_->setParent(nullptr);
+  }
+  return footer_;
 }
 
 void AccountDetail::setupHeader() {
@@ -673,6 +686,7 @@ void AccountDetail::refreshArea(const std::optional<Mailbox> &mailbox) {
   if (key != areaKey_) {
     areaKey_ = key;
     if (areaContent_ != nullptr && areaContent_ != activity_ && areaContent_ != settingsScroll()) {
+      areaContent_->hide();
       areaContent_->deleteLater();
     } else if (areaContent_ != nullptr) {
       areaContent_->hide();
@@ -786,10 +800,11 @@ void AccountDetail::refreshActivity(const Mailbox &mailbox) {
     historyKey_ = key;
     QLayout *slot = historySlot_->layout();
     while (QLayoutItem *item = slot->takeAt(0)) {
-      if (item->widget() != nullptr && item->widget() != chart_ && item->widget() != caption_) {
-        item->widget()->deleteLater();
-      } else if (item->widget() != nullptr) {
-        item->widget()->hide();
+      if (QWidget *widget = item->widget()) {
+        widget->hide();
+        if (widget != chart_ && widget != caption_) {
+          widget->deleteLater();
+        }
       }
       delete item;
     }
@@ -833,6 +848,9 @@ void AccountDetail::refreshActivity(const Mailbox &mailbox) {
 }
 
 void AccountDetail::refreshFooter(const std::optional<Mailbox> &mailbox) {
+  if (footer_.isNull()) {
+    return;
+  }
   const bool member = isMember();
   const bool settings = tab_ == Tab::settings;
   footerSkeleton_->setVisible(!mailbox);
@@ -859,7 +877,7 @@ void AccountDetail::refreshFooter(const std::optional<Mailbox> &mailbox) {
 }
 
 void AccountDetail::refreshDefaultButton() {
-  if (model_.isNull()) {
+  if (model_.isNull() || footer_.isNull()) {
     return;
   }
   const std::optional<VtoModalSpec> &modal = model_->overlays()->modal();

@@ -128,6 +128,9 @@ public:
   VtoSegmented *tabControl() const { return tabs_; }
   QWidget *tabArea() const { return area_; }
   QWidget *footerRow() const { return footer_; }
+  // Hands the footer row to the modal's button row, where it stays in view below the
+  // scrolling body.
+  QWidget *takeFooter();
   VtoSegmented *rangeControl() const { return rangeControl_; }
   ActivityChart *chart() const { return chart_; }
   AccountDetailSettings *settings() const { return settings_; }
@@ -212,7 +215,8 @@ private:
   TextBlock *caption_ = nullptr;
   AccountDetailSettings *settings_ = nullptr;
   QWidget *settingsScroll_ = nullptr;
-  QWidget *footer_ = nullptr;
+  // Owned by the modal's button row once taken: it may go before the page does.
+  QPointer<QWidget> footer_;
   QWidget *footerSkeleton_ = nullptr;
   VtoButton *removeButton_ = nullptr;
   VtoButton *cancelButton_ = nullptr;

@@ -21,7 +21,9 @@
 #include "models/mailboxes/AccountWords.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -85,6 +87,8 @@ QWidget *AccountDetailSettings::senderCard() {
       QStringLiteral("Signature"),
       QStringLiteral("Added under every email this account sends. Plain text; blank lines stay."),
       std::nullopt, signature_));
+  name_->editor()->setAccessibleName(QStringLiteral("Sender name"));
+  signature_->editor()->setAccessibleName(QStringLiteral("Signature"));
   connect(name_, &VtoTextField::textChanged, this, [this](const QString &text) {
     page_->edit([&](auto &form) { form.displayName = text; });
   });
@@ -133,6 +137,8 @@ QWidget *AccountDetailSettings::sendingCard() {
                                              "account."),
                               std::nullopt, gap_),
                  1, Qt::AlignTop);
+  limit_->field()->editor()->setAccessibleName(QStringLiteral("Daily limit"));
+  gap_->field()->editor()->setAccessibleName(QStringLiteral("Minimum wait"));
   connect(limit_, &NumberBox::textChanged, this,
           [this](const QString &text) { page_->edit([&](auto &form) { form.sendLimit = text; }); });
   connect(gap_, &NumberBox::textChanged, this,
@@ -168,6 +174,7 @@ QWidget *AccountDetailSettings::trackingCard() {
                                  QStringLiteral("Up to 20. Filter the accounts list by tag; "
                                                 "campaigns can pick accounts by tag."),
                                  std::nullopt, tags_));
+  tracking_->editor()->setAccessibleName(QStringLiteral("Custom tracking domain"));
   connect(tracking_, &VtoTextField::textChanged, this, [this](const QString &text) {
     page_->edit([&](auto &form) { form.trackingDomain = text; });
   });

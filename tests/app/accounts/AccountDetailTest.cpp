@@ -98,6 +98,7 @@ protected:
   }
 
   AccountDetail *open() {
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
     window = std::make_unique<MainWindow>(model.get());
     window->overlayHost()->setContent(new QWidget);
     window->resize(1320, 860);
