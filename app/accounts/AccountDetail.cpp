@@ -19,6 +19,7 @@
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoTextArea.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -27,11 +28,14 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/images/Clipboard.h"
+#include "overlays/menus/TooltipModifier.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <chrono>
 
@@ -80,6 +84,28 @@ QWidget *accountLegendItem(const QString &text, const ThemedColor &color) {
   row->addWidget(new TextBlock(text, vtoText(Tokens::Typography::caption, Palette::textMuted),
                                false, Qt::AlignLeft | Qt::AlignVCenter));
   return item;
+}
+
+// A tab's content coming in: its opacity rises over the standard 0.16 s, at once under reduce
+// motion.
+void accountDetailFadeIn(QWidget *content) {
+  const std::optional<Animation> fade = Motion::resolved(Motion::standard, reduceMotion());
+  if (!fade) {
+    return;
+  }
+  auto *effect = new QGraphicsOpacityEffect(content);
+  effect->setOpacity(0);
+  content->setGraphicsEffect(effect);
+  auto *rise = new QVariantAnimation(content);
+  rise->setStartValue(0.0);
+  rise->setEndValue(1.0);
+  rise->setDuration(fade->msecs());
+  rise->setEasingCurve(fade->easing());
+  QObject::connect(rise, &QVariantAnimation::valueChanged, effect,
+                   [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+  QObject::connect(rise, &QVariantAnimation::finished, content,
+                   [content] { content->setGraphicsEffect(nullptr); });
+  rise->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool accountReconnects(const Mailbox &mailbox) {
@@ -655,7 +681,7 @@ void AccountDetail::refreshHeader(const std::optional<Mailbox> &mailbox) {
   const AccountWords::Status status = AccountWords::status(*mailbox);
   auto *badge = new VtoBadge(status.label, status.tone, true, status.pulse, headerLead_);
   if (status.hint) {
-    badge->setToolTip(*status.hint);
+    vtoTooltip(badge, *status.hint, TooltipPlacement::bottom);
   }
   row->addWidget(badge);
   const AccountWords::Brand brand = AccountWords::providerBrand(*mailbox);
@@ -709,6 +735,7 @@ void AccountDetail::refreshArea(const std::optional<Mailbox> &mailbox) {
         area_->layout()->addWidget(areaContent_);
       }
       areaContent_->show();
+      accountDetailFadeIn(areaContent_);
     }
   }
   if (mailbox && key == QLatin1String("activity")) {

@@ -8,15 +8,18 @@
 
 #include "api/Format.h"
 #include "design/controls/NumberBox.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoField.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/ModalScroll.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/menus/OverlayHooks.h"
 
@@ -25,6 +28,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <chrono>
 
@@ -337,6 +341,11 @@ TEST_P(AccountDetailTest, RemoveThenCancelGivesThePageBackAsItWas) {
   EXPECT_EQ(page->form()->sendLimit, QStringLiteral("55"));
   EXPECT_EQ(page->settings()->limitBox()->text(), QStringLiteral("55"));
   EXPECT_EQ(count("DELETE", mailboxPath("m1")), 0);
+
+  server.on("PATCH", mailboxPath("m1"))
+      .json(200, ada(QStringLiteral("active"), {{"sendLimit", 55}}));
+  page->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return detail() == nullptr; })) << "the page given back still closes";
 }
 
 TEST_P(AccountDetailTest, CopiedGoesAfterItsTime) {
@@ -443,6 +452,12 @@ TEST_P(AccountDetailTest, ATrackingProblemStandsUnderTheFieldAndSavesNothing) {
   EXPECT_FALSE(settings->checkDNSButton()->isHidden()) << "capitals are the same host";
   type(settings->trackingInput()->editor(), QStringLiteral("localhost"));
   EXPECT_TRUE(settings->checkDNSButton()->isHidden());
+  EXPECT_EQ(settings->trackingField()->messageLine()->text(),
+            QStringLiteral("Enter a host name such as ") + AccountDetail::exampleTrackingHost);
+  auto *scroll = page->findChild<ModalScroll *>();
+  ASSERT_NE(scroll, nullptr);
+  settle();
+  scroll->scrollArea()->ensureWidgetVisible(settings->trackingField());
   picture(QStringLiteral("settings-problem"));
   page->saveButton()->click();
   settle();
