@@ -32,12 +32,14 @@ QList<MailboxHistory::Day> ninetyDays() {
 }
 
 // One full paint of the account page's chart at its size on the page: 90 days of bars, the
-// scale, the date labels and, in the second case, the card of the hovered day.
-void paintChart(benchmark::State &state, bool hovered) {
+// scale and the date labels; then the same right after new days arrived, and with the card of
+// the hovered day.
+void paintChart(benchmark::State &state, bool hovered, bool fresh = false) {
   ThemeEnvironment::shared().setReduceMotion(true);
   ActivityChart chart;
   chart.resize(880, 300);
-  chart.setDays(ninetyDays());
+  const QList<MailboxHistory::Day> days = ninetyDays();
+  chart.setDays(days);
   chart.show();
   if (hovered) {
     QMouseEvent move(QEvent::MouseMove, QPointF(440, 150), QPointF(440, 150), Qt::NoButton,
@@ -46,6 +48,9 @@ void paintChart(benchmark::State &state, bool hovered) {
   }
   QImage canvas(chart.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
+    if (fresh) {
+      chart.setDays(days); // new days: the bars are drawn anew, not taken from the last paint
+    }
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     chart.render(&painter);
@@ -58,6 +63,11 @@ void BM_ActivityChartNinetyDays(benchmark::State &state) {
   paintChart(state, false);
 }
 BENCHMARK(BM_ActivityChartNinetyDays)->Unit(benchmark::kMicrosecond);
+
+void BM_ActivityChartNinetyDaysFresh(benchmark::State &state) {
+  paintChart(state, false, true);
+}
+BENCHMARK(BM_ActivityChartNinetyDaysFresh)->Unit(benchmark::kMicrosecond);
 
 void BM_ActivityChartNinetyDaysHovered(benchmark::State &state) {
   paintChart(state, true);

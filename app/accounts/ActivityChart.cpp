@@ -130,6 +130,7 @@ ActivityChart::ActivityChart(QWidget *parent) : QWidget(parent) {
 
 void ActivityChart::setDays(const QList<Day> &days) {
   days_ = days;
+  ++daysVersion_;
   update();
 }
 
@@ -208,31 +209,30 @@ void ActivityChart::paintEvent(QPaintEvent *) {
   painter.fillRect(QRectF(gutter, bottom - 1, g.width - trailing - gutter, 1),
                    Palette::borderSubtle.resolved(scheme));
 
-  const std::optional<qsizetype> hovered = active();
-  if (hovered) {
-    ControlPaint::fill(painter, QRectF(gutter + double(*hovered) * g.slot, 0, g.slot, bottom),
+  // -1 when no day is hovered.
+  const qsizetype hovered = active().value_or(-1);
+  if (hovered >= 0) {
+    ControlPaint::fill(painter, QRectF(gutter + double(hovered) * g.slot, 0, g.slot, bottom),
                        chartSlotRadius,
                        Palette::textPrimary.withOpacity(chartSlotOpacity).resolved(scheme));
   }
 
   const double rise = entered_.value();
-  const double radius = std::min(g.bar / 2, 2.0);
-  const QColor warm = Palette::brand.resolved(scheme);
-  const QColor live = Palette::success.resolved(scheme);
-  for (qsizetype i = 0; i < days_.size(); ++i) {
-    painter.setOpacity(hovered && *hovered != i ? chartDimmed : 1);
-    const double warmHeight = double(warmupValue(days_[i])) * g.unit * rise;
-    const double liveHeight = double(liveValue(days_[i])) * g.unit * rise;
-    if (warmHeight > 0) {
-      ControlPaint::fill(painter, QRectF(g.warmupX(i), bottom - warmHeight, g.bar, warmHeight),
-                         radius, warm);
-    }
-    if (liveHeight > 0) {
-      ControlPaint::fill(painter, QRectF(g.liveX(i), bottom - liveHeight, g.bar, liveHeight),
-                         radius, live);
+  if (rise < 1) {
+    paintBars(painter, g, rise); // rising: drawn as they go
+  } else {
+    // Settled: the bars come from one layer, dimmed as a whole while a day is hovered, with
+    // that day's bars drawn again at full strength over it.
+    painter.setOpacity(hovered >= 0 ? chartDimmed : 1);
+    painter.drawPixmap(0, 0, barLayer(g));
+    painter.setOpacity(1);
+    if (hovered >= 0) {
+      painter.save();
+      painter.setClipRect(QRectF(gutter + double(hovered) * g.slot, 0, g.slot, bottom));
+      painter.drawPixmap(0, 0, layer_);
+      painter.restore();
     }
   }
-  painter.setOpacity(1);
 
   // The first, middle and last day under the bars.
   if (!days_.isEmpty()) {
@@ -248,9 +248,51 @@ void ActivityChart::paintEvent(QPaintEvent *) {
                      Format::dayLabel(days_.at(labelled[2]).day));
   }
 
-  if (hovered) {
-    paintTooltip(painter, g, *hovered);
+  if (hovered >= 0) {
+    paintTooltip(painter, g, hovered);
   }
+}
+
+void ActivityChart::paintBars(QPainter &painter, const Geometry &g, double rise) const {
+  const ColorScheme scheme = schemeFor(this);
+  const qsizetype hovered = active().value_or(-1);
+  const double radius = std::min(g.bar / 2, 2.0);
+  const QColor warm = Palette::brand.resolved(scheme);
+  const QColor live = Palette::success.resolved(scheme);
+  for (qsizetype i = 0; i < days_.size(); ++i) {
+    painter.setOpacity(hovered >= 0 && hovered != i && rise < 1 ? chartDimmed : 1);
+    const double warmHeight = double(warmupValue(days_[i])) * g.unit * rise;
+    const double liveHeight = double(liveValue(days_[i])) * g.unit * rise;
+    if (warmHeight > 0) {
+      ControlPaint::fill(painter, QRectF(g.warmupX(i), g.height - warmHeight, g.bar, warmHeight),
+                         radius, warm);
+    }
+    if (liveHeight > 0) {
+      ControlPaint::fill(painter, QRectF(g.liveX(i), g.height - liveHeight, g.bar, liveHeight),
+                         radius, live);
+    }
+  }
+  painter.setOpacity(1);
+}
+
+const QPixmap &ActivityChart::barLayer(const Geometry &g) {
+  const double ratio = devicePixelRatioF();
+  const QString key = QStringLiteral("%1 %2 %3x%4 %5")
+                          .arg(daysVersion_)
+                          .arg(int(schemeFor(this)))
+                          .arg(width())
+                          .arg(height())
+                          .arg(ratio);
+  if (key != layerKey_) {
+    layer_ = QPixmap((QSizeF(size()) * ratio).toSize());
+    layer_.setDevicePixelRatio(ratio);
+    layer_.fill(Qt::transparent);
+    QPainter painter(&layer_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintBars(painter, g, 1);
+    layerKey_ = key;
+  }
+  return layer_;
 }
 
 void ActivityChart::paintTooltip(QPainter &painter, const Geometry &g, qsizetype index) {

@@ -4,6 +4,7 @@
 #include "models/mailboxes/MailboxPage.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -84,12 +85,19 @@ protected:
 
 private:
   void paintEmpty(QPainter &painter);
+  void paintBars(QPainter &painter, const Geometry &geometry, double rise) const;
+  // Every bar, fully risen, as drawn last; drawn again when the days, size, scheme or pixel
+  // ratio change. The hovered day's bars go over it, and the others show through it dimmed.
+  const QPixmap &barLayer(const Geometry &geometry);
   void paintTooltip(QPainter &painter, const Geometry &geometry, qsizetype index);
 
   QList<Day> days_;
   std::optional<qsizetype> active_;
   AnimatedValue entered_;
   AnimatedValue hover_;
+  QPixmap layer_;
+  QString layerKey_;
+  quint64 daysVersion_ = 0;
 };
 
 } // namespace vto
