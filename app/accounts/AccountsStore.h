@@ -165,6 +165,8 @@ signals:
 
 private:
   void setSelected(QSet<QString> selected);
+  // The ids of `visible`, in order, without copying the mailboxes.
+  QList<QString> visibleIds() const;
   void setBulkBusy(std::optional<QString> action);
   // The toasts that tell how a bulk action went.
   void tellBulk(const MailboxBulkBody &body, const MailboxBulkResult &result);

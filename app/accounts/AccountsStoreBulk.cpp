@@ -49,27 +49,35 @@ void AccountsStore::setBulkBusy(std::optional<QString> action) {
   }
 }
 
+QList<QString> AccountsStore::visibleIds() const {
+  QList<QString> ids;
+  const MailboxPage *held = page_->value();
+  if (held == nullptr) {
+    return ids;
+  }
+  const QString needle = query_.trimmed().toLower();
+  ids.reserve(held->items.size());
+  for (const Mailbox &item : held->items) {
+    if (item.role != QLatin1String("pool") && matches(item, needle)) {
+      ids.append(item.id);
+    }
+  }
+  return ids;
+}
+
 void AccountsStore::toggle(const QString &id, bool range) {
   const bool was = selected_.contains(id);
   QSet<QString> next = selected_;
   if (range && anchor_) {
-    const QList<Mailbox> shown = visible();
-    qsizetype from = -1;
-    qsizetype to = -1;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-      if (shown[i].id == *anchor_) {
-        from = i;
-      }
-      if (shown[i].id == id) {
-        to = i;
-      }
-    }
+    const QList<QString> shown = visibleIds();
+    const qsizetype from = shown.indexOf(*anchor_);
+    const qsizetype to = shown.indexOf(id);
     if (from >= 0 && to >= 0) {
       for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i) {
         if (was) {
-          next.remove(shown[i].id);
+          next.remove(shown[i]);
         } else {
-          next.insert(shown[i].id);
+          next.insert(shown[i]);
         }
       }
       anchor_ = id;
@@ -90,11 +98,8 @@ void AccountsStore::selectAll(bool on) {
   anchor_.reset();
   QSet<QString> next;
   if (on) {
-    const QList<Mailbox> shown = visible();
-    next.reserve(shown.size());
-    for (const Mailbox &mailbox : shown) {
-      next.insert(mailbox.id);
-    }
+    const QList<QString> shown = visibleIds();
+    next = QSet<QString>(shown.cbegin(), shown.cend());
   }
   setSelected(std::move(next));
 }

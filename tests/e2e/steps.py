@@ -554,7 +554,7 @@ def account_rows(d):
                          % (tested, paused, refused))
 
 
-@step("Accounts: a row opens its page, a new daily limit saves, Remove then Cancel keeps it")
+@step("Accounts: a row opens its page, a new sender name saves, Remove then Cancel keeps it")
 def account_page(d):
     table = d.wait_for("filler", "Account list")
     for _, button in shown_rows_of(d, "Account list"):
@@ -565,9 +565,11 @@ def account_page(d):
     d.wait("the account page comes into place", lambda: settled(d, box))
     title = box.name
     d.click(d.wait_for("page tab", "Settings", within=box))
-    d.click(d.wait_for("text", "Daily limit", within=box))
-    d.key("ctrl+a")
-    d.type("35")
+    name = d.wait_for("text", "Sender name", within=box)
+    d.wait('"Sender name" is in place', lambda: settled(d, name))
+    d.click(name)
+    d.key("End")
+    d.type(" L.")
     click_button(d, "Remove account", within=box)
     close_dialog(d, dialog(d, "Remove %s?" % title), "Cancel")
     box = dialog(d, title)
