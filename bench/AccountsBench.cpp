@@ -98,6 +98,43 @@ void BM_StatusCounts(benchmark::State &state) {
 }
 BENCHMARK(BM_StatusCounts)->Unit(benchmark::kMillisecond);
 
+// A Shift range from the first visible row to the last, over 10 000 mailboxes.
+void BM_ShiftRange(benchmark::State &state) {
+  AccountsStore store;
+  store.page().set(bigPage(10'000));
+  const QList<Mailbox> shown = store.visible();
+  for (auto _ : state) {
+    store.selectAll(false);
+    store.toggle(shown.constFirst().id);
+    store.toggle(shown.constLast().id, true);
+    benchmark::DoNotOptimize(store.selected().size());
+  }
+  state.counters["selected"] = double(store.selected().size());
+}
+BENCHMARK(BM_ShiftRange)->Unit(benchmark::kMillisecond);
+
+// Every visible row ticked at once, then the ticked rows as the bulk bar reads them.
+void BM_SelectAll(benchmark::State &state) {
+  AccountsStore store;
+  store.page().set(bigPage(10'000));
+  for (auto _ : state) {
+    store.selectAll(false);
+    store.selectAll(true);
+    benchmark::DoNotOptimize(store.selected().size());
+  }
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
+
+void BM_SelectedMailboxes(benchmark::State &state) {
+  AccountsStore store;
+  store.page().set(bigPage(10'000));
+  store.selectAll(true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(store.selectedMailboxes());
+  }
+}
+BENCHMARK(BM_SelectedMailboxes)->Unit(benchmark::kMillisecond);
+
 // Fifty pages of 200 joined into one list, each page handed over as the service's answer.
 void BM_JoinPages(benchmark::State &state) {
   QList<MailboxPage> pages;

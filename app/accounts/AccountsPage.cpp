@@ -1,6 +1,7 @@
 #include "accounts/AccountsPage.h"
 
 #include "accounts/AccountColumns.h"
+#include "accounts/AccountDetail.h"
 #include "accounts/AccountsStore.h"
 #include "accounts/ArchivedAccountsModal.h"
 #include "accounts/CapacityStrip.h"
@@ -42,7 +43,6 @@ constexpr double rowHeight = 36;
 constexpr int menuWidth = 180;
 constexpr int actionsGap = 4;
 constexpr int actionsPadding = 8;
-constexpr double accountWidth = 880;
 constexpr double addWidth = 520;
 
 enum class EmptyKind { error, noMatch, none };
@@ -424,15 +424,14 @@ void AccountsPage::showEmpty() {
 }
 
 void AccountsPage::openAccount(const Mailbox &mailbox) {
-  if (model_.isNull()) {
+  if (model_.isNull() || store_.isNull()) {
     return;
   }
-  // What the account shows until its own page is built: where it is and how it is doing.
-  const QString summary = AccountWords::providerLabel(mailbox) + QStringLiteral(" \u00b7 ") +
-                          AccountWords::status(mailbox).label;
-  model_->overlays()->present(mailbox.address, std::nullopt, accountWidth, [&] {
-    return new TextBlock(summary, vtoText(Tokens::Typography::body, Palette::textSecondary), true,
-                         Qt::AlignLeft | Qt::AlignTop);
+  QPointer<AccountsPage> self(this);
+  AccountDetail::open(store_, model_, mailbox.id, mailbox.address, [self](const Mailbox &shown) {
+    if (self) {
+      self->openInRampup(shown);
+    }
   });
 }
 

@@ -64,6 +64,10 @@ AccountsStore *AccountsStore::of(const WorkspaceSession &session) {
   return dynamic_cast<AccountsStore *>(session.store(Page::accounts));
 }
 
+const QString &AccountsStore::conflictMessage() {
+  return conflictText;
+}
+
 WorkspaceSession *AccountsStore::session() const {
   return session_;
 }

@@ -25,6 +25,8 @@
 namespace vto {
 
 struct Job;
+struct MailboxBulkBody;
+struct MailboxBulkResult;
 struct MailboxConnectionIn;
 struct NewMailboxBody;
 class WorkspaceSession;
@@ -117,8 +119,32 @@ public:
                                                 CancelToken cancel = {});
   QCoro::Task<std::optional<Mailbox>> addMailbox(NewMailboxBody body, CancelToken cancel = {});
 
+  // The ticked mailboxes, hidden ones included; the row last toggled.
+  const QSet<QString> &selected() const { return selected_; }
+  const std::optional<QString> &anchor() const { return anchor_; }
+  // The action key of the bulk action in flight.
+  const std::optional<QString> &bulkBusy() const { return bulkBusy_; }
+  // Ticks or unticks one row; with `range` (Shift held in that click) the visible rows from
+  // the anchor to it all take the opposite of its state before the click.
+  void toggle(const QString &id, bool range = false);
+  // True: exactly the visible rows; false: none (the bar's Clear and Escape too).
+  void selectAll(bool on);
+  // The visible mailboxes that are ticked, in visible order.
+  QList<Mailbox> selectedMailboxes() const;
+  // One action on many mailboxes; a second call while one runs does nothing.
+  QCoro::Task<> bulk(MailboxBulkBody body, CancelToken cancel = {});
+  void endBulk();
+  // Puts removed mailboxes back as work of the store's own, one after the other.
+  void undoRemove(QList<QString> ids);
+  QCoro::Task<> restore(QList<QString> ids, CancelToken cancel = {});
+  // The word each bulk action's result uses; "updated" for a key it lacks.
+  static QString bulkVerb(const QString &action);
+
   // Runs `work` as the store's own: it is cancelled when the store goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
+
+  // What `save` answers after a version conflict, once it has fetched the mailbox again.
+  static const QString &conflictMessage();
 
   // How long after an add the list is reloaded, to show the first connection check.
   static constexpr int addReloadSeconds = 6;
@@ -134,8 +160,16 @@ signals:
   void busyChanged();
   void detailsChanged();
   void historyChanged();
+  void selectedChanged();
+  void bulkBusyChanged();
 
 private:
+  void setSelected(QSet<QString> selected);
+  // The ids of `visible`, in order, without copying the mailboxes.
+  QList<QString> visibleIds() const;
+  void setBulkBusy(std::optional<QString> action);
+  // The toasts that tell how a bulk action went.
+  void tellBulk(const MailboxBulkBody &body, const MailboxBulkResult &result);
   void setBusy(const QString &id, bool busy);
   void putDetail(const QString &id, const Mailbox &mailbox);
   // Replaces the first listed mailbox with `id` by `mailbox`.
@@ -156,6 +190,9 @@ private:
   bool loaded_ = false;
   QHash<QString, Mailbox> details_;
   QHash<QString, MailboxHistory> history_;
+  QSet<QString> selected_;
+  std::optional<QString> anchor_;
+  std::optional<QString> bulkBusy_;
   std::vector<TaskHandle> work_;
 };
 

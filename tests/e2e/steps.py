@@ -685,6 +685,30 @@ def account_rows(d):
                          % (tested, paused, refused))
 
 
+@step("Accounts: a row opens its page, a new sender name saves, Remove then Cancel keeps it")
+def account_page(d):
+    table = d.wait_for("filler", "Account list")
+    for _, button in shown_rows_of(d, "Account list"):
+        _, top, _, height = button.parent().extents()
+        d.click_at(table.extents()[0] + 80, top + height // 2)
+        break
+    box = d.wait("the account page opens", lambda: d.find("dialog"))
+    d.wait("the account page comes into place", lambda: settled(d, box))
+    title = box.name
+    d.click(d.wait_for("page tab", "Settings", within=box))
+    name = d.wait_for("text", "Sender name", within=box)
+    d.wait('"Sender name" is in place', lambda: settled(d, name))
+    d.click(name)
+    d.key("End")
+    d.type(" L.")
+    click_button(d, "Remove account", within=box)
+    close_dialog(d, dialog(d, "Remove %s?" % title), "Cancel")
+    box = dialog(d, title)
+    click_button(d, "Save changes", within=box, what='"Save changes" with the edit kept')
+    wait_toast(d, lambda t: t == "Settings saved", '"Settings saved"')
+    d.wait_gone("dialog", title)
+
+
 @step("Accounts: the archive restores an account")
 def account_archive(d):
     click_button(d, "Archived accounts")

@@ -3,6 +3,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -59,6 +61,15 @@ void watchTextEditing() {
   editor() = QApplication::focusWidget();
   QObject::connect(qApp, &QApplication::focusChanged, qApp,
                    [](QWidget *, QWidget *now) { editor() = now; });
+}
+
+bool capsLockOn(const QKeyEvent &event) {
+  // X11's LockMask in the core protocol's key state.
+  constexpr quint32 xcbLockMask = 1U << 1;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    return false;
+  }
+  return (event.nativeModifiers() & xcbLockMask) != 0;
 }
 
 } // namespace vto

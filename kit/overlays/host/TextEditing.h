@@ -1,5 +1,6 @@
 #pragma once
 
+class QKeyEvent;
 class QWidget;
 
 namespace vto {
@@ -13,5 +14,9 @@ bool textEditingActive();
 void watchTextEditing();
 // Whether `widget` takes typed text now.
 bool isEditableText(const QWidget *widget);
+// Whether Caps Lock was on for this key event. Qt's modifiers carry no Caps Lock, so it is
+// read from the native modifiers where the platform gives them (the lock bit under xcb);
+// elsewhere it counts as off.
+bool capsLockOn(const QKeyEvent &event);
 
 } // namespace vto

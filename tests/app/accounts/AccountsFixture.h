@@ -67,6 +67,9 @@ protected:
     server.on("GET", "/api/v1/auth/me").stall();
     AppModel &app = start();
     QObject::connect(app.toasts(), &Toasts::toastsChanged, app.toasts(), [this] {
+      if (!model) {
+        return; // the app is going: a toast whose action's target went is dropped
+      }
       for (const Toasts::Toast &toast : model->toasts()->toasts()) {
         if (!seenToasts.contains(toast.id)) {
           seenToasts.insert(toast.id);

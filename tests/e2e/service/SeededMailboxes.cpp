@@ -1,6 +1,8 @@
 #include "e2e/service/SeededMailboxes.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace vto::e2e {
 
@@ -168,6 +170,66 @@ SeededMailboxes::Change SeededMailboxes::restore(const QString &id) {
     }
   }
   return {Change::Outcome::missing, {}};
+}
+
+std::optional<MailboxHistory> SeededMailboxes::history(const QString &id, qint64 days) const {
+  if (!find(id)) {
+    return std::nullopt;
+  }
+  MailboxHistory history;
+  history.timeZone = QStringLiteral("Europe/Berlin");
+  const QDate last(2026, 3, 1);
+  for (qint64 i = days - 1; i >= 0; --i) {
+    MailboxHistory::Day day;
+    day.day = last.addDays(-i).toString(Qt::ISODate);
+    const qint64 age = days - 1 - i;
+    day.sent = 4 + (age * 7) % 11;
+    day.repliesSent = age % 3;
+    day.campaignSent = age < days / 3 ? 0 : (age * 5) % 17;
+    day.planned = day.campaignSent + 2;
+    day.placed = 10;
+    day.inbox = 9 - age % 2;
+    day.inboxPct = 100.0 * double(day.inbox) / double(day.placed);
+    history.days << day;
+  }
+  return history;
+}
+
+SeededMailboxes::Change SeededMailboxes::update(const QString &id, const QJsonObject &patch,
+                                                std::optional<qint64> version) {
+  Mailbox *m = live(id);
+  if (m == nullptr) {
+    return {Change::Outcome::missing, {}};
+  }
+  if (version && m->version && *version != *m->version) {
+    return {Change::Outcome::conflict, *m};
+  }
+  if (patch.contains(QLatin1String("displayName"))) {
+    m->displayName = patch.value(QLatin1String("displayName")).toString();
+  }
+  if (patch.contains(QLatin1String("signature"))) {
+    m->signature = patch.value(QLatin1String("signature")).toString();
+  }
+  if (patch.contains(QLatin1String("sendLimit"))) {
+    m->sendLimit = patch.value(QLatin1String("sendLimit")).toInteger();
+  }
+  if (patch.contains(QLatin1String("sendingGapMinutes"))) {
+    m->sendingGapMinutes = patch.value(QLatin1String("sendingGapMinutes")).toInteger();
+  }
+  if (patch.contains(QLatin1String("tags"))) {
+    QList<QString> tags;
+    for (const QJsonValue &tag : patch.value(QLatin1String("tags")).toArray()) {
+      tags << tag.toString();
+    }
+    m->tags = tags;
+  }
+  if (patch.contains(QLatin1String("trackingDomain"))) {
+    const QJsonValue domain = patch.value(QLatin1String("trackingDomain"));
+    m->trackingDomain = domain.isNull() ? std::nullopt : std::optional(domain.toString());
+    m->trackingDomainVerifiedAt.reset();
+  }
+  m->version = m->version.value_or(0) + 1;
+  return {Change::Outcome::done, *m};
 }
 
 } // namespace vto::e2e

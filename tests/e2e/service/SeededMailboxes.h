@@ -20,7 +20,7 @@ public:
   static SeededMailboxes of(const QString &slug);
 
   struct Change {
-    enum class Outcome { done, missing, refused };
+    enum class Outcome { done, missing, refused, conflict };
     Outcome outcome = Outcome::done;
     Mailbox mailbox;
   };
@@ -32,6 +32,12 @@ public:
   // Into the archive, or gone for good. False when the id names no mailbox.
   bool remove(const QString &id, bool permanent);
   Change restore(const QString &id);
+
+  // The last `days` days of sending, the same numbers on every run; none for an unknown id.
+  std::optional<MailboxHistory> history(const QString &id, qint64 days) const;
+  // The account settings of `patch` ("trackingDomain" null clears it); a conflict when
+  // `version` is given and the mailbox has moved on.
+  Change update(const QString &id, const QJsonObject &patch, std::optional<qint64> version);
 
 private:
   Mailbox *live(const QString &id);

@@ -720,6 +720,9 @@ Reply changedMailbox(const SeededMailboxes::Change &change) {
   case SeededMailboxes::Change::Outcome::refused:
     return problem(422, QStringLiteral("reconnect_required"), QStringLiteral("Sign-in expired"),
                    QStringLiteral("This account's sign-in has expired. Reconnect it first."));
+  case SeededMailboxes::Change::Outcome::conflict:
+    return problem(409, QStringLiteral("version_conflict"), QStringLiteral("Version conflict"),
+                   QStringLiteral("The account changed since it was loaded."));
   }
   return notFound(QString());
 }
@@ -784,6 +787,28 @@ void SeededService::setupMailboxes() {
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+
+  // One account's page: its days of sending and its settings.
+  const Expected versioned{Expected::Credential::session, Key::byDefault, true};
+  const std::vector<Endpoint> account{
+      {"GET",
+       {"mailboxes", "{}", "history"},
+       read,
+       [this](Call &call) {
+         const auto history = mailboxesOf(call).history(
+             call.argument(0), call.query.queryItemValue(QStringLiteral("days")).toLongLong());
+         return history ? json(200, history->toJson())
+                        : notFound(QStringLiteral("No such mailbox."));
+       }},
+      {"PATCH",
+       {"mailboxes", "{}"},
+       versioned,
+       [this](Call &call) {
+         return changedMailbox(
+             mailboxesOf(call).update(call.argument(0), call.body, call.version()));
+       }},
+  };
+  workspace_.insert(workspace_.end(), account.begin(), account.end());
 }
 
 // --- Leads ------------------------------------------------------------------------------------

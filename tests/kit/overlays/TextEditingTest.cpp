@@ -1,6 +1,8 @@
 #include "overlays/host/TextEditing.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,4 +77,21 @@ TEST(TextEditing, TellsWhichWidgetsTakeTypedTextNow) {
 }
 
 } // namespace texteditingtest
+} // namespace vto
+
+namespace vto {
+namespace textediting_capslock {
+
+TEST(TextEditing, CapsLockIsReadOnlyFromThePlatformThatGivesIt) {
+  // The lock bit of X11's key state; other platforms carry no such bit.
+  const QKeyEvent locked(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, 0, 0, 1U << 1,
+                         QStringLiteral("a"));
+  const QKeyEvent plain(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, 0, 0, 0,
+                        QStringLiteral("a"));
+  const bool xcb = QGuiApplication::platformName() == QLatin1String("xcb");
+  EXPECT_EQ(capsLockOn(locked), xcb);
+  EXPECT_FALSE(capsLockOn(plain));
+}
+
+} // namespace textediting_capslock
 } // namespace vto
