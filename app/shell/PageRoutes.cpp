@@ -8,6 +8,7 @@
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
 #include "core/WorkspaceSession.h"
+#include "insights/AnalyticsStore.h"
 #include "leads/LeadsStore.h"
 #include "shell/PageView.h"
 
@@ -39,6 +40,15 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          if (LeadsStore *store = LeadsStore::of(session)) {
            store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
+         }
+         return nullptr;
+       }},
+      // Showing the analytics page starts its store's first load, which the store runs as its
+      // own work, so that leaving the page at once does not stop it.
+      {Page::analytics, false,
+       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         if (AnalyticsStore *store = AnalyticsStore::of(session)) {
+           store->loadOnce();
          }
          return nullptr;
        }},
