@@ -8,7 +8,10 @@
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
 #include "core/WorkspaceSession.h"
+#include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
+
+#include "design/controls/VtoSelect.h"
 #include "leads/LeadsStore.h"
 #include "shell/PageView.h"
 
@@ -43,14 +46,10 @@ const std::vector<PageRoutes::Route> &table() {
          }
          return nullptr;
        }},
-      // Showing the analytics page starts its store's first load, which the store runs as its
-      // own work, so that leaving the page at once does not stop it.
       {Page::analytics, false,
-       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         if (AnalyticsStore *store = AnalyticsStore::of(session)) {
-           store->loadOnce();
-         }
-         return nullptr;
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new AnalyticsPage(AnalyticsStore::of(session), &model);
+         return new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true);
        }},
   };
   return rows;
