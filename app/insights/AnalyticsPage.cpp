@@ -59,8 +59,9 @@ QList<qint64> analyticsSpark(const QList<MetricDay> &days,
 
 } // namespace
 
-AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model, QWidget *parent)
-    : QWidget(parent), store_(store), model_(model) {
+AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
+                             AnalyticsTables::OpenCampaign open, QWidget *parent)
+    : QWidget(parent), store_(store), model_(model), open_(std::move(open)) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(analyticsRegionSpacing);
@@ -185,6 +186,8 @@ void AnalyticsPage::setupBody() {
                                 QStringLiteral("Sent, unique opens, replies and clicks, one point "
                                                "a day."),
                                 false, analyticsDayPadding, days));
+  tables_ = new AnalyticsTables(store_, model_, open_);
+  column->addWidget(tables_);
   layout()->addWidget(body_);
 }
 

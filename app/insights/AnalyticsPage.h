@@ -1,5 +1,7 @@
 #pragma once
 
+#include "insights/AnalyticsTables.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -22,12 +24,15 @@ struct AnalyticsSummary;
 // The analytics page: the range select (its header action), the filters bar, and the summary
 // the store holds: the sample banner, eight KPI cards and the per-day chart, or the error state
 // when nothing could be loaded. Every choice is written into the store, which reloads; the page
-// sends nothing itself and redraws from the store on every change.
+// sends nothing itself and redraws from the store on every change. Below them the campaigns
+// and accounts card.
 class AnalyticsPage final : public QWidget {
   Q_OBJECT
 
 public:
-  AnalyticsPage(AnalyticsStore *store, AppModel *model, QWidget *parent = nullptr);
+  // `open` opens a campaign row's campaign on its Stats tab.
+  AnalyticsPage(AnalyticsStore *store, AppModel *model, AnalyticsTables::OpenCampaign open = {},
+                QWidget *parent = nullptr);
   ~AnalyticsPage() override;
 
   // The range select, for the page frame's header; made once, owned by whoever shows it.
@@ -41,6 +46,7 @@ public:
   VtoBanner *sampleBanner() const { return banner_; }
   VtoErrorState *errorState() const { return error_; }
   MetricsChart *chart() const { return chart_; }
+  AnalyticsTables *tables() const { return tables_; }
   // The per-day card's text for a range with no days.
   TextBlock *nothingSent() const { return nothingSent_; }
   QString rangeText() const;
@@ -77,6 +83,8 @@ private:
   SkeletonLine *daySkeleton_ = nullptr;
   TextBlock *nothingSent_ = nullptr;
   MetricsChart *chart_ = nullptr;
+  AnalyticsTables *tables_ = nullptr;
+  AnalyticsTables::OpenCampaign open_;
 };
 
 } // namespace vto

@@ -7,6 +7,8 @@
 #include "campaigns/CampaignView.h"
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
+#include "core/AppModel.h"
+#include "core/Router.h"
 #include "core/WorkspaceSession.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
@@ -48,7 +50,21 @@ const std::vector<PageRoutes::Route> &table() {
        }},
       {Page::analytics, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         auto *page = new AnalyticsPage(AnalyticsStore::of(session), &model);
+         // A campaign row opens its campaign on the Stats tab, whichever tab it was left on.
+         QPointer<AppModel> app(&model);
+         const auto open = [app](const QString &id) {
+           if (!app) {
+             return;
+           }
+           if (app->session()) {
+             if (CampaignsPageStore *campaigns = CampaignsPageStore::of(*app->session())) {
+               campaigns->campaign(id)->setTab(CampaignTab::stats);
+             }
+           }
+           app->router()->setDirection(1);
+           app->router()->openCampaign(id);
+         };
+         auto *page = new AnalyticsPage(AnalyticsStore::of(session), &model, open);
          return new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true);
        }},
   };
