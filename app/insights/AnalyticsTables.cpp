@@ -208,6 +208,8 @@ AnalyticsTables::AnalyticsTables(AnalyticsStore *store, AppModel *model, OpenCam
   campaigns->setEmptyView(
       new VtoEmptyState(QString(Icons::campaigns), QStringLiteral("No campaigns in this range"),
                         QStringLiteral("Figures appear once a campaign has sent in these dates.")));
+  // As tall as their rows: the page scrolls, not the table.
+  campaigns->setFill(false);
   campaigns_ = campaigns;
   auto *accounts = new VtoTable<AccountRow>(analyticsAccountColumns(nullptr));
   accounts->setRowKey([](const AccountRow &r) { return r.id; });
@@ -215,6 +217,7 @@ AnalyticsTables::AnalyticsTables(AnalyticsStore *store, AppModel *model, OpenCam
   accounts->setEmptyView(new VtoEmptyState(
       QString(Icons::accounts), QStringLiteral("No accounts in this range"),
       QStringLiteral("Figures by inbox appear once one has sent in these dates.")));
+  accounts->setFill(false);
   accounts_ = accounts;
   column->addWidget(campaigns);
   column->addWidget(accounts);

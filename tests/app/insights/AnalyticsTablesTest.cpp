@@ -15,6 +15,7 @@
 #include "tables/table/TableListView.h"
 #include "tables/table/VtoTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -125,6 +126,8 @@ TEST_F(AnalyticsTablesTest, ACampaignRowOpensItsCampaignOnStats) {
   AnalyticsPage *page = routedPage();
   ASSERT_TRUE(settled(analytics()));
   QCoreApplication::processEvents();
+  page->tables()->grab().save(
+      QDir(QCoreApplication::applicationDirPath()).filePath("analytics-tables.png"));
   CampaignsPageStore *campaigns = CampaignsPageStore::of(*model->session());
   campaigns->campaign(QStringLiteral("c1"))->setTab(CampaignTab::sequence);
 
