@@ -12,6 +12,7 @@
 #include "design/controls/VtoButtonStyle.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -21,6 +22,7 @@
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/MetricsChart.h"
 #include "overlays/widgets/TileGrid.h"
+#include "tables/table/VtoTable.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -57,6 +59,32 @@ QList<qint64> analyticsSpark(const QList<MetricDay> &days,
   return spark;
 }
 
+QList<VtoColumn<MetricDay>> analyticsDayColumns(const AnalyticsSummary::Tracking &tracking) {
+  using C = VtoColumn<MetricDay>;
+  const auto fixed = [](double width) { return ColumnWidth::fixed(width); };
+  QList<C> columns{
+      C("day", "Day", ColumnWidth::flex(160), ColumnAlign::start, 0.5,
+        [](CellBuilder &cell, const MetricDay &d) { cell.rowName(Format::longDay(d.day)); }),
+      C("sent", "Sent", fixed(90), ColumnAlign::end, 0.4,
+        [](CellBuilder &cell, const MetricDay &d) { cell.num(d.sent); })};
+  if (tracking.opens) {
+    columns << C("opens", "Unique opens", fixed(120), ColumnAlign::end, 0.4,
+                 [](CellBuilder &cell, const MetricDay &d) { cell.num(d.opens.value_or(0)); });
+  }
+  columns << C("replies", "Unique replies", fixed(120), ColumnAlign::end, 0.4,
+               [](CellBuilder &cell, const MetricDay &d) { cell.num(d.replies); });
+  if (tracking.clicks) {
+    columns << C("clicks", "Unique clicks", fixed(120), ColumnAlign::end, 0.4,
+                 [](CellBuilder &cell, const MetricDay &d) { cell.num(d.clicks.value_or(0)); });
+  }
+  columns << C("bounces", "Bounced", fixed(100), ColumnAlign::end, 0.4,
+               [](CellBuilder &cell, const MetricDay &d) {
+                 const qint64 bounces = d.bounces.value_or(0);
+                 cell.num(bounces, bounces > 0 ? Palette::danger : Palette::textPrimary);
+               });
+  return columns;
+}
+
 } // namespace
 
 AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
@@ -72,7 +100,8 @@ AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
   if (store_) {
     for (auto signal : {&AnalyticsStore::presetChanged, &AnalyticsStore::customChanged,
                         &AnalyticsStore::campaignChanged, &AnalyticsStore::mailboxChanged,
-                        &AnalyticsStore::tagChanged, &AnalyticsStore::seriesChanged}) {
+                        &AnalyticsStore::tagChanged, &AnalyticsStore::seriesChanged,
+                        &AnalyticsStore::dayViewChanged}) {
       connect(store_, signal, this, &AnalyticsPage::redraw);
     }
     connect(&store_->summary(), &ResourceBase::stateChanged, this, &AnalyticsPage::redraw);
@@ -168,6 +197,23 @@ void AnalyticsPage::setupBody() {
   auto *dayColumn = new QVBoxLayout(days);
   dayColumn->setContentsMargins(0, 0, 0, 0);
   dayColumn->setSpacing(16);
+  auto *switchRow = new QHBoxLayout;
+  switchRow->addStretch();
+  dayView_ = new VtoSegmented({SegmentItem(AnalyticsStore::rawValue(AnalyticsStore::DayView::chart),
+                                           QStringLiteral("Chart")),
+                               SegmentItem(AnalyticsStore::rawValue(AnalyticsStore::DayView::table),
+                                           QStringLiteral("Table"))},
+                              QVariant(AnalyticsStore::rawValue(AnalyticsStore::DayView::chart)));
+  connect(dayView_, &VtoSegmented::selectionChanged, this, [this](const QVariant &picked) {
+    if (store_) {
+      store_->setDayView(picked.toString() ==
+                                 AnalyticsStore::rawValue(AnalyticsStore::DayView::table)
+                             ? AnalyticsStore::DayView::table
+                             : AnalyticsStore::DayView::chart);
+    }
+  });
+  switchRow->addWidget(dayView_, 0, Qt::AlignVCenter);
+  dayColumn->addLayout(switchRow);
   daySkeleton_ = new SkeletonLine(1.0, analyticsSkeletonHeight);
   dayColumn->addWidget(daySkeleton_);
   nothingSent_ =
@@ -182,6 +228,17 @@ void AnalyticsPage::setupBody() {
     }
   });
   dayColumn->addWidget(chart_);
+  auto *table = new VtoTable<MetricDay>(analyticsDayColumns({true, true}));
+  table->setRowKey([](const MetricDay &d) { return d.day; });
+  table->setRowName([](const MetricDay &d) { return d.day; });
+  // The table fills a holder of the capped height the page sets; longer ranges scroll inside.
+  table->setFill(true);
+  dayTable_ = table;
+  dayHolder_ = new QWidget;
+  auto *holder = new QVBoxLayout(dayHolder_);
+  holder->setContentsMargins(0, 0, 0, 0);
+  holder->addWidget(table);
+  dayColumn->addWidget(dayHolder_);
   column->addWidget(new VtoCard(QStringLiteral("Per day"),
                                 QStringLiteral("Sent, unique opens, replies and clicks, one point "
                                                "a day."),
@@ -387,15 +444,43 @@ void AnalyticsPage::showKpis(const AnalyticsSummary *summary) {
 }
 
 void AnalyticsPage::showDays(const AnalyticsSummary *summary) {
+  dayView_->setSelection(AnalyticsStore::rawValue(store_->dayView()));
   daySkeleton_->setVisible(summary == nullptr);
   nothingSent_->setVisible(summary != nullptr && summary->days.isEmpty());
-  const bool chart = summary != nullptr && !summary->days.isEmpty();
-  chart_->setVisible(chart);
-  if (chart) {
+  const bool hasDays = summary != nullptr && !summary->days.isEmpty();
+  const bool asTable = store_->dayView() == AnalyticsStore::DayView::table;
+  chart_->setVisible(hasDays && !asTable);
+  dayHolder_->setVisible(hasDays && asTable);
+  if (hasDays && !asTable) {
     chart_->setDays(summary->days);
     chart_->setTracking({summary->tracking.opens, summary->tracking.clicks});
   }
   chart_->setSeries(store_->series());
+  if (hasDays && asTable) {
+    auto *table = static_cast<VtoTable<MetricDay> *>(dayTable_);
+    const QList<VtoColumn<MetricDay>> columns = analyticsDayColumns(summary->tracking);
+    dayColumns_.clear();
+    for (const auto &column : columns) {
+      dayColumns_ << column.id;
+    }
+    table->setColumns(columns);
+    // Newest day first.
+    QList<MetricDay> newestFirst(summary->days.crbegin(), summary->days.crend());
+    dayHolder_->setFixedHeight(dayTableHeight(newestFirst.size()));
+    table->setRows(newestFirst);
+  }
+}
+
+VtoTableBase *AnalyticsPage::dayTable() const {
+  return static_cast<VtoTableBase *>(dayTable_);
+}
+
+int AnalyticsPage::dayTableHeight(qsizetype days) {
+  return int(std::min<qsizetype>(480, 36 * days + 44));
+}
+
+QStringList AnalyticsPage::dayColumnIds() const {
+  return dayColumns_;
 }
 
 } // namespace vto

@@ -18,7 +18,9 @@ class TextBlock;
 class VtoBanner;
 class VtoButton;
 class VtoErrorState;
+class VtoSegmented;
 class VtoSelect;
+class VtoTableBase;
 struct AnalyticsSummary;
 
 // The analytics page: the range select (its header action), the filters bar, and the summary
@@ -47,6 +49,12 @@ public:
   VtoErrorState *errorState() const { return error_; }
   MetricsChart *chart() const { return chart_; }
   AnalyticsTables *tables() const { return tables_; }
+  VtoSegmented *dayViewSwitch() const { return dayView_; }
+  VtoTableBase *dayTable() const;
+  // The day table's height for `days` days: 36 a row and 44 for the header, at most 480.
+  static int dayTableHeight(qsizetype days);
+  // The day table's column ids for the summary's tracking.
+  QStringList dayColumnIds() const;
   // The per-day card's text for a range with no days.
   TextBlock *nothingSent() const { return nothingSent_; }
   QString rangeText() const;
@@ -83,6 +91,10 @@ private:
   SkeletonLine *daySkeleton_ = nullptr;
   TextBlock *nothingSent_ = nullptr;
   MetricsChart *chart_ = nullptr;
+  VtoSegmented *dayView_ = nullptr;
+  QWidget *dayTable_ = nullptr;
+  QWidget *dayHolder_ = nullptr;
+  QStringList dayColumns_;
   AnalyticsTables *tables_ = nullptr;
   AnalyticsTables::OpenCampaign open_;
 };

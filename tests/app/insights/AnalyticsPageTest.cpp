@@ -8,6 +8,7 @@
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
@@ -19,6 +20,7 @@
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/MetricsChart.h"
 #include "overlays/widgets/Sparkline.h"
+#include "tables/table/VtoTable.h"
 
 #include <QDir>
 #include <QPainter>
@@ -382,6 +384,36 @@ TEST_P(AnalyticsPageTest, AnErrorWithNothingHeldShowsOnlyTheErrorAndItsRetry) {
   settle();
   EXPECT_FALSE(page->errorState()->isVisible());
   EXPECT_TRUE(page->kpi(0)->isVisible());
+}
+
+TEST(AnalyticsDayTable, HeightGrowsWithTheDaysUpTo480) {
+  EXPECT_EQ(AnalyticsPage::dayTableHeight(10), 404);
+  EXPECT_EQ(AnalyticsPage::dayTableHeight(12), 476);
+  EXPECT_EQ(AnalyticsPage::dayTableHeight(13), 480);
+  EXPECT_EQ(AnalyticsPage::dayTableHeight(365), 480);
+}
+
+TEST_P(AnalyticsPageTest, TheDayTableListsNewestFirstWithColumnsByTracking) {
+  signedIn();
+  server.on("GET", summaryPath).json(200, fullSummary({{"days", days(12)}}));
+  openPage();
+  ASSERT_TRUE(settled(analytics()));
+  settle();
+  const qsizetype before = server.requests().size();
+  emit page->dayViewSwitch()->selectionChanged(QStringLiteral("table"));
+  settle();
+  EXPECT_EQ(analytics().dayView(), AnalyticsStore::DayView::table);
+  EXPECT_EQ(server.requests().size(), before) << "the day view sends nothing";
+  EXPECT_FALSE(page->chart()->isVisible());
+  ASSERT_TRUE(page->dayTable()->isVisible());
+  EXPECT_EQ(page->dayTable()->height(), 476);
+  EXPECT_EQ(page->dayColumnIds(),
+            (QStringList{"day", "sent", "opens", "replies", "clicks", "bounces"}));
+  save(QStringLiteral("table"));
+
+  answer(fullSummary(
+      {{"days", days(12)}, {"tracking", QJsonObject{{"opens", false}, {"clicks", true}}}}));
+  EXPECT_EQ(page->dayColumnIds(), (QStringList{"day", "sent", "replies", "clicks", "bounces"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AnalyticsPageTest,
