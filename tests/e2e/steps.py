@@ -568,16 +568,11 @@ def account_archive(d):
 # --- Analytics ----------------------------------------------------------------------------
 
 
-@step("Analytics: opened from the palette, a preset picked from the range select")
+@step("Analytics: opened with Ctrl+9, a preset picked from the range select")
 def analytics_range(d):
-    d.park_pointer()
-    palette = open_palette(d)
-    d.type("Analytics")
-    d.wait('"Analytics" is the first command',
-           lambda: (lambda rows: rows and rows[0].name == "Analytics")(
-               d.find_all("list item", within=palette)))
-    d.key("Return")
-    d.wait_gone("dialog", "Command palette")
+    # The Go menu's key, not the palette: a palette pick would change the palette's order for
+    # the steps that follow.
+    d.key("ctrl+9")
     menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
     if "Custom range\u2026" not in entries(d, menu):
         raise StepFailed("the range menu offers no \"Custom range\u2026\": %s" % entries(d, menu))
