@@ -11,6 +11,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoButtonStyle.h"
 #include "design/controls/VtoCard.h"
+#include "design/controls/VtoDateField.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
@@ -99,6 +100,7 @@ AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
   column->addStretch();
   if (store_) {
     for (auto signal : {&AnalyticsStore::presetChanged, &AnalyticsStore::customChanged,
+                        &AnalyticsStore::fromChanged, &AnalyticsStore::toChanged,
                         &AnalyticsStore::campaignChanged, &AnalyticsStore::mailboxChanged,
                         &AnalyticsStore::tagChanged, &AnalyticsStore::seriesChanged,
                         &AnalyticsStore::dayViewChanged}) {
@@ -134,6 +136,26 @@ void AnalyticsPage::setupFilters() {
   auto *row = new QHBoxLayout(filters_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(analyticsFilterSpacing);
+  if (store_) {
+    fromField_ = new VtoDateField(QStringLiteral("From"), store_->from(), store_->clock());
+    toField_ = new VtoDateField(QStringLiteral("To"), store_->to(), store_->clock());
+    connect(fromField_, &VtoDateField::dateChanged, this, [this](QDate date) {
+      if (store_) {
+        store_->setFrom(date);
+      }
+    });
+    connect(toField_, &VtoDateField::dateChanged, this, [this](QDate date) {
+      if (store_) {
+        store_->setTo(date);
+      }
+    });
+    toText_ =
+        new TextBlock(QStringLiteral("to"), vtoText(Tokens::Typography::small, Palette::textMuted),
+                      false, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(fromField_, 0, Qt::AlignVCenter);
+    row->addWidget(toText_, 0, Qt::AlignVCenter);
+    row->addWidget(toField_, 0, Qt::AlignVCenter);
+  }
   campaignSelect_ = new VtoSelect(QStringLiteral("Campaign"), QString(), QVariant());
   campaignSelect_->setFixedWidth(analyticsCampaignWidth);
   inboxSelect_ = new VtoSelect(QStringLiteral("Inbox"), QString(), QVariant());
@@ -314,6 +336,14 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
   const bool anyOption = options && (!options->campaigns.isEmpty() ||
                                      !options->mailboxes.isEmpty() || !options->tags.isEmpty());
   filters_->setVisible(store_->custom() || anyOption || store_->hasFilter());
+  if (fromField_ != nullptr) {
+    for (QWidget *widget : {static_cast<QWidget *>(fromField_), static_cast<QWidget *>(toText_),
+                            static_cast<QWidget *>(toField_)}) {
+      widget->setVisible(store_->custom());
+    }
+    fromField_->setDate(store_->from());
+    toField_->setDate(store_->to());
+  }
 
   QPointer<AnalyticsStore> store = store_;
   if (showCampaigns) {

@@ -17,6 +17,7 @@ class SkeletonLine;
 class TextBlock;
 class VtoBanner;
 class VtoButton;
+class VtoDateField;
 class VtoErrorState;
 class VtoSegmented;
 class VtoSelect;
@@ -39,6 +40,8 @@ public:
 
   // The range select, for the page frame's header; made once, owned by whoever shows it.
   VtoSelect *rangeSelect() const;
+  VtoDateField *fromField() const { return fromField_; }
+  VtoDateField *toField() const { return toField_; }
   VtoSelect *campaignSelect() const { return campaignSelect_; }
   VtoSelect *inboxSelect() const { return inboxSelect_; }
   VtoSelect *tagSelect() const { return tagSelect_; }
@@ -79,6 +82,9 @@ private:
   QPointer<AppModel> model_;
   QPointer<VtoSelect> rangeSelect_;
   QWidget *filters_ = nullptr;
+  VtoDateField *fromField_ = nullptr;
+  TextBlock *toText_ = nullptr;
+  VtoDateField *toField_ = nullptr;
   VtoSelect *campaignSelect_ = nullptr;
   VtoSelect *inboxSelect_ = nullptr;
   VtoSelect *tagSelect_ = nullptr;

@@ -61,6 +61,8 @@ public:
   // while the custom range is on, even the stored one); the others never reload.
   RangePreset preset() const { return preset_; }
   void setPreset(RangePreset preset);
+  // The clock the ranges are measured by; the page's date fields take no day after its today.
+  const Clock &clock() const { return clock_; }
   bool custom() const { return custom_; }
   void setCustom(bool custom);
   QDate from() const { return from_; }

@@ -7,6 +7,7 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoDateField.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
@@ -22,6 +23,8 @@
 #include "overlays/widgets/Sparkline.h"
 #include "tables/table/VtoTable.h"
 
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDir>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -292,6 +295,54 @@ TEST_P(AnalyticsPageTest, ClearEndsOnTheAnswerForNoFilters) {
   EXPECT_EQ(sent.constLast(), "from=2026-02-03&to=2026-03-02");
   EXPECT_FALSE(page->clearButton()->isVisible());
   EXPECT_EQ(page->campaignSelect()->value(), "All campaigns");
+}
+
+TEST_P(AnalyticsPageTest, TheDateFieldsTakeNoDayAfterTodayAndReloadOncePerPick) {
+  signedIn();
+  server.on("GET", summaryPath).json(200, fullSummary());
+  openPage();
+  ASSERT_TRUE(settled(analytics()));
+  EXPECT_FALSE(page->fromField()->isVisible()) << "no dates while a preset is on";
+
+  pick(page->rangeSelect(), "custom");
+  ASSERT_TRUE(settled(analytics()));
+  settle();
+  VtoDateField *from = page->fromField();
+  VtoDateField *to = page->toField();
+  ASSERT_TRUE(from->isVisible());
+  ASSERT_TRUE(to->isVisible());
+  EXPECT_EQ(from->width(), 130);
+  EXPECT_EQ(from->date(), analytics().from());
+  EXPECT_EQ(to->date(), analytics().to());
+  const QDate today(2026, 3, 2);
+  EXPECT_EQ(to->maximumDate(), today);
+
+  // Tomorrow typed and confirmed ends on today, which the store already holds: nothing is sent.
+  qsizetype before = server.requests().size();
+  to->editor()->setDate(today.addDays(1));
+  EXPECT_EQ(to->editor()->date(), today);
+  emit to->editor()->editingFinished();
+  ASSERT_TRUE(settled(analytics()));
+  EXPECT_EQ(analytics().to(), today);
+  EXPECT_TRUE(summaryQueries(before).isEmpty());
+
+  // A day picked from the calendar, then the field losing focus, is one request.
+  before = server.requests().size();
+  const QDate picked(2026, 2, 10);
+  from->editor()->setDate(picked);
+  EXPECT_TRUE(summaryQueries(before).isEmpty()) << "the editor moving alone sends nothing";
+  emit from->editor()->calendarWidget()->clicked(picked);
+  QCoreApplication::processEvents();
+  emit from->editor()->editingFinished();
+  ASSERT_TRUE(settled(analytics()));
+  EXPECT_EQ(analytics().from(), picked);
+  EXPECT_EQ(summaryQueries(before), QStringList{"from=2026-02-10&to=2026-03-02"});
+
+  pick(page->campaignSelect(), "c1");
+  pick(page->inboxSelect(), "m1");
+  pick(page->tagSelect(), "eu");
+  ASSERT_TRUE(settled(analytics()));
+  save(QStringLiteral("custom"));
 }
 
 TEST(AnalyticsKpis, DetailsFollowTrackingAndTotals) {
