@@ -1,6 +1,8 @@
 #include "design/controls/VtoDateField.h"
 
+#include "design/controls/ControlPaint.h"
 #include "design/controls/TextInputLook.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -22,6 +24,14 @@ namespace {
 
 constexpr int dateFieldHeight = 36;
 constexpr int dateFieldPadX = int(Tokens::Space::s3);
+constexpr double dateFieldIconSide = Tokens::Size::iconSm;
+constexpr double dateFieldIconStroke = 2;
+// The editor's own box and arrow give way to the field's; its drop-down stays as the place a
+// click opens the calendar, over the icon the field draws.
+const char *const dateFieldSheet =
+    "QDateEdit { background: transparent; border: none; padding: 0; }"
+    "QDateEdit::drop-down { border: none; width: 20px; }"
+    "QDateEdit::down-arrow { image: none; }";
 
 } // namespace
 
@@ -38,6 +48,7 @@ VtoDateField::VtoDateField(const QString &label, QDate date, const Clock &clock,
   editor_->setFont(VtoType::body());
   editor_->setButtonSymbols(QAbstractSpinBox::NoButtons);
   editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  editor_->setStyleSheet(QString::fromLatin1(dateFieldSheet));
   editor_->installEventFilter(this);
   refreshMaximum();
   if (date_.isValid()) {
@@ -116,7 +127,7 @@ void VtoDateField::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   const int editorHeight = std::min(height(), editor_->sizeHint().height());
   editor_->setGeometry(dateFieldPadX, (height() - editorHeight) / 2,
-                       std::max(0, width() - 2 * dateFieldPadX), editorHeight);
+                       std::max(0, width() - dateFieldPadX - dateFieldPadX / 2), editorHeight);
 }
 
 void VtoDateField::showEvent(QShowEvent *event) {
@@ -137,7 +148,12 @@ void VtoDateField::paintEvent(QPaintEvent *) {
   applyScheme();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  TextInputLook::paintBox(painter, rect(), schemeFor(this), border_.value());
+  const ColorScheme scheme = schemeFor(this);
+  TextInputLook::paintBox(painter, rect(), scheme, border_.value());
+  const QRectF iconRect(width() - dateFieldPadX - dateFieldIconSide,
+                        (height() - dateFieldIconSide) / 2, dateFieldIconSide, dateFieldIconSide);
+  ControlPaint::icon(painter, iconRect, QString(Icons::calendar),
+                     Palette::textHint.resolved(scheme), dateFieldIconStroke);
 }
 
 } // namespace vto
