@@ -15,8 +15,11 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
+#include "design/foundation/AnimatedValue.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "models/analytics/AnalyticsSummary.h"
 #include "overlays/host/VtoMenuItem.h"
@@ -25,6 +28,7 @@
 #include "overlays/widgets/TileGrid.h"
 #include "tables/table/VtoTable.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -41,6 +45,7 @@ constexpr int analyticsRegionSpacing = 20;
 constexpr double analyticsDayPadding = 24;
 constexpr double analyticsSkeletonHeight = 240;
 constexpr int analyticsNothingHeight = 120;
+constexpr double analyticsRefreshOpacity = 0.55;
 
 const QString analyticsAll = QStringLiteral("all");
 
@@ -87,6 +92,45 @@ QList<VtoColumn<MetricDay>> analyticsDayColumns(const AnalyticsSummary::Tracking
 }
 
 } // namespace
+
+// Holds the KPI grid and fades it while a reload runs over the figures on show. The effect is
+// off at full opacity so the grid at rest draws as it would without it.
+class AnalyticsDimmer final : public QWidget {
+public:
+  explicit AnalyticsDimmer(QWidget *content) : effect_(new QGraphicsOpacityEffect(content)) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    effect_->setOpacity(1);
+    effect_->setEnabled(false);
+    content->setGraphicsEffect(effect_);
+    dim_.setOwner(this);
+  }
+
+  void setDimmed(bool dimmed) {
+    dim_.animateTo(dimmed ? analyticsRefreshOpacity : 1,
+                   Motion::resolved(Motion::standard, reduceMotion()));
+    apply();
+    update();
+  }
+
+  double opacity() const { return effect_->isEnabled() ? effect_->opacity() : 1; }
+
+protected:
+  void paintEvent(QPaintEvent *) override { apply(); }
+
+private:
+  void apply() {
+    const double value = dim_.value();
+    if (effect_->opacity() != value) {
+      effect_->setOpacity(value);
+    }
+    effect_->setEnabled(value < 1);
+  }
+
+  QGraphicsOpacityEffect *effect_;
+  AnimatedValue dim_{1};
+};
 
 AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
                              AnalyticsTables::OpenCampaign open, QWidget *parent)
@@ -213,7 +257,8 @@ void AnalyticsPage::setupBody() {
                            std::nullopt);
     tiles->addWidget(kpis_[i]);
   }
-  column->addWidget(grid);
+  kpiDimmer_ = new AnalyticsDimmer(grid);
+  column->addWidget(kpiDimmer_);
 
   auto *days = new QWidget;
   auto *dayColumn = new QVBoxLayout(days);
@@ -437,7 +482,12 @@ std::array<std::optional<QString>, 8> AnalyticsPage::kpiDetails(const AnalyticsS
           Format::rate(t.bounces, t.sent) + QStringLiteral(" bounce rate")};
 }
 
+double AnalyticsPage::kpiOpacity() const {
+  return kpiDimmer_->opacity();
+}
+
 void AnalyticsPage::showKpis(const AnalyticsSummary *summary) {
+  kpiDimmer_->setDimmed(summary != nullptr && store_->summary().refreshing());
   const bool loading = summary == nullptr && store_->summary().isLoading();
   if (summary == nullptr) {
     for (KpiCard *card : kpis_) {

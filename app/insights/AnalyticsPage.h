@@ -9,6 +9,7 @@
 
 namespace vto {
 
+class AnalyticsDimmer;
 class AnalyticsStore;
 class AppModel;
 class KpiCard;
@@ -48,6 +49,8 @@ public:
   QWidget *filtersBar() const { return filters_; }
   VtoButton *clearButton() const { return clear_; }
   KpiCard *kpi(int index) const { return kpis_.at(std::size_t(index)); }
+  // The KPI grid's opacity now: 0.55 while a reload runs over held figures, else 1.
+  double kpiOpacity() const;
   VtoBanner *sampleBanner() const { return banner_; }
   VtoErrorState *errorState() const { return error_; }
   MetricsChart *chart() const { return chart_; }
@@ -94,6 +97,7 @@ private:
   QWidget *body_ = nullptr;
   VtoBanner *banner_ = nullptr;
   std::array<KpiCard *, 8> kpis_{};
+  AnalyticsDimmer *kpiDimmer_ = nullptr;
   SkeletonLine *daySkeleton_ = nullptr;
   TextBlock *nothingSent_ = nullptr;
   MetricsChart *chart_ = nullptr;

@@ -400,6 +400,19 @@ TEST_P(AnalyticsPageTest, StatesOfThePage) {
   EXPECT_TRUE(page->kpi(0)->sparkline() != nullptr);
   EXPECT_FALSE(page->sampleBanner()->isVisible());
   save(QStringLiteral("ready"));
+  EXPECT_EQ(page->kpiOpacity(), 1.0);
+
+  // A reload over the figures on show fades them until it ends.
+  server.on("GET", summaryPath).json(200, fullSummary()).hold().once();
+  analytics().refresh();
+  settle();
+  EXPECT_EQ(page->kpiOpacity(), 0.55);
+  EXPECT_FALSE(page->kpi(0)->isLoading());
+  save(QStringLiteral("refreshing"));
+  server.releaseAll();
+  ASSERT_TRUE(settled(analytics()));
+  settle();
+  EXPECT_EQ(page->kpiOpacity(), 1.0);
 
   // One day: no sparks; no days: the card says so.
   answer(fullSummary({{"days", days(1)}}));
