@@ -75,7 +75,8 @@ QList<VtoColumn<CampaignRow>> analyticsCampaignColumns(const AnalyticsSummary *s
                      [](CellBuilder &cell, const CampaignRow &row) {
                        cell.rowName(row.name);
                        const auto [word, tone] = AnalyticsTables::campaignStatusWord(row.status);
-                       cell.add(badgeCell(QStringLiteral("status\n") + row.status, word, tone));
+                       cell.add(
+                           badgeCell(QStringLiteral("status\n") + row.status, word, tone, false));
                      }),
                    C("leads", "Leads", fixed(80), ColumnAlign::end, 0.4,
                      [](CellBuilder &cell, const CampaignRow &row) { cell.num(row.leads); }),
@@ -124,7 +125,7 @@ QList<VtoColumn<AccountRow>> analyticsAccountColumns(const AnalyticsSummary *sum
                        cell.rowName(row.address);
                        if (const auto word = AnalyticsTables::healthWord(row.health)) {
                          cell.add(badgeCell(QStringLiteral("health\n") + *row.health, word->first,
-                                            word->second));
+                                            word->second, false));
                        }
                      }),
                    C("inbox", "Inbox 7d", fixed(90), ColumnAlign::end, 0.4,
