@@ -12,6 +12,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
 #include "models/analytics/AnalyticsSummary.h"
+#include "tables/table/TableMetrics.h"
 #include "tables/table/VtoTable.h"
 
 #include <QFontMetricsF>
@@ -32,6 +33,16 @@ constexpr double analyticsTablesPadding = 24;
 constexpr int analyticsTablesHeaderGap = 12;
 constexpr int analyticsTablesHeaderTop = 16;
 constexpr double analyticsTablesLineGap = 1;
+constexpr double analyticsTablesRowPad = 4;
+
+// A row holds a count over its rate with room above and below; the kit's 36-point row would
+// cut it, and the table, sized by its row height, would scroll inside by the difference.
+double analyticsTablesRowHeight() {
+  const double twoLines =
+      std::ceil(QFontMetricsF(VtoType::body()).height() + analyticsTablesLineGap +
+                QFontMetricsF(VtoType::caption()).height());
+  return std::max(TableMetrics::naturalRowHeight, twoLines + 2 * analyticsTablesRowPad);
+}
 
 // A count over its rate of `total`, or "-" for a count tracking did not keep.
 void analyticsRateCell(CellBuilder &cell, std::optional<qint64> count, qint64 total) {
@@ -211,6 +222,7 @@ AnalyticsTables::AnalyticsTables(AnalyticsStore *store, AppModel *model, OpenCam
                         QStringLiteral("Figures appear once a campaign has sent in these dates.")));
   // As tall as their rows: the page scrolls, not the table.
   campaigns->setFill(false);
+  campaigns->setRowHeight(analyticsTablesRowHeight());
   campaigns_ = campaigns;
   auto *accounts = new VtoTable<AccountRow>(analyticsAccountColumns(nullptr));
   accounts->setRowKey([](const AccountRow &r) { return r.id; });
@@ -219,6 +231,7 @@ AnalyticsTables::AnalyticsTables(AnalyticsStore *store, AppModel *model, OpenCam
       QString(Icons::accounts), QStringLiteral("No accounts in this range"),
       QStringLiteral("Figures by inbox appear once one has sent in these dates.")));
   accounts->setFill(false);
+  accounts->setRowHeight(analyticsTablesRowHeight());
   accounts_ = accounts;
   column->addWidget(campaigns);
   column->addWidget(accounts);
