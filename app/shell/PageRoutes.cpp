@@ -7,11 +7,17 @@
 #include "campaigns/CampaignView.h"
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
+#include "core/AppModel.h"
+#include "core/Router.h"
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPage.h"
 #include "inbox/InboxPageStores.h"
+#include "insights/AnalyticsPage.h"
+#include "insights/AnalyticsStore.h"
 #include "leads/LeadsStore.h"
 #include "shell/PageView.h"
+
+#include "design/controls/VtoSelect.h"
 
 #include <vector>
 
@@ -48,6 +54,25 @@ const std::vector<PageRoutes::Route> &table() {
            store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
          }
          return nullptr;
+       }},
+      {Page::analytics, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         // A campaign row opens its campaign on the Stats tab, whichever tab it was left on.
+         QPointer<AppModel> app(&model);
+         const auto open = [app](const QString &id) {
+           if (!app) {
+             return;
+           }
+           if (app->session()) {
+             if (CampaignsPageStore *campaigns = CampaignsPageStore::of(*app->session())) {
+               campaigns->campaign(id)->setTab(CampaignTab::stats);
+             }
+           }
+           app->router()->setDirection(1);
+           app->router()->openCampaign(id);
+         };
+         auto *page = new AnalyticsPage(AnalyticsStore::of(session), &model, open);
+         return new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true);
        }},
   };
   return rows;

@@ -7,6 +7,7 @@
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
+#include "insights/AnalyticsStore.h"
 #include "shell/ShellKeys.h"
 
 #include "design/foundation/Icons.h"
@@ -154,7 +155,13 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                      }
                    });
   items << command("act:export-analytics", "Export analytics as CSV", group, Icons::download,
-                   {"csv", "export", "stats", "report"}, goTo(model, Page::analytics));
+                   {"csv", "export", "stats", "report"}, [model] {
+                     if (model && model->session()) {
+                       if (AnalyticsStore *store = AnalyticsStore::of(*model->session())) {
+                         store->startExport(model);
+                       }
+                     }
+                   });
 }
 
 void appendWorkspaces(QList<CommandItem> &items, const QPointer<AppModel> &model) {

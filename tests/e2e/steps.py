@@ -720,6 +720,22 @@ def account_archive(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Analytics ----------------------------------------------------------------------------
+
+
+@step("Analytics: opened with Ctrl+9, a preset picked from the range select")
+def analytics_range(d):
+    # The Go menu's key, not the palette: a palette pick would change the palette's order for
+    # the steps that follow.
+    d.key("ctrl+9")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    if "Custom range\u2026" not in entries(d, menu):
+        raise StepFailed("the range menu offers no \"Custom range\u2026\": %s" % entries(d, menu))
+    pick(d, menu, "Last 7 days", "the range menu")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 

@@ -525,22 +525,26 @@ constexpr double badgeDotGap = Tokens::Space::s1_5;
 
 } // namespace
 
-CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone) {
+CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bool dot) {
   const QFontMetricsF metrics(VtoType::caption());
-  const QSizeF size(2 * badgePadX + Tokens::Size::dot + badgeDotGap +
-                        metrics.horizontalAdvance(text),
+  const double lead = dot ? Tokens::Size::dot + badgeDotGap : 0;
+  const QSizeF size(2 * badgePadX + lead + metrics.horizontalAdvance(text),
                     metrics.height() + 2 * badgePadY);
+  // Two badges alike but for the dot draw differently, so the key tells them apart.
   return CellCustom{
-      key, size, [text, tone](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+      dot ? key : key + QStringLiteral("\nno dot"), size,
+      [text, tone, dot, lead](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
         const BadgeColors colors = Palette::badge(tone);
         const QColor foreground = colors.foreground.resolved(scheme);
         painter.setRenderHint(QPainter::Antialiasing);
         ControlPaint::fill(painter, rect, Tokens::Radius::rsm, colors.background.resolved(scheme));
-        const QPointF centre(rect.left() + badgePadX + Tokens::Size::dot / 2, rect.center().y());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(foreground);
-        painter.drawEllipse(centre, Tokens::Size::dot / 2, Tokens::Size::dot / 2);
-        const double x = rect.left() + badgePadX + Tokens::Size::dot + badgeDotGap;
+        if (dot) {
+          const QPointF centre(rect.left() + badgePadX + Tokens::Size::dot / 2, rect.center().y());
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(foreground);
+          painter.drawEllipse(centre, Tokens::Size::dot / 2, Tokens::Size::dot / 2);
+        }
+        const double x = rect.left() + badgePadX + lead;
         const QRectF textRect(x, rect.top(), rect.right() - x - badgePadX, rect.height());
         painter.setFont(VtoType::caption());
         painter.setPen(foreground);

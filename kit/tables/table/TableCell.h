@@ -70,9 +70,10 @@ struct CellCustom {
 
 using CellPiece = std::variant<CellText, RowName, NumText, CellCustom>;
 
-// A status badge: a capsule in the tone's colours with a dot and a caption, the caption cut to
-// the rectangle it is given. `key` names what it shows (see `CellCustom`).
-CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone);
+// A status badge: a capsule in the tone's colours with a dot (unless `dot` is false) and a
+// caption, the caption cut to the rectangle it is given. `key` names what it shows (see
+// `CellCustom`).
+CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bool dot = true);
 
 // A running animation drawn over a piece, such as a status dot's pulse ring: `paint` draws
 // the frame at `now` (seconds on the frame clock) for the piece standing in `piece`, within

@@ -406,8 +406,12 @@ TEST_F(PaletteTest, APickIsRememberedThenRunAndThePaletteCloses) {
        [](AppModel &app) { EXPECT_EQ(app.router()->page(), Page::inboxSetup); }},
       {"import goes to the leads", "import", "act:import-leads",
        [](AppModel &app) { EXPECT_EQ(app.router()->page(), Page::leads); }},
-      {"export goes to analytics", "export analytics", "act:export-analytics",
-       [](AppModel &app) { EXPECT_EQ(app.router()->page(), Page::analytics); }},
+      {"export with nothing loaded says so where it is", "export analytics", "act:export-analytics",
+       [](AppModel &app) {
+         EXPECT_EQ(app.router()->page(), Page::inbox);
+         ASSERT_FALSE(app.toasts()->toasts().isEmpty());
+         EXPECT_EQ(app.toasts()->toasts().constLast().message, "Nothing to export yet.");
+       }},
       {"check mail stays", "check mail", "act:check-mail",
        [](AppModel &app) { EXPECT_EQ(app.router()->page(), Page::inbox); }},
       {"another workspace", "south", "ws:south",

@@ -611,5 +611,33 @@ TEST_F(TablePiecesTest, TheActionsColumnTakesTheWidthItIsGiven) {
   }
 }
 
+TEST(TableBadge, WithoutTheDotTheCaptionTakesItsPlace) {
+  const CellCustom dotted =
+      badgeCell(QStringLiteral("s"), QStringLiteral("Active"), BadgeTone::success);
+  const CellCustom plain =
+      badgeCell(QStringLiteral("s"), QStringLiteral("Active"), BadgeTone::success, false);
+  EXPECT_DOUBLE_EQ(dotted.size.width() - plain.size.width(),
+                   Tokens::Size::dot + Tokens::Space::s1_5);
+  EXPECT_EQ(dotted.size.height(), plain.size.height());
+  EXPECT_FALSE(dotted == plain) << "a row redraws when its badge loses the dot";
+
+  // Where the dot stands in a badge with no caption, the badge without it shows its fill.
+  const auto colours = [](bool dot) {
+    const CellCustom badge = badgeCell(QStringLiteral("s"), QString(), BadgeTone::success, dot);
+    QImage image(badge.size.toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    badge.paint(painter, QRectF(QPointF(0, 0), badge.size), ColorScheme::light, false);
+    painter.end();
+    const int y = int(badge.size.height() / 2);
+    return std::pair(image.pixel(int(Tokens::Space::s2 + Tokens::Size::dot / 2), y),
+                     image.pixel(2, y));
+  };
+  const auto [dotAt, dottedFill] = colours(true);
+  const auto [plainAt, plainFill] = colours(false);
+  EXPECT_NE(dotAt, dottedFill);
+  EXPECT_EQ(plainAt, plainFill);
+}
+
 } // namespace tablepiecestest
 } // namespace vto
