@@ -482,8 +482,9 @@ void MetricsChart::paintEvent(QPaintEvent *) {
   const qsizetype n = days_.size();
   const Geometry g = Geometry::of(area.size(), n, axis.yMax);
   const double e = entered_.value();
-  const std::optional<qsizetype> hovered =
-      active_ && *active_ < n ? active_ : std::nullopt; // a stale index highlights nothing
+  // A stale index highlights nothing. (Held as a plain index: GCC's optimiser takes a copied
+  // optional's value for unset in the comparisons below and warns.)
+  const qsizetype hovered = active_ && *active_ >= 0 && *active_ < n ? *active_ : -1;
   painter.save();
   painter.translate(area.topLeft());
 
@@ -502,11 +503,11 @@ void MetricsChart::paintEvent(QPaintEvent *) {
   }
 
   // Hover band and rule.
-  if (hovered) {
-    const QRectF band(padLeft + double(*hovered) * g.slot, padTop, g.slot, g.plotHeight);
+  if (hovered >= 0) {
+    const QRectF band(padLeft + double(hovered) * g.slot, padTop, g.slot, g.plotHeight);
     ControlPaint::fill(painter, band, bandRadius,
                        ControlPaint::withAlpha(Palette::textPrimary.resolved(scheme), bandOpacity));
-    const double x = g.x(*hovered);
+    const double x = g.x(hovered);
     painter.fillRect(
         QRectF(x - Tokens::Size::hairline / 2, padTop, Tokens::Size::hairline, g.baseline - padTop),
         Palette::borderStrong.resolved(scheme));
@@ -545,7 +546,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       const double r = double(sent) / g.yMax * g.plotHeight * e;
       const double h = std::max(r, minBar);
       const QRectF bar(g.x(i) - g.barWidth / 2, g.baseline - h, g.barWidth, h);
-      const double opacity = !hovered || *hovered == i ? barOpacity : barDimmedOpacity;
+      const double opacity = hovered < 0 || hovered == i ? barOpacity : barDimmedOpacity;
       ControlPaint::fill(painter, bar, std::min(g.barWidth / 2, barCorner),
                          ControlPaint::withAlpha(brand, opacity));
     }
@@ -575,8 +576,8 @@ void MetricsChart::paintEvent(QPaintEvent *) {
         for (qsizetype i = 0; i < n; ++i) {
           drawDot(i, hovered == i ? hoveredDot : dot);
         }
-      } else if (hovered) {
-        drawDot(*hovered, hoveredDot);
+      } else if (hovered >= 0) {
+        drawDot(hovered, hoveredDot);
       }
     }
   }
