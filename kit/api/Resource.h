@@ -115,10 +115,19 @@ template <typename T> std::optional<APIError> Resource<T>::error() const {
   return std::nullopt;
 }
 
+// GCC 12's optimiser takes the moved variant's held optional for unset when it inlines this into
+// some callers and warns; the move is sound.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <typename T> void Resource<T>::setState(typename State::Case value) {
   m_state = State(std::move(value));
   emit stateChanged();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template <typename T> void Resource<T>::apply(T value) {
   if (m_isEmpty(value)) {
