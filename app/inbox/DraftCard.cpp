@@ -208,11 +208,8 @@ void DraftCard::setupContext(QWidget *pane) {
 
   auto *header = new QHBoxLayout;
   header->setSpacing(int(Tokens::Space::s3));
-  avatar_ = new TextBlock({}, {}, false, Qt::AlignCenter, pane);
-  avatar_->hide();
-  auto *avatar = new DraftCardAvatar(pane);
-  avatar->setObjectName(QStringLiteral("avatar"));
-  header->addWidget(avatar);
+  avatar_ = new DraftCardAvatar(pane);
+  header->addWidget(avatar_);
   auto *names = new QVBoxLayout;
   names->setSpacing(2);
   name_ = new TextBlock({}, vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary), false,
@@ -261,9 +258,8 @@ void DraftCard::refreshContext() {
     return;
   }
   const QString name = item->thread.displayName();
-  static_cast<DraftCardAvatar *>(findChild<QWidget *>(QStringLiteral("avatar")))->text =
-      initials(name);
-  avatar_->setText(initials(name));
+  static_cast<DraftCardAvatar *>(avatar_)->text = initials(name);
+  avatar_->update();
   name_->setText(name);
   meta_->setText(draftMetaLine(*item, store_->now().isValid() ? store_->now()
                                                               : QDateTime::currentDateTimeUtc()));
@@ -289,6 +285,7 @@ void DraftCard::refreshMessage() {
   }
   while (QLayoutItem *old = messageBox_->takeAt(0)) {
     if (QWidget *widget = old->widget()) {
+      widget->hide();
       widget->deleteLater();
     }
     delete old;
@@ -336,6 +333,7 @@ void DraftCard::refreshChoices() {
   auto *row = static_cast<QHBoxLayout *>(choiceRow_->layout());
   while (QLayoutItem *old = row->takeAt(0)) {
     if (QWidget *widget = old->widget()) {
+      widget->hide();
       widget->deleteLater();
     }
     delete old;

@@ -70,7 +70,7 @@ private:
   QString draftId_;
   QString editorKey_;
 
-  TextBlock *avatar_ = nullptr;
+  QWidget *avatar_ = nullptr;
   TextBlock *name_ = nullptr;
   TextBlock *meta_ = nullptr;
   TextBlock *youWroteTime_ = nullptr;
