@@ -273,6 +273,9 @@ TEST_F(DraftsViewTest, TheFilterFollowsAppearanceAndLeavingDuringTheFirstLoadLoa
   }
   EXPECT_TRUE(view->keysInstalled());
   EXPECT_TRUE(drafts().loaded());
+  // The request reaches the server on its own time.
+  EXPECT_TRUE(waitUntil([&] { return count("GET", draftsPath) >= 2; }));
+  settle();
   EXPECT_EQ(count("GET", draftsPath), 2);
 }
 
