@@ -83,7 +83,10 @@ QString draftMetaLine(const ReviewDraft &item, const QDateTime &now) {
   if (item.thread.lead) {
     draftWordsKeep(parts, item.thread.lead->company);
   }
-  draftWordsKeep(parts, Format::relative(item.draft.createdAt, now));
+  // An absent time is left out, not shown as the formatter's dash.
+  if (item.draft.createdAt && !item.draft.createdAt->isEmpty()) {
+    draftWordsKeep(parts, Format::relative(item.draft.createdAt, now));
+  }
   if (item.draft.lessonsUsed && *item.draft.lessonsUsed >= 1) {
     parts << QStringLiteral("Written with your ") + draftWordsCount(*item.draft.lessonsUsed,
                                                                     QStringLiteral("rule"),

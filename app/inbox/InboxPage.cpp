@@ -2,7 +2,10 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
+#include "core/WorkspaceSession.h"
+#include "inbox/DraftsView.h"
 #include "inbox/InboxFilters.h"
+#include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
 #include "inbox/InboxThreadList.h"
 
@@ -290,10 +293,42 @@ void InboxPage::setupSections() {
   row->addWidget(handle_);
   // The reading pane's place: it fills the rest of the row.
   row->addStretch(1);
-  // The drafts review and the agent's settings place their views here.
-  body_->addWidget(new QWidget);
+  // The drafts review, and the agent's settings' place.
+  body_->addWidget(setupDrafts());
   body_->addWidget(new QWidget);
   applyWidth();
+}
+
+QWidget *InboxPage::setupDrafts() {
+  const WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  if (session == nullptr || session->hasEnded()) {
+    // Nothing shows without a session.
+    return new QWidget;
+  }
+  QPointer<InboxPage> self(this);
+  drafts_ = new DraftsView(
+      InboxPageStores::of(*session)->drafts(), model_,
+      [self] {
+        if (self) {
+          self->openHistory();
+        }
+      },
+      [self] {
+        if (self) {
+          self->openLearned();
+        }
+      });
+  return drafts_;
+}
+
+void InboxPage::openHistory() {
+  draftsHistory_ = true;
+}
+
+void InboxPage::openLearned() {
+  if (store_) {
+    store_->setSection(InboxSection::settings);
+  }
 }
 
 QWidget *InboxPage::setupColumn() {

@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace vto {
 
 class AppModel;
+class DraftsView;
 class InboxStore;
 class InboxThreadList;
 class VtoButton;
@@ -51,6 +52,14 @@ public:
   double leadsWidth() const { return leadsWidth_; }
   bool dragging() const { return dragging_; }
   const QString &query() const { return query_; }
+  // The drafts section shows the review's history instead of the queue; kept while the page
+  // lives.
+  bool draftsHistory() const { return draftsHistory_; }
+  void openHistory();
+  // The agent's settings section.
+  void openLearned();
+  // The drafts section's review; null without a session.
+  DraftsView *draftsView() const { return drafts_; }
 
   // The header's controls, for the frame to take over.
   QWidget *headerActions() const { return actions_; }
@@ -83,6 +92,7 @@ private:
   void setupHeader();
   void setupSections();
   QWidget *setupColumn();
+  QWidget *setupDrafts();
   void setupFilters(QWidget *block);
   void setupStatusLine(QWidget *line);
   void connectStore();
@@ -105,6 +115,8 @@ private:
   double leadsWidth_ = defaultWidth;
   bool dragging_ = false;
   QString query_;
+  bool draftsHistory_ = false;
+  DraftsView *drafts_ = nullptr;
 
   QPointer<QWidget> actions_;
   VtoSegmented *sections_ = nullptr;
