@@ -1,6 +1,7 @@
 #include "accounts/AccountsSelectionBar.h"
 
 #include "accounts/AccountsStore.h"
+#include "accounts/BulkNumberModal.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -56,6 +57,10 @@ AccountsSelectionBar::AccountsSelectionBar(AccountsStore *store, AppModel *model
   keyed_.append({resume_, QStringLiteral("resume")});
   test_ = addButton(QStringLiteral("Test"), QString(Icons::refresh), secondary);
   keyed_.append({test_, QStringLiteral("verify")});
+  limit_ = addButton(QStringLiteral("Daily limit"), std::nullopt, secondary);
+  keyed_.append({limit_, QStringLiteral("set_limit")});
+  gap_ = addButton(QStringLiteral("Minimum wait"), std::nullopt, secondary);
+  keyed_.append({gap_, QStringLiteral("set_sending_gap")});
   move_ = addButton(QStringLiteral("Move to workspace\u2026"), QString(Icons::arrowLeftRight),
                     secondary);
   remove_ =
@@ -76,6 +81,8 @@ AccountsSelectionBar::AccountsSelectionBar(AccountsStore *store, AppModel *model
   });
   connect(remove_, &VtoButton::clicked, this,
           [this] { runBulk(QStringLiteral("delete"), subsets(store_->selectedMailboxes()).ids); });
+  connect(limit_, &VtoButton::clicked, this, [this] { openNumber(true); });
+  connect(gap_, &VtoButton::clicked, this, [this] { openNumber(false); });
   connect(move_, &VtoButton::clicked, this, [this] { moveToWorkspace(); });
   connect(clear_, &VtoButton::clicked, this, [this] {
     if (store_) {
@@ -191,6 +198,49 @@ void AccountsSelectionBar::runBulk(const QString &action, const QList<QString> &
       co_await running;
     }
   });
+}
+
+void AccountsSelectionBar::openNumber(bool limit) {
+  if (store_.isNull() || model_.isNull()) {
+    return;
+  }
+  const QList<Mailbox> rows = store_->selectedMailboxes();
+  if (rows.isEmpty()) {
+    return;
+  }
+  const QList<QString> ids = subsets(rows).ids;
+  const QString accounts = Format::plural(ids.size(), QStringLiteral("selected account"));
+  QPointer<AccountsStore> store = store_;
+  const auto send = [store, ids, limit](qint64 number) {
+    if (store.isNull() || store->bulkBusy()) {
+      return;
+    }
+    MailboxBulkBody body;
+    body.action = limit ? QStringLiteral("set_limit") : QStringLiteral("set_sending_gap");
+    body.ids = ids;
+    (limit ? body.sendLimit : body.sendingGapMinutes) = number;
+    store->run([store, body](CancelToken cancel) -> QCoro::Task<> {
+      if (store) {
+        auto running = store->bulk(body, cancel);
+        co_await running;
+      }
+    });
+  };
+  if (limit) {
+    BulkNumberModal::open(
+        QStringLiteral("Set daily limit"),
+        QStringLiteral("Campaign emails each of the %1 can send a day.").arg(accounts),
+        QStringLiteral("Emails a day"), rows.first().sendLimit.value_or(50), 2000,
+        QStringLiteral("Set limit"), send, model_);
+  } else {
+    BulkNumberModal::open(QStringLiteral("Set minimum wait"),
+                          QStringLiteral("Least time between two campaign emails from each of the "
+                                         "%1, across their campaigns. 0 leaves it to each "
+                                         "campaign.")
+                              .arg(accounts),
+                          QStringLiteral("Minutes"), rows.first().sendingGapMinutes.value_or(0),
+                          1440, QStringLiteral("Set minimum wait"), send, model_);
+  }
 }
 
 void AccountsSelectionBar::moveToWorkspace() {

@@ -51,6 +51,8 @@ private:
   VtoButton *addButton(const QString &title, std::optional<QString> icon, int variant);
   void runBulk(const QString &action, const QList<QString> &ids);
   void moveToWorkspace();
+  // The daily limit's modal, or the minimum wait's.
+  void openNumber(bool limit);
   bool canMove() const;
 
   QPointer<AccountsStore> store_;
@@ -60,6 +62,8 @@ private:
   VtoButton *pause_ = nullptr;
   VtoButton *resume_ = nullptr;
   VtoButton *test_ = nullptr;
+  VtoButton *limit_ = nullptr;
+  VtoButton *gap_ = nullptr;
   VtoButton *move_ = nullptr;
   VtoButton *remove_ = nullptr;
   VtoButton *clear_ = nullptr;

@@ -3,6 +3,7 @@
 #include "accounts/AccountSelectionKeys.h"
 #include "accounts/AccountsPage.h"
 #include "accounts/AccountsSelectionBar.h"
+#include "accounts/BulkNumberModal.h"
 #include "core/Router.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -79,6 +81,7 @@ protected:
   AccountsPage *openPage(const Role &role = Role::owner, QSize size = QSize(1320, 860)) {
     signedIn(role);
     serveList(letters());
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
     window = std::make_unique<MainWindow>(model.get());
     auto *frame = new SelectionBackground;
     auto *column = new QVBoxLayout(frame);
@@ -312,6 +315,93 @@ TEST_P(AccountsSelectionTest, CtrlAAndEscapeOnlyWhenNothingElseHoldsTheKeys) {
   EXPECT_FALSE(page->keys()->installed());
   page->show();
   EXPECT_TRUE(page->keys()->installed());
+}
+
+TEST_P(AccountsSelectionTest, TheNumberModalKeepsDigitsAndTakesOnlyANumberInRange) {
+  openPage();
+  struct Case {
+    const char *typed;
+    bool paste;
+    QString shown;
+    bool wholeOnly;
+    std::optional<qint64> sent;
+  };
+  const Case cases[] = {
+      {"2000", false, "2000", false, 2000},
+      {"2001", false, "2001", false, std::nullopt},
+      {" 35 ", true, "35", true, 35},
+      {"+5", true, "5", true, 5},
+      {"-0", true, "0", true, 0},
+      // Typed key by key: the refused key's message goes with the next edit.
+      {"-3", false, "3", false, 3},
+      {"3.5", false, "35", false, 35},
+      {"1e3", false, "13", false, 13},
+      {"1e", false, "1", true, 1},
+      {"\u0663\u0665", true, "35", false, 35},
+      {"", false, "", false, std::nullopt},
+      {"9999999999999999999999999", true, "9999999999999999999999999", false, std::nullopt},
+  };
+  for (const Case &c : cases) {
+    std::optional<qint64> got;
+    int calls = 0;
+    BulkNumberModal *modal = BulkNumberModal::open(
+        "Set daily limit", "Text", "Emails a day", 50, 2000, "Set limit",
+        [&](qint64 n) {
+          ++calls;
+          got = n;
+          EXPECT_FALSE(model->overlays()->modal().has_value()) << "done runs after closing";
+        },
+        model.get());
+    ASSERT_TRUE(modal);
+    auto *edit = modal->numberField()->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    const QString typed = QString::fromUtf8(c.typed);
+    if (c.paste) {
+      edit->insert(typed);
+    } else {
+      QTest::keyClicks(edit, typed);
+    }
+    EXPECT_EQ(modal->numberField()->text(), c.shown) << c.typed;
+    EXPECT_EQ(modal->error() == QStringLiteral("Whole numbers only"), c.wholeOnly) << c.typed;
+    QPointer<BulkNumberModal> alive(modal);
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(got, c.sent) << c.typed;
+    EXPECT_EQ(calls, c.sent ? 1 : 0) << c.typed;
+    if (!c.sent) {
+      ASSERT_TRUE(alive);
+      EXPECT_EQ(modal->error(), QStringLiteral("Enter a number from 0 to 2,000")) << c.typed;
+      if (c.typed == std::string("2001")) {
+        save(QStringLiteral("number-message"));
+      }
+      model->overlays()->close(); // Escape's way: no done
+      settle();
+      EXPECT_EQ(calls, 0);
+    }
+  }
+}
+
+TEST_P(AccountsSelectionTest, TheDailyLimitStartsFromTheFirstRowAndSendsTheNumber) {
+  openPage();
+  accounts().toggle("A");
+  accounts().toggle("B");
+  settle();
+  page->selectionBar()->button(QStringLiteral("Daily limit"))->click();
+  settle();
+  ASSERT_TRUE(model->overlays()->modal().has_value());
+  EXPECT_EQ(model->overlays()->modal()->title, QStringLiteral("Set daily limit"));
+  auto *modal = qobject_cast<BulkNumberModal *>(model->overlays()->modal()->content());
+  ASSERT_TRUE(modal);
+  EXPECT_EQ(modal->numberField()->text(), QStringLiteral("50")) << "A has no send limit";
+  save(QStringLiteral("limit"));
+  server.on("POST", bulkPath).json(200, QJsonObject{{"ok", 2}, {"failed", QJsonArray{}}});
+  modal->confirmButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !bulkBodies().isEmpty(); }));
+  EXPECT_EQ(
+      bulkBodies().first(),
+      (QJsonObject{{"action", "set_limit"}, {"ids", QJsonArray{"A", "B"}}, {"sendLimit", 50}}));
 }
 
 TEST(AccountsSelectionBarSubsets, EachButtonTakesItsOwnRows) {
