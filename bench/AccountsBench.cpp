@@ -1,3 +1,4 @@
+#include "accounts/AccountsSelectionBar.h"
 #include "accounts/AccountsStore.h"
 #include "accounts/CapacityStrip.h"
 
@@ -134,6 +135,18 @@ void BM_SelectedMailboxes(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SelectedMailboxes)->Unit(benchmark::kMillisecond);
+
+// What the bulk bar reads on each showing with 10 000 ticked: the ticked rows in view and
+// their pause, resume and test subsets.
+void BM_BarSubsets(benchmark::State &state) {
+  AccountsStore store;
+  store.page().set(bigPage(10'000));
+  store.selectAll(true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AccountsSelectionBar::subsets(store.selectedMailboxes()));
+  }
+}
+BENCHMARK(BM_BarSubsets)->Unit(benchmark::kMillisecond);
 
 // Fifty pages of 200 joined into one list, each page handed over as the service's answer.
 void BM_JoinPages(benchmark::State &state) {

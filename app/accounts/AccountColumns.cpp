@@ -7,6 +7,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
 #include "models/mailboxes/AccountWords.h"
+#include "tables/layouts/SelectMark.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -187,9 +188,22 @@ ThemedColor healthColor(const Mailbox &mailbox) {
   return Palette::textHint;
 }
 
-QList<VtoColumn<Mailbox>> all() {
+QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected,
+                              VtoColumn<Mailbox>::HeaderView pickHeader) {
   using Column = VtoColumn<Mailbox>;
   return {
+      Column::withHeader(
+          "pick", ColumnWidth::fixed(44), ColumnAlign::start, 0.6, std::move(pickHeader),
+          [selected](CellBuilder &cell, const Mailbox &m) {
+            const bool on = selected.contains(m.id);
+            cell.add(
+                CellCustom{QStringLiteral("pick\n") + QString::number(on),
+                           QSizeF(SelectMark::frame, SelectMark::frame),
+                           [on](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                             SelectMark::paint(painter, rect, on ? 1 : 0, scheme);
+                           }});
+            cell.tick(QString::fromLatin1(pickTarget), on, QStringLiteral("Select ") + m.address);
+          }),
       Column("email", "Email", ColumnWidth::flex(206), ColumnAlign::start, 0.7,
              [](CellBuilder &cell, const Mailbox &m) { cell.rowName(m.address, 14); }),
       Column("name", "Name", ColumnWidth::flex(86), ColumnAlign::start, 0.5,

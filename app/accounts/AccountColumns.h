@@ -4,6 +4,7 @@
 #include "tables/table/VtoColumn.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -28,11 +29,16 @@ QString sentTip(const Mailbox &mailbox);
 // The colour of the health dot.
 ThemedColor healthColor(const Mailbox &mailbox);
 
-// Email, name, status, provider, health, daily limit, sent today, ramp-up and tags. Where the
-// window is too narrow for all of them, the daily limit gives way first (the sent column
-// repeats it), then the name, the tags, the ramp-up stage and the provider, so that the table
-// never scrolls sideways.
-QList<VtoColumn<Mailbox>> all();
+// The click target of a row's select box.
+inline constexpr char pickTarget[] = "pick";
+
+// The select box, then email, name, status, provider, health, daily limit, sent today, ramp-up and
+// tags. Where the window is too narrow for all of them, the daily limit gives way first (the sent
+// column repeats it), then the name, the tags, the ramp-up stage and the provider, so that the
+// table never scrolls sideways. `selected` ticks the boxes; `pickHeader` makes the select-all box
+// over them.
+QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected = {},
+                              VtoColumn<Mailbox>::HeaderView pickHeader = {});
 
 } // namespace AccountColumns
 

@@ -2,6 +2,8 @@
 
 #include "accounts/AccountColumns.h"
 #include "accounts/AccountDetail.h"
+#include "accounts/AccountSelectionKeys.h"
+#include "accounts/AccountsSelectionBar.h"
 #include "accounts/AccountsStore.h"
 #include "accounts/ArchivedAccountsModal.h"
 #include "accounts/CapacityStrip.h"
@@ -18,6 +20,7 @@
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "models/mailboxes/AccountWords.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/workspace/Role.h"
@@ -25,10 +28,13 @@
 #include "overlays/host/Toasts.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/menus/VtoMenuButton.h"
+#include "tables/layouts/SelectBox.h"
 #include "tables/table/RowActionsButton.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace vto {
 
@@ -44,6 +50,8 @@ constexpr int menuWidth = 180;
 constexpr int actionsGap = 4;
 constexpr int actionsPadding = 8;
 constexpr double addWidth = 520;
+constexpr double barShift = 4;
+constexpr double barFade = 0.16;
 
 enum class EmptyKind { error, noMatch, none };
 
@@ -96,6 +104,10 @@ AccountsPage::AccountsPage(AccountsStore *store, AppModel *model, QWidget *paren
   setupHeader();
   setupFilters();
   setupTable();
+  bar_ = new AccountsSelectionBar(store_, model_);
+  bar_->hide();
+  static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(table_), bar_);
+  keys_ = new AccountSelectionKeys(store_, model_, this);
   connectStore();
   showAll();
 }
@@ -170,6 +182,13 @@ void AccountsPage::setupTable() {
   table_->setActionsWidth(AccountColumns::actionsWidth);
   table_->setRowName([](const Mailbox &mailbox) { return mailbox.address; });
   table_->setOnRowClick([this](const Mailbox &mailbox) { openAccount(mailbox); });
+  // The select box takes the click, with Shift for a range, in place of opening the account.
+  table_->setOnPieceClick(
+      [this](const Mailbox &mailbox, const PieceHit &hit, Qt::KeyboardModifiers modifiers) {
+        if (store_ && hit.id == QLatin1String(AccountColumns::pickTarget)) {
+          store_->toggle(mailbox.id, modifiers.testFlag(Qt::ShiftModifier));
+        }
+      });
   static_cast<QVBoxLayout *>(layout())->addWidget(table_, 1);
 }
 
@@ -184,6 +203,7 @@ void AccountsPage::connectStore() {
   connect(store, &AccountsStore::filterChanged, this, refresh);
   connect(store, &AccountsStore::providerChanged, this, refresh);
   connect(store, &AccountsStore::queryChanged, this, refresh);
+  connect(store, &AccountsStore::selectedChanged, this, [this] { showSelection(); });
   if (model_) {
     connect(model_, &AppModel::changed, this, [this] { showRoles(); });
   }
@@ -191,6 +211,7 @@ void AccountsPage::connectStore() {
 
 void AccountsPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  keys_->install(window());
   if (store_ && !load_.isRunning() && !store_->loaded()) {
     QPointer<AccountsStore> store = store_;
     load_ = TaskHandle::start([store](CancelToken cancel) -> QCoro::Task<> {
@@ -200,6 +221,91 @@ void AccountsPage::showEvent(QShowEvent *event) {
       }
     });
   }
+}
+
+void AccountsPage::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  keys_->uninstall();
+}
+
+void AccountsPage::showSelection() {
+  if (store_.isNull()) {
+    return;
+  }
+  const qsizetype shown = store_->visible().size();
+  const qsizetype picked = store_->selectedMailboxes().size();
+  allPicked_ = shown > 0 && picked == shown;
+  if (pickShown_ != store_->selected()) {
+    pickShown_ = store_->selected();
+    QPointer<AccountsPage> self(this);
+    table_->setColumns(AccountColumns::all(*pickShown_, [self](QWidget *parent) -> QWidget * {
+      auto *box = new SelectBox(
+          self && self->allPicked_,
+          [self] {
+            if (self) {
+              self->pickAll();
+            }
+          },
+          parent);
+      box->setAccessibleName(QStringLiteral("Select all accounts"));
+      if (self) {
+        self->selectAll_ = box;
+      }
+      return box;
+    }));
+  }
+  if (selectAll_) {
+    selectAll_->setOn(allPicked_);
+  }
+  showBar(picked > 0);
+}
+
+SelectBox *AccountsPage::selectAllBox() const {
+  return selectAll_.data();
+}
+
+void AccountsPage::pickAll() {
+  if (store_) {
+    store_->selectAll(!allPicked_);
+  }
+}
+
+void AccountsPage::showBar(bool shown) {
+  if (barShown_ == shown) {
+    return;
+  }
+  const bool first = !barShown_.has_value();
+  barShown_ = shown;
+  bar_->showAll();
+  if (first || reduceMotion() || !isVisible()) {
+    bar_->setGraphicsEffect(nullptr);
+    bar_->setShift(0);
+    bar_->setVisible(shown);
+    return;
+  }
+  // The bar fades in from 4 points above its place, and back out the same way.
+  auto *fade = new QGraphicsOpacityEffect(bar_);
+  bar_->setGraphicsEffect(fade);
+  bar_->setVisible(true);
+  auto *motion = new QVariantAnimation(bar_);
+  motion->setDuration(int(barFade * 1000));
+  motion->setEasingCurve(QEasingCurve::InOutQuad);
+  motion->setStartValue(shown ? 0.0 : 1.0);
+  motion->setEndValue(shown ? 1.0 : 0.0);
+  QPointer<QGraphicsOpacityEffect> effect(fade);
+  connect(motion, &QVariantAnimation::valueChanged, bar_, [this, effect](const QVariant &value) {
+    const double amount = value.toDouble();
+    if (effect) {
+      effect->setOpacity(amount);
+    }
+    bar_->setShift(-barShift * (1 - amount));
+  });
+  connect(motion, &QVariantAnimation::finished, bar_, [this, shown] {
+    bar_->setGraphicsEffect(nullptr);
+    bar_->setShift(0);
+    bar_->setVisible(shown && barShown_ == true);
+  });
+  motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void AccountsPage::showAll() {
@@ -217,6 +323,7 @@ void AccountsPage::showAll() {
   table_->setLoading(page.isLoading());
   table_->setRows(page.value() != nullptr ? std::optional(store_->visible()) : std::nullopt);
   showEmpty();
+  showSelection();
 }
 
 QList<VtoMenuItem> AccountsPage::statusItems() {

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -15,9 +16,12 @@
 
 namespace vto {
 
+class AccountSelectionKeys;
+class AccountsSelectionBar;
 class AccountsStore;
 class AppModel;
 class CapacityStrip;
+class SelectBox;
 class VtoButton;
 class VtoIconButton;
 class VtoSelect;
@@ -53,6 +57,10 @@ public:
   VtoSelect *providerSelect() const { return providerSelect_; }
   VtoTextField *searchField() const { return search_; }
   VtoTable<Mailbox> *table() const { return table_; }
+  AccountsSelectionBar *selectionBar() const { return bar_; }
+  // The select-all box over the pick column, while the table shows its header.
+  SelectBox *selectAllBox() const;
+  AccountSelectionKeys *keys() const { return keys_; }
 
   // A row's menu, as its "Actions" button opens it.
   QList<VtoMenuItem> rowMenu(const Mailbox &mailbox);
@@ -67,6 +75,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   void setupHeader();
@@ -78,6 +87,9 @@ private:
   void showFilters();
   void showEmpty();
   void showRoles();
+  void showSelection();
+  void showBar(bool shown);
+  void pickAll();
   QWidget *rowActions(const Mailbox &mailbox);
   // Runs a store action on a copy of the row as it was drawn.
   void act(std::function<QCoro::Task<>(AccountsStore *, CancelToken)> work);
@@ -95,6 +107,14 @@ private:
   VtoTextField *search_ = nullptr;
   VtoSelect *providerSelect_ = nullptr;
   VtoTable<Mailbox> *table_ = nullptr;
+  AccountsSelectionBar *bar_ = nullptr;
+  QPointer<SelectBox> selectAll_;
+  AccountSelectionKeys *keys_ = nullptr;
+  std::optional<QSet<QString>> pickShown_;
+  // Whether every row in view was ticked at the last showing: what the header box's click
+  // answers.
+  bool allPicked_ = false;
+  std::optional<bool> barShown_;
   int emptyShown_ = -1;
   std::optional<bool> editShown_;
 };

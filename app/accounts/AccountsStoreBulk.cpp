@@ -114,6 +114,7 @@ QList<Mailbox> AccountsStore::selectedMailboxes() const {
     return out;
   }
   const QString needle = query_.trimmed().toLower();
+  out.reserve(std::min(selected_.size(), held->items.size()));
   for (const Mailbox &item : held->items) {
     if (selected_.contains(item.id) && item.role != QLatin1String("pool") &&
         matches(item, needle)) {

@@ -720,6 +720,19 @@ def account_archive(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Accounts: Ctrl+A ticks every account, the bar offers its actions, Escape clears")
+def account_bulk(d):
+    open_page(d, "Accounts")
+    d.wait_for("filler", "Account list")
+    d.key("ctrl+a")
+    bar = d.wait_for("filler", "Selected accounts")
+    d.wait('"Clear" is in place', lambda: settled(d, d.wait_for("push button", "Clear", within=bar)))
+    d.key("Escape")
+    d.wait_gone("push button", "Clear")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Analytics ----------------------------------------------------------------------------
 
 

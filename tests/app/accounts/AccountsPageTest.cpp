@@ -186,15 +186,15 @@ TEST_P(AccountsPageTest, ShowsTheListAtBothWindowSizes) {
   EXPECT_TRUE(page->filterRow()->isVisible());
   EXPECT_EQ(page->table()->rowCount(), 4) << "no pool row";
   EXPECT_EQ(page->table()->shownColumnIds(),
-            (QStringList{"email", "name", "status", "provider", "health", "limit", "sent", "rampup",
-                         "tags"}));
+            (QStringList{"pick", "email", "name", "status", "provider", "health", "limit", "sent",
+                         "rampup", "tags"}));
   save(QStringLiteral("1320"));
   window->resize(1700, 860); // the tags column wide enough for three chips and "+2"
   save(QStringLiteral("1700"));
   window->resize(980, 640);
   save(QStringLiteral("980"));
   EXPECT_EQ(page->table()->shownColumnIds(),
-            (QStringList{"email", "status", "provider", "health", "sent", "rampup"}))
+            (QStringList{"pick", "email", "status", "provider", "health", "sent"}))
       << "the least needed columns give way rather than the table scrolling sideways";
 }
 

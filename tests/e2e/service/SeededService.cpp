@@ -788,6 +788,37 @@ void SeededService::setupMailboxes() {
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 
+  // Actions on many accounts at once: each id on its own, a missing one failing alone.
+  const std::vector<Endpoint> bulk{
+      {"POST",
+       {"mailboxes", "bulk"},
+       action,
+       [this](Call &call) {
+         SeededMailboxes &boxes = mailboxesOf(call);
+         const QString verb = call.body.value(QLatin1String("action")).toString();
+         QJsonArray failed;
+         qint64 ok = 0;
+         for (const QJsonValue &value : call.body.value(QLatin1String("ids")).toArray()) {
+           const QString id = value.toString();
+           bool done = boxes.find(id).has_value();
+           if (done && verb == QLatin1String("pause")) {
+             done = boxes.pause(id).outcome == SeededMailboxes::Change::Outcome::done;
+           } else if (done && verb == QLatin1String("resume")) {
+             done = boxes.resume(id).outcome == SeededMailboxes::Change::Outcome::done;
+           } else if (done && verb == QLatin1String("delete")) {
+             done = boxes.remove(id, false);
+           }
+           if (done) {
+             ++ok;
+           } else {
+             failed.append(QJsonObject{{"id", id}, {"message", "No such mailbox."}});
+           }
+         }
+         return json(200, QJsonObject{{"ok", ok}, {"failed", failed}});
+       }},
+  };
+  workspace_.insert(workspace_.end(), bulk.begin(), bulk.end());
+
   // One account's page: its days of sending and its settings.
   const Expected versioned{Expected::Credential::session, Key::byDefault, true};
   const std::vector<Endpoint> account{
