@@ -45,6 +45,9 @@ constexpr int statsTabTimeWidth = 64;
 constexpr int statsTabTileColumns = 4;
 constexpr double statsTabTileMin = 150;
 constexpr double statsTabTileGap = 16;
+// The inbox and sent-log rows hold two lines; a table that does not fill sizes itself by its
+// row height, so they say how tall they are rather than be cut inside a box made for one line.
+constexpr double statsTabTwoLineRow = 46;
 
 // The chart's stand-in before the first summary: a rounded block that shimmers.
 class StatsTabChartSkeleton final : public Skeleton {
@@ -217,6 +220,7 @@ void StatsTab::setupSections(QVBoxLayout *) {
   inboxes_ = tableOf(new VtoTable<AnalyticsSummary::AccountRow>(
       inboxColumns(), nullptr, model_ ? model_->clock() : Clock::system()));
   inboxes_->setAccessibleName(QStringLiteral("By inbox"));
+  inboxes_->setRowHeight(statsTabTwoLineRow);
   inboxes_->setRowName([](const AnalyticsSummary::AccountRow &row) { return row.address; });
   inboxes_->setRowKey([](const AnalyticsSummary::AccountRow &row) {
     return row.id.isEmpty() ? row.address : row.id;
@@ -252,6 +256,7 @@ void StatsTab::setupSections(QVBoxLayout *) {
   sent_ = tableOf(new VtoTable<SentMessage>(sentColumns(), nullptr,
                                             model_ ? model_->clock() : Clock::system()));
   sent_->setAccessibleName(QStringLiteral("Sent log"));
+  sent_->setRowHeight(statsTabTwoLineRow);
   sent_->setRowName([](const SentMessage &message) { return message.to; });
   pair(new VtoCard(QStringLiteral("Activity"), QStringLiteral("What happened, newest first."),
                    false, statsTabCardPadding, activity_),
