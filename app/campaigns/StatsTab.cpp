@@ -45,8 +45,9 @@ constexpr int statsTabTimeWidth = 64;
 constexpr int statsTabTileColumns = 4;
 constexpr double statsTabTileMin = 150;
 constexpr double statsTabTileGap = 16;
-// The inbox and sent-log rows hold two lines; a table that does not fill sizes itself by its
-// row height, so they say how tall they are rather than be cut inside a box made for one line.
+// Every row of the three tables holds two lines (a count over its rate, an address over its
+// health). A table that does not fill sizes its box by its row height, so they say how tall
+// their rows are rather than be cut inside a box made for one line.
 constexpr double statsTabTwoLineRow = 46;
 
 // The chart's stand-in before the first summary: a rounded block that shimmers.
@@ -232,6 +233,7 @@ void StatsTab::setupSections(QVBoxLayout *) {
   steps_ = tableOf(
       new VtoTable<StepRow>(stepColumns(), nullptr, model_ ? model_->clock() : Clock::system()));
   steps_->setAccessibleName(QStringLiteral("By step"));
+  steps_->setRowHeight(statsTabTwoLineRow);
   steps_->setRowKey(
       [](const StepRow &row) { return QString::number(row.order) + QLatin1Char('\n') + row.id; });
   steps_->setRowName([](const StepRow &row) {
