@@ -3,6 +3,7 @@
 #include "campaigns/CampaignSettingsTab.h"
 #include "campaigns/LeadsTab.h"
 #include "campaigns/SequenceTab.h"
+#include "campaigns/StatsTab.h"
 #include "campaigns/SubsequencesTab.h"
 
 #include "design/controls/VtoEmptyState.h"
@@ -56,6 +57,9 @@ QWidget *makeCampaignTab(CampaignTab tab, const std::shared_ptr<CampaignStore> &
   }
   if (tab == CampaignTab::subsequences) {
     return new SubsequencesTab(store, campaign, model, parent);
+  }
+  if (tab == CampaignTab::stats) {
+    return new StatsTab(store, campaign, model, parent);
   }
   // Every tab shows its name over the campaign's until its own view is built here.
   auto *placeholder = new VtoEmptyState(campaignTabIcon(tab), campaignTabLabel(tab), campaign.name,

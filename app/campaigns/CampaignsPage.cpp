@@ -2,6 +2,8 @@
 
 #include "campaigns/CampaignColumns.h"
 #include "campaigns/CampaignListStore.h"
+#include "campaigns/CampaignStore.h"
+#include "campaigns/CampaignsPageStore.h"
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
 #include "core/AppModel.h"
@@ -599,6 +601,15 @@ void CampaignsPage::openLive(const CampaignSummary &campaign) {
 
 void CampaignsPage::openArchived(const CampaignSummary &campaign) {
   openLive(campaign);
+  // An archived campaign sends no more: its figures are what there is to see.
+  if (model_.isNull() || !model_->session()) {
+    return;
+  }
+  const std::shared_ptr<CampaignStore> store =
+      CampaignsPageStore::of(*model_->session())->campaign(campaign.id);
+  if (store->tab() != CampaignTab::stats) {
+    store->setTab(CampaignTab::stats);
+  }
 }
 
 void CampaignsPage::copyLink(const CampaignSummary &campaign) {

@@ -447,6 +447,40 @@ def campaign_leads(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Campaign stats -----------------------------------------------------------------------
+
+
+@step("Campaign stats: the Stats tab, a date range, an archived campaign opening on Stats")
+def campaign_stats(d):
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+    _, button = next(rows_of(d, "Campaigns"))
+    tx = d.find("filler", "Campaigns").extents()[0]
+    _, hy, _, hh = button.parent().extents()
+    d.click_at(tx + 60, hy + hh // 2)  # on the campaign's name
+    d.click(d.wait_for("page tab", "Stats"))
+    d.wait_for("filler", "By step")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the date range menu")
+    pick(d, menu, "Last 7 days", "the date range menu")
+    d.wait('the range reads "Last 7 days"',
+           lambda: d.find("push button", "Date range") is not None)
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+    click_button(d, "Archive")
+    d.wait_for("filler", "Archived campaigns")
+    _, button = next(rows_of(d, "Archived campaigns"))
+    tx = d.find("filler", "Archived campaigns").extents()[0]
+    _, hy, _, hh = button.parent().extents()
+    d.click_at(tx + 60, hy + hh // 2)
+    d.wait('the archived campaign opens on "Stats"',
+           lambda: (d.find("page tab", "Stats") or None) and
+           d.find("page tab", "Stats").has(pyatspi.STATE_SELECTED))
+    click_button(d, "Back to campaigns")
+    d.wait_for("filler", "Archived campaigns")
+    click_button(d, "Back to campaigns")
+    d.wait_for("filler", "Campaigns")
+
+
 # --- Campaign settings --------------------------------------------------------------------
 
 

@@ -1,7 +1,9 @@
 #include "CampaignListFixture.h"
 
 #include "campaigns/CampaignColumns.h"
+#include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignsPage.h"
+#include "campaigns/CampaignsPageStore.h"
 #include "campaigns/NewCampaignModal.h"
 #include "campaigns/RenameCampaignModal.h"
 #include "shell/MainWindow.h"
@@ -483,6 +485,14 @@ TEST_P(CampaignsPageTest, TheArchiveShowsItsOwnTableAndOpensRowsOnStats) {
   page->openArchived(page->archivedTable()->rowAt(0));
   EXPECT_EQ(model->router()->page(), Page::campaigns);
   EXPECT_EQ(model->router()->campaign(), "a1");
+  // An archived campaign opens on its figures; a live one on the tab its store holds.
+  CampaignsPageStore *stores = CampaignsPageStore::of(*model->session());
+  EXPECT_EQ(stores->campaign(QStringLiteral("a1"))->tab(), CampaignTab::stats);
+  model->router()->closeCampaign();
+  stores->campaign(QStringLiteral("a2"))->setTab(CampaignTab::leads);
+  page->openLive(page->archivedTable()->rowAt(1));
+  EXPECT_EQ(model->router()->campaign(), "a2");
+  EXPECT_EQ(stores->campaign(QStringLiteral("a2"))->tab(), CampaignTab::leads);
 
   server.on("GET", campaignsPath + "?archived=1").json(200, listJson({}));
   model->router()->closeCampaign();
