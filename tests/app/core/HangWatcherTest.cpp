@@ -191,7 +191,9 @@ TEST_F(HangWatcherTest, KeepsTheNewestSamplesAndNothingElseIsDeleted) {
 // and the answer that comes later changes nothing and does not stop the next sample.
 TEST_F(HangWatcherTest, AMainThreadThatDoesNotAnswerGetsNoSampleAndTheNextStallDoes) {
   HangWatcher::Options o = options();
-  o.captureLimit = 50ms;
+  // Long enough for a busy machine to run the signal handler of the second stall, short enough
+  // that the first stall outlasts the wait for an answer by well over half a second.
+  o.captureLimit = 300ms;
   o.sampleSpacing = 0ms;
   HangWatcher watcher(o);
   startFramed(watcher);
@@ -203,7 +205,7 @@ TEST_F(HangWatcherTest, AMainThreadThatDoesNotAnswerGetsNoSampleAndTheNextStallD
   }
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &realTime, &before);
-  QThread::msleep(600);
+  QThread::msleep(1000);
   pthread_sigmask(SIG_SETMASK, &before, nullptr); // the late answer runs here
   ASSERT_TRUE(QTest::qWaitFor([&] { return lines().size() >= 1; }, 20000));
   const auto unanswered = parse(lines().value(0));
