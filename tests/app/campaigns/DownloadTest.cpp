@@ -1,5 +1,7 @@
 #include "CampaignListFixture.h"
 
+#include "support/FileManagerStandIn.h"
+
 #include "overlays/desktop/ShowInFolder.h"
 
 #include <QDBusConnection>
@@ -11,43 +13,6 @@
 #include <QTemporaryDir>
 
 namespace vto::test {
-
-// Plays the desktop's file manager on a connection of its own to the test's session bus and
-// keeps what it was asked to show.
-class FileManagerStandIn final : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-  FileManagerStandIn()
-      : name_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-        bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_)) {}
-  ~FileManagerStandIn() override {
-    bus_.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-    bus_.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    QDBusConnection::disconnectFromBus(name_);
-  }
-
-  // False without a session bus or when the name is taken.
-  bool claim() {
-    return bus_.isConnected() &&
-           bus_.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this,
-                               QDBusConnection::ExportAllSlots) &&
-           bus_.registerService(QStringLiteral("org.freedesktop.FileManager1"));
-  }
-
-  QList<QStringList> shown;
-
-public slots:
-  void ShowItems(const QStringList &uris, const QString &startupId) {
-    Q_UNUSED(startupId);
-    shown.append(uris);
-  }
-
-private:
-  QString name_;
-  QDBusConnection bus_;
-};
 
 namespace {
 
@@ -190,5 +155,3 @@ TEST_F(DownloadTest, FetchAndWriteFailuresSayCouldNotDownload) {
 
 } // namespace
 } // namespace vto::test
-
-#include "DownloadTest.moc"

@@ -1,5 +1,7 @@
 #include "InsightsFixture.h"
 
+#include "support/FileManagerStandIn.h"
+
 #include "shell/PaletteItems.h"
 
 #include "api/TaskHandle.h"
@@ -12,43 +14,6 @@
 #include <QTemporaryDir>
 
 namespace vto::test {
-
-// Plays the desktop's file manager on a connection of its own to the test's session bus and
-// keeps what it was asked to show.
-class AnalyticsFileManager final : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-  AnalyticsFileManager()
-      : name_(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-        bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_)) {}
-  ~AnalyticsFileManager() override {
-    bus_.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-    bus_.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    QDBusConnection::disconnectFromBus(name_);
-  }
-
-  // False without a session bus or when the name is taken.
-  bool claim() {
-    return bus_.isConnected() &&
-           bus_.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), this,
-                               QDBusConnection::ExportAllSlots) &&
-           bus_.registerService(QStringLiteral("org.freedesktop.FileManager1"));
-  }
-
-  QList<QStringList> shown;
-
-public slots:
-  void ShowItems(const QStringList &uris, const QString &startupId) {
-    Q_UNUSED(startupId);
-    shown.append(uris);
-  }
-
-private:
-  QString name_;
-  QDBusConnection bus_;
-};
 
 namespace analyticsexporttest {
 
@@ -242,7 +207,7 @@ protected:
 };
 
 TEST_F(AnalyticsExportTest, SavesThroughTheDialogAndShowsTheFileInItsFolder) {
-  AnalyticsFileManager fileManager;
+  FileManagerStandIn fileManager;
   if (!fileManager.claim()) {
     GTEST_SKIP() << "no private session bus";
   }
@@ -392,5 +357,3 @@ TEST_F(AnalyticsExportTest, ThePaletteCommandExportsTheCurrentSessionsTable) {
 
 } // namespace analyticsexporttest
 } // namespace vto::test
-
-#include "AnalyticsExportTest.moc"
