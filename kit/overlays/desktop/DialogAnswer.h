@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 
 #include <coroutine>
+#include <optional>
 
 namespace vto {
 
@@ -39,5 +41,22 @@ private:
   QMetaObject::Connection finished_;
   QMetaObject::Connection destroyed_;
 };
+
+// Opens a file panel and gives the one file chosen, or nothing when the panel was cancelled or
+// went unanswered; the panel is deleted once read.
+inline QCoro::Task<std::optional<QString>> chosenFile(QPointer<QFileDialog> dialog) {
+  dialog->open();
+  DialogAnswer answered(dialog);
+  const int result = co_await answered;
+  if (dialog.isNull()) {
+    co_return std::nullopt;
+  }
+  const QStringList chosen = dialog->selectedFiles();
+  dialog->deleteLater();
+  if (result != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return chosen.first();
+}
 
 } // namespace vto

@@ -21,19 +21,7 @@ QCoro::Task<std::optional<QString>> askSaveLocation(QString fileName) {
   }
   dialog->setDirectory(folder);
   dialog->selectFile(QDir(folder).filePath(fileName));
-  dialog->open();
-
-  DialogAnswer answered(dialog);
-  const int result = co_await answered;
-  if (dialog.isNull()) {
-    co_return std::nullopt;
-  }
-  const QStringList chosen = dialog->selectedFiles();
-  dialog->deleteLater();
-  if (result != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty()) {
-    co_return std::nullopt;
-  }
-  co_return chosen.first();
+  co_return co_await chosenFile(dialog);
 }
 
 } // namespace vto
