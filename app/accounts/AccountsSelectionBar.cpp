@@ -1,7 +1,10 @@
 #include "accounts/AccountsSelectionBar.h"
 
+#include "accounts/AccountDetail.h"
 #include "accounts/AccountsStore.h"
 #include "accounts/BulkNumberModal.h"
+#include "accounts/BulkTagsModal.h"
+#include "accounts/BulkTrackingModal.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -61,6 +64,14 @@ AccountsSelectionBar::AccountsSelectionBar(AccountsStore *store, AppModel *model
   keyed_.append({limit_, QStringLiteral("set_limit")});
   gap_ = addButton(QStringLiteral("Minimum wait"), std::nullopt, secondary);
   keyed_.append({gap_, QStringLiteral("set_sending_gap")});
+  addTags_ = addButton(QStringLiteral("Add tags"), QString(Icons::tag), secondary);
+  keyed_.append({addTags_, QStringLiteral("add_tags")});
+  removeTags_ = addButton(QStringLiteral("Remove tags"), std::nullopt, secondary);
+  keyed_.append({removeTags_, QStringLiteral("remove_tags")});
+  tracking_ = addButton(QStringLiteral("Tracking domain"), QString(Icons::globe), secondary);
+  keyed_.append({tracking_, QStringLiteral("set_tracking_domain")});
+  bison_ = addButton(QStringLiteral("Add to Bison"), std::nullopt, secondary);
+  keyed_.append({bison_, QStringLiteral("add_to_bison")});
   move_ = addButton(QStringLiteral("Move to workspace\u2026"), QString(Icons::arrowLeftRight),
                     secondary);
   remove_ =
@@ -83,6 +94,10 @@ AccountsSelectionBar::AccountsSelectionBar(AccountsStore *store, AppModel *model
           [this] { runBulk(QStringLiteral("delete"), subsets(store_->selectedMailboxes()).ids); });
   connect(limit_, &VtoButton::clicked, this, [this] { openNumber(true); });
   connect(gap_, &VtoButton::clicked, this, [this] { openNumber(false); });
+  connect(addTags_, &VtoButton::clicked, this, [this] { openTags(TagsUse::add); });
+  connect(removeTags_, &VtoButton::clicked, this, [this] { openTags(TagsUse::remove); });
+  connect(bison_, &VtoButton::clicked, this, [this] { openTags(TagsUse::bison); });
+  connect(tracking_, &VtoButton::clicked, this, [this] { openTracking(); });
   connect(move_, &VtoButton::clicked, this, [this] { moveToWorkspace(); });
   connect(clear_, &VtoButton::clicked, this, [this] {
     if (store_) {
@@ -190,9 +205,17 @@ void AccountsSelectionBar::runBulk(const QString &action, const QList<QString> &
   MailboxBulkBody body;
   body.action = action;
   body.ids = ids;
-  // The store keeps its own work: the bar may go away with the selection while it runs.
-  QPointer<AccountsStore> store = store_;
-  store_->run([store, body](CancelToken cancel) -> QCoro::Task<> {
+  startBulk(store_, body);
+}
+
+void AccountsSelectionBar::startBulk(const QPointer<AccountsStore> &store,
+                                     const MailboxBulkBody &body) {
+  if (store.isNull() || store->bulkBusy()) {
+    return;
+  }
+  // The store keeps its own work: the bar may go away with the selection while it runs, and a
+  // modal's answer comes after the bar has gone.
+  store->run([store, body](CancelToken cancel) -> QCoro::Task<> {
     if (store) {
       auto running = store->bulk(body, cancel);
       co_await running;
@@ -212,19 +235,11 @@ void AccountsSelectionBar::openNumber(bool limit) {
   const QString accounts = Format::plural(ids.size(), QStringLiteral("selected account"));
   QPointer<AccountsStore> store = store_;
   const auto send = [store, ids, limit](qint64 number) {
-    if (store.isNull() || store->bulkBusy()) {
-      return;
-    }
     MailboxBulkBody body;
     body.action = limit ? QStringLiteral("set_limit") : QStringLiteral("set_sending_gap");
     body.ids = ids;
     (limit ? body.sendLimit : body.sendingGapMinutes) = number;
-    store->run([store, body](CancelToken cancel) -> QCoro::Task<> {
-      if (store) {
-        auto running = store->bulk(body, cancel);
-        co_await running;
-      }
-    });
+    startBulk(store, body);
   };
   if (limit) {
     BulkNumberModal::open(
@@ -241,6 +256,104 @@ void AccountsSelectionBar::openNumber(bool limit) {
                           QStringLiteral("Minutes"), rows.first().sendingGapMinutes.value_or(0),
                           1440, QStringLiteral("Set minimum wait"), send, model_);
   }
+}
+
+QList<QString> AccountsSelectionBar::selectedTags(const QList<Mailbox> &rows) {
+  QList<QString> tags;
+  for (const Mailbox &row : rows) {
+    if (row.tags) {
+      tags.append(*row.tags);
+    }
+  }
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  return tags;
+}
+
+QString AccountsSelectionBar::commonTrackingDomain(const QList<Mailbox> &rows) {
+  const QString fallback = QStringLiteral("track.{domain}");
+  if (rows.isEmpty()) {
+    return fallback;
+  }
+  const std::optional<QString> &first = rows.first().trackingDomain;
+  for (const Mailbox &row : rows) {
+    if (row.trackingDomain != first) {
+      return fallback;
+    }
+  }
+  return first.value_or(fallback);
+}
+
+void AccountsSelectionBar::openTags(TagsUse use) {
+  if (store_.isNull() || model_.isNull()) {
+    return;
+  }
+  const QList<Mailbox> rows = store_->selectedMailboxes();
+  if (rows.isEmpty()) {
+    return;
+  }
+  const QList<QString> ids = subsets(rows).ids;
+  const QString accounts = Format::plural(ids.size(), QStringLiteral("selected account"));
+  QString action;
+  QString title;
+  QString text;
+  QList<QString> offered;
+  ButtonVariant tone = ButtonVariant::primary;
+  switch (use) {
+  case TagsUse::add:
+    action = QStringLiteral("add_tags");
+    title = QStringLiteral("Add tags");
+    text = QStringLiteral("To the %1.").arg(accounts);
+    offered = allTags(*store_);
+    break;
+  case TagsUse::remove:
+    action = QStringLiteral("remove_tags");
+    title = QStringLiteral("Remove tags");
+    text = QStringLiteral("From the %1.").arg(accounts);
+    offered = selectedTags(rows);
+    tone = ButtonVariant::danger;
+    break;
+  case TagsUse::bison:
+    action = QStringLiteral("add_to_bison");
+    title = QStringLiteral("Add to Bison");
+    text = QStringLiteral("%1 into Email Bison, warm-up on, with these tags there. Each gets the "
+                          "Bison tag here once it\u2019s in.")
+               .arg(accounts);
+    offered = allTags(*store_);
+    offered.removeAll(QStringLiteral("Bison"));
+    break;
+  }
+  QPointer<AccountsStore> store = store_;
+  const auto send = [store, ids, action](const QStringList &tags) {
+    MailboxBulkBody body;
+    body.action = action;
+    body.ids = ids;
+    body.tags = QList<QString>(tags);
+    startBulk(store, body);
+  };
+  BulkTagsModal::open(title, text, offered, title, tone, use != TagsUse::bison, send, model_);
+}
+
+void AccountsSelectionBar::openTracking() {
+  if (store_.isNull() || model_.isNull()) {
+    return;
+  }
+  const QList<Mailbox> rows = store_->selectedMailboxes();
+  if (rows.isEmpty()) {
+    return;
+  }
+  const QList<QString> ids = subsets(rows).ids;
+  const QString accounts = Format::plural(ids.size(), QStringLiteral("selected account"));
+  QPointer<AccountsStore> store = store_;
+  const auto send = [store, ids](const std::optional<QString> &host) {
+    MailboxBulkBody body;
+    body.action = QStringLiteral("set_tracking_domain");
+    body.ids = ids;
+    body.trackingDomain = host;
+    startBulk(store, body);
+  };
+  BulkTrackingModal::open(QStringLiteral("For the %1. Leave it empty to remove it.").arg(accounts),
+                          commonTrackingDomain(rows), AccountDetail::trackingHost(), send, model_);
 }
 
 void AccountsSelectionBar::moveToWorkspace() {

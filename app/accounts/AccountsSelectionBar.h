@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mailboxes/Mailbox.h"
+#include "models/mailboxes/MailboxBulkBody.h"
 
 #include <QList>
 #include <QPointer>
@@ -33,6 +34,10 @@ public:
   static Subsets subsets(const QList<Mailbox> &rows);
   // Every listed row's tags, once each, in plain (case-sensitive) string order.
   static QList<QString> allTags(const AccountsStore &store);
+  // The tags the given rows carry, once each, in plain string order.
+  static QList<QString> selectedTags(const QList<Mailbox> &rows);
+  // The tracking domain every row shares; "track.{domain}" when they differ or have none.
+  static QString commonTrackingDomain(const QList<Mailbox> &rows);
 
   QString countText() const;
   VtoButton *button(const QString &title) const;
@@ -49,10 +54,16 @@ protected:
 
 private:
   VtoButton *addButton(const QString &title, std::optional<QString> icon, int variant);
+  enum class TagsUse { add, remove, bison };
+
   void runBulk(const QString &action, const QList<QString> &ids);
+  // Runs the body as the store's work, unless the store has gone or already runs one.
+  static void startBulk(const QPointer<AccountsStore> &store, const MailboxBulkBody &body);
   void moveToWorkspace();
   // The daily limit's modal, or the minimum wait's.
   void openNumber(bool limit);
+  void openTags(TagsUse use);
+  void openTracking();
   bool canMove() const;
 
   QPointer<AccountsStore> store_;
@@ -64,6 +75,10 @@ private:
   VtoButton *test_ = nullptr;
   VtoButton *limit_ = nullptr;
   VtoButton *gap_ = nullptr;
+  VtoButton *addTags_ = nullptr;
+  VtoButton *removeTags_ = nullptr;
+  VtoButton *tracking_ = nullptr;
+  VtoButton *bison_ = nullptr;
   VtoButton *move_ = nullptr;
   VtoButton *remove_ = nullptr;
   VtoButton *clear_ = nullptr;

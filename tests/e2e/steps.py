@@ -767,6 +767,20 @@ def account_bulk(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Accounts: the bar's Add tags opens its modal, Cancel closes it")
+def account_bulk_tags(d):
+    open_page(d, "Accounts")
+    d.wait_for("filler", "Account list")
+    d.key("ctrl+a")
+    bar = d.wait_for("filler", "Selected accounts")
+    click_button(d, "Add tags", within=bar)
+    close_dialog(d, dialog(d, "Add tags"), "Cancel")
+    d.key("Escape")
+    d.wait_gone("push button", "Clear")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Analytics ----------------------------------------------------------------------------
 
 

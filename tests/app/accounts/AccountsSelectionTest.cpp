@@ -1,4 +1,4 @@
-#include "AccountsFixture.h"
+#include "AccountsSelectionFixture.h"
 
 #include "accounts/AccountSelectionKeys.h"
 #include "accounts/AccountsPage.h"
@@ -15,6 +15,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/menus/OverlayHooks.h"
+#include "overlays/menus/VtoMenuButton.h"
 #include "tables/layouts/SelectBox.h"
 #include "tables/table/TileList.h"
 
@@ -29,124 +30,7 @@
 namespace vto::test {
 namespace accountsselectiontest {
 
-const QByteArray bulkPath = "/api/v1/w/north/mailboxes/bulk";
-
-// A to E: active, paused, new, disabled, failed.
-QJsonArray letters() {
-  const QStringList statuses{"active", "paused", "new", "disabled", "failed"};
-  QJsonArray out;
-  for (int i = 0; i < statuses.size(); ++i) {
-    const QString id = QString(QChar(u'A' + i));
-    out.append(mailboxJson(id, id.toLower() + QStringLiteral("@north.example"), statuses[i],
-                           {{"tags", QJsonArray{QStringLiteral("t") + id}}}));
-  }
-  return out;
-}
-
-class SelectionBackground final : public QWidget {
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), resolved(Palette::surfacePage, this));
-  }
-};
-
-class AccountsSelectionTest : public AccountsFixture,
-                              public ::testing::WithParamInterface<ColorScheme> {
-protected:
-  void SetUp() override {
-    FrameClock::shared().setTimeSource([this] { return now; });
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    ThemeEnvironment::shared().setReduceMotion(true);
-    Format::setEnvironment({QLocale(QStringLiteral("en_GB")), QTimeZone::utc(), [] {
-                              return QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
-                            }});
-    installOverlayHooks();
-  }
-
-  void TearDown() override {
-    window.reset();
-    AccountsFixture::TearDown();
-    removeOverlayHooks();
-    Format::resetEnvironment();
-    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-    ThemeEnvironment::shared().setReduceMotion(false);
-    FrameClock::shared().setTimeSource(nullptr);
-  }
-
-  QString scheme() const {
-    return GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
-  }
-
-  AccountsPage *openPage(const Role &role = Role::owner, QSize size = QSize(1320, 860)) {
-    signedIn(role);
-    serveList(letters());
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    window = std::make_unique<MainWindow>(model.get());
-    auto *frame = new SelectionBackground;
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    page = new AccountsPage(&accounts(), model.get());
-    column->addWidget(new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false));
-    window->overlayHost()->setContent(frame);
-    window->setMinimumSize(QSize(100, 100));
-    window->resize(size);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_TRUE(waitUntil([&] { return accounts().page().value() != nullptr; }));
-    settle();
-    return page;
-  }
-
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      now += 1;
-      FrameClock::shared().tick();
-      if (page && page->table()->tileList()) {
-        page->table()->tileList()->frame();
-      }
-    }
-    QCoreApplication::processEvents();
-  }
-
-  void save(const QString &state) {
-    settle();
-    const QImage image = window->grab().toImage();
-    const QString name = QStringLiteral("accounts-bulk-%1-%2.png").arg(state, scheme());
-    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
-  }
-
-  // Clicks the select box of the row with `id`, with `modifiers` held.
-  void clickBox(const QString &id, Qt::KeyboardModifiers modifiers = {}) {
-    const auto rect = page->table()->pieceRect(id, QStringLiteral("pick"));
-    ASSERT_TRUE(rect.has_value()) << qPrintable(id);
-    QTest::mouseClick(page->table()->rowsViewport(), Qt::LeftButton, modifiers,
-                      rect->center().toPoint());
-    settle();
-  }
-
-  bool press(int key, Qt::KeyboardModifiers modifiers = {}) {
-    QKeyEvent event(QEvent::KeyPress, key, modifiers);
-    return page->keys()->handleKey(event);
-  }
-
-  QSet<QString> picked() const { return accounts().selected(); }
-
-  QList<QJsonObject> bulkBodies() const {
-    QList<QJsonObject> out;
-    for (const RecordedRequest &r : server.requests()) {
-      if (r.path() == bulkPath) {
-        out << QJsonDocument::fromJson(r.body).object();
-      }
-    }
-    return out;
-  }
-
-  double now = 0;
-  std::unique_ptr<MainWindow> window;
-  AccountsPage *page = nullptr;
-};
+class AccountsSelectionTest : public AccountsSelectionFixture {};
 
 TEST_P(AccountsSelectionTest, BoxesTickAndShiftExtendsWhileAClickElsewhereOpensTheAccount) {
   openPage();
@@ -315,6 +199,92 @@ TEST_P(AccountsSelectionTest, CtrlAAndEscapeOnlyWhenNothingElseHoldsTheKeys) {
   EXPECT_FALSE(page->keys()->installed());
   page->show();
   EXPECT_TRUE(page->keys()->installed());
+}
+
+TEST_P(AccountsSelectionTest, AnOpenRowMenuKeepsItsKeysAndEscapeClosesOnlyIt) {
+  openPage();
+  accounts().toggle("B");
+  settle();
+  const auto box = page->table()->pieceRect("A", QStringLiteral("pick"));
+  ASSERT_TRUE(box.has_value());
+  // Below the table's 40-point header.
+  page->table()->hoverAt(true, 40 + box->center().y());
+  settle();
+  QWidget *actions = page->table()->actionsWidget();
+  ASSERT_NE(actions, nullptr);
+  auto *opener = actions->findChild<VtoMenuButton *>();
+  ASSERT_NE(opener, nullptr);
+  opener->click();
+  settle();
+  ASSERT_TRUE(model->overlays()->menu());
+
+  EXPECT_FALSE(press(Qt::Key_A, Qt::ControlModifier));
+  EXPECT_EQ(picked(), (QSet<QString>{"B"})) << "Ctrl+A under a menu selects nothing";
+  QWidget *focused = QApplication::focusWidget();
+  QTest::keyClick(focused != nullptr ? focused : window.get(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(model->overlays()->menu()) << "the menu's Escape closes it";
+  EXPECT_EQ(picked(), (QSet<QString>{"B"})) << "and leaves the selection";
+  EXPECT_TRUE(press(Qt::Key_Escape));
+  EXPECT_TRUE(picked().isEmpty());
+}
+
+TEST_P(AccountsSelectionTest, CtrlATakesTheLatinAOfAnotherLayout) {
+  openPage();
+  // What the platform gives for the key under A with a Cyrillic layout: Qt's key is the
+  // layout's letter or, with Ctrl held, its Latin one; the native key is the keysym.
+  constexpr int cyrillicEf = 0x0424; // Ф
+  constexpr quint32 cyrillicEfKeysym = 0x6c6;
+  struct Case {
+    const char *name;
+    int key;
+    quint32 nativeKey;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"Latin A from the other layout", Qt::Key_A, cyrillicEfKeysym, true},
+      {"the layout's letter with the Latin keysym", cyrillicEf, 'a', true},
+      {"the layout's letter alone", cyrillicEf, cyrillicEfKeysym, false},
+  };
+  for (const Case &c : cases) {
+    accounts().selectAll(false);
+    QKeyEvent event(QEvent::KeyPress, c.key, Qt::ControlModifier, 38, c.nativeKey, 0x4,
+                    QStringLiteral("\u0444"));
+    EXPECT_EQ(page->keys()->handleKey(event), c.taken) << c.name;
+    EXPECT_EQ(picked().size(), c.taken ? 5 : 0) << c.name;
+  }
+}
+
+TEST_P(AccountsSelectionTest, LeavingAndComingBackKeepsOneFilterAndOneSetOfKeys) {
+  openPage();
+  accounts().setFilter(QStringLiteral("paused"));
+  settle();
+  // Leaving: the page goes with its keys.
+  window->overlayHost()->setContent(new SelectionBackground);
+  page = nullptr;
+  QCoreApplication::processEvents();
+  QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(picked().isEmpty()) << "no keys while the page is away";
+
+  // Coming back: a new page on the same store, its filter as it was.
+  auto *frame = new SelectionBackground;
+  auto *column = new QVBoxLayout(frame);
+  column->setContentsMargins(0, 0, 0, 0);
+  page = new AccountsPage(&accounts(), model.get());
+  column->addWidget(new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false));
+  window->overlayHost()->setContent(frame);
+  settle();
+  EXPECT_EQ(page->statusSelect()->value(), QStringLiteral("Paused"));
+  EXPECT_EQ(ids(accounts().visible()), (QStringList{"B"}));
+  EXPECT_TRUE(page->keys()->installed());
+  int changes = 0;
+  QObject::connect(&accounts(), &AccountsStore::selectedChanged, &accounts(), [&] { ++changes; });
+  page->table()->setFocus();
+  QWidget *focused = QApplication::focusWidget();
+  QTest::keyClick(focused != nullptr ? focused : window.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(picked(), (QSet<QString>{"B"})) << "only the filtered row";
+  EXPECT_EQ(changes, 1) << "one key, one selection";
+  EXPECT_EQ(page->selectionBar()->countText(), QStringLiteral("1 account selected"));
 }
 
 TEST_P(AccountsSelectionTest, TheNumberModalKeepsDigitsAndTakesOnlyANumberInRange) {
