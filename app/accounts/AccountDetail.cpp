@@ -4,6 +4,7 @@
 #include "accounts/AccountsStore.h"
 #include "accounts/ActivityChart.h"
 #include "accounts/ProviderMark.h"
+#include "accounts/ReconnectModal.h"
 #include "accounts/TagEditor.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -44,14 +45,8 @@ namespace vto {
 namespace {
 
 constexpr double accountDetailWidth = 880;
-constexpr double reconnectWidth = 520;
 constexpr int accountTabAreaHeight = 520;
 constexpr double accountChartHeight = 300;
-
-AccountDetail::ReconnectContent &accountReconnectContent() {
-  static AccountDetail::ReconnectContent content;
-  return content;
-}
 
 QHBoxLayout *accountDetailRow(QWidget *owner, double spacing) {
   auto *row = new QHBoxLayout(owner);
@@ -119,10 +114,6 @@ bool accountReconnects(const Mailbox &mailbox) {
 }
 
 } // namespace
-
-void AccountDetail::setReconnectContent(ReconnectContent content) {
-  accountReconnectContent() = std::move(content);
-}
 
 AccountDetail::AccountDetail(AccountsStore *store, AppModel *model, QString mailboxId, Tab tab,
                              RampupHook rampup, QWidget *parent)
@@ -480,18 +471,8 @@ void AccountDetail::reconnect() {
   if (!mailbox || model_.isNull()) {
     return;
   }
-  QPointer<AccountsStore> store = store_;
-  const Mailbox m = *mailbox;
   // The reconnect modal takes the page's place; this page goes with the present.
-  model_->overlays()->present(QStringLiteral("Reconnect"), m.address, reconnectWidth, [store, m] {
-    if (accountReconnectContent() && store) {
-      return accountReconnectContent()(store, m);
-    }
-    return static_cast<QWidget *>(new TextBlock(
-        QStringLiteral("Type the new sign-in of ") + m.address + QStringLiteral(" here."),
-        vtoText(Tokens::Typography::body, Palette::textSecondary), true,
-        Qt::AlignLeft | Qt::AlignTop));
-  });
+  ReconnectModal::open(store_, *mailbox, model_);
 }
 
 void AccountDetail::pause() {

@@ -69,9 +69,6 @@ public:
   // The service's tracking host a custom domain points at with a CNAME.
   static QString trackingHost();
 
-  // The content of "Reconnect", built for the store and the mailbox; a placeholder without one.
-  using ReconnectContent = std::function<QWidget *(AccountsStore *, const Mailbox &)>;
-  static void setReconnectContent(ReconnectContent content);
   // "Manage in Rampup" after the page is gone: the ramp-up page with the mailbox's roadmap.
   using RampupHook = std::function<void(const Mailbox &)>;
 
