@@ -5,6 +5,7 @@
 #include "accounts/AccountSelectionKeys.h"
 #include "accounts/AccountsSelectionBar.h"
 #include "accounts/AccountsStore.h"
+#include "accounts/AddAccountModal.h"
 #include "accounts/ArchivedAccountsModal.h"
 #include "accounts/CapacityStrip.h"
 #include "core/AppModel.h"
@@ -49,7 +50,6 @@ constexpr double rowHeight = 36;
 constexpr int menuWidth = 180;
 constexpr int actionsGap = 4;
 constexpr int actionsPadding = 8;
-constexpr double addWidth = 520;
 constexpr double barShift = 4;
 constexpr double barFade = 0.16;
 
@@ -553,13 +553,7 @@ void AccountsPage::addAccount() {
   if (model_.isNull()) {
     return;
   }
-  if (!canEdit()) {
-    model_->toasts()->show(QStringLiteral("Only members can add accounts."), Toasts::Tone::error);
-    return;
-  }
-  model_->overlays()->present(QStringLiteral("Add account"),
-                              QStringLiteral("Where does the inbox live?"), addWidth,
-                              [] { return new QWidget; });
+  AddAccountModal::present(store_, model_);
 }
 
 void AccountsPage::openInRampup(const Mailbox &) {
