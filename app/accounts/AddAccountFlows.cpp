@@ -18,6 +18,7 @@
 #include "overlays/host/Overlays.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -80,6 +81,8 @@ ConnectionAddFlow::ConnectionAddFlow(ConnectionForm::Kind kind, AccountsStore *s
   addressField_ = new VtoTextField(ConnectionFields::exampleAddress, QString(),
                                    QString(Icons::atSign), 36, true, false);
   nameField_ = new VtoTextField(sampleName, QString(), std::nullopt, 36, false, false);
+  addressField_->editor()->setAccessibleName(QStringLiteral("Email address"));
+  nameField_->editor()->setAccessibleName(QStringLiteral("Sender name"));
   whoRow->addWidget(
       new VtoField(QStringLiteral("Email address"), std::nullopt, std::nullopt, addressField_), 1,
       Qt::AlignTop);

@@ -14,6 +14,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -72,6 +73,9 @@ void ConnectionFields::buildMicrosoft() {
       QStringLiteral("The secret\u2019s value, not its ID. It is stored encrypted and never shown "
                      "again."),
       std::nullopt, secret_));
+  tenant_->editor()->setAccessibleName(QStringLiteral("Tenant ID"));
+  client_->editor()->setAccessibleName(QStringLiteral("Client ID"));
+  secret_->editor()->setAccessibleName(QStringLiteral("Client secret"));
   connect(tenant_, &VtoTextField::textChanged, this, [this](const QString &text) {
     form_.tenantId = text;
     changed();
@@ -122,6 +126,14 @@ void ConnectionFields::buildSmtp() {
       Qt::AlignTop);
   column->addWidget(imapLogin_);
 
+  username_->editor()->setAccessibleName(QStringLiteral("Username"));
+  password_->editor()->setAccessibleName(QStringLiteral("Password"));
+  smtpHost_->editor()->setAccessibleName(QStringLiteral("SMTP host"));
+  smtpPort_->editor()->setAccessibleName(QStringLiteral("SMTP port"));
+  imapHost_->editor()->setAccessibleName(QStringLiteral("IMAP host"));
+  imapPort_->editor()->setAccessibleName(QStringLiteral("IMAP port"));
+  imapUsername_->editor()->setAccessibleName(QStringLiteral("IMAP username"));
+  imapPassword_->editor()->setAccessibleName(QStringLiteral("IMAP password"));
   const auto bind = [this](VtoTextField *field, QString ConnectionForm::*text) {
     connect(field, &VtoTextField::textChanged, this, [this, text](const QString &typed) {
       form_.*text = typed;

@@ -781,6 +781,27 @@ def account_bulk_tags(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Accounts: an SMTP account typed in by hand opens on its page")
+def account_add_smtp(d):
+    open_page(d, "Accounts")
+    click_button(d, "Add account")
+    box = dialog(d, "Add account")
+    click_button(d, "SMTP / IMAP", within=box)
+    address = d.wait("the SMTP flow opens", lambda: d.find("text", "Email address"))
+    d.wait('"Email address" is in place', lambda: settled(d, address))
+    d.click(address)
+    d.type("new@north.example")
+    password = d.wait_for("password text", "Password")
+    d.click(password)
+    d.type("app password")
+    click_button(d, "Add and check")
+    page = dialog(d, "new@north.example")
+    d.key("Escape")
+    d.wait_gone("dialog", page.name)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Analytics ----------------------------------------------------------------------------
 
 

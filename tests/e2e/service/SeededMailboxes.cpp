@@ -232,4 +232,24 @@ SeededMailboxes::Change SeededMailboxes::update(const QString &id, const QJsonOb
   return {Change::Outcome::done, *m};
 }
 
+Mailbox SeededMailboxes::create(const QJsonObject &body) {
+  const QString kind =
+      body.value(QLatin1String("connection")).toObject().value(QLatin1String("kind")).toString();
+  const QString provider = kind == QLatin1String("ms_graph_app") ? QStringLiteral("microsoft")
+                                                                 : QStringLiteral("smtp_imap");
+  Mailbox made =
+      seeded(QStringLiteral("m-new-%1").arg(live_.size() + archived_.size() + 1),
+             body.value(QLatin1String("address")).toString(), provider, MailboxStatus::verifying);
+  const QString name = body.value(QLatin1String("displayName")).toString();
+  if (!name.isEmpty()) {
+    made.displayName = name;
+  }
+  made.createdAt = mailboxDaysAgo(0);
+  made.warmup.sentToday = 0;
+  made.warmup.inboxPct7d = std::nullopt;
+  made.health = QStringLiteral("warning");
+  live_.prepend(made);
+  return made;
+}
+
 } // namespace vto::e2e

@@ -39,6 +39,10 @@ public:
   // `version` is given and the mailbox has moved on.
   Change update(const QString &id, const QJsonObject &patch, std::optional<qint64> version);
 
+  // A new mailbox from a create body ("address", "displayName", "connection"), first in the
+  // list and checking its connection; the password in the body is not kept.
+  Mailbox create(const QJsonObject &body);
+
 private:
   Mailbox *live(const QString &id);
 

@@ -819,6 +819,26 @@ void SeededService::setupMailboxes() {
   };
   workspace_.insert(workspace_.end(), bulk.begin(), bulk.end());
 
+  // A mailbox typed in by hand, and a new sign-in for one whose sign-in failed.
+  const std::vector<Endpoint> typedIn{
+      {"POST",
+       {"mailboxes"},
+       action,
+       [this](Call &call) { return json(201, mailboxesOf(call).create(call.body).toJson()); }},
+      {"PUT",
+       {"mailboxes", "{}", "connection"},
+       action,
+       [this](Call &call) {
+         if (!mailboxesOf(call).find(call.argument(0))) {
+           return notFound(QStringLiteral("No such mailbox."));
+         }
+         JobAccepted accepted;
+         accepted.jobId = QStringLiteral("reconnect-") + call.argument(0);
+         return json(202, accepted.toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), typedIn.begin(), typedIn.end());
+
   // One account's page: its days of sending and its settings.
   const Expected versioned{Expected::Credential::session, Key::byDefault, true};
   const std::vector<Endpoint> account{
