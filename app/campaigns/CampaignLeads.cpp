@@ -266,18 +266,22 @@ QCoro::Task<bool> CampaignLeads::sendLeadChange(APIRequest<Answer> request,
   co_return true;
 }
 
+auto CampaignLeads::beginLeadChange() {
+  setChanging(true);
+  return qScopeGuard([self = QPointer<CampaignLeads>(this)] {
+    if (self) {
+      self->setChanging(false);
+    }
+  });
+}
+
 QCoro::Task<> CampaignLeads::runBulkAction(QString action) {
   auto session = store_.session();
   if (!session || selected_.isEmpty() || changing_) {
     co_return;
   }
   QPointer<CampaignLeads> self(this);
-  setChanging(true);
-  const auto finished = qScopeGuard([self] {
-    if (self) {
-      self->setChanging(false);
-    }
-  });
+  const auto finished = beginLeadChange();
   const QList<QString> ids = selected_.values();
   if (action == QLatin1String("remove")) {
     auto asking = session->confirm(
@@ -305,13 +309,7 @@ QCoro::Task<bool> CampaignLeads::restoreSelected() {
   if (selected_.isEmpty() || changing_) {
     co_return false;
   }
-  QPointer<CampaignLeads> self(this);
-  setChanging(true);
-  const auto finished = qScopeGuard([self] {
-    if (self) {
-      self->setChanging(false);
-    }
-  });
+  const auto finished = beginLeadChange();
   const QList<QString> ids = selected_.values();
   auto changing = sendLeadChange<RestoredResult>(
       Requests::restoreLeads(store_.id(), ids),
@@ -327,13 +325,7 @@ QCoro::Task<> CampaignLeads::moveSelected(QString toCampaignId, QString name) {
   if (selected_.isEmpty() || changing_) {
     co_return;
   }
-  QPointer<CampaignLeads> self(this);
-  setChanging(true);
-  const auto finished = qScopeGuard([self] {
-    if (self) {
-      self->setChanging(false);
-    }
-  });
+  const auto finished = beginLeadChange();
   const QList<QString> ids = selected_.values();
   auto changing = sendLeadChange<MoveResult>(
       Requests::moveLeads(store_.id(), ids, toCampaignId),
@@ -349,13 +341,7 @@ QCoro::Task<bool> CampaignLeads::removeLead(CampaignLead lead) {
   if (changing_) {
     co_return false;
   }
-  QPointer<CampaignLeads> self(this);
-  setChanging(true);
-  const auto finished = qScopeGuard([self] {
-    if (self) {
-      self->setChanging(false);
-    }
-  });
+  const auto finished = beginLeadChange();
   auto changing = sendLeadChange<Empty>(
       Requests::removeLead(store_.id(), lead.id, false),
       [email = lead.email](const Empty &) {
@@ -369,13 +355,7 @@ QCoro::Task<> CampaignLeads::pauseOrResumeLead(CampaignLead lead, QString action
   if (changing_) {
     co_return;
   }
-  QPointer<CampaignLeads> self(this);
-  setChanging(true);
-  const auto finished = qScopeGuard([self] {
-    if (self) {
-      self->setChanging(false);
-    }
-  });
+  const auto finished = beginLeadChange();
   auto changing = sendLeadChange<BulkResult>(
       Requests::bulkLeads(store_.id(), action, {lead.id}),
       [email = lead.email, action](const BulkResult &) {

@@ -113,6 +113,8 @@ private:
   // Reloads what a change of leads touches: the page, then (unless told not to) the campaign.
   QCoro::Task<> reloadAfterChange(bool campaignToo);
   void setChanging(bool changing);
+  // Marks a lead change as running until the returned guard goes, unless this went first.
+  [[nodiscard]] auto beginLeadChange();
   // Sends a change to the campaign's leads. A failure goes to the session's report; a success
   // shows `done(answer)`, takes `sentIds` out of the selection and reloads what the change
   // touches. Whether the change was made.

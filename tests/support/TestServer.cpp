@@ -326,7 +326,23 @@ void TestServer::answer(Connection *connection, const RecordedRequest &request) 
   case ScriptedReply::Action::answer:
     break;
   }
+  if (m_answerDelay) {
+    // Held like a hold() route so that a later request on this connection waits its turn.
+    connection->held = true;
+    QTimer::singleShot(m_answerDelay(), this, [this, connection, reply] {
+      connection->held = false;
+      if (connection->closed)
+        return;
+      write(connection, reply);
+      readFrom(connection);
+    });
+    return;
+  }
   write(connection, reply);
+}
+
+void TestServer::setAnswerDelay(std::function<int()> delayMs) {
+  m_answerDelay = std::move(delayMs);
 }
 
 void TestServer::release(qsizetype index) {

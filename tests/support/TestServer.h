@@ -136,6 +136,11 @@ public:
   void release(qsizetype index = 0);
   void releaseAll();
 
+  // Answers each request only after `delayMs()` milliseconds, as a service across a network
+  // would; the answers on one connection still come in the order of their requests. Held,
+  // stalled and reset routes are unchanged.
+  void setAnswerDelay(std::function<int()> delayMs);
+
 signals:
   void requestReceived();
 
@@ -158,6 +163,7 @@ private:
   QList<RecordedRequest> m_requests;
   std::vector<std::unique_ptr<Connection>> m_connections;
   std::vector<Held> m_held;
+  std::function<int()> m_answerDelay;
   int m_connectionCount = 0;
 };
 

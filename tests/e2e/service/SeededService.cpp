@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QUuid>
@@ -68,6 +69,11 @@ Reply problem(int status, const QString &code, const QString &title, const QStri
 
 Reply notFound(const QString &what) {
   return problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"), what);
+}
+
+Reply misdirected() {
+  return problem(421, QStringLiteral("misdirected"), QStringLiteral("Misdirected request"),
+                 QStringLiteral("This service answers 127.0.0.1 and localhost only."));
 }
 
 QStringList segmentsOf(QStringView path) {
@@ -173,7 +179,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupMailboxes();
   setupLeads();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
-    Reply reply = answer(request);
+    Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
                                       QByteArray::number(reply.status)));
     return reply;
@@ -184,6 +190,16 @@ SeededService::~SeededService() = default;
 
 QUrl SeededService::url() const {
   return server_->url();
+}
+
+void SeededService::setPace(int minMs, int maxMs) {
+  server_->setAnswerDelay(
+      [minMs, maxMs] { return int(QRandomGenerator::global()->bounded(minMs, maxMs + 1)); });
+}
+
+bool SeededService::isOwnHost(const QByteArray &host) const {
+  const QByteArray port = ':' + QByteArray::number(server_->port());
+  return host == "127.0.0.1" + port || host.toLower() == "localhost" + port;
 }
 
 void SeededService::report(const test::RecordedRequest &request, const QString &what) {

@@ -33,7 +33,8 @@ namespace vto::e2e {
 // Every request is held against the client's rules (`ClientRules`) and the catalogue's row for
 // its endpoint first; each rule it breaks, and a request for an endpoint the service does not
 // have, is reported through `breach` as one line, and the request is then answered as the
-// service would.
+// service would. A request addressed to another host than 127.0.0.1 or localhost (a web page
+// that rebinds its own name to this address, say) is refused with 421 and never answered.
 class SeededService final : public QObject {
   Q_OBJECT
 
@@ -47,6 +48,9 @@ public:
   ~SeededService() override;
 
   QUrl url() const;
+  // Answers each request after a random pause from `minMs` to `maxMs` milliseconds, as the
+  // real service across a network would; by default answers come at once.
+  void setPace(int minMs, int maxMs);
   const QStringList &breaches() const { return breaches_; }
 
 signals:
@@ -60,6 +64,7 @@ private:
   struct Endpoint;
 
   test::ScriptedReply answer(const test::RecordedRequest &request);
+  bool isOwnHost(const QByteArray &host) const;
   void setupSignIn();
   void setupWorkspace();
   void setupCampaigns();

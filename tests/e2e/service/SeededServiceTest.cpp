@@ -27,8 +27,11 @@
 #include "models/tags/TagList.h"
 #include "models/workspace/ReplyLabel.h"
 #include "session/AuthAPI.h"
+#include "support/TestServer.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -258,6 +261,64 @@ TEST_F(SeededServiceTest, NamesTheRuleEachRequestBreaks) {
        {{"Idempotency-Key", key.toUtf8()}}, token);
   ASSERT_EQ(service.breaches().size(), before + 1);
   EXPECT_TRUE(service.breaches().constLast().contains(QStringLiteral("came before")));
+}
+
+// What the service answers to `requests` written at once on one connection, once `count`
+// status lines have come back (or the wait ran out).
+QByteArray exchange(const QUrl &url, const QByteArray &requests, int count) {
+  QTcpSocket socket;
+  socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(url.port()));
+  if (!socket.waitForConnected(10'000))
+    return {};
+  socket.write(requests);
+  QByteArray answers;
+  const bool all = test::waitUntil(
+      [&] {
+        answers += socket.readAll();
+        return answers.count("HTTP/1.1 ") >= count;
+      },
+      20'000);
+  return all ? answers : QByteArray("(too few answers) " + answers);
+}
+
+// Only the loopback names reach the service: a page that rebinds its own name to 127.0.0.1
+// still sends its own Host, and gets nothing of the account.
+TEST(SeededServiceHostTest, RefusesRequestsAddressedToAnotherHost) {
+  SeededService service;
+  const QByteArray port = QByteArray::number(service.url().port());
+  const QByteArray path = "/api/v1/w/north/campaigns";
+  struct Case {
+    const char *host;
+    bool refused;
+  };
+  for (const Case &c : {Case{"evil.example", true}, Case{"127.0.0.1", false},
+                        Case{"LocalHost", false}, Case{"127.0.0.2", true}}) {
+    SCOPED_TRACE(c.host);
+    const QByteArray answer = exchange(
+        service.url(), "GET " + path + " HTTP/1.1\r\nHost: " + c.host + ':' + port + "\r\n\r\n", 1);
+    ASSERT_TRUE(answer.startsWith("HTTP/1.1 ")) << answer.toStdString();
+    EXPECT_EQ(answer.startsWith("HTTP/1.1 421"), c.refused) << answer.left(40).toStdString();
+  }
+}
+
+// At a pace each answer waits its pause, and two requests on one connection are answered in
+// their order, one pause after the other.
+TEST(SeededServiceHostTest, AnswersAtItsPaceInOrder) {
+  SeededService service;
+  service.setPace(150, 150);
+  const QByteArray port = QByteArray::number(service.url().port());
+  QElapsedTimer clock;
+  clock.start();
+  const QByteArray answers = exchange(
+      service.url(),
+      "GET /api/v1/w/nowhere/a HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n" +
+          "GET /api/v1/w/north/campaigns HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n",
+      2);
+  EXPECT_GE(clock.elapsed(), 300);
+  const qsizetype first = answers.indexOf("HTTP/1.1 404");
+  const qsizetype second = answers.indexOf("HTTP/1.1 421");
+  ASSERT_GE(first, 0) << answers.toStdString();
+  EXPECT_GT(second, first) << answers.toStdString();
 }
 
 } // namespace seededservicetest

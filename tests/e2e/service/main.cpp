@@ -9,11 +9,12 @@
 
 // The seeded service as a program: point the real app at the address it prints.
 //
-//   vantoro_seeded_service [--port N] [--log FILE] [--quiet]
+//   vantoro_seeded_service [--port N] [--log FILE] [--quiet] [--pace]
 //
 // Prints "http://127.0.0.1:PORT" as its first line once it listens, then one line per request
 // answered (unless --quiet) and one "breach: ..." line for each client rule a request broke,
-// also appended to --log when given. Runs until it is stopped.
+// also appended to --log when given. With --pace each answer comes after a short random pause,
+// as across a network. Runs until it is stopped.
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
@@ -27,7 +28,10 @@ int main(int argc, char *argv[]) {
                                QStringLiteral("FILE"));
   const QCommandLineOption quiet(QStringLiteral("quiet"),
                                  QStringLiteral("Print no line for answered requests."));
-  parser.addOptions({port, log, quiet});
+  const QCommandLineOption pace(QStringLiteral("pace"),
+                                QStringLiteral("Answer after a short random pause, as a real "
+                                               "service across a network would."));
+  parser.addOptions({port, log, quiet, pace});
   parser.process(app);
 
   bool ok = false;
@@ -37,6 +41,9 @@ int main(int argc, char *argv[]) {
     return 2;
   }
   vto::e2e::SeededService service{quint16(number)};
+  if (parser.isSet(pace)) {
+    service.setPace(60, 320);
+  }
   QFile breaches(parser.value(log));
   if (parser.isSet(log) && !breaches.open(QIODevice::Append | QIODevice::Text)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(log)));
