@@ -185,6 +185,10 @@ void MessageCard::setShowQuoted(bool show) {
     quoted_->setMaximumHeight(QWIDGETSIZE_MAX);
     return;
   }
+  if (reduceMotion()) {
+    quoted_->show();
+    return;
+  }
   const int width = quoted_->width() > 1 ? quoted_->width() : text_->width();
   quoted_->setMaximumHeight(0);
   quoted_->show();

@@ -61,6 +61,13 @@ MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidge
   setFont(style_.font());
   document()->setDefaultFont(style_.font());
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // The view is as tall as its text, so it never scrolls; while its owner clips it (a reveal)
+  // the text stays anchored at its top rather than following the caret.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (value != 0) {
+      verticalScrollBar()->setValue(0);
+    }
+  });
   applyScheme();
 }
 

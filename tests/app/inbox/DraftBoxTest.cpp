@@ -6,7 +6,13 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoTextArea.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "inbox/MessageCard.h"
 #include "overlays/widgets/MailTextView.h"
+
+#include <QDir>
+#include <QVBoxLayout>
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -232,6 +238,85 @@ TEST_F(DraftBoxTest, AViewerSeesTheDraftWithoutButtons) {
   box.approve();
   EXPECT_FALSE(box.editing());
   EXPECT_EQ(count("POST", draftPath("d1", "/approve")), 0);
+}
+
+} // namespace draftboxtest
+} // namespace vto::test
+
+namespace vto::test {
+namespace draftboxtest {
+
+// The cards and boxes of a conversation in both schemes, saved for looking at.
+TEST_F(DraftBoxTest, PicturesOfCardsAndBoxesLightAndDark) {
+  signedIn(Role::member);
+  const InboxThread thread = *InboxThread::fromJson(threadJson("t1", {{"contactName", "Ada"}}));
+  const auto message = [](const QJsonObject &extra) {
+    return *InboxMessage::fromJson(merged({{"id", "m1"},
+                                           {"direction", "in"},
+                                           {"state", "received"},
+                                           {"fromName", "Ada Lovelace"},
+                                           {"fromAddress", "ada@example.com"},
+                                           {"body", "Thanks, that works."},
+                                           {"at", "2026-03-02T10:15:00Z"}},
+                                          extra));
+  };
+  const QString quoted = "Friday at 10 suits me. See https://example.com/agenda.\n\n"
+                         "On Mon, 2 Mar 2026, Sales wrote:\n> Would Friday work?\n> Best";
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    for (const bool unfolded : {false, true}) {
+      QWidget page;
+      forceScheme(&page, scheme);
+      page.setAutoFillBackground(true);
+      QPalette palette = page.palette();
+      palette.setColor(QPalette::Window, Palette::surfacePage.resolved(scheme));
+      page.setPalette(palette);
+      auto *column = new QVBoxLayout(&page);
+      column->setContentsMargins(20, 20, 20, 20);
+      column->setSpacing(12);
+      column->addWidget(new MessageCard(message({{"body", quoted}}), thread, std::nullopt));
+      column->addWidget(new MessageCard(
+          message({{"kind", "bounce"}, {"fromName", "Mail Delivery"}, {"body", "Undeliverable."}}),
+          thread, std::nullopt));
+      column->addWidget(new MessageCard(
+          message({{"direction", "out"}, {"state", "sent"}, {"draftId", "d9"}, {"body", quoted}}),
+          thread, *Draft::fromJson(merged(draftJson("d9", "sent"), {{"edited", true}}))));
+      column->addWidget(new MessageCard(
+          message({{"direction", "out"}, {"state", "failed"}, {"body", "Following up."}}), thread,
+          std::nullopt));
+      column->addWidget(new MessageCard(
+          message({{"body", ""},
+                   {"html", "<p>Only <b>HTML</b> here, <a href=\"https://example.com/x\">a "
+                            "link</a>.</p><p>On Sun, Sales wrote:</p><blockquote>&gt; Hi"
+                            "</blockquote><img src=\"https://example.com/pixel.png\">"}}),
+          thread, std::nullopt));
+      auto *held = new DraftBox(&inbox(), boxDraft({{"status", "held"},
+                                                    {"holdReason", "Mentions pricing"},
+                                                    {"dueAt", "2026-03-05T09:00:00Z"},
+                                                    {"subject", "Re: Friday"}}));
+      column->addWidget(held);
+      auto *editing = new DraftBox(&inbox(), boxDraft());
+      column->addWidget(editing);
+      editing->startEditing();
+      page.resize(640, 1500);
+      page.show();
+      for (MessageCard *card : page.findChildren<MessageCard *>()) {
+        card->setShowQuoted(unfolded);
+        if (unfolded && card->quotedView() != nullptr) {
+          ASSERT_TRUE(
+              waitUntil([&] { return card->quotedView()->maximumHeight() == QWIDGETSIZE_MAX; }));
+        }
+      }
+      settle();
+      page.resize(640, page.sizeHint().height());
+      settle();
+      const QImage image = page.grab().toImage();
+      ASSERT_FALSE(image.isNull());
+      EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("inbox-conversation-cards-%1-%2.png")
+                                               .arg(scheme == ColorScheme::dark ? "dark" : "light",
+                                                    unfolded ? "unfolded" : "folded"))));
+    }
+  }
 }
 
 } // namespace draftboxtest
