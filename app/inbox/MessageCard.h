@@ -48,6 +48,7 @@ public:
               QWidget *parent = nullptr);
 
   const InboxMessage &message() const { return message_; }
+  const std::optional<Draft> &draft() const { return draft_; }
   // The kind of the message and its tone.
   std::pair<QString, BadgeTone> badge() const;
   QString sender() const;
