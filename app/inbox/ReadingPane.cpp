@@ -3,16 +3,26 @@
 #include "inbox/InboxStore.h"
 #include "inbox/ThreadView.h"
 
+#include "core/AppModel.h"
+#include "core/Router.h"
+#include "core/WorkspaceSession.h"
+
 #include "design/controls/ControlPaint.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/host/TextEditing.h"
 #include "overlays/images/VantoroMarkShape.h"
 #include "overlays/widgets/KeyHint.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStackedLayout>
+#include <QTextEdit>
 #include <QTextOption>
 
 #include <cmath>
@@ -131,6 +141,10 @@ ReadingPane::ReadingPane(InboxStore *store, AppModel *model, QWidget *parent)
   follow();
 }
 
+ThreadView *ReadingPane::threadView() const {
+  return view_;
+}
+
 bool ReadingPane::showsFullHints() const {
   return static_cast<ReadingPanePlaceholder *>(placeholder_)->fullHints();
 }
@@ -150,6 +164,118 @@ void ReadingPane::follow() {
     stack_->addWidget(view_);
   }
   stack_->setCurrentWidget(view_ ? static_cast<QWidget *>(view_) : placeholder_);
+}
+
+void ReadingPane::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!keysInstalled_ && qApp != nullptr) {
+    watchTextEditing();
+    qApp->installEventFilter(this);
+    keysInstalled_ = true;
+  }
+}
+
+void ReadingPane::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (keysInstalled_ && qApp != nullptr) {
+    qApp->removeEventFilter(this);
+  }
+  keysInstalled_ = false;
+}
+
+bool ReadingPane::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+    return false;
+  }
+  auto *widget = static_cast<QWidget *>(watched);
+  QWidget *main = window();
+  if (widget->window() != main || !main->isActiveWindow()) {
+    return false;
+  }
+  // A key travels up from the focused widget to its parents; it is a command only once.
+  QWidget *first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : main;
+  if (widget != first) {
+    return false;
+  }
+  return handleKey(*static_cast<QKeyEvent *>(event));
+}
+
+bool ReadingPane::overlaysUp() const {
+  if (QApplication::activePopupWidget() != nullptr ||
+      QApplication::activeModalWidget() != nullptr) {
+    return true;
+  }
+  return model_ && (model_->overlays()->modal().has_value() ||
+                    model_->overlays()->menu().has_value() || model_->router()->paletteOpen());
+}
+
+bool ReadingPane::handleKey(const QKeyEvent &event) {
+  if (!store_ || store_->section() != InboxSection::inbox || overlaysUp()) {
+    return false;
+  }
+  const WorkspaceSession *session = store_->session();
+  if (session == nullptr || session->hasEnded()) {
+    return false;
+  }
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  if (modifiers != Qt::NoModifier) {
+    return false;
+  }
+  const int key = event.key();
+  if (key == Qt::Key_Down || key == Qt::Key_Up) {
+    // A multi-line editor moves its caret; a one-line field has no use for them.
+    const QWidget *focus = QApplication::focusWidget();
+    const auto *plain = qobject_cast<const QPlainTextEdit *>(focus);
+    const auto *rich = qobject_cast<const QTextEdit *>(focus);
+    if ((plain != nullptr && !plain->isReadOnly()) || (rich != nullptr && !rich->isReadOnly())) {
+      return false;
+    }
+    store_->move(key == Qt::Key_Down ? 1 : -1);
+    return true;
+  }
+  if (textEditingActive()) {
+    return false;
+  }
+  const std::optional<InboxThread> open = store_->openThread();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const ThreadPage *page = store_->threads().value();
+    if (open || page == nullptr || page->items.isEmpty()) {
+      return false;
+    }
+    store_->open(page->items.constFirst().id);
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    if (!store_->openId()) {
+      return false;
+    }
+    store_->open(std::nullopt);
+    return true;
+  }
+  if (capsLockOn(event)) {
+    return false;
+  }
+  const QString letter = event.text().toLower();
+  if (letter == QLatin1String("j") || letter == QLatin1String("k")) {
+    store_->move(letter == QLatin1String("j") ? 1 : -1);
+    return true;
+  }
+  if (!open || view_ == nullptr || !view_->mayAct()) {
+    return false;
+  }
+  if (letter == QLatin1String("r")) {
+    view_->requestReply();
+    return true;
+  }
+  if (letter == QLatin1String("u")) {
+    view_->markUnread();
+    return true;
+  }
+  if (letter == QLatin1String("e")) {
+    view_->toggleArchive();
+    return true;
+  }
+  return false;
 }
 
 } // namespace vto

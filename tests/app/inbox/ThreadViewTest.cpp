@@ -5,11 +5,18 @@
 #include "inbox/ReadingPane.h"
 #include "inbox/ThreadView.h"
 
+#include "core/AppModel.h"
+#include "core/Router.h"
+#include "overlays/host/Overlays.h"
+
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace vto::test {
 namespace threadviewtest {
@@ -204,6 +211,130 @@ TEST_F(ThreadViewTest, ArchiveTogglesTheCurrentThread) {
   EXPECT_EQ(bodyOf(requestsTo("PATCH", threadPath("t1")).constFirst()),
             (QJsonObject{{"status", "archived"}}));
   EXPECT_FALSE(inbox().openId());
+}
+
+} // namespace threadviewtest
+} // namespace vto::test
+
+namespace vto::test {
+namespace threadviewtest {
+
+// The pane in an active window beside a one-line field, as the page holds it.
+class InboxKeysTest : public ThreadViewTest {
+protected:
+  void SetUp() override {
+    ThreadViewTest::SetUp();
+    signedIn(Role::member);
+    holdPage(pageJson({"t1", "t2"}));
+    server.on("GET", threadPath("t1")).json(200, paneDetail("t1", {paneMessage("m1")}, {}));
+    server.on("GET", threadPath("t2")).json(200, paneDetail("t2", {paneMessage("m2")}, {}));
+    window = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(window.get());
+    field = new QLineEdit(window.get());
+    column->addWidget(field);
+    keysPane = new ReadingPane(&inbox(), model.get(), window.get());
+    column->addWidget(keysPane, 1);
+    window->resize(900, 700);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setFocus();
+  }
+  void TearDown() override {
+    window.reset();
+    ThreadViewTest::TearDown();
+  }
+
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {}) {
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    (void)text;
+    settle();
+  }
+
+  std::unique_ptr<QWidget> window;
+  QLineEdit *field = nullptr;
+  ReadingPane *keysPane = nullptr;
+};
+
+TEST_F(InboxKeysTest, LettersArrowsReturnAndEscapeWalkOpenAndClose) {
+  ASSERT_TRUE(keysPane->keysInstalled());
+  press(Qt::Key_Return);
+  EXPECT_EQ(inbox().openId(), "t1") << "Return opens the first row";
+  press(Qt::Key_J);
+  EXPECT_EQ(inbox().openId(), "t2");
+  press(Qt::Key_K);
+  EXPECT_EQ(inbox().openId(), "t1");
+  press(Qt::Key_Down);
+  EXPECT_EQ(inbox().openId(), "t2");
+  press(Qt::Key_Up);
+  EXPECT_EQ(inbox().openId(), "t1");
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+        Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::MetaModifier)}) {
+    press(Qt::Key_J, modifiers);
+    EXPECT_EQ(inbox().openId(), "t1") << "modified letters do nothing";
+  }
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(inbox().openId());
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(inbox().openId());
+}
+
+TEST_F(InboxKeysTest, TypingInAFieldTypesAndEscapeThereKeepsTheThreadOpen) {
+  inbox().open("t1");
+  field->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+  press(Qt::Key_J);
+  EXPECT_EQ(field->text(), "j");
+  EXPECT_EQ(inbox().openId(), "t1");
+  press(Qt::Key_Escape);
+  EXPECT_EQ(inbox().openId(), "t1");
+  press(Qt::Key_U);
+  EXPECT_EQ(inbox().openId(), "t1");
+  EXPECT_EQ(count("PATCH", threadPath("t1")), 0);
+}
+
+TEST_F(InboxKeysTest, NoKeyActsUnderTheModalThePaletteOrInAnotherSection) {
+  inbox().open("t1");
+  const auto nothingActs = [&](const char *when) {
+    SCOPED_TRACE(when);
+    for (const int key : {int(Qt::Key_J), int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_Escape),
+                          int(Qt::Key_E), int(Qt::Key_U)}) {
+      press(key);
+      EXPECT_EQ(inbox().openId(), "t1");
+    }
+    EXPECT_EQ(count("PATCH", threadPath("t1")), 0);
+  };
+  model->router()->setPaletteOpen(true);
+  nothingActs("palette");
+  model->router()->setPaletteOpen(false);
+  model->overlays()->present("Reply anyway?", std::nullopt, 520, [] { return new QWidget; });
+  nothingActs("modal");
+  model->overlays()->dismiss();
+  inbox().setSection(InboxSection::drafts);
+  nothingActs("drafts section");
+}
+
+TEST_F(InboxKeysTest, UnreadAndArchiveActOnTheThreadOpenAtThePress) {
+  server.on("PATCH", threadPath("t1")).json(200, threadJson("t1", {{"unread", true}}));
+  server.on("PATCH", threadPath("t2")).json(200, threadJson("t2", {{"status", "archived"}}));
+  server.on("GET", threadsPath).json(200, pageJson({"t1"}));
+  press(Qt::Key_U);
+  press(Qt::Key_E);
+  EXPECT_EQ(count("PATCH", threadPath("t1")) + count("PATCH", threadPath("t2")), 0)
+      << "nothing open: the keys pass on";
+  inbox().open("t1");
+  press(Qt::Key_U);
+  EXPECT_FALSE(inbox().openId());
+  ASSERT_TRUE(waitUntil([&] { return toastMessages().contains("Marked unread"); }));
+  EXPECT_EQ(bodyOf(requestsTo("PATCH", threadPath("t1")).constFirst()),
+            (QJsonObject{{"unread", true}}));
+  inbox().open("t2");
+  press(Qt::Key_E);
+  ASSERT_TRUE(waitUntil([&] { return toastMessages().contains("Archived"); }));
+  EXPECT_EQ(bodyOf(requestsTo("PATCH", threadPath("t2")).constFirst()),
+            (QJsonObject{{"status", "archived"}}));
 }
 
 } // namespace threadviewtest
