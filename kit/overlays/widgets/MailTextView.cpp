@@ -94,6 +94,10 @@ void MailTextView::rebuild() {
   }
 
   document()->clear();
+  // Until a layout gives the view its width the text is laid out unwrapped, which costs a
+  // fraction of wrapping it at the narrow width a new widget starts with.
+  const int width = viewport()->width();
+  document()->setTextWidth(isVisible() && width > 1 ? qreal(width) : qreal(-1));
   QTextCursor cursor(document());
   cursor.beginEditBlock();
   cursor.setBlockFormat(block);
@@ -164,21 +168,21 @@ QRect MailTextView::linkRect(qsizetype index) const {
 int MailTextView::heightForWidth(int width) const {
   const int textWidth = std::max(1, width - 2 * frameWidth());
   if (textWidth != measuredWidth_) {
-    // Measured at the asked width, then laid out again at the width the view has.
+    // Laid out at the asked width and left there: the width a layout asks for is the one it
+    // then gives the view, so the view's own resize finds the text already laid out.
     QTextDocument *doc = document();
-    const qreal held = doc->textWidth();
-    doc->setTextWidth(textWidth);
+    if (doc->textWidth() != textWidth) {
+      doc->setTextWidth(textWidth);
+    }
     measuredHeight_ = int(std::ceil(doc->size().height())) + 2 * frameWidth();
     measuredWidth_ = textWidth;
-    if (held != textWidth) {
-      doc->setTextWidth(held);
-    }
   }
   return measuredHeight_;
 }
 
 QSize MailTextView::sizeHint() const {
-  const int hinted = std::max(width(), 200);
+  const int hinted =
+      measuredWidth_ > 0 ? measuredWidth_ + 2 * frameWidth() : std::max(width(), 200);
   return QSize(hinted, heightForWidth(hinted));
 }
 
