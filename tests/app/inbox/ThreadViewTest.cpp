@@ -98,6 +98,12 @@ TEST_F(ThreadViewTest, CardsByMessageWithTheirDraftsAndBoxesForWaitingDraftsOnly
     boxes << box->draft().id;
   }
   EXPECT_EQ(boxes, (QStringList{"d2", "d3"}));
+  settle();
+  for (QWidget *shown : {static_cast<QWidget *>(cards[0]), static_cast<QWidget *>(cards[2])}) {
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_GT(shown->height(), 40);
+    EXPECT_GT(shown->width(), 400);
+  }
 
   // A reload that changes nothing keeps the same cards.
   server.on("GET", threadPath("t1"))
