@@ -124,7 +124,7 @@ std::optional<ThreadDetail> SeededInbox::detail(const QString &id) {
     draft.id = found->id + QStringLiteral("-d%1").arg(i + 1);
     draft.threadId = found->id;
     draft.kind = QStringLiteral("reply");
-    draft.subject = QStringLiteral("Re: ") + found->subject;
+    draft.subject = found->subject;
     draft.body = QStringLiteral("Thanks! Thursday at 3pm works. I will send an invite.");
     draft.status = i == 0 ? QStringLiteral("pending") : QStringLiteral("held");
     if (i > 0) {
