@@ -22,6 +22,8 @@
 #include "design/foundation/VtoType.h"
 #include "models/workspace/Role.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/MailText.h"
+#include "overlays/widgets/MailTextView.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,7 +31,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -315,16 +316,14 @@ void DraftCard::refreshMessage() {
     line->addWidget(youWroteTime_);
     messageBox_->addWidget(row);
   }
-  // Mail from outside, shown as plain text only: no markup, no resources, no links followed.
-  // When only the HTML part has text, that text is what the plain-text reading shows.
-  QString body = message->body;
-  if (body.trimmed().isEmpty() && message->html && !message->html->trimmed().isEmpty()) {
-    body = QTextDocumentFragment::fromHtml(*message->html).toPlainText();
+  // Mail from outside: plain text that loads nothing, its links opened only through the
+  // guarded opener. When only the HTML part has text, that text is shown.
+  MailText mail = MailText::of(message->body, message->html);
+  if (mail.text.isEmpty()) {
+    mail = MailText::plain(QStringLiteral("(no text)"));
   }
-  messageText_ = draftCardPlainText(this);
-  messageText_->setReadOnly(true);
-  messageText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  messageText_->setPlainText(body.isEmpty() ? QStringLiteral("(no text)") : body);
+  messageText_ = new MailTextView(vtoText(Tokens::Typography::body), 0, this);
+  messageText_->setMailText(mail);
   messageText_->setAccessibleName(QStringLiteral("Their message"));
   messageBox_->addWidget(messageText_);
 }
@@ -456,7 +455,7 @@ QString DraftCard::metaLine() const {
 }
 
 QString DraftCard::messageText() const {
-  return messageText_ != nullptr ? messageText_->toPlainText() : QString();
+  return messageText_ != nullptr ? messageText_->shownText() : QString();
 }
 
 bool DraftCard::messageLoading() const {

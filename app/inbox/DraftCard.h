@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace vto {
 
 class CircleIcon;
+class MailTextView;
 class DraftsStore;
 class Router;
 class TextBlock;
@@ -79,7 +80,7 @@ private:
   VtoBadge *kind_ = nullptr;
   QVBoxLayout *messageBox_ = nullptr;
   QWidget *message_ = nullptr;
-  QPlainTextEdit *messageText_ = nullptr;
+  MailTextView *messageText_ = nullptr;
   bool youWrote_ = false;
   bool messageLoading_ = false;
 

@@ -8,6 +8,7 @@
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
 #include "inbox/InboxThreadList.h"
+#include "inbox/ReadingPane.h"
 
 #include "api/Clock.h"
 #include "api/Format.h"
@@ -291,8 +292,9 @@ void InboxPage::setupSections() {
   row->addWidget(column_);
   handle_ = new InboxPageHandle(this);
   row->addWidget(handle_);
-  // The reading pane's place: it fills the rest of the row.
-  row->addStretch(1);
+  // The reading pane fills the rest of the row.
+  reading_ = new ReadingPane(store_, model_, inboxRow_);
+  row->addWidget(reading_, 1);
   // The drafts review, and the agent's settings' place.
   body_->addWidget(setupDrafts());
   body_->addWidget(new QWidget);

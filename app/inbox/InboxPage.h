@@ -18,6 +18,7 @@ class AppModel;
 class DraftsView;
 class InboxStore;
 class InboxThreadList;
+class ReadingPane;
 class VtoButton;
 class VtoMenuButton;
 class VtoPills;
@@ -72,6 +73,7 @@ public:
   VtoMenuButton *mailboxMenu() const { return mailbox_; }
   VtoPills *tabPills() const { return pills_; }
   InboxThreadList *threadList() const { return list_; }
+  ReadingPane *readingPane() const { return reading_; }
   QWidget *statusLine() const { return statusLine_; }
   // The status line's words and whether it offers "New replies".
   QString statusText() const;
@@ -130,6 +132,7 @@ private:
   VtoMenuButton *mailbox_ = nullptr;
   VtoPills *pills_ = nullptr;
   InboxThreadList *list_ = nullptr;
+  ReadingPane *reading_ = nullptr;
   QWidget *statusLine_ = nullptr;
   QWidget *syncMark_ = nullptr;
   QAbstractButton *newReplies_ = nullptr;

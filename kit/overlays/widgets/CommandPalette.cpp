@@ -11,6 +11,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/KeyCap.h"
+#include "overlays/widgets/KeyHint.h"
 #include "overlays/widgets/PaletteIn.h"
 #include "overlays/widgets/PaletteRow.h"
 #include "overlays/widgets/WidgetPicture.h"
@@ -546,26 +547,13 @@ protected:
     const double baseline = middle + (metrics.ascent() - metrics.descent()) / 2;
     const QColor muted = Palette::textMuted.resolved(scheme);
     double x = footerPadding;
-    const auto hint = [&](std::initializer_list<const char16_t *> caps, const QString &word) {
-      bool first = true;
-      for (const char16_t *text : caps) {
-        const KeyCap cap{QString::fromUtf16(text)};
-        if (!first) {
-          x += capSpacing;
-        }
-        first = false;
-        cap.paint(painter, QPointF(x, middle - cap.size().height() / 2), scheme);
-        x += cap.size().width();
-      }
-      x += hintSpacing;
-      painter.setFont(caption);
-      painter.setPen(muted);
-      painter.drawText(QPointF(x, baseline), word);
-      x += metrics.horizontalAdvance(word) + footerSpacing;
+    const KeyHintSpacing spacing{capSpacing, hintSpacing};
+    const auto hint = [&](const QStringList &caps, const QString &word) {
+      x += keyHint(painter, QPointF(x, middle), caps, word, scheme, spacing) + footerSpacing;
     };
-    hint({u"\u2191", u"\u2193"}, QStringLiteral("move"));
-    hint({u"\u21B5"}, QStringLiteral("open"));
-    hint({u"esc"}, QStringLiteral("close"));
+    hint({QStringLiteral("\u2191"), QStringLiteral("\u2193")}, QStringLiteral("move"));
+    hint({QStringLiteral("\u21B5")}, QStringLiteral("open"));
+    hint({QStringLiteral("esc")}, QStringLiteral("close"));
     const qsizetype count = palette_->lines_.size();
     const QString number = QString::number(count);
     const QString rest = count == 1 ? QStringLiteral(" result") : QStringLiteral(" results");

@@ -96,6 +96,42 @@ std::optional<ThreadDetail> SeededInbox::detail(const QString &id) {
   }
   ThreadDetail detail;
   detail.thread = *found;
+  // The conversation: the contact's reply with the earlier mail quoted under it, after the
+  // workspace's first message; and the agent's waiting drafts the row counts.
+  const QString at = found->lastMessageAt.value_or(QString());
+  InboxMessage first;
+  first.id = found->id + QStringLiteral("-m1");
+  first.direction = QStringLiteral("out");
+  first.state = QStringLiteral("sent");
+  first.fromAddress = found->mailboxAddress;
+  first.subject = found->subject;
+  first.body = QStringLiteral("Hi, would a short call next week work for you?");
+  first.at = at;
+  InboxMessage reply;
+  reply.id = found->id + QStringLiteral("-m2");
+  reply.direction = QStringLiteral("in");
+  reply.state = QStringLiteral("received");
+  reply.fromName = found->contactName;
+  reply.fromAddress = found->contactAddress;
+  reply.kind = found->kind;
+  reply.body = found->snippet.value_or(QString()) +
+               QStringLiteral("\n\nOn Monday, Sales wrote:\n> Hi, would a short call next week "
+                              "work for you?");
+  reply.at = at;
+  detail.messages = {first, reply};
+  for (qint64 i = 0; i < found->pendingDrafts; ++i) {
+    Draft draft;
+    draft.id = found->id + QStringLiteral("-d%1").arg(i + 1);
+    draft.threadId = found->id;
+    draft.kind = QStringLiteral("reply");
+    draft.subject = found->subject;
+    draft.body = QStringLiteral("Thanks! Thursday at 3pm works. I will send an invite.");
+    draft.status = i == 0 ? QStringLiteral("pending") : QStringLiteral("held");
+    if (i > 0) {
+      draft.holdReason = QStringLiteral("Mentions pricing");
+    }
+    detail.drafts.append(draft);
+  }
   return detail;
 }
 

@@ -1,0 +1,345 @@
+#include "inbox/ThreadView.h"
+
+#include "inbox/DraftBox.h"
+#include "inbox/InboxStore.h"
+#include "inbox/MessageCard.h"
+
+#include "core/AppModel.h"
+#include "core/WorkspaceSession.h"
+
+#include "design/controls/CardSurface.h"
+#include "design/controls/Skeleton.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoIconButton.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+#include "models/inbox/ThreadPatch.h"
+#include "models/workspace/Role.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vto {
+
+namespace {
+
+constexpr int threadViewHeaderHeight = 56;
+constexpr int threadViewPad = 16;
+
+// The header's ground: the card colour with a hairline along its bottom edge.
+class ThreadViewHeader final : public QWidget {
+public:
+  explicit ThreadViewHeader(QWidget *parent) : QWidget(parent) {
+    setFixedHeight(threadViewHeaderHeight);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    const ColorScheme scheme = schemeFor(this);
+    painter.fillRect(rect(), Palette::surfaceCard.resolved(scheme));
+    hairline(painter, QRectF(rect()), Palette::borderSubtle.resolved(scheme), Edge::bottom);
+  }
+};
+
+// The column under the header, on the page's colour.
+class ThreadViewGround final : public QWidget {
+public:
+  explicit ThreadViewGround(QWidget *parent = nullptr) : QWidget(parent) {}
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), resolved(Palette::surfacePage, this));
+  }
+};
+
+// Three grey cards while this thread's messages are not there yet.
+QWidget *threadViewSkeleton(QWidget *parent) {
+  auto *stack = new QWidget(parent);
+  auto *column = new QVBoxLayout(stack);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  for (int i = 0; i < 3; ++i) {
+    auto *card = new QWidget(stack);
+    vtoCardSurface(card, CardSurface{8, Palette::surfaceCard, Palette::borderSubtle, true});
+    auto *lines = new QVBoxLayout(card);
+    lines->setContentsMargins(threadViewPad, threadViewPad, threadViewPad, threadViewPad);
+    lines->setSpacing(8);
+    lines->addWidget(new SkeletonLine(0.4, 12, card));
+    lines->addWidget(new SkeletonLine(1.0, 14, card));
+    lines->addWidget(new SkeletonLine(0.8, 14, card));
+    lines->addWidget(new SkeletonLine(0.55, 14, card));
+    column->addWidget(card);
+  }
+  return stack;
+}
+
+std::optional<Draft> threadViewLinkedDraft(const ThreadDetail &detail,
+                                           const InboxMessage &message) {
+  if (!message.draftId) {
+    return std::nullopt;
+  }
+  for (const Draft &draft : detail.drafts) {
+    if (draft.id == *message.draftId) {
+      return draft;
+    }
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+ThreadView::ThreadView(InboxStore *store, InboxThread thread, AppModel *model, QWidget *parent)
+    : QWidget(parent), store_(store), thread_(std::move(thread)), model_(model) {
+  setAccessibleName(QStringLiteral("Conversation"));
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  setupHeader(column);
+  setupMessages(column);
+  if (store_) {
+    connect(&store_->detail(), &ResourceBase::stateChanged, this, &ThreadView::refresh);
+  }
+  refresh();
+}
+
+bool ThreadView::mayAct() const {
+  const WorkspaceSession *session = model_ ? model_->session().get() : nullptr;
+  return session != nullptr && !session->hasEnded() &&
+         session->workspace().role.atLeast(Role::member);
+}
+
+InboxThread ThreadView::currentThread() const {
+  if (store_) {
+    if (const ThreadDetail *detail = store_->detail().value();
+        detail != nullptr && detail->thread.id == thread_.id) {
+      return detail->thread;
+    }
+  }
+  return thread_;
+}
+
+QString ThreadView::titleText() const {
+  return currentThread().displayName();
+}
+
+QString ThreadView::subtitleText() const {
+  const InboxThread current = currentThread();
+  return current.subject.isEmpty() ? current.contactAddress : current.subject;
+}
+
+void ThreadView::setupHeader(QVBoxLayout *column) {
+  auto *header = new ThreadViewHeader(this);
+  auto *row = new QHBoxLayout(header);
+  row->setContentsMargins(threadViewPad, 0, threadViewPad, 0);
+  row->setSpacing(12);
+  auto *titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  title_ = new TextBlock({}, vtoText(Tokens::Typography::heading, Palette::textPrimary), false,
+                         Qt::AlignLeft, header);
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  subtitle_ = new TextBlock({}, vtoText(Tokens::Typography::small, Palette::textMuted), false,
+                            Qt::AlignLeft, header);
+  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  titles->addWidget(title_);
+  titles->addWidget(subtitle_);
+  row->addLayout(titles, 1);
+  const auto button = [header](const QString &label, QLatin1StringView icon) {
+    return new VtoIconButton(label, QString(icon), ButtonVariant::ghost, ButtonSize::sm, false,
+                             TooltipPlacement::bottom, header);
+  };
+  if (mayAct()) {
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(4);
+    reply_ = button(QStringLiteral("Reply (R)"), Icons::reply);
+    unread_ = button(QStringLiteral("Mark unread (U)"), Icons::accounts);
+    archive_ = button(QStringLiteral("Archive (E)"), Icons::archive);
+    actions->addWidget(reply_);
+    actions->addWidget(unread_);
+    actions->addWidget(archive_);
+    row->addLayout(actions);
+    connect(reply_, &VtoIconButton::clicked, this, &ThreadView::requestReply);
+    connect(unread_, &VtoIconButton::clicked, this, &ThreadView::markUnread);
+    connect(archive_, &VtoIconButton::clicked, this, &ThreadView::toggleArchive);
+  }
+  close_ = button(QStringLiteral("Close (Esc)"), Icons::close);
+  row->addWidget(close_);
+  connect(close_, &VtoIconButton::clicked, this, &ThreadView::closeConversation);
+  column->addWidget(header);
+}
+
+void ThreadView::setupMessages(QVBoxLayout *column) {
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto *content = new ThreadViewGround;
+  messages_ = new QVBoxLayout(content);
+  messages_->setContentsMargins(threadViewPad, threadViewPad, threadViewPad, threadViewPad);
+  messages_->setSpacing(16);
+  messages_->addStretch(1);
+  scroll_->setWidget(content);
+  scroll_->viewport()->setAutoFillBackground(false);
+  column->addWidget(scroll_, 1);
+}
+
+void ThreadView::refresh() {
+  refreshHeader();
+  refreshMessages();
+}
+
+void ThreadView::refreshHeader() {
+  const InboxThread current = currentThread();
+  title_->setText(current.displayName());
+  subtitle_->setText(subtitleText());
+  if (archive_ != nullptr) {
+    const bool open = current.status == QLatin1String("open");
+    archive_->setLabel(open ? QStringLiteral("Archive (E)") : QStringLiteral("Move to inbox (E)"));
+    archive_->setIconKey(open ? QString(Icons::archive) : QString(Icons::archiveRestore));
+  }
+}
+
+void ThreadView::refreshMessages() {
+  const ThreadDetail *detail = store_ ? store_->detail().value() : nullptr;
+  const bool shown = detail != nullptr && detail->thread.id == thread_.id &&
+                     (!detail->messages.isEmpty() || !store_->detail().isLoading());
+  QList<QWidget *> order;
+  QHash<QString, MessageCard *> cards;
+  QHash<QString, DraftBox *> boxes;
+  if (shown) {
+    for (const InboxMessage &message : detail->messages) {
+      const std::optional<Draft> linked = threadViewLinkedDraft(*detail, message);
+      MessageCard *card = cardsById_.take(message.id);
+      if (card != nullptr && (card->message() != message || card->draft() != linked)) {
+        card->hide();
+        card->deleteLater();
+        card = nullptr;
+      }
+      if (card == nullptr) {
+        card = new MessageCard(message, detail->thread, linked);
+      }
+      cards.insert(message.id, card);
+      order << card;
+    }
+    for (const Draft &draft : detail->drafts) {
+      if (!draft.needsReview() || boxes.contains(draft.id)) {
+        continue;
+      }
+      DraftBox *box = boxesById_.take(draft.id);
+      // A box being edited or sending keeps its state; others show the newest draft.
+      if (box != nullptr && box->draft() != draft && !box->editing() && !box->busy()) {
+        box->hide();
+        box->deleteLater();
+        box = nullptr;
+      }
+      if (box == nullptr) {
+        box = new DraftBox(store_, draft);
+      }
+      boxes.insert(draft.id, box);
+      order << box;
+    }
+  }
+  for (QWidget *gone : std::as_const(cardsById_)) {
+    gone->hide();
+    gone->deleteLater();
+  }
+  for (QWidget *gone : std::as_const(boxesById_)) {
+    gone->hide();
+    gone->deleteLater();
+  }
+  cardsById_ = std::move(cards);
+  boxesById_ = std::move(boxes);
+
+  QWidget *content = scroll_->widget();
+  if (!shown && skeleton_ == nullptr) {
+    skeleton_ = threadViewSkeleton(content);
+  } else if (shown && skeleton_ != nullptr) {
+    skeleton_->hide();
+    skeleton_->deleteLater();
+    skeleton_ = nullptr;
+  }
+  if (skeleton_ != nullptr) {
+    order << skeleton_;
+  }
+  // The column is laid out again in order, the same widgets moved rather than made anew.
+  while (QLayoutItem *item = messages_->takeAt(0)) {
+    delete item;
+  }
+  for (QWidget *widget : std::as_const(order)) {
+    widget->setParent(content);
+    messages_->addWidget(widget);
+    widget->show();
+  }
+  messages_->addStretch(1);
+}
+
+QList<MessageCard *> ThreadView::cards() const {
+  QList<MessageCard *> out;
+  for (int i = 0; i < messages_->count(); ++i) {
+    if (auto *card = qobject_cast<MessageCard *>(messages_->itemAt(i)->widget())) {
+      out << card;
+    }
+  }
+  return out;
+}
+
+QList<DraftBox *> ThreadView::boxes() const {
+  QList<DraftBox *> out;
+  for (int i = 0; i < messages_->count(); ++i) {
+    if (auto *box = qobject_cast<DraftBox *>(messages_->itemAt(i)->widget())) {
+      out << box;
+    }
+  }
+  return out;
+}
+
+void ThreadView::closeConversation() {
+  if (store_ && store_->openId()) {
+    store_->open(std::nullopt);
+  }
+}
+
+void ThreadView::markUnread() {
+  if (!store_ || !mayAct()) {
+    return;
+  }
+  // Closing may take this view away: what the patch needs is read first.
+  const QString id = currentThread().id;
+  QPointer<InboxStore> store = store_;
+  closeConversation();
+  store->run([store, id](CancelToken cancel) -> QCoro::Task<> {
+    if (!store) {
+      co_return;
+    }
+    ThreadPatch patch;
+    patch.unread = true;
+    auto updating = store->updateThread(id, patch, QStringLiteral("Marked unread"), cancel);
+    co_await updating;
+  });
+}
+
+void ThreadView::toggleArchive() {
+  if (!store_ || !mayAct()) {
+    return;
+  }
+  QPointer<InboxStore> store = store_;
+  store_->run([store, thread = currentThread()](CancelToken cancel) -> QCoro::Task<> {
+    if (!store) {
+      co_return;
+    }
+    auto toggling = store->toggleArchive(thread, cancel);
+    co_await toggling;
+  });
+}
+
+void ThreadView::requestReply() {
+  emit replyRequested();
+}
+
+} // namespace vto
