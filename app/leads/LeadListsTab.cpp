@@ -176,6 +176,9 @@ LeadListsTab::LeadListsTab(LeadsStore *store, AppModel *model, QWidget *parent)
   table_->setAccessibleName(QStringLiteral("Lists"));
   table_->setFill(true);
   table_->setRowName([](const LeadList &list) { return list.name; });
+  // Narrower than its columns, the table scrolls sideways inside the page rather than
+  // widening the page past the window.
+  table_->setMinimumWidth(1);
   column->addWidget(table_, 1);
 
   auto *row = new QHBoxLayout;

@@ -3,8 +3,6 @@
 #include "leads/LeadListsTab.h"
 #include "leads/LeadsStore.h"
 
-#include "design/foundation/Tokens.h"
-
 #include <QVBoxLayout>
 
 namespace vto {
@@ -12,8 +10,8 @@ namespace vto {
 LeadListsView::LeadListsView(LeadsStore *store, AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store) {
   auto *column = new QVBoxLayout(this);
-  const int padding = int(Tokens::Space::s6);
-  column->setContentsMargins(padding, 0, padding, padding);
+  // The page frame pads its content already.
+  column->setContentsMargins(0, 0, 0, 0);
   tab_ = new LeadListsTab(store, model);
   column->addWidget(tab_);
   if (store != nullptr) {
