@@ -14,6 +14,7 @@
 #include "inbox/InboxPageStores.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
+#include "leads/LeadListsView.h"
 #include "leads/LeadsStore.h"
 #include "shell/PageView.h"
 
@@ -46,12 +47,14 @@ const std::vector<PageRoutes::Route> &table() {
          auto *page = new InboxPage(InboxPageStores::of(session)->inbox(), &model);
          return new PageView(QStringLiteral("Inbox"), page->headerActions(), page, false);
        }},
-      // The leads page has no view of its own yet: it shows its title, and showing it starts
-      // its store's first load (which the boot intro waits for when the app opens on it).
+      // The leads page shows its Lists tab when that is the tab chosen; showing it starts its
+      // store's first load (which the boot intro waits for when the app opens on it).
       {Page::leads, false,
-       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          if (LeadsStore *store = LeadsStore::of(session)) {
            store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
+           return new PageView(QStringLiteral("Leads"), nullptr, new LeadListsView(store, &model),
+                               false);
          }
          return nullptr;
        }},

@@ -8,6 +8,8 @@
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
 #include "insights/AnalyticsStore.h"
+#include "leads/LeadsStore.h"
+#include "leads/NewListModal.h"
 #include "shell/ShellKeys.h"
 
 #include "design/foundation/Icons.h"
@@ -130,8 +132,21 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                        openNewCampaignModal(model);
                      }
                    });
+  // On the Leads page's Lists tab, where the new list will show.
   items << command("act:new-list", "New lead list", group, Icons::listPlus,
-                   {"create", "list", "leads"}, goTo(model, Page::leads));
+                   {"create", "list", "leads"}, [model] {
+                     if (!model) {
+                       return;
+                     }
+                     model->router()->go(Page::leads);
+                     if (model->session()) {
+                       if (LeadsStore *store = LeadsStore::of(*model->session());
+                           store != nullptr && store->tab() != LeadsStore::Tab::lists) {
+                         store->setTab(LeadsStore::Tab::lists);
+                       }
+                     }
+                     presentNewListModal(model);
+                   });
   items << command("act:new-template", "New roadmap template", group, Icons::rampup,
                    {"create", "template", "roadmap", "rampup", "warmup"},
                    goTo(model, Page::rampup));

@@ -889,6 +889,60 @@ def keys_after_picks(d):
         d.wait_for("push button", "Collapse sidebar")
 
 
+# --- Lead lists ---------------------------------------------------------------------------
+
+
+@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
+def new_lead_list(d):
+    d.park_pointer()
+    palette = open_palette(d)
+    d.type("New lead list")
+    d.wait('"New lead list" is the first command',
+           lambda: (lambda rows: rows and rows[0].name == "New lead list")(
+               d.find_all("list item", within=palette)))
+    d.key("Return")
+    d.wait_gone("dialog", "Command palette")
+    box = dialog(d, "New list")
+    d.type("Spring owners")
+    close_dialog(d, box, "Create list")
+    wait_toast(d, lambda t: t == "Created Spring owners", '"Created Spring owners"')
+
+
+@step("Lead lists: a row's menu renames, and a deleted list comes back with Undo")
+def lead_list_rows(d):
+    rows = rows_of(d, "Lists")
+    _, button = next(rows)
+    menu = open_menu(d, button, "the first list's menu")
+    if entries(d, menu)[:2] != ["Open", "Rename"]:
+        raise StepFailed("the list menu offers %s" % entries(d, menu))
+    pick(d, menu, "Rename", "the first list's menu")
+    close_dialog(d, dialog(d, "Rename list"), "Cancel")
+    rows = rows_of(d, "Lists")
+    _, button = next(rows)
+    menu = open_menu(d, button, "the first list's menu")
+    pick(d, menu, "Delete", "the first list's menu")
+    close_dialog(d, dialog(d, "Delete ", prefix=True), "Delete list")
+    toast = wait_toast(d, lambda t: t.startswith("Deleted "), '"Deleted …"')
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    wait_toast(d, lambda t: t.startswith("Restored "), '"Restored …"')
+
+
+@step("Lead lists: the archive's row menus, and back to the lists")
+def lead_list_archive(d):
+    click_button(d, d.wait_for("push button", "Archived", prefix=True).name)
+    d.wait_for("push button", "Back to lists")
+    rows = rows_of(d, "Archived lists")
+    _, button = next(rows)
+    menu = open_menu(d, button, "the first archived list's menu")
+    if entries(d, menu) != ["Restore", "Delete for good"]:
+        raise StepFailed("the archived list menu offers %s" % entries(d, menu))
+    pick(d, menu, "Restore", "the first archived list's menu")
+    wait_toast(d, lambda t: t.startswith("Restored "), '"Restored …"')
+    click_button(d, "Back to lists")
+    d.wait_for("push button", "Archived", prefix=True)
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 

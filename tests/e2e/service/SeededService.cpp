@@ -178,6 +178,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupCampaignParts();
   setupMailboxes();
   setupLeads();
+  setupLeadLists();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -426,7 +427,6 @@ void SeededService::setupWorkspace() {
                                     QStringLiteral("neutral"), std::nullopt, true};
          return json(200, labels.toJson());
        }},
-      {"GET", {"lead-lists"}, read, [](Call &) { return json(200, LeadListPage{}.toJson()); }},
       {"GET",
        {"analytics", "summary"},
        read,
@@ -911,6 +911,61 @@ void SeededService::setupLeads() {
        {"lead-searches"},
        read,
        [](Call &) { return json(200, SavedSearchPage{}.toJson()); }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+SeededLeadLists &SeededService::leadListsOf(const Call &call) {
+  const QString slug = call.workspace->slug;
+  if (!leadLists_.contains(slug)) {
+    leadLists_.insert(slug, SeededLeadLists::of(slug));
+  }
+  return leadLists_[slug];
+}
+
+// The Lists tab's actions: the lists, a new empty list, rename, delete, restore.
+void SeededService::setupLeadLists() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto missing = [] { return notFound(QStringLiteral("No such list.")); };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"lead-lists"},
+       read,
+       [this](Call &call) {
+         return json(200, leadListsOf(call).page(call.flag("archived")).toJson());
+       }},
+      {"POST",
+       {"lead-lists"},
+       action,
+       [this](Call &call) {
+         ListCreated created;
+         created.list = leadListsOf(call).create(call.body.value(QLatin1String("name")).toString());
+         return json(201, created.toJson());
+       }},
+      {"PATCH",
+       {"lead-lists", "{}"},
+       write,
+       [this, missing](Call &call) {
+         const auto list = leadListsOf(call).rename(
+             call.argument(0), call.body.value(QLatin1String("name")).toString());
+         return list ? json(200, list->toJson()) : missing();
+       }},
+      {"DELETE",
+       {"lead-lists", "{}"},
+       read,
+       [this, missing](Call &call) {
+         return leadListsOf(call).remove(call.argument(0), call.flag("permanent")) ? noContent()
+                                                                                   : missing();
+       }},
+      {"POST",
+       {"lead-lists", "{}", "restore"},
+       action,
+       [this, missing](Call &call) {
+         const auto list = leadListsOf(call).restore(call.argument(0));
+         return list ? json(200, list->toJson()) : missing();
+       }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "e2e/service/ClientRules.h"
+#include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -72,6 +73,8 @@ private:
   void setupMailboxes();
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
+  void setupLeadLists();
+  SeededLeadLists &leadListsOf(const Call &call);
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -80,6 +83,7 @@ private:
   std::vector<Endpoint> workspace_;
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
+  QMap<QString, SeededLeadLists> leadLists_;
   QStringList breaches_;
   int sessions_ = 0;
 };

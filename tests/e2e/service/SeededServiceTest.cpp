@@ -77,6 +77,35 @@ protected:
   QString token;
 };
 
+// The Lists tab's requests: the lists and the archive, a new list, rename, delete and restore.
+TEST_F(SeededServiceTest, TheListsTabsRequestsBreakNoRule) {
+  auto live = send(Requests::leadLists(false));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->items.size(), 4);
+  auto archived = send(Requests::leadLists(true));
+  ASSERT_TRUE(archived);
+  EXPECT_EQ(archived->items.size(), 3);
+  ListAddBody body;
+  body.name = QStringLiteral("Spring owners");
+  body.leadIds = QList<QString>{};
+  body.skipInLists = true;
+  body.skipInCampaigns = true;
+  auto created = send(Requests::createLeadList(body));
+  ASSERT_TRUE(created);
+  const QString id = created->list.id;
+  ListPatch rename;
+  rename.name = QStringLiteral("Summer owners");
+  auto renamed = send(Requests::patchLeadList(id, rename));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, QStringLiteral("Summer owners"));
+  EXPECT_TRUE(send(Requests::deleteLeadList(id, false)));
+  EXPECT_EQ(send(Requests::leadLists(true))->items.size(), 4);
+  EXPECT_TRUE(send(Requests::restoreLeadList(id)));
+  EXPECT_TRUE(send(Requests::deleteLeadList(archived->items.first().id, true)));
+  EXPECT_EQ(send(Requests::leadLists(true))->items.size(), 2);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // Every read and action the built screens send: each answer decodes into its record, and no
 // request of the real client breaks a rule.
 TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
