@@ -90,6 +90,10 @@ public:
   QCoro::Task<> updateLesson(SetterLesson lesson, std::optional<QString> text,
                              std::optional<QString> status);
 
+  // Work the views start and leave running: it is the store's, and ends with it or its
+  // session.
+  void run(std::function<QCoro::Task<>(CancelToken)> work);
+
 signals:
   void sessionChanged();
   void formChanged();
@@ -99,7 +103,6 @@ signals:
 private:
   WorkspaceSession *liveSession() const;
   CancelToken lifetime() const { return alive_.token(); }
-  void run(std::function<QCoro::Task<>(CancelToken)> work);
   void setSaving(bool saving);
   void setFlipping(bool flipping);
   bool dirtyAgainst(const SetterSettings &base) const;
