@@ -1,6 +1,7 @@
 #pragma once
 
 #include "e2e/service/ClientRules.h"
+#include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -67,6 +68,7 @@ private:
   void setupMailboxes();
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
+  void setupAgent();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -75,6 +77,8 @@ private:
   std::vector<Endpoint> workspace_;
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
+  // The reply agent of each workspace, by slug.
+  QMap<QString, SeededAgent> agents_;
   QStringList breaches_;
   int sessions_ = 0;
 };
