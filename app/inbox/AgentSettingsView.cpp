@@ -197,6 +197,7 @@ QWidget *AgentSettingsView::setupPage() {
   learned_ = new AgentLearned(store_, openHistory_);
   content_->addWidget(learned_);
   column->addWidget(holder);
+  showTab();
   setupSaveBar(column);
   column->addStretch(1);
   return inner;
@@ -242,7 +243,6 @@ QWidget *AgentSettingsView::setupGeneral() {
   ready->addWidget(switchLine_);
   card->addWidget(readiness_);
   stack->addWidget(modeCard_);
-  stack->addStretch(1);
   return general;
 }
 
@@ -345,8 +345,18 @@ QWidget *AgentSettingsView::tabContent(Tab tab) const {
 void AgentSettingsView::setTab(Tab tab) {
   tab_ = tab;
   tabs_->setSelection(agentSettingsTabKey(tab));
-  content_->setCurrentIndex(int(tab));
+  showTab();
   refresh();
+}
+
+void AgentSettingsView::showTab() {
+  // Only the shown tab takes room: the save bar stands right under it, not under the tallest.
+  for (int i = 0; i < content_->count(); ++i) {
+    const QSizePolicy::Policy policy =
+        i == int(tab_) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    content_->widget(i)->setSizePolicy(policy, policy);
+  }
+  content_->setCurrentIndex(int(tab_));
 }
 
 void AgentSettingsView::refresh() {
@@ -372,7 +382,9 @@ void AgentSettingsView::refresh() {
   states_->setCurrentWidget(page_);
   banner_->setVisible(!record->hasOpenAiKey);
   tabs_->setSelection(agentSettingsTabKey(tab_));
-  content_->setCurrentIndex(int(tab_));
+  if (content_->currentIndex() != int(tab_)) {
+    showTab();
+  }
 
   const SetterTraining *training = store_->training().value();
   readiness_->setVisible(training != nullptr);

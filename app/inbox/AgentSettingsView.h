@@ -108,6 +108,7 @@ private:
   void setupSaveBar(QVBoxLayout *column);
   void connectStore();
   void refresh();
+  void showTab();
   void refreshForm();
   void endFirstLoad();
   // Writes one text field of the form; nothing without a form.
