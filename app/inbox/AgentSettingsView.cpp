@@ -197,7 +197,6 @@ QWidget *AgentSettingsView::setupPage() {
   learned_ = new AgentLearned(store_, openHistory_);
   content_->addWidget(learned_);
   column->addWidget(holder);
-  showTab();
   setupSaveBar(column);
   column->addStretch(1);
   return inner;
@@ -243,6 +242,7 @@ QWidget *AgentSettingsView::setupGeneral() {
   ready->addWidget(switchLine_);
   card->addWidget(readiness_);
   stack->addWidget(modeCard_);
+  stack->addStretch(1);
   return general;
 }
 
@@ -345,18 +345,8 @@ QWidget *AgentSettingsView::tabContent(Tab tab) const {
 void AgentSettingsView::setTab(Tab tab) {
   tab_ = tab;
   tabs_->setSelection(agentSettingsTabKey(tab));
-  showTab();
+  content_->setCurrentIndex(int(tab));
   refresh();
-}
-
-void AgentSettingsView::showTab() {
-  // Only the shown tab takes room: the save bar stands right under it, not under the tallest.
-  for (int i = 0; i < content_->count(); ++i) {
-    const QSizePolicy::Policy policy =
-        i == int(tab_) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-    content_->widget(i)->setSizePolicy(policy, policy);
-  }
-  content_->setCurrentIndex(int(tab_));
 }
 
 void AgentSettingsView::refresh() {
@@ -382,9 +372,7 @@ void AgentSettingsView::refresh() {
   states_->setCurrentWidget(page_);
   banner_->setVisible(!record->hasOpenAiKey);
   tabs_->setSelection(agentSettingsTabKey(tab_));
-  if (content_->currentIndex() != int(tab_)) {
-    showTab();
-  }
+  content_->setCurrentIndex(int(tab_));
 
   const SetterTraining *training = store_->training().value();
   readiness_->setVisible(training != nullptr);

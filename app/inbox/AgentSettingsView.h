@@ -108,7 +108,6 @@ private:
   void setupSaveBar(QVBoxLayout *column);
   void connectStore();
   void refresh();
-  void showTab();
   void refreshForm();
   void endFirstLoad();
   // Writes one text field of the form; nothing without a form.
