@@ -297,7 +297,7 @@ void InboxPage::setupSections() {
   row->addWidget(reading_, 1);
   // The drafts review, and the agent's settings' place.
   body_->addWidget(setupDrafts());
-  body_->addWidget(new QWidget);
+  body_->addWidget(setupAgent());
   applyWidth();
 }
 
@@ -328,8 +328,50 @@ void InboxPage::openHistory() {
 }
 
 void InboxPage::openLearned() {
+  agentTab_ = AgentSettingsView::Tab::learned;
+  if (agent_) {
+    agent_->setTab(agentTab_);
+  }
   if (store_) {
     store_->setSection(InboxSection::settings);
+  }
+}
+
+QWidget *InboxPage::setupAgent() {
+  const WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  if (session == nullptr || session->hasEnded()) {
+    // Nothing shows without a session.
+    return new QWidget;
+  }
+  QPointer<InboxPage> self(this);
+  agent_ = new AgentSettingsView(
+      InboxPageStores::of(*session)->agent(), model_, agentTab_,
+      [self] {
+        if (self) {
+          self->reviewDrafts();
+        }
+      },
+      [self] {
+        if (self) {
+          self->openDraftsHistory();
+        }
+      });
+  connect(agent_, &AgentSettingsView::tabChanged, this,
+          [this](AgentSettingsView::Tab tab) { agentTab_ = tab; });
+  return agent_;
+}
+
+void InboxPage::reviewDrafts() {
+  draftsHistory_ = false;
+  if (store_) {
+    store_->setSection(InboxSection::drafts);
+  }
+}
+
+void InboxPage::openDraftsHistory() {
+  openHistory();
+  if (store_) {
+    store_->setSection(InboxSection::drafts);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inbox/AgentSettingsView.h"
+
 #include "api/TaskHandle.h"
 
 #include <QPointer>
@@ -57,8 +59,15 @@ public:
   // lives.
   bool draftsHistory() const { return draftsHistory_; }
   void openHistory();
-  // The agent's settings section.
+  // The agent's settings section, on the Learned tab.
   void openLearned();
+  // The agent settings' tab; kept while the page lives.
+  AgentSettingsView::Tab agentTab() const { return agentTab_; }
+  // The settings section's page; null without a session.
+  AgentSettingsView *agentView() const { return agent_; }
+  // From the agent settings: the review queue, or the history of reviewed drafts.
+  void reviewDrafts();
+  void openDraftsHistory();
   // The drafts section's review; null without a session.
   DraftsView *draftsView() const { return drafts_; }
 
@@ -95,6 +104,7 @@ private:
   void setupSections();
   QWidget *setupColumn();
   QWidget *setupDrafts();
+  QWidget *setupAgent();
   void setupFilters(QWidget *block);
   void setupStatusLine(QWidget *line);
   void connectStore();
@@ -119,6 +129,8 @@ private:
   QString query_;
   bool draftsHistory_ = false;
   DraftsView *drafts_ = nullptr;
+  AgentSettingsView::Tab agentTab_ = AgentSettingsView::Tab::general;
+  AgentSettingsView *agent_ = nullptr;
 
   QPointer<QWidget> actions_;
   VtoSegmented *sections_ = nullptr;

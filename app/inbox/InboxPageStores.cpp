@@ -1,5 +1,6 @@
 #include "inbox/InboxPageStores.h"
 
+#include "inbox/AgentSettingsStore.h"
 #include "inbox/DraftsStore.h"
 #include "inbox/InboxStore.h"
 
@@ -17,9 +18,11 @@ const PageStore::Registration
 } // namespace
 
 InboxPageStores::InboxPageStores(WorkspaceSession &session)
-    : inbox_(std::make_unique<InboxStore>()), drafts_(std::make_unique<DraftsStore>()) {
+    : inbox_(std::make_unique<InboxStore>()), drafts_(std::make_unique<DraftsStore>()),
+      agent_(std::make_unique<AgentSettingsStore>()) {
   inbox_->setSession(&session);
   drafts_->setSession(&session);
+  agent_->setSession(&session);
 }
 
 InboxPageStores::~InboxPageStores() = default;
@@ -37,6 +40,10 @@ bool InboxPageStores::hasData() const {
 void InboxPageStores::refresh() {
   if (inbox_->section() == InboxSection::drafts) {
     drafts_->reload();
+    return;
+  }
+  if (inbox_->section() == InboxSection::settings) {
+    agent_->reload();
     return;
   }
   if (inbox_->section() != InboxSection::inbox) {

@@ -6,6 +6,7 @@
 
 namespace vto {
 
+class AgentSettingsStore;
 class DraftsStore;
 class InboxStore;
 class WorkspaceSession;
@@ -14,7 +15,8 @@ class WorkspaceSession;
 // `section` says what the page shows. It has data once the first load of the list has ended,
 // or while nothing has asked for one. Refresh reloads the shown section: for the inbox, the
 // list and then the open conversation; for the drafts, the review queue. It also holds the
-// review of the agent's drafts, whose cached conversations memory pressure drops.
+// review of the agent's drafts, whose cached conversations memory pressure drops, and the
+// agent's settings, which Refresh reloads while the settings section shows.
 class InboxPageStores final : public PageStore {
 public:
   explicit InboxPageStores(WorkspaceSession &session);
@@ -25,6 +27,7 @@ public:
 
   InboxStore *inbox() const { return inbox_.get(); }
   DraftsStore *drafts() const { return drafts_.get(); }
+  AgentSettingsStore *agent() const { return agent_.get(); }
 
   bool hasData() const override;
   void refresh() override;
@@ -33,6 +36,7 @@ public:
 private:
   std::unique_ptr<InboxStore> inbox_;
   std::unique_ptr<DraftsStore> drafts_;
+  std::unique_ptr<AgentSettingsStore> agent_;
 };
 
 } // namespace vto

@@ -183,6 +183,12 @@ SeededService::SeededService(quint16 port, QObject *parent)
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
                                       QByteArray::number(reply.status)));
+
+  setupAgent();
+  server_->otherwise().respond([this](const test::RecordedRequest &request) {
+    Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
+    emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
+                                      QByteArray::number(reply.status)));
     return reply;
   });
 }
@@ -965,6 +971,73 @@ void SeededService::setupLeadLists() {
        [this, missing](Call &call) {
          const auto list = leadListsOf(call).restore(call.argument(0));
          return list ? json(200, list->toJson()) : missing();
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- The reply agent --------------------------------------------------------------------------
+
+void SeededService::setupAgent() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected versioned{Expected::Credential::session, Key::byDefault, true};
+  const Expected always{Expected::Credential::session, Key::always, false};
+  const auto agentOf = [this](const Call &call) -> SeededAgent & {
+    return agents_[call.workspace->slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"setter", "settings"},
+       read,
+       [agentOf](Call &call) { return json(200, agentOf(call).settings().toJson()); }},
+      {"PATCH",
+       {"setter", "settings"},
+       versioned,
+       [agentOf](Call &call) {
+         SeededAgent &agent = agentOf(call);
+         if (call.version() != agent.settings().version) {
+           return problem(409, QStringLiteral("version_conflict"), QStringLiteral("Conflict"),
+                          QStringLiteral("The settings changed meanwhile."));
+         }
+         return json(200, agent.update(call.body).toJson());
+       }},
+      {"GET",
+       {"setter", "training"},
+       read,
+       [agentOf](Call &call) { return json(200, agentOf(call).training().toJson()); }},
+      {"GET",
+       {"setter", "lessons"},
+       read,
+       [agentOf](Call &call) { return json(200, agentOf(call).lessons().toJson()); }},
+      {"POST",
+       {"setter", "lessons"},
+       always,
+       [agentOf](Call &call) {
+         return json(201,
+                     agentOf(call).add(call.body.value(QLatin1String("text")).toString()).toJson());
+       }},
+      {"PATCH",
+       {"setter", "lessons", "{}"},
+       write,
+       [agentOf](Call &call) {
+         const auto lesson = agentOf(call).change(call.argument(0), call.body);
+         return lesson ? json(200, lesson->toJson()) : notFound(QStringLiteral("No such rule."));
+       }},
+      {"GET",
+       {"setter", "campaigns"},
+       read,
+       [agentOf](Call &call) { return json(200, agentOf(call).modes().toJson()); }},
+      {"PUT",
+       {"setter", "campaigns", "{}", "mode"},
+       write,
+       [agentOf](Call &call) {
+         const QJsonValue mode = call.body.value(QLatin1String("mode"));
+         return json(200,
+                     agentOf(call)
+                         .setMode(call.argument(0),
+                                  mode.isString() ? std::optional(mode.toString()) : std::nullopt)
+                         .toJson());
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

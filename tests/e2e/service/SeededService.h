@@ -2,6 +2,7 @@
 
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededLeadLists.h"
+#include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -75,6 +76,7 @@ private:
   void setupLeads();
   void setupLeadLists();
   SeededLeadLists &leadListsOf(const Call &call);
+  void setupAgent();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -84,6 +86,8 @@ private:
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
   QMap<QString, SeededLeadLists> leadLists_;
+  // The reply agent of each workspace, by slug.
+  QMap<QString, SeededAgent> agents_;
   QStringList breaches_;
   int sessions_ = 0;
 };

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "api/TaskHandle.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QGridLayout;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace vto {
+
+class AgentSettingsStore;
+class DraftSkeleton;
+class LessonRow;
+class TextBlock;
+class VtoButton;
+class VtoCard;
+class VtoEmptyState;
+class VtoErrorState;
+class VtoTextField;
+
+// The Learned tab of the agent settings: what the user's reviews produced, with a way to every
+// reviewed draft, and the rules the agent learned, each edited and switched in place, with a
+// field for a new one (members only). Every change goes through the store at once.
+class AgentLearned final : public QWidget {
+  Q_OBJECT
+
+public:
+  // Rules are kept to this many user-perceived characters.
+  static constexpr qsizetype ruleLimit = 200;
+
+  AgentLearned(AgentSettingsStore *store, std::function<void()> openHistory,
+               QWidget *parent = nullptr);
+  ~AgentLearned() override;
+
+  // User-perceived characters, as the counters and the rule limit count them.
+  static qsizetype graphemeCount(const QString &text);
+  // Without the white space at both ends, line breaks kept.
+  static QString trimRule(const QString &text);
+  static QString limitText();
+
+  QWidget *trainingCard() const;
+  // The counters' numbers, in the grid's order.
+  QStringList counterTexts() const;
+  VtoButton *historyButton() const { return history_; }
+  QWidget *addRow() const { return addRow_; }
+  VtoTextField *addField() const { return addField_; }
+  VtoButton *addButton() const { return addButton_; }
+  TextBlock *limitMessage() const { return limit_; }
+  bool adding() const { return adding_; }
+  // "list", "empty", "error" or "loading".
+  QString lessonsState() const;
+  VtoErrorState *errorState() const { return error_; }
+  // The rows in the order shown.
+  QList<LessonRow *> rows() const;
+
+  // Sends the typed rule; nothing when it is empty, too long, or one is being added.
+  void add();
+
+private:
+  void setupTraining(QVBoxLayout *column);
+  void setupLessons(QVBoxLayout *column);
+  void refreshTraining();
+  void refreshLessons();
+  void refreshAddRow();
+  bool canOperate() const;
+
+  QPointer<AgentSettingsStore> store_;
+  std::function<void()> openHistory_;
+  bool adding_ = false;
+  TaskHandle retry_;
+
+  VtoCard *training_ = nullptr;
+  QList<TextBlock *> counters_;
+  VtoButton *history_ = nullptr;
+  QWidget *addRow_ = nullptr;
+  VtoTextField *addField_ = nullptr;
+  VtoButton *addButton_ = nullptr;
+  TextBlock *limit_ = nullptr;
+  QStackedLayout *lessons_ = nullptr;
+  QWidget *listPage_ = nullptr;
+  QVBoxLayout *list_ = nullptr;
+  VtoEmptyState *empty_ = nullptr;
+  VtoErrorState *error_ = nullptr;
+  DraftSkeleton *skeleton_ = nullptr;
+  // Rows by lesson id: a row keeps its edit while the list around it changes.
+  QHash<QString, LessonRow *> rowsById_;
+  QList<LessonRow *> order_;
+};
+
+} // namespace vto
