@@ -179,11 +179,6 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupMailboxes();
   setupLeads();
   setupLeadLists();
-  server_->otherwise().respond([this](const test::RecordedRequest &request) {
-    Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
-    emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
-                                      QByteArray::number(reply.status)));
-
   setupAgent();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
