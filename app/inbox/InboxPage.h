@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace vto {
 
 class AppModel;
+class DraftsHistoryView;
 class DraftsView;
 class InboxStore;
 class InboxThreadList;
@@ -56,6 +57,10 @@ public:
   // lives.
   bool draftsHistory() const { return draftsHistory_; }
   void openHistory();
+  // Back from the history to the review queue; the history view is let go.
+  void closeHistory();
+  // The drafts history while it is open; null otherwise.
+  DraftsHistoryView *draftsHistoryView() const { return history_; }
   // The agent's settings section.
   void openLearned();
   // The drafts section's review; null without a session.
@@ -93,6 +98,7 @@ private:
   void setupSections();
   QWidget *setupColumn();
   QWidget *setupDrafts();
+  void showDraftsHistory();
   void setupFilters(QWidget *block);
   void setupStatusLine(QWidget *line);
   void connectStore();
@@ -117,6 +123,9 @@ private:
   QString query_;
   bool draftsHistory_ = false;
   DraftsView *drafts_ = nullptr;
+  // The drafts section: the review queue, or the history made anew each time it opens.
+  QStackedLayout *draftsStack_ = nullptr;
+  DraftsHistoryView *history_ = nullptr;
 
   QPointer<QWidget> actions_;
   VtoSegmented *sections_ = nullptr;

@@ -172,6 +172,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupCampaignParts();
   setupMailboxes();
   setupLeads();
+  setupDrafts();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = answer(request);
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -444,8 +445,11 @@ void SeededService::setupWorkspace() {
       {"GET",
        {"inbox", "threads", "{}"},
        read,
-       [](Call &call) {
-         const auto detail = SeededInbox::detail(call.argument(0));
+       [this](Call &call) {
+         auto detail = SeededInbox::detail(call.argument(0));
+         if (!detail) {
+           detail = draftsOf(call).detail(call.argument(0));
+         }
          return detail ? json(200, detail->toJson())
                        : problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"),
                                  QStringLiteral("No such conversation."));
@@ -875,6 +879,83 @@ void SeededService::setupLeads() {
        {"lead-searches"},
        read,
        [](Call &) { return json(200, SavedSearchPage{}.toJson()); }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Drafts review ---------------------------------------------------------------------------
+
+SeededDrafts &SeededService::draftsOf(const Call &call) {
+  return drafts_[call.workspace->slug];
+}
+
+void SeededService::setupDrafts() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto noDraft = [] { return notFound(QStringLiteral("No such draft.")); };
+  const auto draftOr = [noDraft](const std::optional<Draft> &draft) {
+    return draft ? json(200, draft->toJson()) : noDraft();
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"inbox", "drafts"},
+       read,
+       [this](Call &call) {
+         return json(200, draftsOf(call).page(call.query.queryItemValue(QStringLiteral("status"))));
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "approve"},
+       action,
+       [this, noDraft](Call &call) {
+         const auto draft = draftsOf(call).approve(call.argument(0), call.body);
+         if (!draft) {
+           return noDraft();
+         }
+         return json(200, QJsonObject{{"draft", draft->toJson()},
+                                      {"jobId", QStringLiteral("send-") + draft->id}});
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "reject"},
+       action,
+       [this, draftOr](Call &call) {
+         return draftOr(draftsOf(call).reject(call.argument(0), call.body));
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "undo-approve"},
+       action,
+       [this, draftOr](Call &call) {
+         return draftOr(draftsOf(call).undoApprove(call.argument(0)));
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "restore"},
+       action,
+       [this, draftOr](Call &call) { return draftOr(draftsOf(call).restore(call.argument(0))); }},
+      {"POST",
+       {"inbox", "drafts", "{}", "versions"},
+       action,
+       [this, noDraft](Call &call) {
+         const auto versions = draftsOf(call).versions(call.argument(0));
+         return versions ? json(200, *versions) : noDraft();
+       }},
+      {"GET",
+       {"inbox", "drafts", "{}", "training"},
+       read,
+       [this, noDraft](Call &call) {
+         const auto training = draftsOf(call).training(call.argument(0));
+         return training ? json(200, *training) : noDraft();
+       }},
+      {"GET",
+       {"setter", "training"},
+       read,
+       [this](Call &call) { return json(200, draftsOf(call).setterTraining()); }},
+      {"PATCH",
+       {"setter", "lessons", "{}"},
+       write,
+       [this](Call &call) {
+         const auto lesson = draftsOf(call).updateLesson(call.argument(0), call.body);
+         return lesson ? json(200, *lesson) : notFound(QStringLiteral("No such rule."));
+       }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }

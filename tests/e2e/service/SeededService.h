@@ -1,6 +1,7 @@
 #pragma once
 
 #include "e2e/service/ClientRules.h"
+#include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -67,6 +68,8 @@ private:
   void setupMailboxes();
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
+  void setupDrafts();
+  SeededDrafts &draftsOf(const Call &call);
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -75,6 +78,7 @@ private:
   std::vector<Endpoint> workspace_;
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
+  QMap<QString, SeededDrafts> drafts_;
   QStringList breaches_;
   int sessions_ = 0;
 };
