@@ -26,6 +26,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vto {
 
 namespace {
@@ -50,13 +52,9 @@ DraftsHistoryView::DraftsHistoryView(DraftsStore *store, Router *router,
       // One list for every tab, never empty as a value: an empty page shows its caption.
       page_([](const ReviewDraftPage &) { return false; }) {
   setAccessibleName(QStringLiteral("Drafts history"));
-  auto *outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto *column = new QWidget(this);
-  column->setMaximumWidth(draftsHistoryMaxWidth);
-  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  outer->addWidget(column, 1, Qt::AlignHCenter);
-  auto *page = new QVBoxLayout(column);
+  // Placed by hand (see resizeEvent): at most the maximum width, centred.
+  column_ = new QWidget(this);
+  auto *page = new QVBoxLayout(column_);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(int(Tokens::Space::s4));
   setupHeader(page);
@@ -70,6 +68,16 @@ DraftsHistoryView::DraftsHistoryView(DraftsStore *store, Router *router,
 }
 
 DraftsHistoryView::~DraftsHistoryView() = default;
+
+QSize DraftsHistoryView::minimumSizeHint() const {
+  return column_->minimumSizeHint();
+}
+
+void DraftsHistoryView::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const int wide = std::min(width(), draftsHistoryMaxWidth);
+  column_->setGeometry((width() - wide) / 2, 0, wide, height());
+}
 
 void DraftsHistoryView::setupHeader(QVBoxLayout *page) {
   auto *row = new QHBoxLayout;

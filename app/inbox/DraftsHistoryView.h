@@ -56,9 +56,12 @@ public:
   VtoErrorState *errorState() const { return error_; }
   // The caption of the empty state shown; "" when none is.
   QString emptyCaption() const;
+  QWidget *column() const { return column_; }
+  QSize minimumSizeHint() const override;
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   void setupHeader(QVBoxLayout *page);
@@ -81,6 +84,7 @@ private:
   TaskHandle tabTask_;
   TaskHandle retry_;
 
+  QWidget *column_ = nullptr;
   VtoButton *back_ = nullptr;
   VtoSegmented *tabs_ = nullptr;
   TextBlock *count_ = nullptr;

@@ -41,6 +41,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vto {
 
 namespace {
@@ -174,14 +176,10 @@ DraftsView::DraftsView(DraftsStore *store, AppModel *model, std::function<void()
     : QWidget(parent), store_(store), model_(model), openHistory_(std::move(openHistory)),
       openLearned_(std::move(openLearned)) {
   setAccessibleName(QStringLiteral("Drafts"));
-  auto *outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, int(Tokens::Space::s4));
-  auto *column = new QWidget(this);
-  column->setMaximumWidth(draftsViewMaxWidth);
-  // As wide as the page allows up to the maximum, and centred in what is left beyond it.
-  column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  outer->addWidget(column, 1, Qt::AlignHCenter);
-  auto *page = new QVBoxLayout(column);
+  // The column is placed by hand (see resizeEvent): a box layout gives an aligned widget only
+  // its preferred width, which changes with the header's contents.
+  column_ = new QWidget(this);
+  auto *page = new QVBoxLayout(column_);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(int(Tokens::Space::s4));
   setupHeader(page);
@@ -203,6 +201,18 @@ DraftsView::DraftsView(DraftsStore *store, AppModel *model, std::function<void()
   connect(store_, &DraftsStore::sessionChanged, this, both);
   refreshHeader();
   refreshContent();
+}
+
+QSize DraftsView::minimumSizeHint() const {
+  return column_->minimumSizeHint() + QSize(0, int(Tokens::Space::s4));
+}
+
+void DraftsView::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // As wide as the page allows up to the maximum, centred, with room below.
+  const int wide = std::min(width(), draftsViewMaxWidth);
+  column_->setGeometry((width() - wide) / 2, 0, wide,
+                       std::max(0, height() - int(Tokens::Space::s4)));
 }
 
 DraftsView::~DraftsView() {

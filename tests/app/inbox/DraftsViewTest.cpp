@@ -365,6 +365,35 @@ TEST_F(DraftsViewTest, ChoicePreviewsKeepLineBreaksAndFollowTheEditor) {
   EXPECT_EQ(card->choicePreviews().value(0), QString(400, u'x'));
 }
 
+// The page's column fills a narrow page and stays at its maximum, centred, on a wide one,
+// whatever the header holds.
+TEST_F(DraftsViewTest, TheColumnIsCentredAtMostItsMaximumWide) {
+  loadQueue({"d1", "d2"});
+  QWidget host;
+  DraftsView *view = show(host);
+  struct Case {
+    const char *name;
+    int width;
+    QRect column;
+  };
+  const Case cases[] = {
+      {"narrow", 900, QRect(0, 0, 900, 624)},
+      {"exactly the maximum", 1120, QRect(0, 0, 1120, 624)},
+      {"wide", 1400, QRect(140, 0, 1120, 624)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view->resize(c.width, 640);
+    settle();
+    EXPECT_EQ(view->column()->geometry(), c.column);
+    drafts().skip();
+    settle();
+    EXPECT_EQ(view->column()->geometry(), c.column);
+    drafts().back();
+    settle();
+  }
+}
+
 // The next card slides in and fades in while the one before fades out; once the motion ends
 // the card stands exactly in its place, fully drawn.
 TEST_F(DraftsViewTest, TheNextCardSettlesInPlaceAfterItsSlide) {
