@@ -838,7 +838,7 @@ def drafts_review(d):
                         d.find("push button", "Super casual")))
     d.click(choice)
     d.wait('the editor holds the casual text',
-           lambda: (lambda e: e and "Hey" in e.queryText().getText(0, -1))(
+           lambda: (lambda e: e and "Hey" in e.accessible.queryText().getText(0, -1))(
                d.find("text", "Reply text")))
     click_button(d, "Approve")
     drafts_title(d, "1 of 4 waiting")
@@ -852,6 +852,29 @@ def drafts_review(d):
     drafts_title(d, "1 of 3 waiting")
     click_button(d, "Back  \u2190")
     drafts_title(d, "1 of 4 waiting")
+    d.click(d.wait_for("page tab", "Inbox"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
+@step("Drafts history: the outcome tabs, a skipped row opened and put back, Back to drafts")
+def drafts_history(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Drafts"))
+    click_button(d, "History")
+    click_button(d, "Back to drafts", what='"Back to drafts"')
+    click_button(d, "History")
+    d.wait_for("push button", "Tom Ilves")
+    d.click(d.wait_for("page tab", "Skipped"))
+    row = d.wait_for("push button", "Eva Lind")
+    d.wait("the skipped row is in place", lambda: settled(d, row))
+    d.click(row)
+    d.wait_for(None, "Why: Too pushy")
+    click_button(d, "Put back")
+    wait_toast(d, lambda name: name and name.startswith("Eva Lind is back on your drafts"),
+               '"Eva Lind is back on your drafts"')
+    d.wait_gone("push button", "Eva Lind")
+    click_button(d, "Back to drafts")
+    d.wait_for("push button", "History")
     d.click(d.wait_for("page tab", "Inbox"))
     d.wait_for("push button", "Grace Hopper", prefix=True)
 
