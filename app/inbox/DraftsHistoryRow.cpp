@@ -150,6 +150,9 @@ DraftsHistoryRow::DraftsHistoryRow(const ReviewDraft &item, const QString &tab, 
   auto *summary = new DraftsHistoryRowSummary(this);
   summary_ = summary;
   summary->setAccessibleName(name);
+  // Its preferred width is the whole preview on one line; it takes the row's width instead,
+  // and the preview is cut to fit.
+  summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto *line = new QHBoxLayout(summary);
   const int pad = int(Tokens::Space::s3);
   line->setContentsMargins(pad, pad, pad, pad);

@@ -56,6 +56,7 @@ class DraftsViewProgress final : public QWidget {
 public:
   explicit DraftsViewProgress(QWidget *parent) : QWidget(parent) {
     setFixedHeight(int(draftsViewBarHeight) + 8);
+    fill_.setOwner(this);
     setAccessibleName(QStringLiteral("Review progress"));
   }
   // The fraction shown once the bar has moved there.
