@@ -24,8 +24,9 @@ namespace vto::e2e {
 
 // The service's API for a seeded account on 127.0.0.1, made from the tests' server, for the
 // real app to run against: the sign-in calls, the workspaces' feature switches and credits,
-// their campaigns with what the campaign screens read and the actions they send, and the first
-// load of the leads page (an empty lead database). The answers are the kit's own records,
+// their campaigns with what the campaign screens read and the actions they send, the first
+// load of the leads page (an empty lead database), and the agent's drafts with their review and
+// history. The answers are the kit's own records,
 // encoded as the app decodes them.
 //
 // The account: "ada@example.com" with the password "correct horse" (or the e-mailed code
