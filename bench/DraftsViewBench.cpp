@@ -4,6 +4,7 @@
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
 
+#include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/APIClient.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -122,8 +122,11 @@ void BM_KeystrokeInLongDraft(benchmark::State &state) {
   editor->setFocus();
   editor->moveCursor(QTextCursor::End);
   DraftsViewBenchPage::settle();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
   for (auto _ : state) {
-    QTest::keyClick(editor, Qt::Key_A);
+    QCoreApplication::sendEvent(editor->viewport(), &press);
+    QCoreApplication::sendEvent(editor->viewport(), &release);
     DraftsViewBenchPage::settle();
     benchmark::DoNotOptimize(page.store->text());
   }
