@@ -85,6 +85,20 @@ protected:
   }
 };
 
+// The part of a text a two-line preview can show: its first two lines, and of a long line only
+// as much as two lines hold, so that a long draft is not laid out whole on every keystroke.
+QString draftCardPreviewText(const QString &text) {
+  constexpr qsizetype draftCardPreviewChars = 400;
+  qsizetype end = text.indexOf(u'\n');
+  if (end >= 0) {
+    end = text.indexOf(u'\n', end + 1);
+  }
+  if (end < 0) {
+    end = text.size();
+  }
+  return text.left(std::min(end, draftCardPreviewChars));
+}
+
 // One style choice: its title and a two-line preview on a rounded card, the brand's colours
 // when picked. A placeholder shows grey lines instead and takes no clicks.
 class DraftCardChoice final : public VtoControl {
@@ -103,11 +117,12 @@ public:
     titleStyle.type.weight = QFont::DemiBold;
     column->addWidget(new TextBlock(title, titleStyle, false, Qt::AlignLeft, this));
     if (preview) {
-      auto *text = new TextBlock(splitWordsJoined(*preview),
-                                 vtoText(Tokens::Typography::caption, Palette::textMuted), true,
-                                 Qt::AlignLeft, this);
-      text->setMaximumHeight(2 * int(Tokens::Typography::caption.lineHeight));
-      column->addWidget(text);
+      // Line breaks stay: the preview is the start of the text as it reads.
+      preview_ = new TextBlock(draftCardPreviewText(*preview),
+                               vtoText(Tokens::Typography::caption, Palette::textMuted), true,
+                               Qt::AlignLeft, this);
+      preview_->setMaximumHeight(2 * int(Tokens::Typography::caption.lineHeight));
+      column->addWidget(preview_);
     } else {
       setEnabled(false);
       column->addWidget(new SkeletonLine(0.8, 14, this));
@@ -116,7 +131,14 @@ public:
     column->addStretch(1);
   }
 
-  static QString splitWordsJoined(const QString &text) { return text.simplified(); }
+  bool selected() const { return selected_; }
+  bool hasPreview() const { return preview_ != nullptr; }
+  QString preview() const { return preview_ != nullptr ? preview_->text() : QString(); }
+  void setPreview(const QString &text) {
+    if (preview_ != nullptr) {
+      preview_->setText(draftCardPreviewText(text));
+    }
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -137,6 +159,7 @@ protected:
 
 private:
   bool selected_;
+  TextBlock *preview_ = nullptr;
 };
 
 QPlainTextEdit *draftCardPlainText(QWidget *parent) {
@@ -329,6 +352,50 @@ void DraftCard::refreshMessage() {
 }
 
 void DraftCard::refreshChoices() {
+  struct Choice {
+    QString title;
+    std::optional<QString> preview;
+    QString key;
+  };
+  QList<Choice> wanted;
+  const bool member = isMember();
+  choiceRow_->setVisible(member);
+  const ReviewDraft *item = store_->current();
+  if (member && item != nullptr && item->draft.id == draftId_) {
+    const QString id = item->draft.id;
+    auto editOr = [&](const QString &key, const QString &text) {
+      const auto found = store_->edits().constFind(id + ":" + key);
+      return found != store_->edits().constEnd() ? *found : text;
+    };
+    wanted.append({QStringLiteral("The one here"), editOr(draftCardOriginal, item->draft.body),
+                   draftCardOriginal});
+    if (store_->versions().contains(id)) {
+      for (const DraftVersion &version : store_->currentVersions()) {
+        wanted.append({version.label, editOr(version.style, version.body), version.style});
+      }
+    } else {
+      for (const char *title : {"Professional", "Super casual", "Excited"}) {
+        wanted.append({QString::fromLatin1(title), std::nullopt, {}});
+      }
+    }
+  }
+  const QString style = store_->style();
+  // A keystroke changes one preview: the cards stay and only their texts follow.
+  bool same = wanted.size() == choices_.size();
+  for (qsizetype i = 0; same && i < wanted.size(); ++i) {
+    const auto *choice = static_cast<DraftCardChoice *>(choices_.at(i));
+    same = wanted.at(i).title == choiceTitles_.at(i) && wanted.at(i).key == choiceKeys_.at(i) &&
+           wanted.at(i).preview.has_value() == choice->hasPreview() &&
+           choice->selected() == (wanted.at(i).preview && style == wanted.at(i).key);
+  }
+  if (same) {
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+      if (wanted.at(i).preview) {
+        static_cast<DraftCardChoice *>(choices_.at(i))->setPreview(*wanted.at(i).preview);
+      }
+    }
+    return;
+  }
   auto *row = static_cast<QHBoxLayout *>(choiceRow_->layout());
   while (QLayoutItem *old = row->takeAt(0)) {
     if (QWidget *widget = old->widget()) {
@@ -339,40 +406,28 @@ void DraftCard::refreshChoices() {
   }
   choices_.clear();
   choiceTitles_.clear();
-  const bool member = isMember();
-  choiceRow_->setVisible(member);
-  const ReviewDraft *item = store_->current();
-  if (!member || item == nullptr || item->draft.id != draftId_) {
-    return;
-  }
-  const QString style = store_->style();
-  auto add = [&](const QString &title, const std::optional<QString> &preview, const QString &key) {
-    auto *choice = new DraftCardChoice(title, preview, preview && style == key, choiceRow_);
-    if (preview) {
+  choiceKeys_.clear();
+  for (const Choice &wish : std::as_const(wanted)) {
+    auto *choice = new DraftCardChoice(wish.title, wish.preview, wish.preview && style == wish.key,
+                                       choiceRow_);
+    if (wish.preview) {
       DraftsStore *store = store_;
+      const QString key = wish.key;
       connect(choice, &QAbstractButton::clicked, this, [store, key] { store->setStyle(key); });
     }
     row->addWidget(choice, 1);
     choices_ << choice;
-    choiceTitles_ << title;
-  };
-  const QString id = item->draft.id;
-  auto editOf = [&](const QString &key) { return store_->edits().value(id + ":" + key); };
-  const QString originalKey = id + ":" + draftCardOriginal;
-  add(QStringLiteral("The one here"),
-      store_->edits().contains(originalKey) ? editOf(draftCardOriginal) : item->draft.body,
-      draftCardOriginal);
-  if (store_->versions().contains(id)) {
-    for (const DraftVersion &version : store_->currentVersions()) {
-      add(version.label,
-          store_->edits().contains(id + ":" + version.style) ? editOf(version.style) : version.body,
-          version.style);
-    }
-  } else {
-    for (const char *title : {"Professional", "Super casual", "Excited"}) {
-      add(QString::fromLatin1(title), std::nullopt, {});
-    }
+    choiceTitles_ << wish.title;
+    choiceKeys_ << wish.key;
   }
+}
+
+QStringList DraftCard::choicePreviews() const {
+  QStringList previews;
+  for (QWidget *choice : choices_) {
+    previews << static_cast<DraftCardChoice *>(choice)->preview();
+  }
+  return previews;
 }
 
 void DraftCard::refreshEditor() {

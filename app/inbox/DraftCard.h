@@ -45,6 +45,8 @@ public:
   // The titles of the choices, and which of them can be picked.
   QStringList choiceTitles() const;
   QList<QWidget *> choices() const { return choices_; }
+  // The previews as shown, "" for a placeholder.
+  QStringList choicePreviews() const;
 
   // Focuses the editor of a member's card.
   void focusEditor();
@@ -87,6 +89,7 @@ private:
   QWidget *choiceRow_ = nullptr;
   QList<QWidget *> choices_;
   QStringList choiceTitles_;
+  QStringList choiceKeys_;
   QVBoxLayout *draftPane_ = nullptr;
   QPlainTextEdit *editor_ = nullptr;
   QPlainTextEdit *readOnly_ = nullptr;

@@ -5,6 +5,7 @@
 #include "models/agent/SetterTraining.h"
 #include "models/inbox/ReviewDraft.h"
 
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -168,6 +169,63 @@ QString teachBannerLead(TeachBannerState state, const std::optional<DraftTrainin
   }
   return asWritten ? QStringLiteral("Your AI got this one right. Saved to its training.")
                    : QStringLiteral("Saved to your AI\u2019s training.");
+}
+
+QString historyPreview(const QString &body) {
+  return splitWords(body).join(QLatin1Char(' '));
+}
+
+std::optional<QString> historyReason(const Draft &draft) {
+  if (!draft.holdReason || draft.holdReason->isEmpty() ||
+      *draft.holdReason == QLatin1String("rejected")) {
+    return std::nullopt;
+  }
+  return draft.holdReason;
+}
+
+std::optional<QString> historyPickedBadge(const std::optional<QString> &reviewStyle) {
+  static const QHash<QString, QString> labels{
+      {QStringLiteral("professional"), QStringLiteral("Professional")},
+      {QStringLiteral("casual"), QStringLiteral("Super casual")},
+      {QStringLiteral("excited"), QStringLiteral("Excited")}};
+  if (!reviewStyle || !labels.contains(*reviewStyle)) {
+    return std::nullopt;
+  }
+  return QStringLiteral("Picked ") + labels.value(*reviewStyle);
+}
+
+std::optional<QString> historyLearnedLine(const Draft &draft) {
+  if (!draft.learnedKind) {
+    return std::nullopt;
+  }
+  if (draft.learnedText) {
+    if (*draft.learnedKind == QLatin1String("new")) {
+      return QStringLiteral("Your AI learned: ") + *draft.learnedText;
+    }
+    if (*draft.learnedKind == QLatin1String("same")) {
+      return QStringLiteral("Your AI saw this again: ") + *draft.learnedText;
+    }
+  }
+  return QStringLiteral("Saved to your AI\u2019s training");
+}
+
+QString historyCount(qsizetype n, bool more) {
+  return QString::number(n) + (more ? QStringLiteral("+") : QString()) + QLatin1Char(' ') +
+         (n == 1 ? QStringLiteral("draft") : QStringLiteral("drafts"));
+}
+
+QString historyCaption(const QString &tab) {
+  if (tab == QLatin1String("as_written")) {
+    return QStringLiteral("Drafts you approve as the AI wrote them land here.");
+  }
+  if (tab == QLatin1String("edited")) {
+    return QStringLiteral(
+        "Drafts you change before approving land here, next to what the AI wrote.");
+  }
+  if (tab == QLatin1String("skipped")) {
+    return QStringLiteral("Drafts you skip land here, and you can put any of them back.");
+  }
+  return {};
 }
 
 } // namespace vto

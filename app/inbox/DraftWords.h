@@ -55,4 +55,19 @@ TeachBannerState teachBannerState(bool undone, const std::optional<DraftTraining
 QString teachBannerLead(TeachBannerState state, const std::optional<DraftTraining> &taught,
                         bool asWritten);
 
+// The drafts history's words.
+
+// The one-line preview of a body: its words joined by single spaces.
+QString historyPreview(const QString &body);
+// The reason a reviewed draft was skipped; none for none, "" and "rejected".
+std::optional<QString> historyReason(const Draft &draft);
+// "Picked Super casual" and the like; none for a style without a label ("original").
+std::optional<QString> historyPickedBadge(const std::optional<QString> &reviewStyle);
+// What the agent learned from the review; none without a learned kind.
+std::optional<QString> historyLearnedLine(const Draft &draft);
+// "100+ drafts", "1 draft".
+QString historyCount(qsizetype n, bool more);
+// The empty list's caption of an outcome tab; "" for any other.
+QString historyCaption(const QString &tab);
+
 } // namespace vto

@@ -155,6 +155,15 @@ void DraftsStore::removeDone(const QString &id) {
   emit doneChanged();
 }
 
+void DraftsStore::forgetReview(const QString &id) {
+  if (gone_.contains(id)) {
+    removeGone(id);
+  }
+  if (std::ranges::any_of(done_, [&id](const Undoable &entry) { return entry.id() == id; })) {
+    removeDone(id);
+  }
+}
+
 // Derived values: plain scans of one page, nothing cached.
 
 QList<ReviewDraft> DraftsStore::visible() const {

@@ -102,6 +102,12 @@ public:
   // The drafts page's first load has started; only the page writes it.
   bool loaded() const { return loaded_; }
   void setLoaded(bool loaded) { loaded_ = loaded; }
+  // A reviewed draft put back into the queue elsewhere: it leaves `gone` and `done`, so that
+  // the next load shows it again and no undo entry brings it back twice.
+  void forgetReview(const QString &id);
+  // Runs work that belongs to the store rather than to a view: it outlives the view that
+  // started it and ends with the store.
+  void runOwned(std::function<QCoro::Task<>(CancelToken)> work) { run(std::move(work)); }
 
   // The queue's drafts less those reviewed, in the queue's order.
   QList<ReviewDraft> visible() const;

@@ -21,6 +21,8 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/foundation/AnimatedValue.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -31,6 +33,7 @@
 #include "overlays/menus/TooltipModifier.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -38,21 +41,37 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vto {
 
 namespace {
 
 constexpr int draftsViewMaxWidth = 1120;
 constexpr double draftsViewBarHeight = 2;
+constexpr double draftsViewSlide = 24;
 
 // The thin bar under the header: the share of the session's drafts handled.
 class DraftsViewProgress final : public QWidget {
 public:
   explicit DraftsViewProgress(QWidget *parent) : QWidget(parent) {
     setFixedHeight(int(draftsViewBarHeight) + 8);
+    fill_.setOwner(this);
     setAccessibleName(QStringLiteral("Review progress"));
   }
-  double fraction = 0;
+  // The fraction shown once the bar has moved there.
+  double fraction() const { return fill_.target(); }
+  void setFraction(double fraction) {
+    if (fraction == fill_.target()) {
+      return;
+    }
+    if (!isVisible()) {
+      fill_.jumpTo(fraction);
+      return;
+    }
+    fill_.animateTo(fraction,
+                    Motion::resolved(Animation{Motion::enter, Motion::easeOut}, reduceMotion()));
+  }
 
 protected:
   void paintEvent(QPaintEvent *) override {
@@ -64,7 +83,7 @@ protected:
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::borderDefault.resolved(scheme));
     painter.drawRoundedRect(track, radius, radius);
-    const QRectF filled(0, 0, width() * fraction, draftsViewBarHeight);
+    const QRectF filled(0, 0, width() * fill_.value(), draftsViewBarHeight);
     if (filled.width() <= 0) {
       return;
     }
@@ -74,6 +93,70 @@ protected:
     painter.setBrush(gradient);
     painter.drawRoundedRect(filled, radius, radius);
   }
+
+private:
+  AnimatedValue fill_{0};
+};
+
+// Where the current draft's card stands. A new card slides in from one side (the queue's
+// direction) and fades in while the one before it fades out in place; with reduced motion it
+// simply appears.
+class DraftsViewCardSlot final : public QWidget {
+public:
+  DraftsViewCardSlot(QWidget *card, const QPixmap &before, bool forward)
+      : card_(card), before_(before), direction_(forward ? 1 : -1) {
+    card_->setParent(this);
+    slide_.setOwner(this);
+    if (!before_.isNull() && !reduceMotion()) {
+      fade_ = new QGraphicsOpacityEffect(card_);
+      fade_->setOpacity(0);
+      card_->setGraphicsEffect(fade_);
+      slide_.animateTo(1, Animation{Motion::slow, Motion::easeInOut});
+      connect(&FrameClock::shared(), &FrameClock::frame, this, [this] { place(); });
+    } else {
+      slide_.jumpTo(1);
+      before_ = QPixmap();
+    }
+  }
+
+  QSize sizeHint() const override { return card_->sizeHint(); }
+  QSize minimumSizeHint() const override { return card_->minimumSizeHint(); }
+
+protected:
+  void resizeEvent(QResizeEvent *) override { place(); }
+  void paintEvent(QPaintEvent *) override {
+    if (before_.isNull()) {
+      return;
+    }
+    // The card that left, fading where it stood, over the one coming in.
+    QPainter painter(this);
+    painter.setOpacity(1 - slide_.value());
+    painter.drawPixmap(0, 0, before_);
+  }
+
+private:
+  void place() {
+    const double t = slide_.value();
+    const int offset = int(std::lround((1 - t) * draftsViewSlide * direction_));
+    card_->setGeometry(rect().translated(offset, 0));
+    if (fade_ != nullptr) {
+      if (t >= 1) {
+        card_->setGraphicsEffect(nullptr);
+        fade_ = nullptr;
+        before_ = QPixmap();
+        disconnect(&FrameClock::shared(), nullptr, this, nullptr);
+        update();
+      } else {
+        fade_->setOpacity(t);
+      }
+    }
+  }
+
+  QWidget *card_;
+  QPixmap before_;
+  int direction_;
+  QGraphicsOpacityEffect *fade_ = nullptr;
+  AnimatedValue slide_{0};
 };
 
 void draftsViewClear(QVBoxLayout *stack, int keep) {
@@ -94,12 +177,10 @@ DraftsView::DraftsView(DraftsStore *store, AppModel *model, std::function<void()
     : QWidget(parent), store_(store), model_(model), openHistory_(std::move(openHistory)),
       openLearned_(std::move(openLearned)) {
   setAccessibleName(QStringLiteral("Drafts"));
-  auto *outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, int(Tokens::Space::s4));
-  auto *column = new QWidget(this);
-  column->setMaximumWidth(draftsViewMaxWidth);
-  outer->addWidget(column, 1);
-  auto *page = new QVBoxLayout(column);
+  // The column is placed by hand (see resizeEvent): a box layout gives an aligned widget only
+  // its preferred width, which changes with the header's contents.
+  column_ = new QWidget(this);
+  auto *page = new QVBoxLayout(column_);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(int(Tokens::Space::s4));
   setupHeader(page);
@@ -121,6 +202,18 @@ DraftsView::DraftsView(DraftsStore *store, AppModel *model, std::function<void()
   connect(store_, &DraftsStore::sessionChanged, this, both);
   refreshHeader();
   refreshContent();
+}
+
+QSize DraftsView::minimumSizeHint() const {
+  return column_->minimumSizeHint() + QSize(0, int(Tokens::Space::s4));
+}
+
+void DraftsView::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  // As wide as the page allows up to the maximum, centred, with room below.
+  const int wide = std::min(width(), draftsViewMaxWidth);
+  column_->setGeometry((width() - wide) / 2, 0, wide,
+                       std::max(0, height() - int(Tokens::Space::s4)));
 }
 
 DraftsView::~DraftsView() {
@@ -214,7 +307,7 @@ QString DraftsView::title() const {
 }
 
 double DraftsView::progress() const {
-  return static_cast<DraftsViewProgress *>(bar_)->fraction;
+  return static_cast<DraftsViewProgress *>(bar_)->fraction();
 }
 
 void DraftsView::refreshHeader() {
@@ -231,9 +324,8 @@ void DraftsView::refreshHeader() {
   if (training != nullptr) {
     learned_->setTitle(learnedButtonText(*training));
   }
-  auto *bar = static_cast<DraftsViewProgress *>(bar_);
-  bar->fraction = draftsProgress(store_->index(), visible, store_->gone().size());
-  bar->update();
+  static_cast<DraftsViewProgress *>(bar_)->setFraction(
+      draftsProgress(store_->index(), visible, store_->gone().size()));
 }
 
 QString DraftsView::contentState() const {
@@ -293,6 +385,12 @@ void DraftsView::refreshContent() {
   if (card_ == nullptr || card_->draftId() != current->draft.id ||
       (actions_ != nullptr) != member) {
     const bool hadFocus = editing_;
+    // Moving to another draft keeps a picture of the card that leaves, for its fade.
+    QPixmap before;
+    if (card_ != nullptr && card_->draftId() != current->draft.id && isVisible() &&
+        !reduceMotion()) {
+      before = card_->parentWidget()->grab();
+    }
     draftsViewClear(cardStack_, 0);
     auto *surface = new QWidget;
     vtoCardSurface(surface, CardSurface{16, Palette::surfaceCard, Palette::borderSubtle, true});
@@ -301,7 +399,7 @@ void DraftsView::refreshContent() {
     card_ = new DraftCard(store_, model_ ? model_->router() : nullptr, current->draft.id);
     connect(card_, &DraftCard::editingChanged, this, [this](bool editing) { editing_ = editing; });
     inside->addWidget(card_);
-    cardStack_->addWidget(surface, 1);
+    cardStack_->addWidget(new DraftsViewCardSlot(surface, before, store_->forward()), 1);
     actions_ = nullptr;
     if (member) {
       actions_ = new DraftActionRow(store_);

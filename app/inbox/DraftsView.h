@@ -51,6 +51,9 @@ public:
   QString emptyTitle() const;
   bool editing() const { return editing_; }
   bool keysInstalled() const { return keysInstalled_; }
+  // The centred column that holds the page.
+  QWidget *column() const { return column_; }
+  QSize minimumSizeHint() const override;
 
   // The key handler: true when the key was taken.
   bool handleKey(const QKeyEvent &event);
@@ -58,6 +61,7 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,6 +83,7 @@ private:
   bool keysInstalled_ = false;
   bool editing_ = false;
 
+  QWidget *column_ = nullptr;
   TextBlock *title_ = nullptr;
   SkipReasonPrompt *prompt_ = nullptr;
   TeachBanner *banner_ = nullptr;

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "inbox/DraftsHistoryView.h"
 #include "inbox/DraftsView.h"
 #include "inbox/InboxFilters.h"
 #include "inbox/InboxPageStores.h"
@@ -320,11 +321,48 @@ QWidget *InboxPage::setupDrafts() {
           self->openLearned();
         }
       });
-  return drafts_;
+  auto *holder = new QWidget;
+  draftsStack_ = new QStackedLayout(holder);
+  draftsStack_->addWidget(drafts_);
+  return holder;
 }
 
 void InboxPage::openHistory() {
   draftsHistory_ = true;
+  showDraftsHistory();
+}
+
+void InboxPage::closeHistory() {
+  draftsHistory_ = false;
+  showDraftsHistory();
+}
+
+void InboxPage::showDraftsHistory() {
+  if (draftsStack_ == nullptr || drafts_ == nullptr) {
+    return;
+  }
+  if (draftsHistory_ && history_ == nullptr) {
+    const WorkspaceSession *session = store_ ? store_->session() : nullptr;
+    if (session == nullptr || session->hasEnded()) {
+      return;
+    }
+    QPointer<InboxPage> self(this);
+    history_ = new DraftsHistoryView(InboxPageStores::of(*session)->drafts(),
+                                     model_ ? model_->router() : nullptr, [self] {
+                                       if (self) {
+                                         self->closeHistory();
+                                       }
+                                     });
+    draftsStack_->addWidget(history_);
+    draftsStack_->setCurrentWidget(history_);
+  } else if (!draftsHistory_ && history_ != nullptr) {
+    // Its own button may be what closes it: let go once that click has returned.
+    draftsStack_->setCurrentWidget(drafts_);
+    draftsStack_->removeWidget(history_);
+    history_->hide();
+    history_->deleteLater();
+    history_ = nullptr;
+  }
 }
 
 void InboxPage::openLearned() {

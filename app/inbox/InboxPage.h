@@ -17,6 +17,7 @@ class QStackedLayout;
 namespace vto {
 
 class AppModel;
+class DraftsHistoryView;
 class DraftsView;
 class InboxStore;
 class InboxThreadList;
@@ -59,6 +60,10 @@ public:
   // lives.
   bool draftsHistory() const { return draftsHistory_; }
   void openHistory();
+  // Back from the history to the review queue; the history view is let go.
+  void closeHistory();
+  // The drafts history while it is open; null otherwise.
+  DraftsHistoryView *draftsHistoryView() const { return history_; }
   // The agent's settings section, on the Learned tab.
   void openLearned();
   // The agent settings' tab; kept while the page lives.
@@ -105,6 +110,7 @@ private:
   QWidget *setupColumn();
   QWidget *setupDrafts();
   QWidget *setupAgent();
+  void showDraftsHistory();
   void setupFilters(QWidget *block);
   void setupStatusLine(QWidget *line);
   void connectStore();
@@ -131,6 +137,9 @@ private:
   DraftsView *drafts_ = nullptr;
   AgentSettingsView::Tab agentTab_ = AgentSettingsView::Tab::general;
   AgentSettingsView *agent_ = nullptr;
+  // The drafts section: the review queue, or the history made anew each time it opens.
+  QStackedLayout *draftsStack_ = nullptr;
+  DraftsHistoryView *history_ = nullptr;
 
   QPointer<QWidget> actions_;
   VtoSegmented *sections_ = nullptr;

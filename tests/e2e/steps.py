@@ -853,6 +853,67 @@ def inbox_rows_and_filters(d):
            or d.find("push button", "Grace Hopper, Interested, unread"))
 
 
+# --- Drafts review -------------------------------------------------------------------------
+
+
+def drafts_title(d, text):
+    d.wait('the drafts header reads "%s"' % text, lambda: d.find(None, text))
+
+
+@step("Drafts: a style picked, approved, skipped by key with a reason, Back, and the section left")
+def drafts_review(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Drafts"))
+    drafts_title(d, "1 of 5 waiting")
+    card = d.wait_for("filler", "Draft")
+    d.wait("the card is in place", lambda: settled(d, card))
+    # The agent's rewrites arrive after the card: a placeholder takes no click, a version does.
+    choice = d.wait('the "Super casual" version is ready',
+                    lambda: (lambda c: c if c and c.has(pyatspi.STATE_ENABLED) else None)(
+                        d.find("push button", "Super casual")))
+    d.click(choice)
+    d.wait('the editor holds the casual text',
+           lambda: (lambda e: e and "Hey" in e.accessible.queryText().getText(0, -1))(
+               d.find("text", "Reply text")))
+    click_button(d, "Approve")
+    drafts_title(d, "1 of 4 waiting")
+    d.wait("the undo line counts down",
+           lambda: d.find(None, "Sending to Mara Quint in ", prefix=True))
+    d.park_pointer()
+    d.key("Right")
+    d.wait_for(None, "Skipped. Why?")
+    click_button(d, "Too long")
+    d.wait_gone(None, "Skipped. Why?")
+    drafts_title(d, "1 of 3 waiting")
+    click_button(d, "Back  \u2190")
+    drafts_title(d, "1 of 4 waiting")
+    d.click(d.wait_for("page tab", "Inbox"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
+@step("Drafts history: the outcome tabs, a skipped row opened and put back, Back to drafts")
+def drafts_history(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Drafts"))
+    click_button(d, "History")
+    click_button(d, "Back to drafts", what='"Back to drafts"')
+    click_button(d, "History")
+    d.wait_for("push button", "Tom Ilves")
+    d.click(d.wait_for("page tab", "Skipped"))
+    row = d.wait_for("push button", "Eva Lind")
+    d.wait("the skipped row is in place", lambda: settled(d, row))
+    d.click(row)
+    d.wait_for(None, "Why: Too pushy")
+    click_button(d, "Put back")
+    wait_toast(d, lambda name: name and name.startswith("Eva Lind is back on your drafts"),
+               '"Eva Lind is back on your drafts"')
+    d.wait_gone("push button", "Eva Lind")
+    click_button(d, "Back to drafts")
+    d.wait_for("push button", "History")
+    d.click(d.wait_for("page tab", "Inbox"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
 def palette_keys(d):
     d.park_pointer()

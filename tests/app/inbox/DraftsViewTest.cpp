@@ -13,6 +13,7 @@
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/foundation/FrameClock.h"
 #include "overlays/host/Overlays.h"
 
 #include <QApplication>
@@ -325,6 +326,111 @@ TEST_F(DraftsViewTest, TheCardShowsWhoWhatAndTheAnsweredMessage) {
   QTest::mouseClick(card->openChatButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(inbox().section(), InboxSection::inbox);
+}
+
+// A choice's preview is the start of the text as it reads, line breaks kept, and follows each
+// keystroke on the same card.
+TEST_F(DraftsViewTest, ChoicePreviewsKeepLineBreaksAndFollowTheEditor) {
+  loadQueue({"d1", "d2"});
+  QWidget host;
+  DraftsView *view = show(host);
+  DraftCard *card = view->card();
+  ASSERT_NE(card, nullptr);
+  ASSERT_EQ(card->choiceTitles().size(), 3);
+  const QList<QWidget *> before = card->choices();
+  struct Case {
+    const char *name;
+    QString typed;
+    QString preview;
+  };
+  const Case cases[] = {
+      {"two lines", "Hi Ann,\nThanks", "Hi Ann,\nThanks"},
+      {"a blank line", "Hi Ann,\n\nThanks", "Hi Ann,\n"},
+      {"a third line left out", "One\nTwo\nThree", "One\nTwo"},
+      {"doubled spaces kept", "a  b", "a  b"},
+      {"a long line cut", QString(1000, u'x'), QString(400, u'x')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    card->editor()->setPlainText(c.typed);
+    settle();
+    EXPECT_EQ(drafts().text(), c.typed);
+    EXPECT_EQ(card->choicePreviews().value(0), c.preview);
+    EXPECT_EQ(card->choices(), before);
+  }
+  // Picking another style redraws the choices with the new one selected.
+  drafts().setStyle("casual");
+  settle();
+  EXPECT_EQ(card->choicePreviews().value(1), "Hey d1");
+  EXPECT_EQ(card->choicePreviews().value(0), QString(400, u'x'));
+}
+
+// The page's column fills a narrow page and stays at its maximum, centred, on a wide one,
+// whatever the header holds.
+TEST_F(DraftsViewTest, TheColumnIsCentredAtMostItsMaximumWide) {
+  loadQueue({"d1", "d2"});
+  QWidget host;
+  DraftsView *view = show(host);
+  struct Case {
+    const char *name;
+    int width;
+    QRect column;
+  };
+  const Case cases[] = {
+      {"narrow", 900, QRect(0, 0, 900, 624)},
+      {"exactly the maximum", 1120, QRect(0, 0, 1120, 624)},
+      {"wide", 1400, QRect(140, 0, 1120, 624)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view->resize(c.width, 640);
+    settle();
+    EXPECT_EQ(view->column()->geometry(), c.column);
+    drafts().skip();
+    settle();
+    EXPECT_EQ(view->column()->geometry(), c.column);
+    drafts().back();
+    settle();
+  }
+}
+
+// The next card slides in and fades in while the one before fades out; once the motion ends
+// the card stands exactly in its place, fully drawn.
+TEST_F(DraftsViewTest, TheNextCardSettlesInPlaceAfterItsSlide) {
+  loadQueue({"d1", "d2", "d3"});
+  double now = 100;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  QWidget host;
+  DraftsView *view = show(host);
+  struct Case {
+    const char *name;
+    std::function<void(DraftsStore &)> act;
+    QString id;
+    int sign;
+  };
+  const Case cases[] = {
+      {"forward after an approval", [](DraftsStore &s) { s.approve(); }, "d2", 1},
+      {"backward after Back", [](DraftsStore &s) { s.back(); }, "d1", -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act(drafts());
+    settle();
+    ASSERT_NE(view->card(), nullptr);
+    EXPECT_EQ(view->card()->draftId(), c.id);
+    QWidget *surface = view->card()->parentWidget();
+    QWidget *slot = surface->parentWidget();
+    FrameClock::shared().tick();
+    EXPECT_EQ(surface->x() > 0 ? 1 : -1, c.sign);
+    EXPECT_NE(surface->graphicsEffect(), nullptr);
+    now += 1;
+    FrameClock::shared().tick();
+    FrameClock::shared().tick();
+    EXPECT_EQ(surface->geometry(), slot->rect());
+    EXPECT_EQ(surface->graphicsEffect(), nullptr);
+  }
+  EXPECT_DOUBLE_EQ(view->progress(), 0);
+  FrameClock::shared().setTimeSource(nullptr);
 }
 
 } // namespace draftsviewtest

@@ -180,6 +180,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupLeads();
   setupLeadLists();
   setupAgent();
+  setupDrafts();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -1015,9 +1016,15 @@ void SeededService::setupAgent() {
       {"PATCH",
        {"setter", "lessons", "{}"},
        write,
-       [agentOf](Call &call) {
-         const auto lesson = agentOf(call).change(call.argument(0), call.body);
-         return lesson ? json(200, lesson->toJson()) : notFound(QStringLiteral("No such rule."));
+       [this, agentOf](Call &call) {
+         if (const auto lesson = agentOf(call).change(call.argument(0), call.body)) {
+           return json(200, lesson->toJson());
+         }
+         // A rule learned from a reviewed draft.
+         if (const auto lesson = draftsOf(call).updateLesson(call.argument(0), call.body)) {
+           return json(200, *lesson);
+         }
+         return notFound(QStringLiteral("No such rule."));
        }},
       {"GET",
        {"setter", "campaigns"},
@@ -1033,6 +1040,72 @@ void SeededService::setupAgent() {
                          .setMode(call.argument(0),
                                   mode.isString() ? std::optional(mode.toString()) : std::nullopt)
                          .toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Drafts review ---------------------------------------------------------------------------
+
+SeededDrafts &SeededService::draftsOf(const Call &call) {
+  return drafts_[call.workspace->slug];
+}
+
+void SeededService::setupDrafts() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto noDraft = [] { return notFound(QStringLiteral("No such draft.")); };
+  const auto draftOr = [noDraft](const std::optional<Draft> &draft) {
+    return draft ? json(200, draft->toJson()) : noDraft();
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"inbox", "drafts"},
+       read,
+       [this](Call &call) {
+         return json(200, draftsOf(call).page(call.query.queryItemValue(QStringLiteral("status"))));
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "approve"},
+       action,
+       [this, noDraft](Call &call) {
+         const auto draft = draftsOf(call).approve(call.argument(0), call.body);
+         if (!draft) {
+           return noDraft();
+         }
+         return json(200, QJsonObject{{"draft", draft->toJson()},
+                                      {"jobId", QStringLiteral("send-") + draft->id}});
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "reject"},
+       action,
+       [this, draftOr](Call &call) {
+         return draftOr(draftsOf(call).reject(call.argument(0), call.body));
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "undo-approve"},
+       action,
+       [this, draftOr](Call &call) {
+         return draftOr(draftsOf(call).undoApprove(call.argument(0)));
+       }},
+      {"POST",
+       {"inbox", "drafts", "{}", "restore"},
+       action,
+       [this, draftOr](Call &call) { return draftOr(draftsOf(call).restore(call.argument(0))); }},
+      {"POST",
+       {"inbox", "drafts", "{}", "versions"},
+       action,
+       [this, noDraft](Call &call) {
+         const auto versions = draftsOf(call).versions(call.argument(0));
+         return versions ? json(200, *versions) : noDraft();
+       }},
+      {"GET",
+       {"inbox", "drafts", "{}", "training"},
+       read,
+       [this, noDraft](Call &call) {
+         const auto training = draftsOf(call).training(call.argument(0));
+         return training ? json(200, *training) : noDraft();
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

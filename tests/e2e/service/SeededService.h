@@ -3,6 +3,7 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededAgent.h"
+#include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -25,8 +26,9 @@ namespace vto::e2e {
 
 // The service's API for a seeded account on 127.0.0.1, made from the tests' server, for the
 // real app to run against: the sign-in calls, the workspaces' feature switches and credits,
-// their campaigns with what the campaign screens read and the actions they send, and the first
-// load of the leads page (an empty lead database). The answers are the kit's own records,
+// their campaigns with what the campaign screens read and the actions they send, the first
+// load of the leads page (an empty lead database), and the agent's drafts with their review and
+// history. The answers are the kit's own records,
 // encoded as the app decodes them.
 //
 // The account: "ada@example.com" with the password "correct horse" (or the e-mailed code
@@ -77,6 +79,8 @@ private:
   void setupLeadLists();
   SeededLeadLists &leadListsOf(const Call &call);
   void setupAgent();
+  void setupDrafts();
+  SeededDrafts &draftsOf(const Call &call);
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -88,6 +92,7 @@ private:
   QMap<QString, SeededLeadLists> leadLists_;
   // The reply agent of each workspace, by slug.
   QMap<QString, SeededAgent> agents_;
+  QMap<QString, SeededDrafts> drafts_;
   QStringList breaches_;
   int sessions_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "e2e/service/SeededService.h"
 
 #include "api/APIClient.h"
+#include "models/agent/RequestsAgent.h"
+#include "models/agent/SetterLesson.h"
+#include "models/agent/SetterTraining.h"
 #include "models/analytics/AnalyticsSummary.h"
 #include "models/analytics/RequestsAnalytics.h"
 #include "models/campaigns/Campaign.h"
@@ -14,8 +17,11 @@
 #include "models/credits/Credits.h"
 #include "models/credits/RequestsCredits.h"
 #include "models/inbox/RequestsInbox.h"
+#include "models/inbox/ReviewDraft.h"
+#include "models/inbox/ThreadDetail.h"
 #include "models/inbox/ThreadFilter.h"
 #include "models/inbox/ThreadPage.h"
+#include "models/inbox/ThreadPatch.h"
 #include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
@@ -201,6 +207,52 @@ TEST_F(SeededServiceTest, TheMailboxRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_EQ(send(Requests::restoreMailbox(QStringLiteral("m-2")))->id, QStringLiteral("m-2"));
   EXPECT_TRUE(send(Requests::deleteMailbox(QStringLiteral("m-9"), true)));
   EXPECT_EQ(send(Requests::mailboxes(std::nullopt, true))->items.size(), 1);
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The drafts review's reads and actions: a draft approved, skipped with a reason, undone and
+// put back moves between the waiting queue and the reviewed tabs, the answers decode and no
+// request breaks a rule.
+TEST_F(SeededServiceTest, TheDraftsRequestsBreakNoRuleAndTheAnswersDecode) {
+  auto waitingIds = [this] {
+    QStringList ids;
+    const auto page = send(Requests::drafts(QStringLiteral("review")));
+    for (const ReviewDraft &item : page->items) {
+      ids << item.draft.id;
+    }
+    return ids;
+  };
+  EXPECT_EQ(waitingIds().size(), 5);
+  auto waiting = send(Requests::drafts(QStringLiteral("review")));
+  ASSERT_TRUE(waiting);
+  const ReviewDraft first = waiting->items.first();
+  auto detail = send(Requests::thread(first.draft.threadId));
+  ASSERT_TRUE(detail);
+  EXPECT_FALSE(detail->messages.isEmpty());
+  EXPECT_EQ(send(Requests::draftVersions(first.draft.id))->versions.size(), 3);
+  EXPECT_TRUE(send(Requests::setterTraining()));
+
+  ApproveDraftBody edited;
+  edited.body = QStringLiteral("Thursday works.");
+  edited.undo = true;
+  ASSERT_TRUE(send(Requests::approveDraft(first.draft.id, edited)));
+  EXPECT_EQ(send(Requests::draftTraining(first.draft.id))->kind, QStringLiteral("same"));
+  EXPECT_FALSE(waitingIds().contains(first.draft.id));
+  EXPECT_EQ(send(Requests::drafts(QStringLiteral("edited")))->items.size(), 1);
+  EXPECT_TRUE(send(Requests::undoApproveDraft(first.draft.id)));
+  EXPECT_TRUE(waitingIds().contains(first.draft.id));
+
+  ASSERT_TRUE(send(Requests::rejectDraft(first.draft.id, std::nullopt)));
+  ASSERT_TRUE(send(Requests::rejectDraft(first.draft.id, QStringLiteral("Too long"))));
+  const auto taught = send(Requests::draftTraining(first.draft.id));
+  ASSERT_TRUE(taught && taught->lesson);
+  SetterLessonPatch off;
+  off.status = QStringLiteral("off");
+  EXPECT_TRUE(send(Requests::updateSetterLesson(taught->lesson->id, off)));
+  EXPECT_EQ(send(Requests::drafts(QStringLiteral("skipped")))->items.size(), 2);
+  EXPECT_TRUE(send(Requests::restoreDraft(first.draft.id)));
+  EXPECT_EQ(waitingIds().size(), 5);
 
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
