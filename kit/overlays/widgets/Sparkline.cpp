@@ -93,7 +93,8 @@ void Sparkline::hideEvent(QHideEvent *event) {
 }
 
 void Sparkline::paintEvent(QPaintEvent *) {
-  const QList<QPointF> pts = points(values_, QSizeF(size()));
+  // A year of values in a card's width: one point per pixel column looks the same.
+  const QList<QPointF> pts = Chart::onePerColumn(points(values_, QSizeF(size())));
   if (pts.isEmpty()) {
     return;
   }
