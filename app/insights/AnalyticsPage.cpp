@@ -1,6 +1,7 @@
 #include "insights/AnalyticsPage.h"
 
 #include "insights/AnalyticsStore.h"
+#include "insights/InsightsDimmer.h"
 
 #include "core/AppModel.h"
 
@@ -15,9 +16,7 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
-#include "design/foundation/AnimatedValue.h"
 #include "design/foundation/Icons.h"
-#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -28,7 +27,6 @@
 #include "overlays/widgets/TileGrid.h"
 #include "tables/table/VtoTable.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -92,45 +90,6 @@ QList<VtoColumn<MetricDay>> analyticsDayColumns(const AnalyticsSummary::Tracking
 }
 
 } // namespace
-
-// Holds the KPI grid and fades it while a reload runs over the figures on show. The effect is
-// off at full opacity so the grid at rest draws as it would without it.
-class AnalyticsDimmer final : public QWidget {
-public:
-  explicit AnalyticsDimmer(QWidget *content) : effect_(new QGraphicsOpacityEffect(content)) {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(content);
-    effect_->setOpacity(1);
-    effect_->setEnabled(false);
-    content->setGraphicsEffect(effect_);
-    dim_.setOwner(this);
-  }
-
-  void setDimmed(bool dimmed) {
-    dim_.animateTo(dimmed ? analyticsRefreshOpacity : 1,
-                   Motion::resolved(Motion::standard, reduceMotion()));
-    apply();
-    update();
-  }
-
-  double opacity() const { return effect_->isEnabled() ? effect_->opacity() : 1; }
-
-protected:
-  void paintEvent(QPaintEvent *) override { apply(); }
-
-private:
-  void apply() {
-    const double value = dim_.value();
-    if (effect_->opacity() != value) {
-      effect_->setOpacity(value);
-    }
-    effect_->setEnabled(value < 1);
-  }
-
-  QGraphicsOpacityEffect *effect_;
-  AnimatedValue dim_{1};
-};
 
 AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
                              AnalyticsTables::OpenCampaign open, QWidget *parent)
@@ -257,7 +216,7 @@ void AnalyticsPage::setupBody() {
                            std::nullopt);
     tiles->addWidget(kpis_[i]);
   }
-  kpiDimmer_ = new AnalyticsDimmer(grid);
+  kpiDimmer_ = new InsightsDimmer(grid, analyticsRefreshOpacity);
   column->addWidget(kpiDimmer_);
 
   auto *days = new QWidget;

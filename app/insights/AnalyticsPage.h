@@ -9,9 +9,9 @@
 
 namespace vto {
 
-class AnalyticsDimmer;
 class AnalyticsStore;
 class AppModel;
+class InsightsDimmer;
 class KpiCard;
 class MetricsChart;
 class SkeletonLine;
@@ -97,7 +97,7 @@ private:
   QWidget *body_ = nullptr;
   VtoBanner *banner_ = nullptr;
   std::array<KpiCard *, 8> kpis_{};
-  AnalyticsDimmer *kpiDimmer_ = nullptr;
+  InsightsDimmer *kpiDimmer_ = nullptr;
   SkeletonLine *daySkeleton_ = nullptr;
   TextBlock *nothingSent_ = nullptr;
   MetricsChart *chart_ = nullptr;
