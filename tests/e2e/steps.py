@@ -783,6 +783,62 @@ def analytics_range(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table, "
+      "a campaign row opening on Stats")
+def analytics_filters(d):
+    d.key("ctrl+9")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Custom range\u2026", "the range menu")
+    field = d.wait_for("spin button", "From")
+    d.wait("the From field is in place", lambda: settled(d, field))
+    d.click(field)
+    d.key("Down")
+    d.key("Tab")
+    menu = open_menu(d, d.wait_for("push button", "Campaign"), "the campaign menu")
+    names = [name for name in entries(d, menu) if name != "All campaigns"]
+    if not names:
+        raise StepFailed("the campaign menu offers no campaign: %s" % entries(d, menu))
+    pick(d, menu, names[0], "the campaign menu")
+    click_button(d, "Clear")
+    d.wait_gone("push button", "Clear")
+    d.click(d.wait_for("page tab", "Table"))
+    d.click(d.wait_for("page tab", "Accounts", prefix=True))
+    d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
+    d.click(d.wait_for("page tab", "Campaigns", prefix=True))
+    d.click(d.wait_for("page tab", "Chart"))
+    row = d.wait("a campaign row shows",
+                 lambda: next((r for n in names for r in d.find_all("push button", n)
+                               if inside_window(d, r)), None))
+    d.click(row)
+    d.wait('the campaign opens on "Stats"',
+           lambda: (d.find("page tab", "Stats") or None) and
+           d.find("page tab", "Stats").has(pyatspi.STATE_SELECTED))
+    click_button(d, "Back to campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+# --- Dashboard ----------------------------------------------------------------------------
+
+
+@step("Dashboard: a preset, each tile, and the way on to Analytics")
+def dashboard_tiles(d):
+    for tile, page in [("Sent today", "Accounts"), ("Replies today", "Inbox"),
+                       ("Inbox health", "Accounts"), ("Leads", "Leads")]:
+        open_page(d, "Dashboard")
+        box = d.wait_for("filler", tile)
+        d.wait('the tile "%s" is in place' % tile, lambda: settled(d, box))
+        d.click(box)
+        d.wait('the tile "%s" leads to %s' % (tile, page),
+               lambda: d.find("filler", "Sent today") is None and d.find("filler", page))
+    open_page(d, "Dashboard")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Last 3 months", "the range menu")
+    click_button(d, "Per campaign and per account")
+    d.wait_for("push button", "Campaign")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 
