@@ -139,26 +139,6 @@ void AnalyticsPage::setupFilters() {
   auto *row = new QHBoxLayout(filters_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(analyticsFilterSpacing);
-  if (store_) {
-    fromField_ = new VtoDateField(QStringLiteral("From"), store_->from(), store_->clock());
-    toField_ = new VtoDateField(QStringLiteral("To"), store_->to(), store_->clock());
-    connect(fromField_, &VtoDateField::dateChanged, this, [this](QDate date) {
-      if (store_) {
-        store_->setFrom(date);
-      }
-    });
-    connect(toField_, &VtoDateField::dateChanged, this, [this](QDate date) {
-      if (store_) {
-        store_->setTo(date);
-      }
-    });
-    toText_ =
-        new TextBlock(QStringLiteral("to"), vtoText(Tokens::Typography::small, Palette::textMuted),
-                      false, Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(fromField_, 0, Qt::AlignVCenter);
-    row->addWidget(toText_, 0, Qt::AlignVCenter);
-    row->addWidget(toField_, 0, Qt::AlignVCenter);
-  }
   campaignSelect_ = new VtoSelect(QStringLiteral("Campaign"), QString(), QVariant());
   campaignSelect_->setFixedWidth(analyticsCampaignWidth);
   inboxSelect_ = new VtoSelect(QStringLiteral("Inbox"), QString(), QVariant());
@@ -185,6 +165,30 @@ void AnalyticsPage::setupFilters() {
   row->addStretch();
   row->addWidget(range_, 0, Qt::AlignVCenter);
   layout()->addWidget(filters_);
+}
+
+// The date fields are made when a custom range is first on: most visits never use them, and a
+// date field with its calendar costs a good share of the page's first frame.
+void AnalyticsPage::addDateFields() {
+  auto *row = static_cast<QHBoxLayout *>(filters_->layout());
+  fromField_ = new VtoDateField(QStringLiteral("From"), store_->from(), store_->clock());
+  toField_ = new VtoDateField(QStringLiteral("To"), store_->to(), store_->clock());
+  connect(fromField_, &VtoDateField::dateChanged, this, [this](QDate date) {
+    if (store_) {
+      store_->setFrom(date);
+    }
+  });
+  connect(toField_, &VtoDateField::dateChanged, this, [this](QDate date) {
+    if (store_) {
+      store_->setTo(date);
+    }
+  });
+  toText_ =
+      new TextBlock(QStringLiteral("to"), vtoText(Tokens::Typography::small, Palette::textMuted),
+                    false, Qt::AlignLeft | Qt::AlignVCenter);
+  row->insertWidget(0, fromField_, 0, Qt::AlignVCenter);
+  row->insertWidget(1, toText_, 0, Qt::AlignVCenter);
+  row->insertWidget(2, toField_, 0, Qt::AlignVCenter);
 }
 
 void AnalyticsPage::setupBody() {
@@ -340,6 +344,9 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
   const bool anyOption = options && (!options->campaigns.isEmpty() ||
                                      !options->mailboxes.isEmpty() || !options->tags.isEmpty());
   filters_->setVisible(store_->custom() || anyOption || store_->hasFilter());
+  if (store_->custom() && fromField_ == nullptr) {
+    addDateFields();
+  }
   if (fromField_ != nullptr) {
     for (QWidget *widget : {static_cast<QWidget *>(fromField_), static_cast<QWidget *>(toText_),
                             static_cast<QWidget *>(toField_)}) {

@@ -41,6 +41,7 @@ public:
 
   // The range select, for the page frame's header; made once, owned by whoever shows it.
   VtoSelect *rangeSelect() const;
+  // The custom range's dates: none until a custom range is first on.
   VtoDateField *fromField() const { return fromField_; }
   VtoDateField *toField() const { return toField_; }
   VtoSelect *campaignSelect() const { return campaignSelect_; }
@@ -74,6 +75,7 @@ protected:
 private:
   void setupRange();
   void setupFilters();
+  void addDateFields();
   void setupBody();
   void redraw();
   void showRange();

@@ -302,7 +302,8 @@ TEST_P(AnalyticsPageTest, TheDateFieldsTakeNoDayAfterTodayAndReloadOncePerPick) 
   server.on("GET", summaryPath).json(200, fullSummary());
   openPage();
   ASSERT_TRUE(settled(analytics()));
-  EXPECT_FALSE(page->fromField()->isVisible()) << "no dates while a preset is on";
+  EXPECT_TRUE(page->fromField() == nullptr || !page->fromField()->isVisible())
+      << "no dates while a preset is on";
 
   pick(page->rangeSelect(), "custom");
   ASSERT_TRUE(settled(analytics()));
