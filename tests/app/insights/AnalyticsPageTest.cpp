@@ -393,6 +393,7 @@ TEST_P(AnalyticsPageTest, StatesOfThePage) {
   openPage();
   EXPECT_TRUE(page->kpi(0)->isLoading());
   save(QStringLiteral("loading"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(settled(analytics()));
   settle();
@@ -410,6 +411,7 @@ TEST_P(AnalyticsPageTest, StatesOfThePage) {
   EXPECT_EQ(page->kpiOpacity(), 0.55);
   EXPECT_FALSE(page->kpi(0)->isLoading());
   save(QStringLiteral("refreshing"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(settled(analytics()));
   settle();

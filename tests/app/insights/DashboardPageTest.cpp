@@ -219,6 +219,7 @@ TEST_P(DashboardPageTest, CardsLoadOnlyDuringTheFirstLoadAndDimDuringRefreshes) 
   EXPECT_FALSE(page->tile(0)->value());
   EXPECT_EQ(page->tile(0)->detail(), "Ramp-up and campaign emails");
   save(QStringLiteral("loading"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(settled(dashboard()));
   settle();
@@ -246,6 +247,7 @@ TEST_P(DashboardPageTest, CardsLoadOnlyDuringTheFirstLoadAndDimDuringRefreshes) 
   EXPECT_EQ(page->cardsOpacity(), 0.55);
   EXPECT_EQ(page->todayOpacity(), 0.6);
   save(QStringLiteral("refreshing"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(settled(dashboard()));
   settle();
