@@ -794,6 +794,9 @@ def analytics_filters(d):
     d.click(field)
     d.key("Down")
     d.key("Tab")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Last 4 weeks", "the range menu")
+    d.wait_gone("spin button", "From")
     menu = open_menu(d, d.wait_for("push button", "Campaign"), "the campaign menu")
     names = [name for name in entries(d, menu) if name != "All campaigns"]
     if not names:
@@ -802,14 +805,12 @@ def analytics_filters(d):
     click_button(d, "Clear")
     d.wait_gone("push button", "Clear")
     d.click(d.wait_for("page tab", "Table"))
-    d.click(d.wait_for("page tab", "Accounts", prefix=True))
+    d.click(scroll_to(d, "Accounts", role="page tab"))
     d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
-    d.click(d.wait_for("page tab", "Campaigns", prefix=True))
-    d.click(d.wait_for("page tab", "Chart"))
-    row = d.wait("a campaign row shows",
-                 lambda: next((r for n in names for r in d.find_all("push button", n)
-                               if inside_window(d, r)), None))
-    d.click(row)
+    d.click(scroll_to(d, "Campaigns", role="page tab"))
+    name = d.wait("a campaign row shows",
+                  lambda: next((n for n in names if d.find("push button", n)), None))
+    d.click(scroll_to(d, name))
     d.wait('the campaign opens on "Stats"',
            lambda: (d.find("page tab", "Stats") or None) and
            d.find("page tab", "Stats").has(pyatspi.STATE_SELECTED))
