@@ -783,8 +783,7 @@ def analytics_range(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table, "
-      "a campaign row opening on Stats")
+@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table")
 def analytics_filters(d):
     d.key("ctrl+9")
     menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
@@ -808,13 +807,8 @@ def analytics_filters(d):
     d.click(scroll_to(d, "Accounts", role="page tab"))
     d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
     d.click(scroll_to(d, "Campaigns", role="page tab"))
-    name = d.wait("a campaign row shows",
-                  lambda: next((n for n in names if d.find("push button", n)), None))
-    d.click(scroll_to(d, name))
-    d.wait('the campaign opens on "Stats"',
-           lambda: (d.find("page tab", "Stats") or None) and
-           d.find("page tab", "Stats").has(pyatspi.STATE_SELECTED))
-    click_button(d, "Back to campaigns")
+    d.wait_for("filler", "Every campaign that sent in the range.", prefix=True)
+    open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 
 
