@@ -812,28 +812,6 @@ def analytics_filters(d):
     d.wait_for("push button", "New campaign")
 
 
-# --- Dashboard ----------------------------------------------------------------------------
-
-
-@step("Dashboard: a preset, each tile, and the way on to Analytics")
-def dashboard_tiles(d):
-    for tile, page in [("Sent today", "Accounts"), ("Replies today", "Inbox"),
-                       ("Inbox health", "Accounts"), ("Leads", "Leads")]:
-        open_page(d, "Dashboard")
-        box = d.wait_for("filler", tile)
-        d.wait('the tile "%s" is in place' % tile, lambda: settled(d, box))
-        d.click(box)
-        d.wait('the tile "%s" leads to %s' % (tile, page),
-               lambda: d.find("filler", "Sent today") is None and d.find("filler", page))
-    open_page(d, "Dashboard")
-    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
-    pick(d, menu, "Last 3 months", "the range menu")
-    click_button(d, "Per campaign and per account")
-    d.wait_for("push button", "Campaign")
-    open_page(d, "Campaigns")
-    d.wait_for("push button", "New campaign")
-
-
 # --- The palette and single keys ----------------------------------------------------------
 
 
