@@ -1,6 +1,7 @@
 #include "insights/AnalyticsPage.h"
 
 #include "insights/AnalyticsStore.h"
+#include "insights/InsightsDimmer.h"
 
 #include "core/AppModel.h"
 
@@ -15,9 +16,7 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoSelect.h"
-#include "design/foundation/AnimatedValue.h"
 #include "design/foundation/Icons.h"
-#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -28,7 +27,6 @@
 #include "overlays/widgets/TileGrid.h"
 #include "tables/table/VtoTable.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -93,45 +91,6 @@ QList<VtoColumn<MetricDay>> analyticsDayColumns(const AnalyticsSummary::Tracking
 
 } // namespace
 
-// Holds the KPI grid and fades it while a reload runs over the figures on show. The effect is
-// off at full opacity so the grid at rest draws as it would without it.
-class AnalyticsDimmer final : public QWidget {
-public:
-  explicit AnalyticsDimmer(QWidget *content) : effect_(new QGraphicsOpacityEffect(content)) {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(content);
-    effect_->setOpacity(1);
-    effect_->setEnabled(false);
-    content->setGraphicsEffect(effect_);
-    dim_.setOwner(this);
-  }
-
-  void setDimmed(bool dimmed) {
-    dim_.animateTo(dimmed ? analyticsRefreshOpacity : 1,
-                   Motion::resolved(Motion::standard, reduceMotion()));
-    apply();
-    update();
-  }
-
-  double opacity() const { return effect_->isEnabled() ? effect_->opacity() : 1; }
-
-protected:
-  void paintEvent(QPaintEvent *) override { apply(); }
-
-private:
-  void apply() {
-    const double value = dim_.value();
-    if (effect_->opacity() != value) {
-      effect_->setOpacity(value);
-    }
-    effect_->setEnabled(value < 1);
-  }
-
-  QGraphicsOpacityEffect *effect_;
-  AnimatedValue dim_{1};
-};
-
 AnalyticsPage::AnalyticsPage(AnalyticsStore *store, AppModel *model,
                              AnalyticsTables::OpenCampaign open, QWidget *parent)
     : QWidget(parent), store_(store), model_(model), open_(std::move(open)) {
@@ -180,26 +139,6 @@ void AnalyticsPage::setupFilters() {
   auto *row = new QHBoxLayout(filters_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(analyticsFilterSpacing);
-  if (store_) {
-    fromField_ = new VtoDateField(QStringLiteral("From"), store_->from(), store_->clock());
-    toField_ = new VtoDateField(QStringLiteral("To"), store_->to(), store_->clock());
-    connect(fromField_, &VtoDateField::dateChanged, this, [this](QDate date) {
-      if (store_) {
-        store_->setFrom(date);
-      }
-    });
-    connect(toField_, &VtoDateField::dateChanged, this, [this](QDate date) {
-      if (store_) {
-        store_->setTo(date);
-      }
-    });
-    toText_ =
-        new TextBlock(QStringLiteral("to"), vtoText(Tokens::Typography::small, Palette::textMuted),
-                      false, Qt::AlignLeft | Qt::AlignVCenter);
-    row->addWidget(fromField_, 0, Qt::AlignVCenter);
-    row->addWidget(toText_, 0, Qt::AlignVCenter);
-    row->addWidget(toField_, 0, Qt::AlignVCenter);
-  }
   campaignSelect_ = new VtoSelect(QStringLiteral("Campaign"), QString(), QVariant());
   campaignSelect_->setFixedWidth(analyticsCampaignWidth);
   inboxSelect_ = new VtoSelect(QStringLiteral("Inbox"), QString(), QVariant());
@@ -226,6 +165,30 @@ void AnalyticsPage::setupFilters() {
   row->addStretch();
   row->addWidget(range_, 0, Qt::AlignVCenter);
   layout()->addWidget(filters_);
+}
+
+// The date fields are made when a custom range is first on: most visits never use them, and a
+// date field with its calendar costs a good share of the page's first frame.
+void AnalyticsPage::addDateFields() {
+  auto *row = static_cast<QHBoxLayout *>(filters_->layout());
+  fromField_ = new VtoDateField(QStringLiteral("From"), store_->from(), store_->clock());
+  toField_ = new VtoDateField(QStringLiteral("To"), store_->to(), store_->clock());
+  connect(fromField_, &VtoDateField::dateChanged, this, [this](QDate date) {
+    if (store_) {
+      store_->setFrom(date);
+    }
+  });
+  connect(toField_, &VtoDateField::dateChanged, this, [this](QDate date) {
+    if (store_) {
+      store_->setTo(date);
+    }
+  });
+  toText_ =
+      new TextBlock(QStringLiteral("to"), vtoText(Tokens::Typography::small, Palette::textMuted),
+                    false, Qt::AlignLeft | Qt::AlignVCenter);
+  row->insertWidget(0, fromField_, 0, Qt::AlignVCenter);
+  row->insertWidget(1, toText_, 0, Qt::AlignVCenter);
+  row->insertWidget(2, toField_, 0, Qt::AlignVCenter);
 }
 
 void AnalyticsPage::setupBody() {
@@ -257,7 +220,7 @@ void AnalyticsPage::setupBody() {
                            std::nullopt);
     tiles->addWidget(kpis_[i]);
   }
-  kpiDimmer_ = new AnalyticsDimmer(grid);
+  kpiDimmer_ = new InsightsDimmer(grid, analyticsRefreshOpacity);
   column->addWidget(kpiDimmer_);
 
   auto *days = new QWidget;
@@ -381,6 +344,9 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
   const bool anyOption = options && (!options->campaigns.isEmpty() ||
                                      !options->mailboxes.isEmpty() || !options->tags.isEmpty());
   filters_->setVisible(store_->custom() || anyOption || store_->hasFilter());
+  if (store_->custom() && fromField_ == nullptr) {
+    addDateFields();
+  }
   if (fromField_ != nullptr) {
     for (QWidget *widget : {static_cast<QWidget *>(fromField_), static_cast<QWidget *>(toText_),
                             static_cast<QWidget *>(toField_)}) {

@@ -9,9 +9,9 @@
 
 namespace vto {
 
-class AnalyticsDimmer;
 class AnalyticsStore;
 class AppModel;
+class InsightsDimmer;
 class KpiCard;
 class MetricsChart;
 class SkeletonLine;
@@ -41,6 +41,7 @@ public:
 
   // The range select, for the page frame's header; made once, owned by whoever shows it.
   VtoSelect *rangeSelect() const;
+  // The custom range's dates: none until a custom range is first on.
   VtoDateField *fromField() const { return fromField_; }
   VtoDateField *toField() const { return toField_; }
   VtoSelect *campaignSelect() const { return campaignSelect_; }
@@ -74,6 +75,7 @@ protected:
 private:
   void setupRange();
   void setupFilters();
+  void addDateFields();
   void setupBody();
   void redraw();
   void showRange();
@@ -97,7 +99,7 @@ private:
   QWidget *body_ = nullptr;
   VtoBanner *banner_ = nullptr;
   std::array<KpiCard *, 8> kpis_{};
-  AnalyticsDimmer *kpiDimmer_ = nullptr;
+  InsightsDimmer *kpiDimmer_ = nullptr;
   SkeletonLine *daySkeleton_ = nullptr;
   TextBlock *nothingSent_ = nullptr;
   MetricsChart *chart_ = nullptr;

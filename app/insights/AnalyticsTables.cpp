@@ -287,12 +287,17 @@ void AnalyticsTables::redraw() {
   auto *accounts = static_cast<VtoTable<AccountRow> *>(accounts_);
   campaigns->setVisible(!accountsOpen);
   accounts->setVisible(accountsOpen);
-  campaigns->setColumns(analyticsCampaignColumns(summary));
-  accounts->setColumns(analyticsAccountColumns(summary));
-  campaigns->setLoading(loading);
-  accounts->setLoading(loading);
-  campaigns->setRows(summary ? std::optional(summary->campaigns) : std::nullopt);
-  accounts->setRows(summary ? std::optional(summary->accounts) : std::nullopt);
+  // Only the open table is given the rows: laying out hundreds of rows of the hidden one
+  // would cost the page's first frame as much again. The other gets them when it opens.
+  if (accountsOpen) {
+    accounts->setColumns(analyticsAccountColumns(summary));
+    accounts->setLoading(loading);
+    accounts->setRows(summary ? std::optional(summary->accounts) : std::nullopt);
+  } else {
+    campaigns->setColumns(analyticsCampaignColumns(summary));
+    campaigns->setLoading(loading);
+    campaigns->setRows(summary ? std::optional(summary->campaigns) : std::nullopt);
+  }
   // Sample figures are no campaign of the workspace's: their rows open nothing.
   if (summary && summary->sample.value_or(false)) {
     campaigns->setOnRowClick({});

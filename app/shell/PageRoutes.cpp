@@ -15,6 +15,8 @@
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
 #include "leads/LeadListsView.h"
+#include "insights/DashboardPage.h"
+#include "insights/DashboardStore.h"
 #include "leads/LeadsStore.h"
 #include "shell/PageView.h"
 
@@ -76,6 +78,11 @@ const std::vector<PageRoutes::Route> &table() {
          };
          auto *page = new AnalyticsPage(AnalyticsStore::of(session), &model, open);
          return new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true);
+       }},
+      {Page::dashboard, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new DashboardPage(DashboardStore::of(session), &model);
+         return new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true);
        }},
   };
   return rows;

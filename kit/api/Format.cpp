@@ -154,6 +154,23 @@ std::shared_ptr<const CountFormatter> countFormatter(const QLocale &locale) {
   return shared;
 }
 
+// The money formatter of the locale, made once per locale: setting one up costs far more than
+// a format, and a table formats a column of amounts at a time.
+std::shared_ptr<const CountFormatter> moneyFormatter(const QLocale &locale) {
+  static std::mutex mutex;
+  static std::shared_ptr<const CountFormatter> shared;
+  const std::lock_guard lock(mutex);
+  if (!shared || shared->localeName != locale.name()) {
+    UErrorCode status = U_ZERO_ERROR;
+    shared = std::make_shared<const CountFormatter>(
+        CountFormatter{locale.name(), icu::number::NumberFormatter::withLocale(icuLocale(locale))
+                                          .unit(icu::CurrencyUnit(u"USD", status))
+                                          .precision(icu::number::Precision::maxFraction(0))
+                                          .roundingMode(UNUM_ROUND_HALFEVEN)});
+  }
+  return shared;
+}
+
 // A whole-valued double as digits, without ever converting it to an integer type: the value
 // may lie far outside every integer range.
 QString wholeDigits(double whole) {
@@ -306,12 +323,8 @@ QString Format::rate(qint64 part, qint64 total) {
 QString Format::money(double amount) {
   const QLocale locale = userLocale();
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icuLocale(locale))
-                                      .unit(icu::CurrencyUnit(u"USD", status))
-                                      .precision(icu::number::Precision::maxFraction(0))
-                                      .roundingMode(UNUM_ROUND_HALFEVEN)
-                                      .formatDouble(amount, status)
-                                      .toString(status);
+  const icu::UnicodeString text =
+      moneyFormatter(locale)->formatter.formatDouble(amount, status).toString(status);
   if (U_SUCCESS(status) && !text.isEmpty()) {
     return toQString(text);
   }

@@ -818,6 +818,35 @@ def analytics_range(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table")
+def analytics_filters(d):
+    d.key("ctrl+9")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Custom range\u2026", "the range menu")
+    field = d.wait_for("spin button", "From")
+    d.wait("the From field is in place", lambda: settled(d, field))
+    d.click(field)
+    d.key("Down")
+    d.key("Tab")
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Last 4 weeks", "the range menu")
+    d.wait_gone("spin button", "From")
+    menu = open_menu(d, d.wait_for("push button", "Campaign"), "the campaign menu")
+    names = [name for name in entries(d, menu) if name != "All campaigns"]
+    if not names:
+        raise StepFailed("the campaign menu offers no campaign: %s" % entries(d, menu))
+    pick(d, menu, names[0], "the campaign menu")
+    click_button(d, "Clear")
+    d.wait_gone("push button", "Clear")
+    d.click(d.wait_for("page tab", "Table"))
+    d.click(scroll_to(d, "Accounts", role="page tab"))
+    d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
+    d.click(scroll_to(d, "Campaigns", role="page tab"))
+    d.wait_for("filler", "Every campaign that sent in the range.", prefix=True)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 

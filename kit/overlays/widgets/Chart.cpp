@@ -40,6 +40,68 @@ QPainterPath curve(const QList<QPointF> &points) {
   return path;
 }
 
+QList<QPainterPath> pieces(const QPainterPath &curve, int segments) {
+  const int count = curve.elementCount();
+  if (segments < 1 || count < 4 || curve.elementAt(0).type != QPainterPath::MoveToElement) {
+    return {curve};
+  }
+  QList<QPainterPath> out;
+  QPainterPath piece;
+  piece.moveTo(curve.elementAt(0));
+  int inPiece = 0;
+  for (int i = 1; i < count;) {
+    const QPainterPath::Element &e = curve.elementAt(i);
+    if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+      piece.cubicTo(e, curve.elementAt(i + 1), curve.elementAt(i + 2));
+      i += 3;
+    } else if (e.type == QPainterPath::LineToElement) {
+      piece.lineTo(e);
+      i += 1;
+    } else {
+      return {curve}; // not a single open curve: drawn as it is
+    }
+    if (++inPiece == segments && i < count) {
+      out.append(piece);
+      piece = QPainterPath();
+      piece.moveTo(curve.elementAt(i - 1));
+      inPiece = 0;
+    }
+  }
+  out.append(piece);
+  return out;
+}
+
+QList<QPointF> onePerColumn(const QList<QPointF> &points) {
+  const qsizetype n = points.size();
+  if (n <= 2) {
+    return points;
+  }
+  QList<QPointF> out;
+  out.reserve(n);
+  out.append(points.first());
+  qsizetype i = 1;
+  while (i < n - 1) {
+    const double column = std::floor(points[i].x());
+    qsizetype end = i;
+    double sum = 0;
+    while (end < n - 1 && std::floor(points[end].x()) == column) {
+      sum += points[end].y();
+      ++end;
+    }
+    const double mean = sum / double(end - i);
+    qsizetype kept = i;
+    for (qsizetype j = i + 1; j < end; ++j) {
+      if (std::abs(points[j].y() - mean) > std::abs(points[kept].y() - mean)) {
+        kept = j;
+      }
+    }
+    out.append(points[kept]);
+    i = end;
+  }
+  out.append(points.last());
+  return out;
+}
+
 double nice(double x) {
   if (!(x > 0)) { // also catches not-a-number
     return 1;

@@ -15,6 +15,17 @@ namespace Chart {
 // a path that only moves there, none an empty path.
 QPainterPath curve(const QList<QPointF> &points);
 
+// A smooth path of `curve` cut into consecutive pieces of at most `segments` cubic segments
+// each, every piece starting where the one before ends; the path itself when it has no more.
+// A long curve drawn piece by piece rasterises in far less time than in one go, since the
+// rasteriser's cost grows with how many edges cross each pixel row of one fill.
+QList<QPainterPath> pieces(const QPainterPath &curve, int segments);
+
+// At most one of `points` (x increasing) per pixel column: in each column the one farthest
+// from the column's mean height, so peaks and troughs stay; the first and last points always.
+// A line over more points than pixels looks the same and costs a fraction to draw.
+QList<QPointF> onePerColumn(const QList<QPointF> &points);
+
 // The step of a value axis: 1, 2 or 5 times a power of ten, the smallest not below `x`; 1 for
 // x of 0 or less or not a number.
 double nice(double x);

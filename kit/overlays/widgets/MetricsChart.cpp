@@ -51,6 +51,9 @@ constexpr double barOpacity = 0.85;
 constexpr double barDimmedOpacity = 0.45;
 constexpr double areaTopOpacity = 0.12;
 constexpr double chartLineWidth = 2;
+// How much one fill takes: the cost of a fill grows with the edges that cross a pixel row.
+constexpr int chartSegmentsPerPiece = 8;
+constexpr qsizetype barsPerFill = 4;
 constexpr double dot = 3;
 constexpr double hoveredDot = 5;
 constexpr double dotOutline = 1.5;
@@ -522,33 +525,63 @@ void MetricsChart::paintEvent(QPaintEvent *) {
     return points;
   };
 
-  // Replies area.
+  // Replies area, filled in strips under pieces of the curve (see `Chart::pieces`). The faint
+  // shade's strips meet without a visible seam.
   if (series_.contains(Series::replies) && n >= 2) {
-    QPainterPath area = Chart::curve(pointsOf(Series::replies));
-    area.lineTo(g.x(n - 1), g.baseline);
-    area.lineTo(g.x(0), g.baseline);
-    area.closeSubpath();
     QLinearGradient shade(0, padTop, 0, g.baseline);
     const QColor ink = Palette::textPrimary.resolved(scheme);
     shade.setColorAt(0, ControlPaint::withAlpha(ink, areaTopOpacity));
     shade.setColorAt(1, ControlPaint::withAlpha(ink, 0));
-    painter.fillPath(area, shade);
+    for (QPainterPath strip :
+         Chart::pieces(Chart::curve(pointsOf(Series::replies)), chartSegmentsPerPiece)) {
+      const QPointF start = strip.elementAt(0);
+      strip.lineTo(strip.currentPosition().x(), g.baseline);
+      strip.lineTo(start.x(), g.baseline);
+      strip.closeSubpath();
+      painter.fillPath(strip, shade);
+    }
   }
 
-  // Sent bars.
-  if (series_.contains(Series::sent)) {
+  // Sent bars, a few to a fill: a fill per bar costs a year of days hundreds of rasteriser
+  // passes, and one fill of them all more (see `Chart::pieces`). Bars closer than their width
+  // overlap, and overlapping bars in one shape would be filled once where drawn one by one they
+  // are filled twice, so a shape holds only every `stride`-th bar and never two that touch.
+  // Bars are one colour, so the order of the fills changes nothing.
+  if (series_.contains(Series::sent) && n > 0) {
     const QColor brand = Series(Series::sent).color().resolved(scheme);
-    for (qsizetype i = 0; i < n; ++i) {
-      const qint64 sent = days_[i].sent;
-      if (sent <= 0) {
-        continue;
+    const qsizetype stride =
+        g.slot >= g.barWidth || !(g.slot > 0)
+            ? 1
+            : std::min<qsizetype>(n, qsizetype(std::floor(g.barWidth / g.slot)) + 1);
+    const auto fill = [&](QPainterPath &bars, double opacity) {
+      if (!bars.isEmpty()) {
+        painter.fillPath(bars, ControlPaint::withAlpha(brand, opacity));
+        bars = QPainterPath();
       }
-      const double r = double(sent) / g.yMax * g.plotHeight * e;
-      const double h = std::max(r, minBar);
-      const QRectF bar(g.x(i) - g.barWidth / 2, g.baseline - h, g.barWidth, h);
-      const double opacity = hovered < 0 || hovered == i ? barOpacity : barDimmedOpacity;
-      ControlPaint::fill(painter, bar, std::min(g.barWidth / 2, barCorner),
-                         ControlPaint::withAlpha(brand, opacity));
+    };
+    for (qsizetype first = 0; first < stride; ++first) {
+      QPainterPath lit;
+      QPainterPath dimmed;
+      qsizetype gathered = 0;
+      for (qsizetype i = first; i < n; i += stride) {
+        if (gathered++ % barsPerFill == 0) {
+          fill(lit, barOpacity);
+          fill(dimmed, barDimmedOpacity);
+        }
+        const qint64 sent = days_[i].sent;
+        if (sent <= 0) {
+          continue;
+        }
+        const double r = double(sent) / g.yMax * g.plotHeight * e;
+        const double h = std::max(r, minBar);
+        const QRectF bar(g.x(i) - g.barWidth / 2, g.baseline - h, g.barWidth, h);
+        const double corner = std::clamp(std::min(g.barWidth / 2, barCorner), 0.0,
+                                         std::min(bar.width(), bar.height()) / 2);
+        QPainterPath &into = hovered < 0 || hovered == i ? lit : dimmed;
+        into.addRoundedRect(bar, corner, corner);
+      }
+      fill(lit, barOpacity);
+      fill(dimmed, barDimmedOpacity);
     }
   }
 
@@ -565,7 +598,15 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       QPen pen(color, chartLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
-      painter.drawPath(Chart::trimmed(Chart::curve(points), e));
+      // At rest the curve is drawn piece by piece; the pieces' round ends meet where one ends.
+      if (e >= 1) {
+        for (const QPainterPath &piece :
+             Chart::pieces(Chart::curve(points), chartSegmentsPerPiece)) {
+          painter.drawPath(piece);
+        }
+      } else {
+        painter.drawPath(Chart::trimmed(Chart::curve(points), e));
+      }
       const auto drawDot = [&](qsizetype i, double radius) {
         QPainterPath circle;
         circle.addEllipse(points[i], radius, radius);

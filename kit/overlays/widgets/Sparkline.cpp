@@ -16,6 +16,8 @@ namespace {
 constexpr double viewHeight = 40;
 constexpr double margin = 4;
 constexpr double sparkLineWidth = 2;
+// How much one fill takes: the cost of a fill grows with the edges that cross a pixel row.
+constexpr int sparkSegmentsPerPiece = 8;
 constexpr double fillOpacity = 0.10;
 constexpr double drawInDelay = 0.2;
 constexpr int preferredWidth = 120;
@@ -93,7 +95,8 @@ void Sparkline::hideEvent(QHideEvent *event) {
 }
 
 void Sparkline::paintEvent(QPaintEvent *) {
-  const QList<QPointF> pts = points(values_, QSizeF(size()));
+  // A year of values in a card's width: one point per pixel column looks the same.
+  const QList<QPointF> pts = Chart::onePerColumn(points(values_, QSizeF(size())));
   if (pts.isEmpty()) {
     return;
   }
@@ -101,14 +104,28 @@ void Sparkline::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QPainterPath line = Chart::curve(pts);
-  QPainterPath area = line;
-  area.lineTo(width(), height());
-  area.lineTo(0, height());
-  area.closeSubpath();
-  painter.fillPath(area, ControlPaint::withAlpha(color, fillOpacity));
+  // Filled and drawn in pieces (see `Chart::pieces`); the faint fill's strips meet without a
+  // visible seam, the line's round ends where one piece ends.
+  const QList<QPainterPath> pieces = Chart::pieces(line, sparkSegmentsPerPiece);
+  const QColor fill = ControlPaint::withAlpha(color, fillOpacity);
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    QPainterPath strip = pieces[i];
+    const QPointF start = strip.elementAt(0);
+    // The first and last strips reach the edges, as the whole area did.
+    strip.lineTo(i + 1 == pieces.size() ? width() : strip.currentPosition().x(), height());
+    strip.lineTo(i == 0 ? 0 : start.x(), height());
+    strip.closeSubpath();
+    painter.fillPath(strip, fill);
+  }
   painter.setPen(QPen(color, sparkLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(Chart::trimmed(line, drawn_.value()));
+  if (drawn_.value() >= 1) {
+    for (const QPainterPath &piece : pieces) {
+      painter.drawPath(piece);
+    }
+  } else {
+    painter.drawPath(Chart::trimmed(line, drawn_.value()));
+  }
 }
 
 } // namespace vto

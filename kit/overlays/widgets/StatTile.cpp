@@ -147,6 +147,8 @@ StatTile::StatTile(const QString &label, std::optional<qint64> value, const QStr
       tone_(tone), index_(index), action_(std::move(action)), extra_(extra), body_(new Body(this)) {
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // The caption is painted: assistive technology finds the tile by it.
+  setAccessibleName(label_);
   hover_.setOwner(this);
   entered_.setOwner(this);
   applyPointer(this, action_ ? VtoCursor::link : VtoCursor::arrow);

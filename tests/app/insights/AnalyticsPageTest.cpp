@@ -125,14 +125,14 @@ protected:
     return GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
   }
 
-  AnalyticsPage *openPage() {
+  AnalyticsPage *openPage(AnalyticsStore *store = nullptr) {
     // The app model sets the scheme of its own when it starts.
     ThemeEnvironment::shared().setPreferredScheme(GetParam());
     window = std::make_unique<MainWindow>(model.get());
     auto *frame = new PageBackground;
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
-    page = new AnalyticsPage(&analytics(), model.get());
+    page = new AnalyticsPage(store != nullptr ? store : &analytics(), model.get());
     column->addWidget(new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true));
     window->overlayHost()->setContent(frame);
     window->setMinimumSize(QSize(100, 100));
@@ -302,7 +302,8 @@ TEST_P(AnalyticsPageTest, TheDateFieldsTakeNoDayAfterTodayAndReloadOncePerPick) 
   server.on("GET", summaryPath).json(200, fullSummary());
   openPage();
   ASSERT_TRUE(settled(analytics()));
-  EXPECT_FALSE(page->fromField()->isVisible()) << "no dates while a preset is on";
+  EXPECT_TRUE(page->fromField() == nullptr || !page->fromField()->isVisible())
+      << "no dates while a preset is on";
 
   pick(page->rangeSelect(), "custom");
   ASSERT_TRUE(settled(analytics()));
@@ -392,6 +393,7 @@ TEST_P(AnalyticsPageTest, StatesOfThePage) {
   openPage();
   EXPECT_TRUE(page->kpi(0)->isLoading());
   save(QStringLiteral("loading"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(settled(analytics()));
   settle();
@@ -409,6 +411,7 @@ TEST_P(AnalyticsPageTest, StatesOfThePage) {
   EXPECT_EQ(page->kpiOpacity(), 0.55);
   EXPECT_FALSE(page->kpi(0)->isLoading());
   save(QStringLiteral("refreshing"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(settled(analytics()));
   settle();
@@ -448,6 +451,35 @@ TEST_P(AnalyticsPageTest, AnErrorWithNothingHeldShowsOnlyTheErrorAndItsRetry) {
   settle();
   EXPECT_FALSE(page->errorState()->isVisible());
   EXPECT_TRUE(page->kpi(0)->isVisible());
+}
+
+TEST_P(AnalyticsPageTest, OfflineWithNothingHeldShowsTheErrorAndKeepsHeldFigures) {
+  signedIn();
+  const std::shared_ptr<WorkspaceSession> own = offlineSession();
+  AnalyticsStore store(clock);
+  store.setSession(own.get());
+  server.on("GET", summaryPath).reset().once();
+  openPage(&store);
+  ASSERT_TRUE(settled(store));
+  settle();
+  ASSERT_TRUE(page->errorState()->isVisible()) << "no empty range drawn for a failure";
+  EXPECT_FALSE(page->kpi(0)->isVisible());
+  EXPECT_TRUE(page->errorState()->retryButton()->isVisible());
+  save(QStringLiteral("offline"));
+
+  server.on("GET", summaryPath).json(200, fullSummary()).once();
+  emit page->errorState()->retry();
+  ASSERT_TRUE(settled(store));
+  settle();
+  ASSERT_FALSE(page->errorState()->isVisible());
+
+  server.on("GET", summaryPath).reset();
+  store.refresh();
+  ASSERT_TRUE(settled(store));
+  settle();
+  EXPECT_FALSE(page->errorState()->isVisible()) << "held figures stay";
+  EXPECT_TRUE(page->kpi(0)->isVisible());
+  window.reset();
 }
 
 TEST(AnalyticsDayTable, HeightGrowsWithTheDaysUpTo480) {

@@ -5,8 +5,12 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 #include "insights/AnalyticsStore.h"
+#include "insights/DashboardStore.h"
 
+#include "api/APIClient.h"
 #include "api/Format.h"
+#include "api/Reachability.h"
+#include "models/analytics/AnalyticsOverview.h"
 #include "models/analytics/AnalyticsSummary.h"
 
 #include <QJsonArray>
@@ -39,9 +43,30 @@ inline QJsonObject summaryJson(const QString &from = QStringLiteral("2026-02-03"
   return summary;
 }
 
+inline const QByteArray overviewPath = "/api/v1/w/north/analytics/overview";
+
+// An overview as the service sends it for the last four weeks, with `combined` as given.
+inline QJsonObject overviewJson(const QJsonObject &combined = {},
+                                const QString &from = QStringLiteral("2026-02-03"),
+                                const QString &to = QStringLiteral("2026-03-02")) {
+  return {{"scope", "this"},
+          {"from", from},
+          {"to", to},
+          {"day", to},
+          {"timeZone", "Europe/Oslo"},
+          {"workspaces", QJsonArray{}},
+          {"combined", combined}};
+}
+
 inline AnalyticsSummary summaryOf(const QJsonObject &json) {
   return *AnalyticsSummary::fromJson(json);
 }
+
+// A machine without a usable network, as the client asks after a transfer failed.
+class InsightsOffline final : public Reachability {
+public:
+  bool networkUsable() const override { return false; }
+};
 
 // A signed-in user in the workspace "north" over the test server, in UTC unless a test says
 // otherwise.
@@ -76,6 +101,7 @@ protected:
   }
 
   AnalyticsStore &analytics() const { return *AnalyticsStore::of(*model->session()); }
+  DashboardStore &dashboard() const { return *DashboardStore::of(*model->session()); }
 
   // A store of its own on the signed-in session, made now by the manual clock.
   std::unique_ptr<AnalyticsStore> freshStore() {
@@ -94,6 +120,32 @@ protected:
       }
     }
     return queries;
+  }
+
+  // A session of its own on "north" whose failed transfers count as offline.
+  std::shared_ptr<WorkspaceSession> offlineSession() {
+    auto client = std::make_shared<APIClient>(
+        APIEnvironment(server.url()), ClientIdentity{"2.4.1", "318", "12.0"}, APIClient::Limits{},
+        std::make_shared<InsightsOffline>());
+    return std::make_shared<WorkspaceSession>(workspace(QStringLiteral("north")),
+                                              QStringLiteral("vto_sess_token"), client, nullptr,
+                                              clock);
+  }
+
+  // The queries of the overview requests from the `since`-th request on, as sent.
+  QStringList overviewQueries(qsizetype since = 0) const {
+    QStringList queries;
+    for (qsizetype i = since; i < server.requests().size(); ++i) {
+      const RecordedRequest &request = server.requests().at(i);
+      if (request.method == "GET" && request.path() == overviewPath) {
+        queries << QString::fromUtf8(request.query());
+      }
+    }
+    return queries;
+  }
+
+  static bool settled(const DashboardStore &store) {
+    return waitUntil([&store] { return !store.overview().refreshing(); });
   }
 
   // Runs the event loop until every load of `store` has ended.

@@ -1,5 +1,6 @@
 #include "e2e/service/SeededService.h"
 
+#include "e2e/service/SeededAnalytics.h"
 #include "e2e/service/SeededInbox.h"
 
 #include "support/TestServer.h"
@@ -432,7 +433,30 @@ void SeededService::setupWorkspace() {
       {"GET",
        {"analytics", "summary"},
        read,
-       [](Call &) { return json(200, AnalyticsSummary{}.toJson()); }},
+       [this](Call &call) {
+         const auto ids = [&call](const char *name) {
+           return call.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded)
+               .split(QLatin1Char(','), Qt::SkipEmptyParts);
+         };
+         const QDate from = QDate::fromString(call.query.queryItemValue("from"), Qt::ISODate);
+         const QDate to = QDate::fromString(call.query.queryItemValue("to"), Qt::ISODate);
+         return json(200, SeededAnalytics::summary(
+                              from, to, call.workspace->list(false).items,
+                              mailboxesOf(call).page(false).items, call.workspace->tags(),
+                              {ids("campaigns"), ids("mailboxes"), ids("tags")})
+                              .toJson());
+       }},
+      {"GET",
+       {"analytics", "overview"},
+       read,
+       [this](Call &call) {
+         const QDate from = QDate::fromString(call.query.queryItemValue("from"), Qt::ISODate);
+         const QDate to = QDate::fromString(call.query.queryItemValue("to"), Qt::ISODate);
+         return json(200,
+                     SeededAnalytics::overview(from, to, call.workspace->slug, call.workspace->name,
+                                               mailboxesOf(call).page(false).items)
+                         .toJson());
+       }},
       {"GET",
        {"jobs", "{}"},
        read,

@@ -1,0 +1,207 @@
+// The insight pages drawn for a year of figures: the answer served by a keep-alive server on
+// loopback in this process, loaded through the store, the real client and the session's one
+// request path, the page built at the window's default size and its first frame rendered. The
+// reference is the bare parse of the same bytes in the same run.
+
+#include "insights/AnalyticsPage.h"
+#include "insights/AnalyticsStore.h"
+#include "insights/DashboardPage.h"
+#include "insights/DashboardStore.h"
+
+#include "core/AppModel.h"
+#include "core/WorkspaceSession.h"
+
+#include "api/APIClient.h"
+#include "api/Clock.h"
+#include "api/Format.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "models/analytics/AnalyticsSummary.h"
+
+#include "AnalyticsYear.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScrollArea>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vto;
+
+constexpr QSize insightsBenchWindow(1320, 860);
+
+// Answers every request with the body it was given, keeping the connection open.
+class InsightsBenchServer {
+public:
+  InsightsBenchServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket *socket = server_.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          *buffer += socket->readAll();
+          qsizetype end;
+          while ((end = buffer->indexOf("\r\n\r\n")) >= 0) {
+            buffer->remove(0, end + 4);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+          }
+        });
+      }
+    });
+  }
+  void setBody(QByteArray body) { body_ = std::move(body); }
+  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+
+private:
+  QTcpServer server_;
+  QByteArray body_;
+};
+
+InsightsBenchServer *insightsBenchServer = nullptr;
+
+std::shared_ptr<WorkspaceSession> insightsBenchSession() {
+  auto client = std::make_shared<APIClient>(
+      APIEnvironment(insightsBenchServer->url()),
+      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")});
+  WorkspaceSummary workspace;
+  workspace.id = QStringLiteral("w1");
+  workspace.slug = QStringLiteral("north");
+  workspace.name = QStringLiteral("North");
+  return std::make_shared<WorkspaceSession>(workspace, QStringLiteral("token"), client, nullptr,
+                                            Clock::system());
+}
+
+// The dashboard's year: 365 metric days, the combined totals and today's figures.
+QByteArray insightsBenchOverview() {
+  const QDate today = QDate::currentDate();
+  QJsonArray days;
+  for (int i = 364; i >= 0; --i) {
+    days.append(QJsonObject{{"day", today.addDays(-i).toString(Qt::ISODate)},
+                            {"sent", 300 + (i * 53) % 200},
+                            {"contacted", 200 + (i * 31) % 100},
+                            {"opens", 100 + i % 60},
+                            {"clicks", i % 17},
+                            {"replies", 4 + (i * 11) % 9},
+                            {"bounces", i % 5}});
+  }
+  const QJsonObject metrics{{"sent", 146000},
+                            {"contacted", 91000},
+                            {"newContacted", 40000},
+                            {"opens", 47000},
+                            {"clicks", 3100},
+                            {"replies", 2900},
+                            {"autoReplies", 210},
+                            {"bounces", 730},
+                            {"unsubscribes", 120},
+                            {"opportunities", 180},
+                            {"opportunityValue", 270000},
+                            {"interested", 640},
+                            {"meetingsBooked", 95},
+                            {"meetingsCompleted", 71},
+                            {"won", 22}};
+  const QJsonObject todayFigures{
+      {"sendsWarmup", 120}, {"sendsCampaigns", 940}, {"replies", 31},   {"mailboxes", 500},
+      {"active", 488},      {"ready", 470},          {"leads", 125000}, {"lists", 40}};
+  const QJsonObject overview{
+      {"scope", "this"},
+      {"from", today.addDays(-364).toString(Qt::ISODate)},
+      {"to", today.toString(Qt::ISODate)},
+      {"day", today.toString(Qt::ISODate)},
+      {"timeZone", "UTC"},
+      {"workspaces", QJsonArray{}},
+      {"combined",
+       QJsonObject{{"today", todayFigures}, {"metrics", metrics}, {"metricDays", days}}}};
+  return QJsonDocument(overview).toJson(QJsonDocument::Compact);
+}
+
+// Shows `page` in a scrolling frame of the window's size and renders its first frame.
+void insightsBenchFirstFrame(QWidget *page, QImage &image) {
+  QScrollArea frame;
+  frame.setWidgetResizable(true);
+  frame.setFrameShape(QFrame::NoFrame);
+  frame.resize(insightsBenchWindow);
+  frame.setWidget(page);
+  frame.show();
+  QApplication::processEvents();
+  frame.render(&image);
+}
+
+// The reference: the bare parse of the analytics year.
+void BM_InsightsParseOnly(benchmark::State &state) {
+  const QByteArray bytes = bench::largeSummary();
+  for (auto _ : state) {
+    QJsonDocument document = QJsonDocument::fromJson(bytes);
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_InsightsParseOnly)->Unit(benchmark::kMillisecond);
+
+// The analytics year from the answer to the first frame: loaded through the store, the page
+// on the campaigns table and the chart.
+void BM_AnalyticsFirstFrame(benchmark::State &state) {
+  ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
+  insightsBenchServer->setBody(bench::largeSummary());
+  const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
+  QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    AnalyticsStore store(Clock::system());
+    store.setSession(session.get());
+    QCoro::waitFor(store.load());
+    if (!store.summary().value()) {
+      state.SkipWithError("the summary did not load");
+      break;
+    }
+    auto *page = new AnalyticsPage(&store, nullptr);
+    insightsBenchFirstFrame(page, image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_AnalyticsFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The dashboard's year from the answer to the first frame: loaded through the store on "Last
+// 12 months", the figure cards, the chart and today's tiles.
+void BM_DashboardFirstFrame(benchmark::State &state) {
+  ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
+  insightsBenchServer->setBody(insightsBenchOverview());
+  const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
+  QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    DashboardStore store(Clock::system());
+    store.setPreset(RangePreset::last12m); // before the session: no reload of its own
+    store.setSession(session.get());
+    QCoro::waitFor(store.load());
+    if (!store.overview().value()) {
+      state.SkipWithError("the overview did not load");
+      break;
+    }
+    auto *page = new DashboardPage(&store, nullptr);
+    insightsBenchFirstFrame(page, image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_DashboardFirstFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  InsightsBenchServer server;
+  insightsBenchServer = &server;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
