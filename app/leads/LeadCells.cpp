@@ -62,7 +62,8 @@ CellCustom leadCellsIconText(const QString &key, const QString &icon, double ico
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF iconRect(rect.left() + padX, rect.center().y() - iconSize / 2, iconSize,
                               iconSize);
-        Icon(icon, iconSize, leadCellsIconStroke).paint(painter, iconRect, iconColor.resolved(scheme));
+        Icon(icon, iconSize, leadCellsIconStroke)
+            .paint(painter, iconRect, iconColor.resolved(scheme));
         painter.setFont(font);
         painter.setPen(textColor.resolved(scheme));
         const QRectF textRect(iconRect.right() + gap, rect.top(),
@@ -111,9 +112,9 @@ void linkCell(CellBuilder &cell, const QString &url, const QString &label, const
             .paint(painter, iconRect, Palette::textHint.resolved(scheme));
         painter.setFont(VtoType::small());
         painter.setPen(Palette::textSecondary.resolved(scheme));
-        const QRectF textRect(iconRect.right() + leadCellsChipGap, rect.top(),
-                              std::min(rect.width(), natural) - leadCellsLinkIcon - leadCellsChipGap,
-                              rect.height());
+        const QRectF textRect(
+            iconRect.right() + leadCellsChipGap, rect.top(),
+            std::min(rect.width(), natural) - leadCellsLinkIcon - leadCellsChipGap, rect.height());
         painter.drawText(
             textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
             QFontMetricsF(VtoType::small()).elidedText(label, Qt::ElideMiddle, textRect.width()));
@@ -155,9 +156,9 @@ CellCustom sourceChip(const QString &source) {
                               rect.right() - leadCellsSourcePadX - iconRect.right() -
                                   leadCellsMarkGap,
                               rect.height());
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QFontMetricsF(leadCellsChipFont())
-                             .elidedText(text, Qt::ElideRight, textRect.width()));
+        painter.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetricsF(leadCellsChipFont()).elidedText(text, Qt::ElideRight, textRect.width()));
         painter.restore();
       }};
 }
@@ -221,8 +222,8 @@ qsizetype dayTextCacheSize() {
 
 QString linkLabel(const QString &url) {
   QStringView rest(url);
-  for (const QLatin1StringView prefix : {QLatin1StringView("https://"),
-                                         QLatin1StringView("http://"), QLatin1StringView("www.")}) {
+  for (const QLatin1StringView prefix :
+       {QLatin1StringView("https://"), QLatin1StringView("http://"), QLatin1StringView("www.")}) {
     if (rest.startsWith(prefix)) {
       rest = rest.mid(prefix.size());
     }

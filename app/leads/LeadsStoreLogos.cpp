@@ -130,7 +130,8 @@ QCoro::Task<QImage> LeadsStore::logo(QString host, CancelToken cancel) {
   });
   startNextLogos();
   // The store may be gone when this resumes; nothing of it is touched after the wait.
-  co_return co_await LogoLoad::Wait(waiter);
+  LogoLoad::Wait waiting(waiter);
+  co_return co_await waiting;
 }
 
 void LeadsStore::startNextLogos() {
@@ -184,8 +185,7 @@ QCoro::Task<QImage> LeadsStore::fetchLogo(QString host, QPointer<WorkspaceSessio
     co_return QImage();
   }
   // The host is one path segment: "", "." and ".." are refused unsent.
-  auto sending =
-      session->send(Requests::read<RawData>(Requests::path("/logos/", host)), cancel);
+  auto sending = session->send(Requests::read<RawData>(Requests::path("/logos/", host)), cancel);
   const auto answer = co_await sending;
   // A body past the limit is no logo: it is never decoded.
   if (!answer || answer->data.isEmpty() || answer->data.size() > logoBodyLimit) {
@@ -193,7 +193,8 @@ QCoro::Task<QImage> LeadsStore::fetchLogo(QString host, QPointer<WorkspaceSessio
   }
   QFuture<QImage> rendering =
       QtConcurrent::run([data = answer->data] { return renderLogoThumbnail(data); });
-  co_return co_await FutureResult<QImage>(std::move(rendering));
+  const QImage tile = co_await FutureResult<QImage>(std::move(rendering));
+  co_return tile;
 }
 
 QImage LeadsStore::renderLogoThumbnail(const QByteArray &data, double side) {
@@ -229,9 +230,11 @@ QImage LeadsStore::renderLogoThumbnail(const QByteArray &data, double side) {
     const QRectF square(0, 0, pixels, pixels);
     painter.setClipPath(ControlPaint::roundedRect(square, pixels / 4.0));
     painter.fillRect(square, Qt::white);
-    const double scale = std::min(double(pixels) / picture.width(), double(pixels) / picture.height());
+    const double scale =
+        std::min(double(pixels) / picture.width(), double(pixels) / picture.height());
     const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-    const QRectF target(QPointF((pixels - drawn.width()) / 2, (pixels - drawn.height()) / 2), drawn);
+    const QRectF target(QPointF((pixels - drawn.width()) / 2, (pixels - drawn.height()) / 2),
+                        drawn);
     painter.drawImage(target, picture);
   }
   tile.setDevicePixelRatio(2);

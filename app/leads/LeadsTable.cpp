@@ -18,6 +18,7 @@
 #include "models/workspace/Role.h"
 #include "overlays/images/Avatar.h"
 #include "overlays/images/CompanyLogo.h"
+#include "overlays/images/CompanyLogoAsks.h"
 #include "overlays/images/ExternalLink.h"
 #include "tables/layouts/SelectMark.h"
 #include "tables/table/TableCell.h"
@@ -90,17 +91,17 @@ struct LeadsTableContext {
 };
 
 void leadsTableEmail(CellBuilder &cell, const Lead &lead, const LeadsTableContext &context) {
-  const QString key = lead.verification.isEmpty() ? QStringLiteral("unverified") : lead.verification;
+  const QString key =
+      lead.verification.isEmpty() ? QStringLiteral("unverified") : lead.verification;
   const ThemedColor color = Palette::dot(LeadWords::verificationTone(key));
-  cell.add(CellCustom{QStringLiteral("verify\n") + key,
-                      QSizeF(leadsTableDotFrame, leadsTableDotFrame),
-                      [color](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
-                        painter.setRenderHint(QPainter::Antialiasing);
-                        painter.setPen(Qt::NoPen);
-                        painter.setBrush(color.resolved(scheme));
-                        painter.drawEllipse(rect.center(), Tokens::Size::dot / 2,
-                                            Tokens::Size::dot / 2);
-                      }});
+  cell.add(
+      CellCustom{QStringLiteral("verify\n") + key, QSizeF(leadsTableDotFrame, leadsTableDotFrame),
+                 [color](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                   painter.setRenderHint(QPainter::Antialiasing);
+                   painter.setPen(Qt::NoPen);
+                   painter.setBrush(color.resolved(scheme));
+                   painter.drawEllipse(rect.center(), Tokens::Size::dot / 2, Tokens::Size::dot / 2);
+                 }});
   cell.tooltip(LeadWords::label(LeadWords::verification(), key) + QStringLiteral(": ") +
                LeadWords::verificationHint(key));
   const bool locked = context.wideLock || lead.locked == true;
@@ -128,11 +129,13 @@ void leadsTableCompany(CellBuilder &cell, const Lead &lead, const LeadsTableCont
   if (lead.company && !lead.company->isEmpty()) {
     const QImage logo = host && context.store ? context.store->cachedLogo(*host) : QImage();
     const QString name = *lead.company;
-    cell.add(CellCustom{QStringLiteral("logo\n") + host.value_or(QString()) + QLatin1Char('\n') +
-                            name + QLatin1Char('\n') + QString::number(logo.cacheKey()),
-                        QSizeF(leadsTableLogo, leadsTableLogo),
-                        [logo, name](QPainter &painter, const QRectF &rect, ColorScheme scheme,
-                                     bool) { CompanyLogo::paint(painter, rect, logo, name, scheme); }});
+    cell.add(
+        CellCustom{QStringLiteral("logo\n") + host.value_or(QString()) + QLatin1Char('\n') + name +
+                       QLatin1Char('\n') + QString::number(logo.cacheKey()),
+                   QSizeF(leadsTableLogo, leadsTableLogo),
+                   [logo, name](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                     CompanyLogo::paint(painter, rect, logo, name, scheme);
+                   }});
     cell.text(name, Tokens::Typography::small, Palette::textSecondary);
   } else if (host) {
     cell.text(*host, Tokens::Typography::small, Palette::textSecondary);
@@ -167,7 +170,8 @@ void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
               QStringLiteral("Select ") + lead.displayName());
   } else if (id == QLatin1String("name")) {
     const QString name = lead.displayName();
-    cell.add(CellCustom{QStringLiteral("avatar\n") + name, QSizeF(leadsTableAvatar, leadsTableAvatar),
+    cell.add(CellCustom{QStringLiteral("avatar\n") + name,
+                        QSizeF(leadsTableAvatar, leadsTableAvatar),
                         [name](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
                           Avatar::paint(painter, rect, name, scheme);
                         }});
@@ -185,8 +189,8 @@ void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
   } else if (id == QLatin1String("location")) {
     cappedText(cell, lead.location());
   } else if (id == QLatin1String("industry")) {
-    cappedText(cell, lead.industry ? std::optional(LeadWords::titleCase(*lead.industry))
-                                   : std::nullopt);
+    cappedText(cell,
+               lead.industry ? std::optional(LeadWords::titleCase(*lead.industry)) : std::nullopt);
   } else if (id == QLatin1String("revenue")) {
     cappedText(cell, LeadWords::revenueShort(lead.annualRevenue));
   } else if (id == QLatin1String("verified")) {
@@ -230,12 +234,12 @@ void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
 
 QStringList LeadsTable::columnIds(const QString &database) {
   if (database == QLatin1String("linkedin")) {
-    return {"select",   "name",     "title",    "company",  "email",        "esp",      "phone",
-            "linkedin", "website",  "location", "industry", "size",         "revenue",  "icp",
-            "keywords", "technologies", "verified", "added", "source"};
+    return {"select",   "name",         "title",    "company",  "email", "esp",     "phone",
+            "linkedin", "website",      "location", "industry", "size",  "revenue", "icp",
+            "keywords", "technologies", "verified", "added",    "source"};
   }
   if (database == QLatin1String("instagram")) {
-    return {"select", "name",     "instagram", "industry", "followers", "email",  "esp",   "phone",
+    return {"select",  "name",     "instagram", "industry", "followers", "email", "esp",   "phone",
             "website", "location", "niche",     "keywords", "verified",  "added", "source"};
   }
   QStringList all;
@@ -292,8 +296,8 @@ QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *
 
 QList<VtoColumn<Lead>> LeadsTable::visibleColumns(const QString &database, LeadsStore *store,
                                                   LeadResults *results, Unlock unlock) {
-  const QSet<QString> shown = store != nullptr ? store->shownColumns(database)
-                                               : LeadsStore::defaultColumns(database);
+  const QSet<QString> shown =
+      store != nullptr ? store->shownColumns(database) : LeadsStore::defaultColumns(database);
   QList<VtoColumn<Lead>> kept;
   for (VtoColumn<Lead> &column : columns(database, store, results, std::move(unlock))) {
     if (column.id == QLatin1String("select") || column.id == QLatin1String("name") ||
@@ -306,7 +310,15 @@ QList<VtoColumn<Lead>> LeadsTable::visibleColumns(const QString &database, Leads
 
 LeadsTable::LeadsTable(LeadsStore *store, LeadResults *results, QWidget *empty, QWidget *parent,
                        Clock &clock)
-    : QWidget(parent), store_(store), results_(results), clock_(clock) {
+    : QWidget(parent), store_(store), results_(results), clock_(clock),
+      logos_(std::make_unique<CompanyLogoAsks>(
+          clock,
+          [this] {
+            watchScrolling(); // the tile list is there once rows have shown
+            return hostsOnScreen();
+          },
+          [this] { repaintCells(); })) {
+  logos_->setSource(store);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   setupTable(empty);
@@ -323,16 +335,15 @@ LeadsTable::~LeadsTable() {
 
 void LeadsTable::setupTable(QWidget *empty) {
   table_ = new VtoTable<Lead>({}, this, clock_);
-  table_->setAccessibleName(QStringLiteral("Leads"));
+  table_->setAccessibleName(QStringLiteral("Lead results"));
   table_->setFill(true);
   table_->setRowHeight(rowHeight);
   table_->setRowName([](const Lead &lead) { return lead.displayName(); });
   if (empty != nullptr) {
     table_->setEmptyView(empty);
   }
-  table_->setIsSelected([results = results_](const Lead &lead) {
-    return results && results->isSelected(lead.id);
-  });
+  table_->setIsSelected(
+      [results = results_](const Lead &lead) { return results && results->isSelected(lead.id); });
   table_->setOnRowClick([this](const Lead &lead) { emit leadCardAsked(lead); });
   table_->setOnRowHover([store = store_](const Lead &lead) {
     if (store) {
@@ -344,10 +355,10 @@ void LeadsTable::setupTable(QWidget *empty) {
       store->cancelPrefetch();
     }
   });
-  table_->setOnPieceClick([this](const Lead &lead, const PieceHit &hit,
-                                 Qt::KeyboardModifiers modifiers) {
-    pieceClicked(lead, hit, modifiers);
-  });
+  table_->setOnPieceClick(
+      [this](const Lead &lead, const PieceHit &hit, Qt::KeyboardModifiers modifiers) {
+        pieceClicked(lead, hit, modifiers);
+      });
   layout()->addWidget(table_);
 }
 
@@ -378,17 +389,24 @@ void LeadsTable::connectStore() {
     connect(store_, &LeadsStore::unlockUsageChanged, this, again);
     connect(store_, &LeadsStore::sessionChanged, this, again);
   }
-  if (TileList *tiles = table_->tileList()) {
-    connect(tiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &LeadsTable::restartLogoTimer);
+}
+
+void LeadsTable::watchScrolling() {
+  // The tile list is made on the table's first sync with rows.
+  TileList *tiles = table_->tileList();
+  if (tiles == nullptr || tiles == watched_) {
+    return;
   }
+  watched_ = tiles;
+  connect(tiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { logos_->restart(); });
 }
 
 void LeadsTable::render() {
   renderColumns();
   renderRows();
   renderPaging();
-  restartLogoTimer();
+  logos_->restart();
 }
 
 void LeadsTable::renderColumns() {
@@ -409,8 +427,8 @@ void LeadsTable::renderColumns() {
   for (const VtoColumn<Lead> &column : columns) {
     ids.append(column.id);
   }
-  ids.append(QString::number(searchWideLock(store_, results_)) +
-             QString::number(canEdit(store_)) + database);
+  ids.append(QString::number(searchWideLock(store_, results_)) + QString::number(canEdit(store_)) +
+             database);
   if (ids != shownColumns_) {
     shownColumns_ = ids;
     table_->setColumns(std::move(columns));
@@ -511,7 +529,8 @@ void LeadsTable::resizeEvent(QResizeEvent *event) {
 
 void LeadsTable::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  restartLogoTimer();
+  watchScrolling();
+  logos_->restart();
 }
 
 void LeadsTable::hideEvent(QHideEvent *event) {
@@ -520,8 +539,7 @@ void LeadsTable::hideEvent(QHideEvent *event) {
   if (store_) {
     store_->cancelPrefetch();
   }
-  logoWait_.cancel();
-  logoAsks_.cancel();
+  logos_->stop();
 }
 
 void LeadsTable::pieceClicked(const Lead &lead, const PieceHit &hit,
@@ -545,36 +563,17 @@ void LeadsTable::pieceClicked(const Lead &lead, const PieceHit &hit,
   }
 }
 
-void LeadsTable::restartLogoTimer() {
-  if (!isVisible()) {
-    return;
-  }
-  logoWait_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
-    const QPointer<LeadsTable> self(this);
-    if (!co_await clock_.sleep(logoAskAfter, cancel) || !self) {
-      co_return;
-    }
-    askLogos();
-  });
-}
-
-bool LeadsTable::logoTimerActive() const {
-  return logoWait_.isRunning();
-}
-
-void LeadsTable::askLogos() {
-  if (!store_ || !table_->rows()) {
-    return;
-  }
-  std::pair<int, int> range{0, 0};
-  if (TileList *tiles = table_->tileList()) {
-    range = tiles->visibleRows();
-  }
+QSet<QString> LeadsTable::hostsOnScreen() const {
   QSet<QString> hosts;
-  for (int i = std::max(0, range.first); i < range.second && i < table_->rowCount(); ++i) {
+  TileList *tiles = table_->tileList();
+  if (!store_ || !table_->rows() || tiles == nullptr) {
+    return hosts;
+  }
+  const auto [from, to] = tiles->visibleRows();
+  for (int i = std::max(0, from); i < to && i < table_->rowCount(); ++i) {
     const Lead &lead = table_->rowAt(i);
     if (!lead.company || lead.company->isEmpty()) {
-      continue;
+      continue; // no tile: the company cell shows the host alone
     }
     if (const std::optional<QString> host = LeadWords::host(lead.website)) {
       if (store_->cachedLogo(*host).isNull() && !store_->logoMissing(*host)) {
@@ -582,42 +581,14 @@ void LeadsTable::askLogos() {
       }
     }
   }
-  // Asks for rows that left the view end here; a load not yet started for them sends nothing.
-  if (hosts == asked_ && logoAsks_.isRunning()) {
-    return;
-  }
-  asked_ = hosts;
-  if (hosts.isEmpty()) {
-    logoAsks_.cancel();
-    return;
-  }
-  QPointer<LeadsStore> store = store_;
-  QPointer<LeadsTable> self(this);
-  logoAsks_ = TaskHandle::start([store, self, hosts](CancelToken cancel) -> QCoro::Task<> {
-    std::vector<QCoro::Task<QImage>> asks;
-    for (const QString &host : hosts) {
-      if (store) {
-        asks.push_back(store->logo(host, cancel));
-      }
-    }
-    for (QCoro::Task<QImage> &ask : asks) {
-      const QImage logo = co_await ask;
-      if (!self || cancel.isCancelled()) {
-        co_return;
-      }
-      if (!logo.isNull()) {
-        self->repaintCells();
-      }
-    }
-  });
+  return hosts;
 }
 
 void LeadsTable::repaintCells() {
   // Setting the rule again makes the table build the cells of the rows in view once more;
   // rows whose cells are unchanged keep their pictures.
-  table_->setIsSelected([results = results_](const Lead &lead) {
-    return results && results->isSelected(lead.id);
-  });
+  table_->setIsSelected(
+      [results = results_](const Lead &lead) { return results && results->isSelected(lead.id); });
 }
 
 } // namespace vto

@@ -11,10 +11,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace vto {
 
+class CompanyLogoAsks;
 class LeadResults;
+class TileList;
 class LeadsStore;
 class VtoButton;
 struct Lead;
@@ -31,7 +34,6 @@ public:
   using Unlock = std::function<void(const QString &leadId)>;
 
   static constexpr double rowHeight = 36;
-  static constexpr std::chrono::milliseconds logoAskAfter{120};
 
   // The table takes `empty` in as the view shown without rows.
   LeadsTable(LeadsStore *store, LeadResults *results, QWidget *empty, QWidget *parent = nullptr,
@@ -58,9 +60,8 @@ public:
   VtoTable<Lead> *table() const { return table_; }
   // The "Couldn't load more. Retry" button; shown only after a failed page.
   VtoButton *retryButton() const { return retry_; }
-  // Asks the store for the logos of the rows on screen now, as the 0.12 s timer does.
-  void askLogos();
-  bool logoTimerActive() const;
+  // The logo asks of the rows on screen.
+  CompanyLogoAsks &logoAsks() const { return *logos_; }
 
 signals:
   // A row was clicked: its lead card.
@@ -82,7 +83,9 @@ private:
   void renderRows();
   void renderPaging();
   void placeRetry();
-  void restartLogoTimer();
+  void watchScrolling();
+  // The hosts of the rows on screen whose tiles have no picture yet.
+  QSet<QString> hostsOnScreen() const;
   // The cells of the rows shown are made again (a logo landed, the selection moved).
   void repaintCells();
   void pieceClicked(const Lead &lead, const PieceHit &hit, Qt::KeyboardModifiers modifiers);
@@ -92,11 +95,8 @@ private:
   Clock &clock_;
   VtoTable<Lead> *table_ = nullptr;
   VtoButton *retry_ = nullptr;
-  // The wait before the rows on screen ask for their logos; one a table.
-  TaskHandle logoWait_;
-  // The asks of the last round; a new round (rows scrolled away) ends them.
-  TaskHandle logoAsks_;
-  QSet<QString> asked_;
+  std::unique_ptr<CompanyLogoAsks> logos_;
+  QPointer<QObject> watched_;
   // What the table shows now, to tell a page appended from a new set of rows.
   QStringList shownColumns_;
   qsizetype shownRows_ = -1;

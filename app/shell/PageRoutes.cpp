@@ -14,7 +14,10 @@
 #include "inbox/InboxPageStores.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
+#include "leads/ColumnsMenu.h"
+#include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
+#include "leads/LeadsTable.h"
 #include "shell/PageView.h"
 
 #include "design/controls/VtoSelect.h"
@@ -46,14 +49,19 @@ const std::vector<PageRoutes::Route> &table() {
          auto *page = new InboxPage(InboxPageStores::of(session)->inbox(), &model);
          return new PageView(QStringLiteral("Inbox"), page->headerActions(), page, false);
        }},
-      // The leads page has no view of its own yet: it shows its title, and showing it starts
-      // its store's first load (which the boot intro waits for when the app opens on it).
+      // The leads page shows the Search results' table under its title, with the columns
+      // menu; showing it starts its store's first load (which the boot intro waits for when
+      // the app opens on it).
       {Page::leads, false,
-       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         if (LeadsStore *store = LeadsStore::of(session)) {
-           store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         LeadsStore *store = LeadsStore::of(session);
+         if (store == nullptr) {
+           return nullptr;
          }
-         return nullptr;
+         store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
+         auto *table = new LeadsTable(store, &store->results(), nullptr, nullptr, model.clock());
+         return new PageView(QStringLiteral("Leads"), new ColumnsMenu(store, &store->results()),
+                             table, false);
        }},
       {Page::analytics, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

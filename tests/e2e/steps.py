@@ -818,6 +818,49 @@ def inbox_rows_and_filters(d):
            or d.find("push button", "Grace Hopper, Interested, unread"))
 
 
+# --- Leads --------------------------------------------------------------------------------
+
+
+def shown_buttons_at(d, table, name, y):
+    """The button `name` on screen in the row at `y`, and the row's box."""
+    for button in d.find_all("push button", name, within=table):
+        host = button.parent()
+        if host is None or not inside_window(d, button):
+            continue
+        _, top, _, height = host.extents()
+        if top <= y < top + height:
+            return button, (top, height)
+    return None
+
+
+@step("Leads: a hovered row offers Add to list; the columns menu shows a column and resets")
+def lead_results(d):
+    open_page(d, "Leads")
+    table = d.wait_for("filler", "Lead results")
+    x, y, w, h = table.extents()
+    row_y = y + 40  # below the header
+    d.move(x + w // 3, row_y)
+    found = d.wait("a hovered lead row shows its action",
+                   lambda: shown_buttons_at(d, table, "Add to list", row_y))
+    button, _ = found
+    d.wait('"Add to list" is in place', lambda: settled(d, button))
+    d.move_to(button)
+    menu = open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
+    if "Phone" not in entries(d, menu):
+        raise StepFailed("the columns menu lists no Phone: %s" % entries(d, menu))
+    row = d.find("menu item", "Phone", within=menu)
+    d.move_to(row)
+    d.wait('"Phone" lights up under the pointer', lambda: row.has(FOCUSED))
+    d.click(row)
+    d.wait('"Phone" is ticked and the menu stays open',
+           lambda: d.find("menu item", "Phone") is not None
+           and d.find("menu item", "Phone").has(pyatspi.STATE_CHECKED))
+    pick(d, menu, "Reset to default", "the columns menu")
+    menu = open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
+    d.key("Escape")
+    d.wait("the columns menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+
+
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
 def palette_keys(d):
     d.park_pointer()

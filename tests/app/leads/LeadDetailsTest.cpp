@@ -34,19 +34,33 @@ protected:
 
   // Serves every lead's record as "<id>@record.test".
   void serveRecords() {
-    server.on("GET", leadsPath + "/").respond([](const RecordedRequest &request) {
-      const QString id = QString::fromUtf8(request.path().mid(leadsPath.size() + 1));
+    server.otherwise().respond([](const RecordedRequest &request) {
       ScriptedReply reply;
+      if (!isRecordPath(request.path())) {
+        reply.status = 404;
+        return reply;
+      }
+      const QString id = QString::fromUtf8(request.path().mid(leadsPath.size() + 1));
       reply.status = 200;
-      reply.headers.append({"Content-Type", "application/json"});
+      reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
       reply.body = QJsonDocument(recordJson(id, id + "@record.test")).toJson();
       return reply;
     });
   }
 
+  // "/leads/<id>", not one of the other reads below "/leads/".
+  static bool isRecordPath(const QByteArray &path) {
+    if (!path.startsWith(leadsPath + "/")) {
+      return false;
+    }
+    const QByteArray rest = path.mid(leadsPath.size() + 1);
+    return !rest.contains('/') && rest != "pools" && rest != "totals" && rest != "unlocks" &&
+           rest != "facets";
+  }
+
   qsizetype recordRequests() const {
     return std::count_if(server.requests().cbegin(), server.requests().cend(),
-                         [](const RecordedRequest &r) { return r.path().startsWith(leadsPath + "/"); });
+                         [](const RecordedRequest &r) { return isRecordPath(r.path()); });
   }
 
   // Lets queued resumptions run.
@@ -89,7 +103,7 @@ TEST_F(LeadDetailsTest, AFailedFetchCachesNothingAndIsAskedAgain) {
 
 TEST_F(LeadDetailsTest, PrefetchFetchesOnlyTheRowRestedOn) {
   serveRecords();
-  for (const QString id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+  for (const QString &id : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
     store().prefetchDetail(id);
     clock.advance(30ms);
     settle();
@@ -147,8 +161,8 @@ TEST_F(LeadDetailsTest, AnAnswerSentBeforeAnUnlockIsNotCached) {
   auto fetching = store().detail(QStringLiteral("held"));
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   UnlockResult unlock;
-  unlock.items.append(UnlockResult::Item{QStringLiteral("held"), QStringLiteral("held@x.test"),
-                                         std::nullopt});
+  unlock.items.append(
+      UnlockResult::Item{QStringLiteral("held"), QStringLiteral("held@x.test"), std::nullopt});
   unlock.unlocked = 1;
   store().applyUnlock(unlock);
   server.release();
@@ -162,8 +176,8 @@ TEST_F(LeadDetailsTest, AnUnlockDropsTheRecordsOfItsLeads) {
   ASSERT_TRUE(finish(store().detail(QStringLiteral("u"))));
   ASSERT_TRUE(finish(store().detail(QStringLiteral("v"))));
   UnlockResult unlock;
-  unlock.items.append(UnlockResult::Item{QStringLiteral("u"), QStringLiteral("u@x.test"),
-                                         std::nullopt});
+  unlock.items.append(
+      UnlockResult::Item{QStringLiteral("u"), QStringLiteral("u@x.test"), std::nullopt});
   store().applyUnlock(unlock);
   EXPECT_FALSE(store().cachedDetail(QStringLiteral("u")));
   EXPECT_TRUE(store().cachedDetail(QStringLiteral("v")));

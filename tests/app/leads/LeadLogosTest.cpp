@@ -43,15 +43,15 @@ protected:
   }
 
   qsizetype logoRequests() const {
-    return std::count_if(server.requests().cbegin(), server.requests().cend(),
-                         [](const RecordedRequest &r) {
-                           return r.path().startsWith(workspacePath + "/logos");
-                         });
+    return std::count_if(
+        server.requests().cbegin(), server.requests().cend(),
+        [](const RecordedRequest &r) { return r.path().startsWith(workspacePath + "/logos"); });
   }
 
   void serveLogo(const QString &host, QByteArray body) {
-    server.on("GET", logoPath(host)).reply(200, std::move(body)).header("Content-Type",
-                                                                         "image/png");
+    server.on("GET", logoPath(host))
+        .reply(200, std::move(body))
+        .header("Content-Type", "image/png");
   }
 };
 
@@ -109,7 +109,7 @@ TEST_F(LeadLogosTest, BodiesWithoutAUsablePictureAreMissing) {
 }
 
 TEST_F(LeadLogosTest, DotSegmentsAndEmptyHostsAreRefusedUnsent) {
-  for (const QString host : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
+  for (const QString &host : {QStringLiteral(".."), QStringLiteral("."), QString()}) {
     EXPECT_TRUE(finish(store().logo(host, {})).isNull()) << host.toStdString();
     EXPECT_TRUE(store().logoMissing(host)) << host.toStdString();
   }

@@ -13,6 +13,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/leads/Lead.h"
 #include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
 #include "overlays/host/VtoMenuItem.h"
 #include "overlays/images/ExternalLink.h"
 #include "overlays/menus/OverlayHooks.h"
@@ -195,13 +196,24 @@ TEST_F(LeadsTableTest, LinkCellsBuildTheirAddressAndLabelAndOpenOnlyWebLinks) {
       {"website with scheme", "website",
        [](Lead &l) { l.website = QStringLiteral("http://Acme.test"); },
        QStringLiteral("http://Acme.test"), QStringLiteral("acme.test"), true},
-      {"website file", "website", [](Lead &l) { l.website = QStringLiteral("file:///etc/passwd"); },
-       QStringLiteral("file:///etc/passwd"), {}, false},
-      {"website javascript", "website",
+      {"website file",
+       "website",
+       [](Lead &l) { l.website = QStringLiteral("file:///etc/passwd"); },
+       QStringLiteral("file:///etc/passwd"),
+       {},
+       false},
+      {"website javascript",
+       "website",
        [](Lead &l) { l.website = QStringLiteral("javascript://%0Aalert(1)"); },
-       QStringLiteral("javascript://%0Aalert(1)"), {}, false},
-      {"website smb", "website", [](Lead &l) { l.website = QStringLiteral("smb://share/x"); },
-       QStringLiteral("smb://share/x"), {}, false},
+       QStringLiteral("javascript://%0Aalert(1)"),
+       {},
+       false},
+      {"website smb",
+       "website",
+       [](Lead &l) { l.website = QStringLiteral("smb://share/x"); },
+       QStringLiteral("smb://share/x"),
+       {},
+       false},
       {"linkedin path", "linkedin",
        [](Lead &l) { l.linkedinUrl = QStringLiteral("https://www.linkedin.com/in/ada-l/"); },
        QStringLiteral("https://www.linkedin.com/in/ada-l/"), QStringLiteral("in/ada-l"), true},

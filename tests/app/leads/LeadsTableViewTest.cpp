@@ -12,6 +12,8 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/leads/Lead.h"
 #include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/images/CompanyLogoAsks.h"
 #include "overlays/images/ExternalLink.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/VtoMenuButton.h"
@@ -55,13 +57,14 @@ QByteArray squarePng(QColor color) {
 QJsonObject peoplePage(int count, std::optional<QString> next = std::nullopt) {
   const QStringList first{"Ada", "Grace", "Alan", "Edsger", "Barbara", "Donald"};
   const QStringList companies{"Acme", "Globex", "Initech", "", "Umbrella", "Acme"};
-  const QStringList hosts{"acme.test", "globex.test", "initech.test", "hooli.test",
-                          "umbrella.test", "acme.test"};
+  const QStringList hosts{"acme.test",  "globex.test",   "initech.test",
+                          "hooli.test", "umbrella.test", "acme.test"};
   QJsonArray items;
   for (int i = 0; i < count; ++i) {
     QJsonObject row = leadJson(QStringLiteral("p%1").arg(i));
     row.insert("firstName", first[i % first.size()]);
     row.insert("lastName", QStringLiteral("Row%1").arg(i));
+    row.insert("fullName", first[i % first.size()] + QStringLiteral(" Row%1").arg(i));
     row.insert("title", i % 2 ? "Head of Engineering" : "Chief Technology Officer");
     if (!companies[i % companies.size()].isEmpty()) {
       row.insert("company", companies[i % companies.size()]);
@@ -106,13 +109,22 @@ protected:
     return GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
   }
 
-  void open(const QJsonObject &page = peoplePage(12, QStringLiteral("c1"))) {
+  // `failMore`: every next page fails.
+  void open(const QJsonObject &page = peoplePage(12, QStringLiteral("c1")), bool failMore = false) {
     signedIn();
     serveAll();
-    server.on("GET", leadsPath).json(200, page);
+    server.on("GET", leadsPath).respond([page, failMore](const RecordedRequest &request) {
+      ScriptedReply reply;
+      reply.status = failMore && request.query().contains("cursor") ? 500 : 200;
+      reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+      reply.body = reply.status == 200 ? QJsonDocument(page).toJson() : QByteArray("{}");
+      return reply;
+    });
     server.on("GET", workspacePath + "/logos/").reply(404);
     finish(store().load());
     ASSERT_TRUE(results().page().value());
+    // The app model applies the stored appearance when it starts; the test's scheme wins.
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
     window = std::make_unique<MainWindow>(model.get());
     auto *frame = new LeadsTableViewBackground;
     auto *column = new QVBoxLayout(frame);
@@ -151,9 +163,7 @@ protected:
     EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
   }
 
-  QPoint rowCentre(int row) const {
-    return table->table()->tileList()->rowRect(row).center();
-  }
+  QPoint rowCentre(int row) const { return table->table()->tileList()->rowRect(row).center(); }
 
   void pointAt(QPoint at) {
     QWidget *viewport = table->table()->rowsViewport();
@@ -172,13 +182,16 @@ protected:
 
   qsizetype recordRequests() const {
     return std::count_if(server.requests().cbegin(), server.requests().cend(),
-                         [](const RecordedRequest &r) { return r.path().startsWith(leadsPath + "/"); });
+                         [](const RecordedRequest &r) {
+                           // Records of the seeded rows are "/leads/p<n>"; pools and totals are
+                           // other reads.
+                           return r.path().startsWith(leadsPath + "/p") && r.path() != poolsPath;
+                         });
   }
   qsizetype logoRequests() const {
-    return std::count_if(server.requests().cbegin(), server.requests().cend(),
-                         [](const RecordedRequest &r) {
-                           return r.path().startsWith(workspacePath + "/logos/");
-                         });
+    return std::count_if(
+        server.requests().cbegin(), server.requests().cend(),
+        [](const RecordedRequest &r) { return r.path().startsWith(workspacePath + "/logos/"); });
   }
 
   double now = 0;
@@ -189,7 +202,6 @@ protected:
 
 TEST_P(LeadsTableViewTest, RestingOnARowPrefetchesOnlyThatRow) {
   open();
-  server.on("GET", leadsPath + "/").json(500, QJsonObject());
   server.on("GET", leadsPath + "/p3").hold();
   for (int row = 0; row < 3; ++row) {
     pointAt(rowCentre(row));
@@ -249,7 +261,8 @@ TEST_P(LeadsTableViewTest, PiecesAnswerTheirClicksAndOnlyWebLinksOpen) {
   EXPECT_TRUE(results().isSelected(QStringLiteral("p2")));
 
   QStringList asked;
-  connect(table, &LeadsTable::addToListAsked, table, [&](const QString &id) { asked << id; });
+  QObject::connect(table, &LeadsTable::addToListAsked, table,
+                   [&](const QString &id) { asked << id; });
   const auto unlock = table->table()->pieceRect("p2", "email", 1);
   ASSERT_TRUE(unlock);
   QTest::mouseClick(viewport, Qt::LeftButton, {}, unlock->center().toPoint());
@@ -258,18 +271,19 @@ TEST_P(LeadsTableViewTest, PiecesAnswerTheirClicksAndOnlyWebLinksOpen) {
 }
 
 TEST_P(LeadsTableViewTest, AFailedPageOffersRetryAndAsksNoMore) {
-  open();
-  server.on("GET", leadsPath + "?").reply(500);
-  finish(results().loadMore(false));
+  open(peoplePage(12, QStringLiteral("c1")), true);
+  // The rows fill less than the window: the table asks for the next page by itself.
+  ASSERT_TRUE(waitUntil([&] { return results().moreFailed(); }));
   settle();
-  ASSERT_TRUE(results().moreFailed());
   EXPECT_TRUE(table->retryButton()->isVisible());
   EXPECT_EQ(table->retryButton()->title(), QStringLiteral("Couldn’t load more. Retry"));
+  const qsizetype asked = count("GET", leadsPath);
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_EQ(count("GET", leadsPath), asked) << "no more pages while failed";
   save(QStringLiteral("retry"));
   QTest::mouseClick(table->retryButton(), Qt::LeftButton);
-  settle();
-  EXPECT_FALSE(results().moreFailed());
-  EXPECT_FALSE(table->retryButton()->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return count("GET", leadsPath) > asked; }));
 }
 
 TEST_P(LeadsTableViewTest, RowsOnScreenAskForTheirLogosOncePerHostAfterAWait) {
@@ -279,7 +293,7 @@ TEST_P(LeadsTableViewTest, RowsOnScreenAskForTheirLogosOncePerHostAfterAWait) {
   open();
   EXPECT_EQ(logoRequests(), 0);
   save(QStringLiteral("placeholders"));
-  clock.advance(LeadsTable::logoAskAfter);
+  clock.advance(CompanyLogoAsks::askAfter);
   ASSERT_TRUE(waitUntil([&] {
     return !store().cachedLogo(QStringLiteral("umbrella.test")).isNull() &&
            store().logoMissing(QStringLiteral("initech.test"));

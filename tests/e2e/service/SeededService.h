@@ -67,6 +67,7 @@ private:
   void setupMailboxes();
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
+  void setupLeadResults();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;

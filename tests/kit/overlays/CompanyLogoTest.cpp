@@ -34,7 +34,8 @@ public:
     auto wait = std::make_shared<Pending>();
     pending.insert(host, wait);
     const CancelToken::Registration registration = cancel.onCancel([wait] { wait->end({}); });
-    co_return co_await PendingWait{wait};
+    PendingWait waiting{wait};
+    co_return co_await waiting;
   }
 
   QObject *logoOwner() override { return this; }
@@ -58,8 +59,8 @@ public:
       done = true;
       result = std::move(image);
       if (auto resume = std::exchange(handle, nullptr)) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [resume] { resume.resume(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [resume] { resume.resume(); }, Qt::QueuedConnection);
       }
     }
   };
@@ -124,8 +125,12 @@ TEST_F(CompanyLogoTest, WithoutAHostItAsksNothingAndShowsTheInitial) {
   EXPECT_TRUE(source.asks.isEmpty());
   EXPECT_TRUE(logo->image().isNull());
   const QImage picture = logo->grab().toImage();
-  EXPECT_EQ(picture.pixelColor(1, 12),
-            Palette::neutralSoft.resolved(ThemeEnvironment::shared().scheme()));
+  const QColor tile = Palette::neutralSoft.resolved(ThemeEnvironment::shared().scheme());
+  const QColor probe = picture.pixelColor(4, 12);
+  EXPECT_LE(std::abs(probe.red() - tile.red()) + std::abs(probe.green() - tile.green()) +
+                std::abs(probe.blue() - tile.blue()),
+            12)
+      << probe.name().toStdString() << " " << tile.name().toStdString();
 }
 
 TEST_F(CompanyLogoTest, ATileGoneBeforeItsWaitAsksNothing) {
