@@ -92,7 +92,6 @@ void unlockChip(CellBuilder &cell) {
                              leadCellsUnlockPadX, leadCellsUnlockHeight, Palette::textPrimary,
                              Palette::textPrimary));
   cell.target(QString::fromLatin1(unlockTarget));
-  cell.tooltip(QStringLiteral("Unlock the email and phone"));
 }
 
 void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon) {

@@ -268,7 +268,7 @@ bool LeadsTable::canEdit(const LeadsStore *store) {
 }
 
 QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *store,
-                                           LeadResults *results, Unlock) {
+                                           LeadResults *results) {
   auto context = std::make_shared<LeadsTableContext>();
   context->store = store;
   context->results = results;
@@ -295,11 +295,11 @@ QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *
 }
 
 QList<VtoColumn<Lead>> LeadsTable::visibleColumns(const QString &database, LeadsStore *store,
-                                                  LeadResults *results, Unlock unlock) {
+                                                  LeadResults *results) {
   const QSet<QString> shown =
       store != nullptr ? store->shownColumns(database) : LeadsStore::defaultColumns(database);
   QList<VtoColumn<Lead>> kept;
-  for (VtoColumn<Lead> &column : columns(database, store, results, std::move(unlock))) {
+  for (VtoColumn<Lead> &column : columns(database, store, results)) {
     if (column.id == QLatin1String("select") || column.id == QLatin1String("name") ||
         shown.contains(column.id)) {
       kept.append(std::move(column));
@@ -406,7 +406,10 @@ void LeadsTable::render() {
   renderColumns();
   renderRows();
   renderPaging();
-  logos_->restart();
+  // Pages appended below leave the rows on screen as they are: a wait already running goes on.
+  if (!logos_->waiting()) {
+    logos_->restart();
+  }
 }
 
 void LeadsTable::renderColumns() {
@@ -415,12 +418,7 @@ void LeadsTable::renderColumns() {
   }
   const QString database = results_->search().database();
   QPointer<LeadsTable> self(this);
-  QList<VtoColumn<Lead>> columns =
-      visibleColumns(database, store_, results_, [self](const QString &id) {
-        if (self) {
-          emit self->addToListAsked(id);
-        }
-      });
+  QList<VtoColumn<Lead>> columns = visibleColumns(database, store_, results_);
   // The cells read the lock and the role when they are built: a change of either makes them
   // again, as a change of the shown columns does.
   QStringList ids;

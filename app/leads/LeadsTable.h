@@ -31,8 +31,6 @@ class LeadsTable final : public QWidget {
   Q_OBJECT
 
 public:
-  using Unlock = std::function<void(const QString &leadId)>;
-
   static constexpr double rowHeight = 36;
 
   // The table takes `empty` in as the view shown without rows.
@@ -40,13 +38,13 @@ public:
              Clock &clock = Clock::system());
   ~LeadsTable() override;
 
-  // Every column of a database key, in its table order; `unlock` is what a lead's "Unlock"
-  // chip calls.
+  // Every column of a database key, in its table order. A click on a lead's "Unlock" chip is
+  // the table's, as `addToListAsked`.
   static QList<VtoColumn<Lead>> columns(const QString &database, LeadsStore *store,
-                                        LeadResults *results, Unlock unlock);
+                                        LeadResults *results);
   // The columns shown: "select", "name" and the store's choice for the database.
   static QList<VtoColumn<Lead>> visibleColumns(const QString &database, LeadsStore *store,
-                                               LeadResults *results, Unlock unlock);
+                                               LeadResults *results);
   // The ids of a database key's columns, in table order.
   static QStringList columnIds(const QString &database);
   // The header of a column under a database key.

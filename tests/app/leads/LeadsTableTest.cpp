@@ -101,7 +101,7 @@ protected:
   }
 
   QList<VtoColumn<Lead>> visible(const QString &database) {
-    return LeadsTable::visibleColumns(database, &store(), &results(), {});
+    return LeadsTable::visibleColumns(database, &store(), &results());
   }
 
   std::unique_ptr<MainWindow> window;
@@ -284,7 +284,7 @@ TEST_P(LeadsTableLockTest, LocksFollowTheRoleThePoolAndThePage) {
     }
     store().use(c.pool.value_or(QStringLiteral("new")));
     LeadResults *set = c.listPage ? store().listResults(QStringLiteral("l1")) : &results();
-    const auto columns = LeadsTable::columns("all", &store(), set, {});
+    const auto columns = LeadsTable::columns("all", &store(), set);
     Lead row = lead(QStringLiteral("r"));
     row.locked = c.rowLocked;
     row.phone = c.phone;
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, LeadsTableLockTest, ::testing::Values(true, fals
 
 TEST_F(LeadsTableTest, LongTextsAreCutTo90CharactersBeforeLayout) {
   loadedStore();
-  const auto columns = LeadsTable::columns("all", &store(), &results(), {});
+  const auto columns = LeadsTable::columns("all", &store(), &results());
   Lead row = lead(QStringLiteral("t"));
   row.title = QString(119, QLatin1Char('a')) + QStringLiteral("e\u0301");
   const QStringList title = cellOf(columns, "title", row);
