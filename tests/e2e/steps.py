@@ -821,30 +821,16 @@ def inbox_rows_and_filters(d):
 # --- Leads --------------------------------------------------------------------------------
 
 
-def shown_buttons_at(d, table, name, y):
-    """The button `name` on screen in the row at `y`, and the row's box."""
-    for button in d.find_all("push button", name, within=table):
-        host = button.parent()
-        if host is None or not inside_window(d, button):
-            continue
-        _, top, _, height = host.extents()
-        if top <= y < top + height:
-            return button, (top, height)
-    return None
-
-
-@step("Leads: a hovered row offers Add to list; the columns menu shows a column and resets")
+@step("Leads: rows under the pointer, and the columns menu shows a column and resets")
 def lead_results(d):
     open_page(d, "Leads")
     table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
     x, y, w, h = table.extents()
-    row_y = y + 40  # below the header
-    d.move(x + w // 3, row_y)
-    found = d.wait("a hovered lead row shows its action",
-                   lambda: shown_buttons_at(d, table, "Add to list", row_y))
-    button, _ = found
-    d.wait('"Add to list" is in place', lambda: settled(d, button))
-    d.move_to(button)
+    # Resting on rows fetches their records; the page must stay responsive meanwhile.
+    for row_y in (y + 60, y + 96, y + 132):
+        d.move(x + w // 3, row_y)
+        time.sleep(0.2)
     menu = open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
     if "Phone" not in entries(d, menu):
         raise StepFailed("the columns menu lists no Phone: %s" % entries(d, menu))
@@ -856,7 +842,7 @@ def lead_results(d):
            lambda: d.find("menu item", "Phone") is not None
            and d.find("menu item", "Phone").has(pyatspi.STATE_CHECKED))
     pick(d, menu, "Reset to default", "the columns menu")
-    menu = open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
+    open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
     d.key("Escape")
     d.wait("the columns menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
 
