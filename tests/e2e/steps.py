@@ -821,7 +821,7 @@ def inbox_rows_and_filters(d):
 # --- Leads --------------------------------------------------------------------------------
 
 
-@step("Leads: rows under the pointer, and the columns menu shows a column and resets")
+@step("Leads: rows under the pointer, and the columns menu shows a column and hides it again")
 def lead_results(d):
     open_page(d, "Leads")
     table = d.wait_for("filler", "Lead results")
@@ -841,8 +841,7 @@ def lead_results(d):
     d.wait('"Phone" is ticked and the menu stays open',
            lambda: d.find("menu item", "Phone") is not None
            and d.find("menu item", "Phone").has(pyatspi.STATE_CHECKED))
-    pick(d, menu, "Reset to default", "the columns menu")
-    open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
+    pick_keep_open(d, menu, "Phone")
     d.key("Escape")
     d.wait("the columns menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
 
