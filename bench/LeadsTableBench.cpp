@@ -118,7 +118,13 @@ void BM_LeadsTableFrame(benchmark::State &state) {
   }
   first.nextCursor = QStringLiteral("more");
   results.page().set(first);
-  results.selectFirst(50'000);
+  // The first 50 000 leads ticked by id: a selection by count would read the row index, which
+  // this bench's appends (made on the page directly, not through a load) leave stale.
+  QSet<QString> ticked;
+  for (int i = 0; i < 50'000; ++i) {
+    ticked.insert(QStringLiteral("L%1").arg(i));
+  }
+  results.replaceSelection(ticked);
 
   QWidget window;
   window.resize(leadsBenchWindow);
