@@ -7,6 +7,8 @@
 #include "models/campaigns/CampaignLead.h"
 #include "models/leads/LeadWords.h"
 #include "overlays/images/Avatar.h"
+#include "overlays/images/CompanyLogo.h"
+#include "overlays/images/CompanyLogoSource.h"
 #include "tables/layouts/SelectMark.h"
 #include "tables/table/TableCell.h"
 
@@ -76,6 +78,21 @@ CellCustom leadColumnsPill(const QString &key, const QString &text, BadgeTone to
             inner, Qt::AlignCenter | Qt::TextSingleLine,
             QFontMetricsF(leadColumnsPillFont()).elidedText(text, Qt::ElideRight, inner.width()));
       }};
+}
+
+// The company's logo tile: the picture the leads page's store holds, else the initial.
+CellCustom leadColumnsLogo(const State &state, const CampaignLead &lead) {
+  const std::optional<QString> host = LeadWords::host(lead.website);
+  const QImage logo = host && state.logos != nullptr && state.logosOwner
+                          ? state.logos->cachedLogo(*host)
+                          : QImage();
+  const QString name = lead.company.value_or(QString());
+  return CellCustom{QStringLiteral("logo\n") + host.value_or(QString()) + QLatin1Char('\n') + name +
+                        QLatin1Char('\n') + QString::number(logo.cacheKey()),
+                    QSizeF(leadColumnsAvatar, leadColumnsAvatar),
+                    [logo, name](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                      CompanyLogo::paint(painter, rect, logo, name, scheme);
+                    }};
 }
 
 BadgeTone leadColumnsInterestTone(const CampaignLead &lead) {
@@ -157,11 +174,10 @@ QList<VtoColumn<CampaignLead>> columns(std::shared_ptr<const State> state) {
   list << Column(
       QStringLiteral("title"), QStringLiteral("Title"), fixed(180), ColumnAlign::start, 0.6,
       [](CellBuilder &cell, const CampaignLead &lead) { leadColumnsText(cell, lead.title); });
-  // The company's logo needs the leads page's image source, which the leads page does not
-  // offer the campaign's tab yet; the company's name stands alone.
   list << Column(QStringLiteral("company"), QStringLiteral("Company"), fixed(210),
-                 ColumnAlign::start, 0.6, [](CellBuilder &cell, const CampaignLead &lead) {
+                 ColumnAlign::start, 0.6, [state](CellBuilder &cell, const CampaignLead &lead) {
                    if (leadColumnsHasText(lead.company)) {
+                     cell.add(leadColumnsLogo(*state, lead));
                      leadColumnsText(cell, lead.company);
                    } else {
                      leadColumnsText(cell, LeadWords::host(lead.website));

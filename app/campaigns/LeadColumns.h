@@ -2,6 +2,7 @@
 
 #include "tables/table/VtoColumn.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 namespace vto {
 
+class CompanyLogoSource;
 struct CampaignLead;
 
 // The thirteen columns of a campaign's leads table and the words of their cells. The cells read
@@ -20,6 +22,9 @@ struct State {
   QSet<QString> selected;
   // The steps of the campaign.
   qint64 steps = 0;
+  // Where company logos come from (the leads page's store), while it lives.
+  CompanyLogoSource *logos = nullptr;
+  QPointer<QObject> logosOwner;
 };
 
 // The click target of the tick box, and of the cell pieces that explain themselves.

@@ -7,6 +7,7 @@
 #include "campaigns/CampaignsPageStore.h"
 #include "campaigns/LeadDrawer.h"
 #include "core/AppModel.h"
+#include "core/Page.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Format.h"
@@ -24,14 +25,19 @@
 #include "models/campaigns/Campaign.h"
 #include "models/campaigns/CampaignLead.h"
 #include "models/campaigns/CampaignList.h"
+#include "models/leads/LeadWords.h"
 #include "models/workspace/Role.h"
+#include "overlays/images/CompanyLogoAsks.h"
+#include "overlays/images/CompanyLogoSource.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "tables/table/RowActionsButton.h"
+#include "tables/table/TileList.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -80,6 +86,21 @@ LeadsTab::LeadsTab(std::shared_ptr<CampaignStore> store, const Campaign &campaig
       campaign_(std::make_shared<const Campaign>(campaign)),
       state_(std::make_shared<LeadColumns::State>()) {
   state_->steps = campaign.stepList().size();
+  // Company logos come from the leads page's store, the one the session holds for that page.
+  if (model != nullptr && model->session() != nullptr) {
+    if (auto *logos = dynamic_cast<CompanyLogoSource *>(model->session()->store(Page::leads))) {
+      state_->logos = logos;
+      state_->logosOwner = logos->logoOwner();
+    }
+  }
+  logos_ = std::make_unique<CompanyLogoAsks>(
+      model != nullptr ? model->clock() : Clock::system(),
+      [this] {
+        watchScrolling(); // the tile list is there once rows have shown
+        return hostsOnScreen();
+      },
+      [this] { table_->setColumns(LeadColumns::columns(state_)); });
+  logos_->setSource(state_->logosOwner ? state_->logos : nullptr);
   setObjectName(QStringLiteral("tab-leads"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(int(Tokens::Space::s6), 0, int(Tokens::Space::s6),
@@ -239,8 +260,46 @@ void LeadsTab::connectStore() {
   }
 }
 
+void LeadsTab::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  logos_->stop();
+}
+
+QSet<QString> LeadsTab::hostsOnScreen() const {
+  QSet<QString> hosts;
+  TileList *tiles = table_->tileList();
+  if (tiles == nullptr || !table_->rows() || !state_->logosOwner) {
+    return hosts;
+  }
+  const auto [from, to] = tiles->visibleRows();
+  for (int i = std::max(0, from); i < to && i < table_->rowCount(); ++i) {
+    const CampaignLead &lead = table_->rowAt(i);
+    if (!lead.company || lead.company->isEmpty()) {
+      continue;
+    }
+    if (const std::optional<QString> host = LeadWords::host(lead.website)) {
+      if (state_->logos->cachedLogo(*host).isNull()) {
+        hosts.insert(*host);
+      }
+    }
+  }
+  return hosts;
+}
+
+void LeadsTab::watchScrolling() {
+  TileList *tiles = table_->tileList();
+  if (tiles == nullptr || tiles == watched_) {
+    return;
+  }
+  watched_ = tiles;
+  connect(tiles->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { logos_->restart(); });
+}
+
 void LeadsTab::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  watchScrolling();
+  logos_->restart();
   // A held page, from an earlier visit with its filters, shows as it is.
   if (store_->leads()->page()->value() == nullptr && !store_->leads()->page()->refreshing() &&
       !load_.isRunning()) {
@@ -277,6 +336,9 @@ void LeadsTab::render() {
   renderBulkBar();
   renderRows();
   renderEmpty();
+  if (isVisible()) {
+    logos_->restart();
+  }
 }
 
 void LeadsTab::renderToolbar() {

@@ -15,6 +15,7 @@ namespace vto {
 
 class AppModel;
 class CampaignStore;
+class CompanyLogoAsks;
 class TextBlock;
 class VtoButton;
 class VtoMenuButton;
@@ -66,6 +67,7 @@ public:
 
 protected:
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   enum class EmptyKind { error, noMatch, archived, none };
@@ -79,6 +81,9 @@ private:
   void renderBulkBar();
   void renderRows();
   void renderEmpty();
+  // The logo hosts of the rows on screen without a picture yet.
+  QSet<QString> hostsOnScreen() const;
+  void watchScrolling();
   // Runs a change of leads, `pressed` showing that it works until it ends.
   void runChange(VtoButton *pressed, std::function<QCoro::Task<>(CampaignStore &)> work);
 
@@ -88,6 +93,8 @@ private:
   std::shared_ptr<const Campaign> campaign_;
   std::shared_ptr<LeadColumns::State> state_;
   TaskHandle load_;
+  std::unique_ptr<CompanyLogoAsks> logos_;
+  QPointer<QObject> watched_;
   QPointer<VtoButton> pressed_;
   std::optional<EmptyKind> empty_;
   std::optional<bool> actionsShown_;

@@ -9,13 +9,15 @@ class AppModel;
 class LeadListsTab;
 class LeadsStore;
 
-// The leads page's body for its Lists tab: the tab while the store's `tab` is lists, and an
-// empty body otherwise. It follows the store's tab as it changes.
+// The leads page's body until the page has its tab bar: the Lists tab while the store's `tab`
+// is lists, and `searchBody` (the results, when given) otherwise. It follows the store's tab
+// as it changes.
 class LeadListsView final : public QWidget {
   Q_OBJECT
 
 public:
-  LeadListsView(LeadsStore *store, AppModel *model, QWidget *parent = nullptr);
+  LeadListsView(LeadsStore *store, AppModel *model, QWidget *searchBody = nullptr,
+                QWidget *parent = nullptr);
 
   LeadListsTab *tab() const { return tab_; }
 
@@ -24,6 +26,7 @@ private:
 
   QPointer<LeadsStore> store_;
   LeadListsTab *tab_;
+  QWidget *searchBody_;
 };
 
 } // namespace vto

@@ -106,7 +106,9 @@ LeadsStore::LeadsStore(QObject *parent)
       archivedLists_(new Resource<LeadListPage>(neverEmpty<LeadListPage>, this)),
       imports_(new Resource<LeadImportPage>(neverEmpty<LeadImportPage>, this)),
       railed_(StandardDefaults::value(QLatin1String(railKey), false).toBool()),
-      columnChoice_(readColumnChoice()) {}
+      columnChoice_(readColumnChoice()) {
+  logoCache_.setMaxCost(logoCacheSize);
+}
 
 LeadsStore::~LeadsStore() = default;
 
@@ -327,6 +329,8 @@ void LeadsStore::refresh() {
 
 void LeadsStore::trim() {
   facetCache_.clear();
+  details_.clear();
+  logoCache_.clear();
 }
 
 } // namespace vto

@@ -5,11 +5,14 @@
 
 #include "core/PageStore.h"
 
+#include "overlays/images/CompanyLogoSource.h"
+
 #include "api/APIError.h"
 #include "api/APIRequest.h"
 #include "api/Clock.h"
 #include "api/Resource.h"
 #include "api/TaskHandle.h"
+#include "models/leads/Lead.h"
 #include "models/leads/LeadCount.h"
 #include "models/leads/LeadImport.h"
 #include "models/leads/LeadList.h"
@@ -18,7 +21,9 @@
 #include "models/leads/UnlockUsage.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -47,7 +52,7 @@ struct UnlockResult;
 // unlock usage), the saved searches, the lead lists and the import history, the facet cache,
 // the search edits of the filter panel, and the view choices kept in the settings (the filter
 // rail, the result columns per database). It shows nothing itself. Main thread only.
-class LeadsStore final : public QObject, public PageStore {
+class LeadsStore final : public QObject, public PageStore, public CompanyLogoSource {
   Q_OBJECT
 
 public:
@@ -212,11 +217,46 @@ public:
   bool importPolling() const { return importPoll_.isRunning(); }
   QCoro::Task<> cancelImport(LeadImport item, CancelToken cancel = {});
 
+  // Full records of single leads: a small cache, filled by the lead card and by the prefetch
+  // of the row the pointer rests on. A record asked before an unlock and answered after it is
+  // returned but not cached (it still holds the locked contacts).
+  static constexpr int detailsAtMost = 300;
+  std::optional<LeadRecord> cachedDetail(const QString &id) const;
+  qsizetype cachedDetailCount() const { return details_.size(); }
+  QCoro::Task<std::expected<LeadRecord, APIError>> detail(QString id, CancelToken cancel = {});
+  // Fetches the record once the pointer has rested 0.09 s; replaces a pending prefetch of
+  // another row, unless the record is cached already.
+  void prefetchDetail(const QString &id);
+  // The pointer left the rows (or the table went): the pending prefetch ends, its request
+  // aborted.
+  void cancelPrefetch();
+  bool prefetchPending() const { return hoverTask_.isRunning(); }
+
+  // Company logos by web host, loaded from the service's "/logos/" path into a memory cache.
+  static constexpr int logoCacheSize = 500;
+  static constexpr int logosInFlight = 4;
+  static constexpr qsizetype logoMissingAtMost = 20000;
+  static constexpr qint64 logoBodyLimit = 2 * 1024 * 1024;
+  QImage cachedLogo(const QString &host) const override;
+  // The logo, waiting for its load; none when the host has none, failed before, or `cancel`
+  // fired first. A load whose every asker left before its turn sends nothing.
+  QCoro::Task<QImage> logo(QString host, CancelToken cancel) override;
+  QObject *logoOwner() override { return this; }
+  // One request for `host` through `session` and its decoded tile; none on any failure.
+  static QCoro::Task<QImage> fetchLogo(QString host, QPointer<WorkspaceSession> session,
+                                       CancelToken cancel = {});
+  // The logo tile: the picture fitted and centred on a white 48-pixel square with rounded
+  // corners, at pixel ratio 2; none when the bytes hold no picture within the decode limit.
+  static QImage renderLogoThumbnail(const QByteArray &data, double side = 24);
+  bool logoMissing(const QString &host) const { return logoMissing_.contains(host); }
+  qsizetype logoMissingCount() const { return logoMissing_.size(); }
+  qsizetype logoLoadsRunning() const;
+
   // Runs `work` as the store's own: it is cancelled when the store or its session goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
 
   // PageStore: the Search page has ended its first load; Refresh reloads the list open, else
-  // everything; memory pressure empties the facet cache.
+  // everything; memory pressure empties the facet cache, the lead records and the logos.
   bool hasData() const override;
   void refresh() override;
   void trim() override;
@@ -295,6 +335,24 @@ private:
   qint64 importLoads_ = 0;
   std::vector<TaskHandle> work_;
   CancelToken::Registration sessionEnd_;
+
+  // Lead records and the hover prefetch. An unlock moves the epoch: an answer of an older
+  // epoch is not cached.
+  QHash<QString, LeadRecord> details_;
+  TaskHandle hoverTask_;
+  qint64 detailsEpoch_ = 0;
+  void dropDetails(const QList<QString> &ids);
+
+  // Company logos.
+  struct LogoLoad;
+  QCache<QString, QImage> logoCache_;
+  QSet<QString> logoMissing_;
+  QHash<QString, std::shared_ptr<LogoLoad>> logoTasks_;
+  // Loads waiting for a free place, the newest last.
+  std::vector<std::shared_ptr<LogoLoad>> logoQueue_;
+  int logoRunning_ = 0;
+  void startNextLogos();
+  QCoro::Task<> runLogo(std::shared_ptr<LogoLoad> load);
 };
 
 } // namespace vto

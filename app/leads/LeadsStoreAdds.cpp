@@ -245,6 +245,7 @@ void LeadsStore::applyUnlock(const UnlockResult &result) {
   for (const auto &[id, set] : listPages_) {
     revealIn(*set);
   }
+  dropDetails(items.keys());
   setUnlockUsage(result.usage);
 }
 

@@ -14,10 +14,13 @@
 #include "inbox/InboxPageStores.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
-#include "leads/LeadListsView.h"
 #include "insights/DashboardPage.h"
 #include "insights/DashboardStore.h"
+#include "leads/ColumnsMenu.h"
+#include "leads/LeadListsView.h"
+#include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
+#include "leads/LeadsTable.h"
 #include "shell/PageView.h"
 
 #include "design/controls/VtoSelect.h"
@@ -49,16 +52,19 @@ const std::vector<PageRoutes::Route> &table() {
          auto *page = new InboxPage(InboxPageStores::of(session)->inbox(), &model);
          return new PageView(QStringLiteral("Inbox"), page->headerActions(), page, false);
        }},
-      // The leads page shows its Lists tab when that is the tab chosen; showing it starts its
-      // store's first load (which the boot intro waits for when the app opens on it).
+      // The leads page shows the Search results' table under its title, with the columns
+      // menu, or its Lists tab when that is the tab chosen; showing it starts its store's first
+      // load (which the boot intro waits for when the app opens on it).
       {Page::leads, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         if (LeadsStore *store = LeadsStore::of(session)) {
-           store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
-           return new PageView(QStringLiteral("Leads"), nullptr, new LeadListsView(store, &model),
-                               false);
+         LeadsStore *store = LeadsStore::of(session);
+         if (store == nullptr) {
+           return nullptr;
          }
-         return nullptr;
+         store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
+         auto *table = new LeadsTable(store, &store->results(), nullptr, nullptr, model.clock());
+         return new PageView(QStringLiteral("Leads"), new ColumnsMenu(store, &store->results()),
+                             new LeadListsView(store, &model, table), false);
        }},
       {Page::analytics, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

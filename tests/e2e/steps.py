@@ -943,6 +943,34 @@ def drafts_history(d):
     d.wait_for("push button", "Grace Hopper", prefix=True)
 
 
+# --- Leads --------------------------------------------------------------------------------
+
+
+@step("Leads: rows under the pointer, and the columns menu shows a column and hides it again")
+def lead_results(d):
+    open_page(d, "Leads")
+    table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
+    x, y, w, h = table.extents()
+    # Resting on rows fetches their records; the page must stay responsive meanwhile.
+    for row_y in (y + 60, y + 96, y + 132):
+        d.move(x + w // 3, row_y)
+        time.sleep(0.2)
+    menu = open_menu(d, d.wait_for("push button", "Columns"), "the columns menu")
+    if "Phone" not in entries(d, menu):
+        raise StepFailed("the columns menu lists no Phone: %s" % entries(d, menu))
+    row = d.find("menu item", "Phone", within=menu)
+    d.move_to(row)
+    d.wait('"Phone" lights up under the pointer', lambda: row.has(FOCUSED))
+    d.click(row)
+    d.wait('"Phone" is ticked and the menu stays open',
+           lambda: d.find("menu item", "Phone") is not None
+           and d.find("menu item", "Phone").has(pyatspi.STATE_CHECKED))
+    pick_keep_open(d, menu, "Phone")
+    d.key("Escape")
+    d.wait("the columns menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+
+
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
 def palette_keys(d):
     d.park_pointer()

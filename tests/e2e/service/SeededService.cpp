@@ -26,7 +26,9 @@
 #include "models/workspace/ReplyLabel.h"
 #include "session/AuthRecords.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -906,12 +908,96 @@ void SeededService::setupMailboxes() {
 
 // --- Leads ------------------------------------------------------------------------------------
 
+namespace {
+
+// 240 seeded leads, answered 30 at first and then by the limit asked, with a cursor that is the
+// next row's place. Every third lead is locked; some have no company, some no website.
+constexpr int seededLeadCount = 240;
+
+QJsonObject seededLead(int i) {
+  static const QStringList first{"Ada",     "Grace",  "Alan",    "Edsger",
+                                 "Barbara", "Donald", "Frances", "Ken"};
+  static const QStringList last{"Lovelace", "Hopper", "Turing", "Dijkstra",
+                                "Liskov",   "Knuth",  "Allen",  "Thompson"};
+  static const QStringList companies{"Acme",     "Globex", "Initech",          "",
+                                     "Umbrella", "Hooli",  "Stark Industries", "Wayne Enterprises"};
+  static const QStringList hosts{
+      "acme.example",     "globex.example", "initech.example", "",
+      "umbrella.example", "hooli.example",  "stark.example",   "wayne.example"};
+  static const QStringList titles{"Chief Technology Officer", "Head of Growth", "VP Engineering",
+                                  "Founder", "Marketing Lead"};
+  const int k = i % first.size();
+  QJsonObject row{{"id", QStringLiteral("L%1").arg(i)},
+                  {"email", QStringLiteral("%1.%2@%3")
+                                .arg(first[k].toLower(), last[k].toLower(),
+                                     hosts[k].isEmpty() ? "mail.example" : hosts[k])},
+                  {"locked", i % 3 == 2},
+                  {"esp", i % 2 ? "google" : "microsoft"},
+                  {"verification", i % 5 == 4 ? "risky" : "ok"},
+                  {"firstName", first[k]},
+                  {"lastName", last[k]},
+                  {"fullName", first[k] + QLatin1Char(' ') + last[k]},
+                  {"title", titles[i % titles.size()]},
+                  {"city", "London"},
+                  {"country", "United Kingdom"},
+                  {"linkedinUrl", QStringLiteral("https://www.linkedin.com/in/%1-%2/")
+                                      .arg(first[k].toLower(), last[k].toLower())},
+                  {"phone", i % 4 == 0 ? "" : "+44 20 7946 0000"},
+                  {"source", i % 2 ? "linkedin" : "csv"},
+                  {"createdAt", "2026-03-01T09:00:00Z"}};
+  if (!companies[k].isEmpty()) {
+    row.insert("company", companies[k]);
+  }
+  if (!hosts[k].isEmpty()) {
+    row.insert("website", QStringLiteral("https://www.") + hosts[k]);
+  }
+  return row;
+}
+
+QJsonObject seededLeadPage(const QUrlQuery &query) {
+  const int from = query.queryItemValue(QStringLiteral("cursor")).toInt();
+  const int limit = std::max(1, query.hasQueryItem(QStringLiteral("limit"))
+                                    ? query.queryItemValue(QStringLiteral("limit")).toInt()
+                                    : 30);
+  QJsonArray items;
+  for (int i = from; i < std::min(seededLeadCount, from + limit); ++i) {
+    items.append(seededLead(i));
+  }
+  QJsonObject page{{"items", items},
+                   {"count", QJsonObject{{"value", seededLeadCount}, {"exact", true}}}};
+  if (from + limit < seededLeadCount) {
+    page.insert("nextCursor", QString::number(from + limit));
+  }
+  return page;
+}
+
+// A coloured square with the host's initial for most hosts; hooli.example has none.
+test::ScriptedReply seededLogo(const QString &host) {
+  test::ScriptedReply reply;
+  if (host == QLatin1String("hooli.example")) {
+    reply.status = 404;
+    return reply;
+  }
+  QImage image(96, host == QLatin1String("globex.example") ? 40 : 96, QImage::Format_ARGB32);
+  image.fill(QColor::fromHsv(int(qHash(host) % 360), 160, 220));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  reply.status = 200;
+  reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "image/png"));
+  reply.body = bytes;
+  return reply;
+}
+
+} // namespace
+
 // What the leads page's store loads once a workspace opens: an empty lead database, no saved
 // searches, an allowance with nothing used.
 void SeededService::setupLeads() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const std::vector<Endpoint> rows{
-      {"GET", {"leads"}, read, [](Call &) { return json(200, LeadSearchPage{}.toJson()); }},
+      {"GET", {"leads"}, read, [](Call &call) { return json(200, seededLeadPage(call.query)); }},
       {"GET",
        {"leads", "pools"},
        read,
@@ -937,6 +1023,26 @@ void SeededService::setupLeads() {
        {"lead-searches"},
        read,
        [](Call &) { return json(200, SavedSearchPage{}.toJson()); }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+  setupLeadResults();
+}
+
+// One lead's full record and the company logos of the seeded leads.
+void SeededService::setupLeadResults() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"leads", "{}"},
+       read,
+       [](Call &call) {
+         QJsonObject record = seededLead(call.argument(0).mid(1).toInt());
+         record.insert("lists", QJsonArray());
+         record.insert("campaigns", QJsonArray());
+         record.insert("updatedAt", nowText());
+         return json(200, record);
+       }},
+      {"GET", {"logos", "{}"}, read, [](Call &call) { return seededLogo(call.argument(0)); }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }

@@ -81,6 +81,7 @@ private:
   void setupAgent();
   void setupDrafts();
   SeededDrafts &draftsOf(const Call &call);
+  void setupLeadResults();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;

@@ -1,0 +1,291 @@
+#include "leads/LeadCells.h"
+
+#include "api/Format.h"
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/Icon.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/VtoType.h"
+#include "models/leads/Lead.h"
+#include "models/leads/LeadWords.h"
+#include "overlays/images/Graphemes.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QUrl>
+
+#include <cmath>
+
+namespace vto::LeadCells {
+
+namespace {
+
+constexpr double leadCellsMarkIcon = 14;
+constexpr double leadCellsLinkIcon = 13;
+constexpr double leadCellsChipIcon = 12;
+constexpr double leadCellsIconStroke = 2;
+constexpr double leadCellsMarkGap = 4;
+constexpr double leadCellsChipGap = 6;
+constexpr double leadCellsUnlockPadX = 8;
+constexpr double leadCellsUnlockHeight = 32;
+constexpr double leadCellsSourcePadX = 8;
+constexpr double leadCellsSourcePadY = 3;
+constexpr double leadCellsMinCut = 40;
+const QString leadCellsInstagramPrefix = QStringLiteral("https://www.instagram.com/");
+const QString leadCellsLinkedInDomain = QStringLiteral("linkedin.com/");
+
+const QFont &leadCellsChipFont() {
+  static const QFont font = VtoType::inter(11.5, QFont::DemiBold);
+  return font;
+}
+
+const QFont &leadCellsUnlockFont() {
+  static const QFont font = [] {
+    QFont f = VtoType::small();
+    f.setWeight(QFont::Medium);
+    return f;
+  }();
+  return font;
+}
+
+// An icon and a text side by side, as one piece.
+CellCustom leadCellsIconText(const QString &key, const QString &icon, double iconSize,
+                             const QString &text, const QFont &font, double gap, double padX,
+                             double height, ThemedColor iconColor, ThemedColor textColor) {
+  const QFontMetricsF metrics(font);
+  const double width = 2 * padX + iconSize + gap + std::ceil(metrics.horizontalAdvance(text));
+  return CellCustom{
+      key, QSizeF(width, std::max(height, std::ceil(metrics.height()))),
+      [=](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF iconRect(rect.left() + padX, rect.center().y() - iconSize / 2, iconSize,
+                              iconSize);
+        Icon(icon, iconSize, leadCellsIconStroke)
+            .paint(painter, iconRect, iconColor.resolved(scheme));
+        painter.setFont(font);
+        painter.setPen(textColor.resolved(scheme));
+        const QRectF textRect(iconRect.right() + gap, rect.top(),
+                              rect.right() - padX - iconRect.right() - gap, rect.height());
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, textRect.width()));
+        painter.restore();
+      }};
+}
+
+} // namespace
+
+void dash(CellBuilder &cell) {
+  cell.text(QStringLiteral("-"), Tokens::Typography::small, Palette::textHint);
+}
+
+void lockedMark(CellBuilder &cell) {
+  cell.add(leadCellsIconText(QStringLiteral("locked"), QString(Icons::lock), leadCellsMarkIcon,
+                             QStringLiteral("Locked"), VtoType::small(), leadCellsMarkGap, 0, 0,
+                             Palette::textMuted, Palette::textMuted));
+}
+
+void unlockChip(CellBuilder &cell) {
+  cell.add(leadCellsIconText(QStringLiteral("unlock"), QString(Icons::lockOpen), leadCellsMarkIcon,
+                             QStringLiteral("Unlock"), leadCellsUnlockFont(), leadCellsChipGap,
+                             leadCellsUnlockPadX, leadCellsUnlockHeight, Palette::textPrimary,
+                             Palette::textPrimary));
+  cell.target(QString::fromLatin1(unlockTarget));
+}
+
+void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon) {
+  const QFontMetricsF metrics(VtoType::small());
+  const double natural =
+      leadCellsLinkIcon + leadCellsChipGap + std::ceil(metrics.horizontalAdvance(label));
+  cell.add(CellCustom{
+      QStringLiteral("link\n") + icon + QLatin1Char('\n') + label,
+      QSizeF(std::min(natural, leadCellsLinkIcon + leadCellsChipGap + leadCellsMinCut),
+             std::ceil(metrics.height())),
+      [icon, label, natural](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF iconRect(rect.left(), rect.center().y() - leadCellsLinkIcon / 2,
+                              leadCellsLinkIcon, leadCellsLinkIcon);
+        Icon(icon, leadCellsLinkIcon, leadCellsIconStroke)
+            .paint(painter, iconRect, Palette::textHint.resolved(scheme));
+        painter.setFont(VtoType::small());
+        painter.setPen(Palette::textSecondary.resolved(scheme));
+        const QRectF textRect(
+            iconRect.right() + leadCellsChipGap, rect.top(),
+            std::min(rect.width(), natural) - leadCellsLinkIcon - leadCellsChipGap, rect.height());
+        painter.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetricsF(VtoType::small()).elidedText(label, Qt::ElideMiddle, textRect.width()));
+        painter.restore();
+      },
+      true});
+  cell.target(QString::fromLatin1(linkTarget));
+  cell.tooltip(url);
+}
+
+CellCustom sourceChip(const QString &source) {
+  QString icon = QString(Icons::user);
+  if (source == QLatin1String("linkedin")) {
+    icon = QString(Icons::linkedin);
+  } else if (source == QLatin1String("instagram")) {
+    icon = QString(Icons::instagram);
+  } else if (source == QLatin1String("csv")) {
+    icon = QString(Icons::fileSpreadsheet);
+  }
+  const QString text = LeadWords::label(LeadWords::source(), source);
+  const QFontMetricsF metrics(leadCellsChipFont());
+  const QSizeF size(std::ceil(2 * leadCellsSourcePadX + leadCellsChipIcon + leadCellsMarkGap +
+                              metrics.horizontalAdvance(text)),
+                    std::ceil(metrics.height() + 2 * leadCellsSourcePadY));
+  return CellCustom{
+      QStringLiteral("source\n") + source, size,
+      [icon, text](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlPaint::fill(painter, rect, rect.height() / 2, Palette::neutralSoft.resolved(scheme));
+        const QColor color = Palette::textSecondary.resolved(scheme);
+        const QRectF iconRect(rect.left() + leadCellsSourcePadX,
+                              rect.center().y() - leadCellsChipIcon / 2, leadCellsChipIcon,
+                              leadCellsChipIcon);
+        Icon(icon, leadCellsChipIcon, leadCellsIconStroke).paint(painter, iconRect, color);
+        painter.setFont(leadCellsChipFont());
+        painter.setPen(color);
+        const QRectF textRect(iconRect.right() + leadCellsMarkGap, rect.top(),
+                              rect.right() - leadCellsSourcePadX - iconRect.right() -
+                                  leadCellsMarkGap,
+                              rect.height());
+        painter.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetricsF(leadCellsChipFont()).elidedText(text, Qt::ElideRight, textRect.width()));
+        painter.restore();
+      }};
+}
+
+void cappedText(CellBuilder &cell, const std::optional<QString> &text) {
+  if (!text || text->isEmpty()) {
+    dash(cell);
+    return;
+  }
+  cell.text(capped(*text), Tokens::Typography::small, Palette::textSecondary);
+}
+
+CellCustom middleCut(const QString &key, const QString &text) {
+  const QFontMetricsF metrics(VtoType::small());
+  return CellCustom{key + QLatin1Char('\n') + text,
+                    QSizeF(std::min(leadCellsMinCut, std::ceil(metrics.horizontalAdvance(text))),
+                           std::ceil(metrics.height())),
+                    [text](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                      const QFontMetricsF metrics(VtoType::small());
+                      painter.setFont(VtoType::small());
+                      painter.setPen(Palette::textSecondary.resolved(scheme));
+                      painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                       metrics.elidedText(text, Qt::ElideMiddle, rect.width()));
+                    },
+                    true};
+}
+
+QString capped(const QString &text) {
+  // No text of at most this many code units has more characters than the cap.
+  if (text.size() <= textCap) {
+    return text;
+  }
+  return Graphemes::first(text, textCap).join(QString());
+}
+
+namespace {
+
+QHash<QString, QString> &leadCellsDayCache() {
+  static QHash<QString, QString> cache;
+  return cache;
+}
+
+} // namespace
+
+QString dayText(const QString &raw) {
+  QHash<QString, QString> &cache = leadCellsDayCache();
+  if (const auto hit = cache.constFind(raw); hit != cache.cend()) {
+    return *hit;
+  }
+  if (cache.size() > dayTextCacheAtMost) {
+    cache.clear();
+  }
+  const QString text = Format::day(raw);
+  cache.insert(raw, text);
+  return text;
+}
+
+qsizetype dayTextCacheSize() {
+  return leadCellsDayCache().size();
+}
+
+QString linkLabel(const QString &url) {
+  QStringView rest(url);
+  for (const QLatin1StringView prefix :
+       {QLatin1StringView("https://"), QLatin1StringView("http://"), QLatin1StringView("www.")}) {
+    if (rest.startsWith(prefix)) {
+      rest = rest.mid(prefix.size());
+    }
+  }
+  if (rest.toString().toLower().startsWith(leadCellsLinkedInDomain)) {
+    rest = rest.mid(leadCellsLinkedInDomain.size());
+  }
+  while (rest.startsWith(u'/')) {
+    rest = rest.mid(1);
+  }
+  while (rest.endsWith(u'/')) {
+    rest.chop(1);
+  }
+  return rest.toString();
+}
+
+std::optional<Link> linkedinLink(const Lead &lead) {
+  if (!lead.linkedinUrl) {
+    return std::nullopt;
+  }
+  return Link{*lead.linkedinUrl, linkLabel(*lead.linkedinUrl)};
+}
+
+std::optional<Link> instagramLink(const Lead &lead) {
+  if (lead.instagramUrl) {
+    QString label;
+    if (lead.instagramUsername) {
+      label = QLatin1Char('@') + *lead.instagramUsername;
+    } else {
+      label = LeadWords::host(lead.instagramUrl).value_or(*lead.instagramUrl);
+    }
+    return Link{*lead.instagramUrl, label};
+  }
+  if (lead.instagramUsername) {
+    // The name is one path segment, whatever it holds.
+    const QString url = leadCellsInstagramPrefix +
+                        QString::fromLatin1(QUrl::toPercentEncoding(*lead.instagramUsername));
+    return Link{url, QLatin1Char('@') + *lead.instagramUsername};
+  }
+  return std::nullopt;
+}
+
+std::optional<Link> websiteLink(const Lead &lead) {
+  if (!lead.website) {
+    return std::nullopt;
+  }
+  const QString &website = *lead.website;
+  const QString url =
+      website.contains(QLatin1String("://")) ? website : QStringLiteral("https://") + website;
+  return Link{url, LeadWords::host(lead.website).value_or(website)};
+}
+
+std::optional<Link> linkFor(const QString &column, const Lead &lead) {
+  if (column == QLatin1String("linkedin")) {
+    return linkedinLink(lead);
+  }
+  if (column == QLatin1String("instagram")) {
+    return instagramLink(lead);
+  }
+  if (column == QLatin1String("website")) {
+    return websiteLink(lead);
+  }
+  return std::nullopt;
+}
+
+} // namespace vto::LeadCells
