@@ -1183,7 +1183,6 @@ SeededDrafts &SeededService::draftsOf(const Call &call) {
 
 void SeededService::setupDrafts() {
   const Expected read{Expected::Credential::session, Key::none, false};
-  const Expected write{Expected::Credential::session, Key::byDefault, false};
   const Expected action{Expected::Credential::session, Key::always, false};
   const auto noDraft = [] { return notFound(QStringLiteral("No such draft.")); };
   const auto draftOr = [noDraft](const std::optional<Draft> &draft) {
