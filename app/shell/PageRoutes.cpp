@@ -15,6 +15,8 @@
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
 #include "leads/LeadsStore.h"
+#include "settings/SettingsPage.h"
+#include "settings/SettingsStore.h"
 #include "shell/PageView.h"
 
 #include "design/controls/VtoSelect.h"
@@ -73,6 +75,11 @@ const std::vector<PageRoutes::Route> &table() {
          };
          auto *page = new AnalyticsPage(AnalyticsStore::of(session), &model, open);
          return new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true);
+       }},
+      {Page::settings, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new SettingsPage(SettingsStore::of(session), &model);
+         return new PageView(QStringLiteral("Settings"), nullptr, page, false);
        }},
   };
   return rows;
