@@ -854,6 +854,30 @@ def keys_after_picks(d):
         d.wait_for("push button", "Collapse sidebar")
 
 
+# --- Settings -----------------------------------------------------------------------------
+
+
+@step("Settings: a menu row under the pointer opens Notifications, a switch flips off and on")
+def settings_notifications(d):
+    open_page(d, "Settings")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Notifications", within=menu)
+    d.wait("the Notifications row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    switch = d.wait_for(None, "Positive replies")
+    d.wait('"Positive replies" is loaded and in place',
+           lambda: switch.has(pyatspi.STATE_ENABLED) and settled(d, switch))
+    was_on = switch.has(pyatspi.STATE_CHECKED)
+    for _ in range(2):
+        d.click(switch)
+        d.wait('"Positive replies" turns %s' % ("on" if not was_on else "off"),
+               lambda: switch.has(pyatspi.STATE_CHECKED) != was_on)
+        was_on = not was_on
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 

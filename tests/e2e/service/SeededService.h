@@ -2,6 +2,7 @@
 
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededMailboxes.h"
+#include "e2e/service/SeededSettings.h"
 #include "e2e/service/SeededWorkspace.h"
 
 #include <QMap>
@@ -67,6 +68,8 @@ private:
   void setupMailboxes();
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
+  // The settings page: the workspace record, members, invites and notification preferences.
+  void setupSettings();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -75,6 +78,7 @@ private:
   std::vector<Endpoint> workspace_;
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
+  QMap<QString, SeededSettings> settings_;
   QStringList breaches_;
   int sessions_ = 0;
 };
