@@ -21,7 +21,7 @@ SettingsPage::SettingsPage(SettingsStore *store, AppModel *model, QWidget *paren
   row->setSpacing(spacing);
   setupMenu();
   setupColumn();
-  row->addWidget(menu_, 0, Qt::AlignTop);
+  row->addWidget(menu_);
   row->addWidget(scroll_, 1);
   if (model_) {
     connect(model_->router(), &Router::changed, this, &SettingsPage::showTab);

@@ -139,6 +139,10 @@ TEST_P(SettingsPageTest, TheMenuFollowsTheWorkspacesPlan) {
     serveWorkspace();
     openPage();
     EXPECT_EQ(shownRows(), without(everyTab, c.hidden));
+    // The whole menu fits the page's height: the last row is drawn, not cut off.
+    const SettingsMenuRow *lastRow = page->menu()->row(SettingsTab::features);
+    EXPECT_LE(lastRow->mapTo(page->menu(), QPoint(0, lastRow->height())).y(),
+              page->menu()->height());
     QStringList groups;
     for (const TextBlock *heading : page->menu()->groupTitles()) {
       groups << heading->text();
