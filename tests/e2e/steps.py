@@ -859,7 +859,7 @@ def keys_after_picks(d):
 
 @step("Settings: a menu row under the pointer opens Notifications, a switch flips off and on")
 def settings_notifications(d):
-    open_page(d, "Settings")
+    d.key("ctrl+comma")
     menu = d.wait_for(None, "Settings menu")
     row = d.wait_for("push button", "Notifications", within=menu)
     d.wait("the Notifications row is in place", lambda: settled(d, row))
