@@ -1,6 +1,9 @@
 #include "settings/SettingsTabs.h"
 
 #include "settings/NotificationsTab.h"
+#include "settings/WorkspaceTab.h"
+
+#include "core/WorkspaceSession.h"
 
 #include <map>
 
@@ -10,6 +13,10 @@ namespace {
 
 const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
   static const std::map<SettingsTab, SettingsTabs::Builder> rows{
+      {SettingsTab::workspace,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new WorkspaceTab(&store, session.app());
+       }},
       {SettingsTab::notifications,
        [](WorkspaceSession &, SettingsStore &store) -> QWidget * {
          return new NotificationsTab(&store);

@@ -878,6 +878,29 @@ def settings_notifications(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: the Workspace tab's delete modal waits for DELETE, then Cancel closes it")
+def settings_workspace_delete(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Workspace", within=menu)
+    d.wait("the Workspace row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait('the name field shows the loaded name',
+           lambda: (lambda f: f and f.has(pyatspi.STATE_ENABLED))(d.find(None, "Workspace name")))
+    click_button(d, "Delete workspace\u2026")
+    box = dialog(d, "Delete ", prefix=True)
+    field = d.wait_for(None, "Type DELETE", within=box)
+    d.click(field)
+    d.type("delete")
+    button = d.wait_for("push button", "Delete workspace", within=box)
+    if button.has(pyatspi.STATE_ENABLED):
+        raise StepFailed('"Delete workspace" is enabled for "delete" in lower case')
+    close_dialog(d, box, "Cancel")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 
