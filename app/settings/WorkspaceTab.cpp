@@ -36,6 +36,8 @@ WorkspaceTab::WorkspaceTab(SettingsStore *store, AppModel *model, QWidget *paren
   column->addWidget(cards_);
   setupNameCard();
   setupDeleteCard();
+  // The cards keep their own heights at the top of whatever room the tab is given.
+  stack->addStretch(1);
   if (store_) {
     connect(&store_->workspace(), &ResourceBase::stateChanged, this, &WorkspaceTab::sync);
     connect(&store_->workspace(), &ResourceBase::refreshingChanged, this, &WorkspaceTab::sync);

@@ -10,6 +10,7 @@
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include <QDir>
 #include <QLineEdit>
 
 namespace vto::test {
@@ -262,6 +263,39 @@ TEST_F(WorkspaceTabTest, TheRoleSummaryReadsTheRawRole) {
   for (const auto &c : cases) {
     EXPECT_EQ(WorkspaceTab::roleSummary(c.role), c.text);
   }
+}
+
+// Pictures to look at: loading, loaded as owner and as viewer, the error state, the modal.
+TEST_F(WorkspaceTabTest, PicturesInBothSchemes) {
+  signedIn();
+  const QDir folder(QCoreApplication::applicationDirPath());
+  const auto save = [&](QWidget *widget, const QString &state, ColorScheme scheme) {
+    QCoreApplication::processEvents();
+    const QString name = QStringLiteral("workspace-%1-%2.png")
+                             .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(widget->grab().toImage().save(folder.filePath(name)));
+  };
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    SettingsStore loading;
+    loading.setSession(model->session().get());
+    save(&open(&loading), QStringLiteral("loading"), scheme);
+
+    SettingsStore failed;
+    failed.setSession(model->session().get());
+    server.on("GET", settingsBase).reply(500).once();
+    finish(failed.load());
+    save(&open(&failed), QStringLiteral("error"), scheme);
+
+    loadWith(detail(QStringLiteral("North"), true));
+    save(&open(), QStringLiteral("owner"), scheme);
+
+    const auto viewer = sessionAs(Role::viewer, model.get());
+    loadWith(detail(QStringLiteral("North"), false), SettingsStore::of(*viewer));
+    save(&open(SettingsStore::of(*viewer)), QStringLiteral("viewer"), scheme);
+    tab.reset();
+  }
+  ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
 }
 
 } // namespace workspacetabtest
