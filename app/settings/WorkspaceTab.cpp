@@ -2,6 +2,7 @@
 
 #include "settings/DeleteWorkspaceModal.h"
 #include "settings/SettingsStore.h"
+#include "settings/WorkspaceDetails.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -35,6 +36,8 @@ WorkspaceTab::WorkspaceTab(SettingsStore *store, AppModel *model, QWidget *paren
   stack->setSpacing(workspaceTabCardSpacing);
   column->addWidget(cards_);
   setupNameCard();
+  details_ = new WorkspaceDetails;
+  stack->addWidget(details_);
   setupDeleteCard();
   // The cards keep their own heights at the top of whatever room the tab is given.
   stack->addStretch(1);
@@ -187,6 +190,7 @@ void WorkspaceTab::sync() {
     field_->setText(held->name);
   }
   field_->setEnabled(mayEdit() && held != nullptr);
+  details_->show(held, store_ ? store_->session() : nullptr);
   if (save_ != nullptr) {
     save_->setLoading(saving_);
     save_->setEnabled(canSave());

@@ -13,6 +13,7 @@ class VtoButton;
 class VtoCard;
 class VtoErrorState;
 class VtoTextField;
+class WorkspaceDetails;
 struct Role;
 
 // The Workspace tab: the open workspace's name, which admins and owners rename in place, and,
@@ -43,6 +44,7 @@ public:
   // None below the admin role.
   VtoButton *saveButton() const { return save_; }
   VtoCard *nameCard() const { return nameCard_; }
+  WorkspaceDetails *details() const { return details_; }
   VtoCard *deleteCard() const { return deleteCard_; }
   VtoErrorState *errorState() const { return error_; }
 
@@ -57,6 +59,7 @@ private:
   QPointer<AppModel> model_;
   QWidget *cards_ = nullptr;
   VtoCard *nameCard_ = nullptr;
+  WorkspaceDetails *details_ = nullptr;
   VtoCard *deleteCard_ = nullptr;
   VtoTextField *field_ = nullptr;
   VtoButton *save_ = nullptr;

@@ -1,8 +1,10 @@
 #include "SettingsFixture.h"
 
 #include "settings/DeleteWorkspaceModal.h"
+#include "settings/WorkspaceDetails.h"
 #include "settings/WorkspaceTab.h"
 
+#include "api/Format.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
@@ -10,8 +12,11 @@
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QTimeZone>
 
 namespace vto::test {
 namespace workspacetabtest {
@@ -21,17 +26,19 @@ protected:
   void SetUp() override {
     SettingsFixture::SetUp();
     ThemeEnvironment::shared().setReduceMotion(true);
+    Format::setEnvironment({QLocale(QStringLiteral("en_US")), QTimeZone::utc(), {}});
   }
   void TearDown() override {
     tab.reset();
     SettingsFixture::TearDown();
     ThemeEnvironment::shared().setReduceMotion(false);
+    Format::resetEnvironment();
   }
 
   // The tab over `store` (the session's by default), loaded as `detail` says.
   WorkspaceTab &open(SettingsStore *store = nullptr) {
     tab = std::make_unique<WorkspaceTab>(store != nullptr ? store : &settings(), model.get());
-    tab->resize(900, 600);
+    tab->resize(900, 1000);
     tab->show();
     return *tab;
   }
@@ -263,6 +270,75 @@ TEST_F(WorkspaceTabTest, TheRoleSummaryReadsTheRawRole) {
   for (const auto &c : cases) {
     EXPECT_EQ(WorkspaceTab::roleSummary(c.role), c.text);
   }
+}
+
+TEST_F(WorkspaceTabTest, TheDetailsTilesAndTheirStandIns) {
+  signedIn();
+  WorkspaceTab &empty = open();
+  EXPECT_EQ(empty.details()->value("Workspace ID"), "-");
+  EXPECT_EQ(empty.details()->value("Plan"), "Free");
+  EXPECT_EQ(empty.details()->value("Time zone"), "-");
+  EXPECT_EQ(empty.details()->value("Your role"), "-");
+  EXPECT_EQ(empty.details()->sub("Your role"), "Read-only.");
+  EXPECT_EQ(empty.details()->value("Opportunity value"), "");
+
+  struct Case {
+    const char *name;
+    QJsonObject changes;
+    QString tile;
+    QString value;
+    QString sub;
+  };
+  const Case cases[] = {
+      {"no public id", {}, "Workspace ID", "-", "Quote it when you ask for help."},
+      {"no plan", {}, "Plan", "Free", "Change it on the web app\u2019s billing page."},
+      {"plan in words", {{"plan", "pro plan"}}, "Plan", "Pro Plan", {}},
+      {"no opportunity value", {}, "Opportunity value", "$0", {}},
+      {"an opportunity value", {{"opportunityValue", 1500}}, "Opportunity value", "$1,500", {}},
+      {"owner",
+       {{"role", "owner"}},
+       "Your role",
+       "Owner",
+       "Everything, including deleting the workspace."},
+      {"admin",
+       {{"role", "admin"}},
+       "Your role",
+       "Admin",
+       "Manage members, settings and every campaign."},
+      {"member", {{"role", "member"}}, "Your role", "Member", "Run campaigns, leads and inboxes."},
+      {"viewer", {{"role", "viewer"}}, "Your role", "Viewer", "Read-only."},
+      {"a role the app does not know", {{"role", "auditor"}}, "Your role", "Auditor", "Read-only."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QJsonObject json = detail(QStringLiteral("North"));
+    for (auto it = c.changes.begin(); it != c.changes.end(); ++it) {
+      json.insert(it.key(), it.value());
+    }
+    loadWith(json);
+    WorkspaceTab &shown = open();
+    EXPECT_EQ(shown.details()->value(c.tile), c.value);
+    if (!c.sub.isEmpty()) {
+      EXPECT_EQ(shown.details()->sub(c.tile), c.sub);
+    }
+  }
+}
+
+TEST_F(WorkspaceTabTest, TheIdentifiersCopyAndTheAddressEncodesTheSlug) {
+  signedIn();
+  QJsonObject json = detail(QStringLiteral("North"));
+  json.insert("publicId", "wsp_123");
+  json.insert("slug", "a/b?c");
+  loadWith(json);
+  WorkspaceTab &shown = open();
+  EXPECT_EQ(shown.details()->value("Workspace ID"), "");
+  EXPECT_EQ(shown.details()->copyText("Workspace ID"), "wsp_123");
+  const QString address = model->session()->webBaseURL() + "/w/a%2Fb%3Fc";
+  EXPECT_EQ(shown.details()->copyText("Address"), address);
+  QWidget *target = shown.details()->copyTarget("Address");
+  ASSERT_TRUE(target);
+  QTest::mouseClick(target, Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
 }
 
 // Pictures to look at: loading, loaded as owner and as viewer, the error state, the modal.
