@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 namespace vto {
 
@@ -12,6 +13,15 @@ public:
   virtual ~NotifierPort() = default;
 
   virtual QCoro::Task<> poll(bool quiet) = 0;
+
+  // The user changed their notification preferences in `workspace`: what the port remembers
+  // of that workspace is stale, and a quiet pass reads it afresh. A port that remembers
+  // nothing per workspace only runs the pass.
+  virtual QCoro::Task<> refresh(QString workspace) {
+    Q_UNUSED(workspace);
+    auto polling = poll(true);
+    co_await polling;
+  }
 };
 
 } // namespace vto

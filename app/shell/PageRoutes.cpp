@@ -21,6 +21,8 @@
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
+#include "settings/SettingsPage.h"
+#include "settings/SettingsStore.h"
 #include "shell/PageView.h"
 
 #include "design/controls/VtoSelect.h"
@@ -89,6 +91,11 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new DashboardPage(DashboardStore::of(session), &model);
          return new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true);
+       }},
+      {Page::settings, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new SettingsPage(SettingsStore::of(session), &model);
+         return new PageView(QStringLiteral("Settings"), nullptr, page, false);
        }},
   };
   return rows;

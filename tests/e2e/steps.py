@@ -1061,6 +1061,53 @@ def lead_list_archive(d):
     d.wait_for("push button", "Archived", prefix=True)
 
 
+# --- Settings -----------------------------------------------------------------------------
+
+
+@step("Settings: a menu row under the pointer opens Notifications, a switch flips off and on")
+def settings_notifications(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Notifications", within=menu)
+    d.wait("the Notifications row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    switch = d.wait_for(None, "Positive replies")
+    d.wait('"Positive replies" is loaded and in place',
+           lambda: switch.has(pyatspi.STATE_ENABLED) and settled(d, switch))
+    was_on = switch.has(pyatspi.STATE_CHECKED)
+    for _ in range(2):
+        d.click(switch)
+        d.wait('"Positive replies" turns %s' % ("on" if not was_on else "off"),
+               lambda: switch.has(pyatspi.STATE_CHECKED) != was_on)
+        was_on = not was_on
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: the Workspace tab's delete modal waits for DELETE, then Cancel closes it")
+def settings_workspace_delete(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Workspace", within=menu)
+    d.wait("the Workspace row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait('the name field shows the loaded name',
+           lambda: (lambda f: f and f.has(pyatspi.STATE_ENABLED))(d.find(None, "Workspace name")))
+    click_button(d, "Delete workspace\u2026")
+    box = dialog(d, "Delete ", prefix=True)
+    field = d.wait_for(None, "Type DELETE", within=box)
+    d.click(field)
+    d.type("delete")
+    button = d.wait_for("push button", "Delete workspace", within=box)
+    if button.has(pyatspi.STATE_ENABLED):
+        raise StepFailed('"Delete workspace" is enabled for "delete" in lower case')
+    close_dialog(d, box, "Cancel")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 

@@ -184,6 +184,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupLeadLists();
   setupAgent();
   setupDrafts();
+  setupSettings();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -1235,6 +1236,112 @@ void SeededService::setupDrafts() {
        [this, noDraft](Call &call) {
          const auto training = draftsOf(call).training(call.argument(0));
          return training ? json(200, *training) : noDraft();
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Settings --------------------------------------------------------------------------------
+
+void SeededService::setupSettings() {
+  for (const SeededWorkspace &w : std::as_const(workspaces_)) {
+    settings_.insert(w.slug, SeededSettings::of(w));
+  }
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected versioned{Expected::Credential::session, Key::byDefault, true};
+  const auto settingsOf = [this](Call &call) -> SeededSettings & {
+    return settings_[call.workspace->slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {""},
+       read,
+       [settingsOf](Call &call) {
+         return json(200, settingsOf(call).detail(*call.workspace).toJson());
+       }},
+      {"PATCH",
+       {""},
+       versioned,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         if (call.version() != settings.version) {
+           return problem(409, QStringLiteral("version_conflict"),
+                          QStringLiteral("Version conflict"),
+                          QStringLiteral("The workspace changed since it was loaded."));
+         }
+         const QString name = call.body.value(QLatin1String("name")).toString();
+         if (name.contains(QLatin1String("refuse"), Qt::CaseInsensitive)) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Name not allowed"),
+                          QStringLiteral("Pick another name."));
+         }
+         if (call.body.contains(QLatin1String("name"))) {
+           call.workspace->name = name;
+         }
+         ++settings.version;
+         return json(200, settings.detail(*call.workspace).toJson());
+       }},
+      {"DELETE",
+       {""},
+       write,
+       [this, settingsOf](Call &call) {
+         if (call.body.value(QLatin1String("confirm")).toString() != QLatin1String("DELETE")) {
+           report(call.request, QStringLiteral("deletes without the typed confirmation"));
+           return problem(400, QStringLiteral("confirm"), QStringLiteral("Confirmation missing"),
+                          QStringLiteral("Type DELETE to confirm."));
+         }
+         if (!settingsOf(call).canDelete) {
+           return problem(403, QStringLiteral("forbidden"), QStringLiteral("Not allowed"),
+                          QStringLiteral("Only the owner can delete this workspace."));
+         }
+         const QString slug = call.workspace->slug;
+         settings_.remove(slug);
+         workspaces_.remove(slug);
+         return noContent();
+       }},
+      {"GET",
+       {"members"},
+       read,
+       [settingsOf](Call &call) {
+         if (call.query.queryItemValue(QStringLiteral("limit")) != QLatin1String("200")) {
+           return problem(400, QStringLiteral("limit"), QStringLiteral("Bad limit"),
+                          QStringLiteral("The member list is read 200 at a time."));
+         }
+         MemberPage page;
+         page.items = settingsOf(call).members;
+         return json(200, page.toJson());
+       }},
+      {"GET",
+       {"invites"},
+       read,
+       [settingsOf](Call &call) {
+         InvitePage page;
+         page.items = settingsOf(call).invites;
+         return json(200, page.toJson());
+       }},
+      {"GET",
+       {"notifications", "me"},
+       read,
+       [settingsOf](Call &call) { return json(200, settingsOf(call).prefs.toJson()); }},
+      {"PATCH",
+       {"notifications", "me"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         if (settings.refusesPrefs) {
+           return problem(503, QStringLiteral("unavailable"),
+                          QStringLiteral("Notification settings are read-only right now"),
+                          QStringLiteral("Try again in a few minutes."));
+         }
+         if (call.body.contains(QLatin1String("positiveReplies"))) {
+           settings.prefs.positiveReplies =
+               call.body.value(QLatin1String("positiveReplies")).toString();
+         }
+         if (call.body.contains(QLatin1String("accountErrors"))) {
+           settings.prefs.accountErrors =
+               call.body.value(QLatin1String("accountErrors")).toString();
+         }
+         return json(200, settings.prefs.toJson());
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -5,6 +5,7 @@
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededMailboxes.h"
+#include "e2e/service/SeededSettings.h"
 #include "e2e/service/SeededWorkspace.h"
 
 #include <QMap>
@@ -82,6 +83,8 @@ private:
   void setupDrafts();
   SeededDrafts &draftsOf(const Call &call);
   void setupLeadResults();
+  // The settings page: the workspace record, members, invites and notification preferences.
+  void setupSettings();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -94,6 +97,7 @@ private:
   // The reply agent of each workspace, by slug.
   QMap<QString, SeededAgent> agents_;
   QMap<QString, SeededDrafts> drafts_;
+  QMap<QString, SeededSettings> settings_;
   QStringList breaches_;
   int sessions_ = 0;
 };

@@ -31,7 +31,13 @@
 #include "models/settings/RequestsSettings.h"
 #include "models/tags/RequestsTags.h"
 #include "models/tags/TagList.h"
+#include "models/workspace/Invite.h"
+#include "models/workspace/Member.h"
+#include "models/workspace/NotificationPrefs.h"
 #include "models/workspace/ReplyLabel.h"
+#include "models/workspace/RequestsMembers.h"
+#include "models/workspace/RequestsWorkspace.h"
+#include "models/workspace/WorkspaceDetail.h"
 #include "session/AuthAPI.h"
 #include "support/TestServer.h"
 
@@ -400,6 +406,43 @@ TEST(SeededServiceHostTest, AnswersAtItsPaceInOrder) {
   const qsizetype second = answers.indexOf("HTTP/1.1 421");
   ASSERT_GE(first, 0) << answers.toStdString();
   EXPECT_GT(second, first) << answers.toStdString();
+}
+
+// The settings page's reads and changes: the client's requests keep every rule, and the
+// workspace "south" refuses a change of its notification preferences.
+TEST_F(SeededServiceTest, TheSettingsRequestsBreakNoRule) {
+  auto detail = send(Requests::workspace());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->slug, "north");
+  auto members = send(Requests::members());
+  ASSERT_TRUE(members);
+  EXPECT_EQ(members->items.size(), 3);
+  ASSERT_TRUE(send(Requests::invites()));
+  auto prefs = send(Requests::notificationPrefs());
+  ASSERT_TRUE(prefs);
+  auto saved = send(Requests::updateNotificationPrefs(
+      NotificationPrefsPatch(QStringLiteral("off"), std::nullopt)));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->positiveReplies, "off");
+  EXPECT_EQ(saved->accountErrors, prefs->accountErrors);
+
+  WorkspacePatch rename;
+  rename.name = QStringLiteral("North Star");
+  auto renamed = send(Requests::updateWorkspace(rename, detail->version));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, "North Star");
+  auto stale = send(Requests::updateWorkspace(rename, detail->version));
+  ASSERT_FALSE(stale);
+  EXPECT_TRUE(stale.error().isConflict());
+
+  auto refused =
+      QCoro::waitFor(client.send(Requests::updateNotificationPrefs(NotificationPrefsPatch(
+                                     std::nullopt, QStringLiteral("instant"))),
+                                 QStringLiteral("south"), token));
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(
+      QCoro::waitFor(client.send(Requests::deleteWorkspace(), QStringLiteral("south"), token)));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 
 } // namespace seededservicetest

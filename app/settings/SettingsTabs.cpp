@@ -1,0 +1,40 @@
+#include "settings/SettingsTabs.h"
+
+#include "settings/NotificationsTab.h"
+#include "settings/WorkspaceTab.h"
+
+#include "core/WorkspaceSession.h"
+
+#include <map>
+
+namespace vto {
+
+namespace {
+
+const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
+  static const std::map<SettingsTab, SettingsTabs::Builder> rows{
+      {SettingsTab::workspace,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new WorkspaceTab(&store, session.app());
+       }},
+      {SettingsTab::notifications,
+       [](WorkspaceSession &, SettingsStore &store) -> QWidget * {
+         return new NotificationsTab(&store);
+       }},
+  };
+  return rows;
+}
+
+} // namespace
+
+QWidget *SettingsTabs::make(SettingsTab tab, WorkspaceSession &session, SettingsStore &store) {
+  const auto &rows = settingsTabsTable();
+  const auto row = rows.find(tab);
+  return row != rows.end() ? row->second(session, store) : nullptr;
+}
+
+bool SettingsTabs::has(SettingsTab tab) {
+  return settingsTabsTable().contains(tab);
+}
+
+} // namespace vto

@@ -1,0 +1,62 @@
+#include "e2e/service/SeededSettings.h"
+
+#include "e2e/service/SeededWorkspace.h"
+
+#include <QDateTime>
+
+namespace vto::e2e {
+
+namespace {
+
+Member seededSettingsMember(const QString &id, const QString &email, const QString &name,
+                            const Role &role) {
+  Member member;
+  member.userId = id;
+  member.email = email;
+  member.name = name;
+  member.role = role;
+  member.lastSignInAt = QDateTime::currentDateTimeUtc().addDays(-1).toString(Qt::ISODate);
+  return member;
+}
+
+} // namespace
+
+SeededSettings SeededSettings::of(const SeededWorkspace &workspace) {
+  SeededSettings settings;
+  const bool north = workspace.slug == QLatin1String("north");
+  settings.publicId = (north ? QStringLiteral("wsp_n0rth") : QStringLiteral("wsp_s0uth"));
+  settings.timeZone = north ? QStringLiteral("Europe/London") : QStringLiteral("America/New_York");
+  settings.plan = north ? std::optional(QStringLiteral("pro")) : std::nullopt;
+  settings.opportunityValue = north ? std::optional<qint64>(1500) : std::nullopt;
+  settings.canDelete = true;
+  settings.members << seededSettingsMember(QStringLiteral("u-1"), QStringLiteral("ada@example.com"),
+                                           QStringLiteral("Ada Lovelace"), workspace.role);
+  settings.members << seededSettingsMember(
+      QStringLiteral("u-2"), QStringLiteral("grace@example.com"), QStringLiteral("Grace Hopper"),
+      north ? Role::admin : Role::owner);
+  if (north) {
+    settings.members << seededSettingsMember(QStringLiteral("u-3"),
+                                             QStringLiteral("linus@example.com"),
+                                             QStringLiteral("Linus Pauling"), Role::member);
+    Invite invite;
+    invite.id = QStringLiteral("inv-1");
+    invite.email = QStringLiteral("bo@example.com");
+    invite.role = Role::member;
+    invite.expiresAt = QDateTime::currentDateTimeUtc().addDays(6).toString(Qt::ISODate);
+    settings.invites << invite;
+  }
+  settings.prefs = NotificationPrefs(QStringLiteral("instant"),
+                                     north ? QStringLiteral("instant") : QStringLiteral("off"));
+  settings.refusesPrefs = !north;
+  return settings;
+}
+
+WorkspaceDetail SeededSettings::detail(const SeededWorkspace &workspace) const {
+  WorkspaceDetail detail(workspace.slug + QStringLiteral("-id"), workspace.slug, workspace.name,
+                         std::nullopt, timeZone, plan, workspace.role, opportunityValue, version);
+  detail.publicId = publicId;
+  detail.canDelete = canDelete;
+  return detail;
+}
+
+} // namespace vto::e2e
