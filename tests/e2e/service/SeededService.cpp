@@ -489,8 +489,11 @@ void SeededService::setupWorkspace() {
       {"GET",
        {"inbox", "threads", "{}"},
        read,
-       [](Call &call) {
-         const auto detail = SeededInbox::detail(call.argument(0));
+       [this](Call &call) {
+         auto detail = SeededInbox::detail(call.argument(0));
+         if (!detail) {
+           detail = draftsOf(call).detail(call.argument(0));
+         }
          return detail ? json(200, detail->toJson())
                        : problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"),
                                  QStringLiteral("No such conversation."));
