@@ -1,9 +1,9 @@
 #pragma once
 
 #include "e2e/service/ClientRules.h"
-#include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
+#include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededSettings.h"
 #include "e2e/service/SeededWorkspace.h"
