@@ -35,6 +35,18 @@ typename Resource<T>::Fetch agentSettingsFetch(QPointer<WorkspaceSession> sessio
   };
 }
 
+// Loads `request` into `holder` while the session lives; the holder drops a failure while it
+// holds a value.
+template <typename T>
+QCoro::Task<> agentSettingsReload(QPointer<WorkspaceSession> session, Resource<T> *holder,
+                                  APIRequest<T> request, CancelToken cancel) {
+  if (!session) {
+    co_return;
+  }
+  auto loading = holder->load(agentSettingsFetch(session, std::move(request), std::move(cancel)));
+  co_await loading;
+}
+
 // The form fields, each compared as a whole; the switch and service fields are left out.
 bool agentSettingsSameForm(const SetterSettings &a, const SetterSettings &b) {
   return a.repName == b.repName && a.signature == b.signature &&
@@ -246,41 +258,19 @@ QCoro::Task<> AgentSettingsStore::reloadSettings() {
 // The other holders drop a failure while they hold a value: nothing is shown for it.
 
 QCoro::Task<> AgentSettingsStore::reloadTraining() {
-  QPointer<WorkspaceSession> session = liveSession();
-  if (!session) {
-    co_return;
-  }
-  auto loading =
-      training_->load(agentSettingsFetch(session, Requests::setterTraining(), lifetime()));
-  co_await loading;
+  return agentSettingsReload(liveSession(), training_, Requests::setterTraining(), lifetime());
 }
 
 QCoro::Task<> AgentSettingsStore::reloadLessons() {
-  QPointer<WorkspaceSession> session = liveSession();
-  if (!session) {
-    co_return;
-  }
-  auto loading = lessons_->load(agentSettingsFetch(session, Requests::setterLessons(), lifetime()));
-  co_await loading;
+  return agentSettingsReload(liveSession(), lessons_, Requests::setterLessons(), lifetime());
 }
 
 QCoro::Task<> AgentSettingsStore::reloadModes() {
-  QPointer<WorkspaceSession> session = liveSession();
-  if (!session) {
-    co_return;
-  }
-  auto loading = modes_->load(agentSettingsFetch(session, Requests::setterCampaigns(), lifetime()));
-  co_await loading;
+  return agentSettingsReload(liveSession(), modes_, Requests::setterCampaigns(), lifetime());
 }
 
 QCoro::Task<> AgentSettingsStore::reloadCampaigns() {
-  QPointer<WorkspaceSession> session = liveSession();
-  if (!session) {
-    co_return;
-  }
-  auto loading =
-      campaigns_->load(agentSettingsFetch(session, Requests::campaigns(false), lifetime()));
-  co_await loading;
+  return agentSettingsReload(liveSession(), campaigns_, Requests::campaigns(false), lifetime());
 }
 
 // Saving the form
