@@ -190,12 +190,14 @@ QWidget *AgentSettingsView::setupPage() {
   column->addWidget(tabs_, 0, Qt::AlignLeft);
 
   auto *holder = new QWidget;
-  content_ = new QStackedLayout(holder);
+  content_ = new QVBoxLayout(holder);
+  content_->setContentsMargins(0, 0, 0, 0);
   content_->addWidget(setupGeneral());
   content_->addWidget(setupKnowledge());
   content_->addWidget(setupInstructions());
   learned_ = new AgentLearned(store_, openHistory_);
   content_->addWidget(learned_);
+  showContent(tab_);
   column->addWidget(holder);
   setupSaveBar(column);
   column->addStretch(1);
@@ -338,14 +340,20 @@ QString AgentSettingsView::pageState() const {
   return states_->currentWidget() == page_ ? QStringLiteral("page") : QStringLiteral("loading");
 }
 
+void AgentSettingsView::showContent(Tab tab) {
+  for (int i = 0; i < content_->count(); ++i) {
+    content_->itemAt(i)->widget()->setVisible(i == int(tab));
+  }
+}
+
 QWidget *AgentSettingsView::tabContent(Tab tab) const {
-  return content_->widget(int(tab));
+  return content_->itemAt(int(tab))->widget();
 }
 
 void AgentSettingsView::setTab(Tab tab) {
   tab_ = tab;
   tabs_->setSelection(agentSettingsTabKey(tab));
-  content_->setCurrentIndex(int(tab));
+  showContent(tab);
   refresh();
 }
 
@@ -372,7 +380,7 @@ void AgentSettingsView::refresh() {
   states_->setCurrentWidget(page_);
   banner_->setVisible(!record->hasOpenAiKey);
   tabs_->setSelection(agentSettingsTabKey(tab_));
-  content_->setCurrentIndex(int(tab_));
+  showContent(tab_);
 
   const SetterTraining *training = store_->training().value();
   readiness_->setVisible(training != nullptr);

@@ -106,6 +106,7 @@ private:
   QWidget *setupKnowledge();
   QWidget *setupInstructions();
   void setupSaveBar(QVBoxLayout *column);
+  void showContent(Tab tab);
   void connectStore();
   void refresh();
   void refreshForm();
@@ -129,7 +130,9 @@ private:
   QWidget *page_ = nullptr;
   VtoBanner *banner_ = nullptr;
   VtoSegmented *tabs_ = nullptr;
-  QStackedLayout *content_ = nullptr;
+  // The four tabs' pages, only the chosen one shown: a stacked layout would be as tall as the
+  // longest page and leave the save bar far below a short one.
+  QVBoxLayout *content_ = nullptr;
   QWidget *modeCard_ = nullptr;
   QHBoxLayout *modeRow_ = nullptr;
   QWidget *readiness_ = nullptr;

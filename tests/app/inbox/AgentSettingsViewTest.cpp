@@ -209,6 +209,24 @@ TEST_F(AgentSettingsViewTest, TheKeyBannerOnEveryTabAndTheSaveBarByRoleAndTab) {
   }
 }
 
+// The save bar follows the tab on screen: right under its content, never under the longest tab
+// with the gap in between.
+TEST_F(AgentSettingsViewTest, TheSaveBarSitsUnderTheTabOnScreen) {
+  loadAgent(Role::owner, agentRecord());
+  QWidget host;
+  AgentSettingsView *view = show(host);
+  for (const Tab tab : {Tab::knowledge, Tab::general, Tab::instructions, Tab::knowledge}) {
+    SCOPED_TRACE(int(tab));
+    pickTab(view, tab);
+    QWidget *content = view->tabContent(tab);
+    const int contentBottom = content->mapTo(view, QPoint(0, content->height())).y();
+    const int barTop = view->saveBar()->mapTo(view, QPoint()).y();
+    EXPECT_GE(barTop, contentBottom);
+    EXPECT_LE(barTop - contentBottom, 32);
+    EXPECT_LE(content->height(), content->sizeHint().height() + 1);
+  }
+}
+
 TEST_F(AgentSettingsViewTest, ReadinessShowsOnceTrainingIsHeldAndReviewDraftsLeads) {
   signedIn();
   serveAgent();
