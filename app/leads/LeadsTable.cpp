@@ -39,7 +39,7 @@ constexpr double leadsTableLogo = 24;
 constexpr double leadsTableDotFrame = 14;
 constexpr int leadsTableRetryPad = 12;
 
-struct LeadsTableSpec {
+struct LeadsTableColumn {
   const char *id;
   const char *header;
   double width;
@@ -48,7 +48,7 @@ struct LeadsTableSpec {
 };
 
 // The catalogue, in the "all" database's order.
-constexpr std::array<LeadsTableSpec, 22> leadsTableCatalogue{{
+constexpr std::array<LeadsTableColumn, 22> leadsTableCatalogue{{
     {"select", "", 68, ColumnAlign::start, 0.3},
     {"name", "Name", 240, ColumnAlign::start, 0.7},
     {"title", "Title", 200, ColumnAlign::start, 0.5},
@@ -73,10 +73,10 @@ constexpr std::array<LeadsTableSpec, 22> leadsTableCatalogue{{
     {"source", "Database", 130, ColumnAlign::start, 0.5},
 }};
 
-const LeadsTableSpec *leadsTableSpec(const QString &id) {
-  for (const LeadsTableSpec &spec : leadsTableCatalogue) {
-    if (id == QLatin1String(spec.id)) {
-      return &spec;
+const LeadsTableColumn *leadsTableColumn(const QString &id) {
+  for (const LeadsTableColumn &column : leadsTableCatalogue) {
+    if (id == QLatin1String(column.id)) {
+      return &column;
     }
   }
   return nullptr;
@@ -243,8 +243,8 @@ QStringList LeadsTable::columnIds(const QString &database) {
             "website", "location", "niche",     "keywords", "verified",  "added", "source"};
   }
   QStringList all;
-  for (const LeadsTableSpec &spec : leadsTableCatalogue) {
-    all.append(QString::fromLatin1(spec.id));
+  for (const LeadsTableColumn &column : leadsTableCatalogue) {
+    all.append(QString::fromLatin1(column.id));
   }
   return all;
 }
@@ -253,8 +253,8 @@ QString LeadsTable::header(const QString &column, const QString &database) {
   if (column == QLatin1String("industry") && database == QLatin1String("instagram")) {
     return QStringLiteral("Category");
   }
-  const LeadsTableSpec *spec = leadsTableSpec(column);
-  return spec != nullptr ? QString::fromLatin1(spec->header) : QString();
+  const LeadsTableColumn *known = leadsTableColumn(column);
+  return known != nullptr ? QString::fromLatin1(known->header) : QString();
 }
 
 bool LeadsTable::searchWideLock(const LeadsStore *store, const LeadResults *results) {
@@ -276,7 +276,7 @@ QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *
   context->member = canEdit(store);
   QList<VtoColumn<Lead>> list;
   for (const QString &id : columnIds(database)) {
-    const LeadsTableSpec *spec = leadsTableSpec(id);
+    const LeadsTableColumn *column = leadsTableColumn(id);
     auto cell = [id, context](CellBuilder &builder, const Lead &lead) {
       leadsTableCell(id, builder, lead, *context);
     };
@@ -284,11 +284,11 @@ QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *
       // The header's select-all control belongs to the selection views; until they give it,
       // the header stays empty.
       list << VtoColumn<Lead>::withHeader(
-          id, ColumnWidth::fixed(spec->width), spec->align, spec->skeleton,
+          id, ColumnWidth::fixed(column->width), column->align, column->skeleton,
           [](QWidget *parent) { return new QWidget(parent); }, cell);
     } else {
-      list << VtoColumn<Lead>(id, header(id, database), ColumnWidth::fixed(spec->width),
-                              spec->align, spec->skeleton, cell);
+      list << VtoColumn<Lead>(id, header(id, database), ColumnWidth::fixed(column->width),
+                              column->align, column->skeleton, cell);
     }
   }
   return list;
