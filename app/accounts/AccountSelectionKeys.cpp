@@ -83,21 +83,8 @@ bool AccountSelectionKeys::handleKey(const QKeyEvent &event) {
 }
 
 bool AccountSelectionKeys::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::KeyPress || !window_ || !watched->isWidgetType()) {
-    return false;
-  }
-  auto *widget = static_cast<QWidget *>(watched);
-  if (widget->window() != window_) {
-    return false;
-  }
-  // A key travels up from the focused widget to its parents; it is taken only once, where it
-  // first arrives.
-  QWidget *first =
-      QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window_.data();
-  if (widget != first) {
-    return false;
-  }
-  return handleKey(*static_cast<QKeyEvent *>(event));
+  const QKeyEvent *key = firstKeyPress(watched, event, window_);
+  return key != nullptr && handleKey(*key);
 }
 
 } // namespace vto

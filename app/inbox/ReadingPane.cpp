@@ -184,20 +184,8 @@ void ReadingPane::hideEvent(QHideEvent *event) {
 }
 
 bool ReadingPane::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
-    return false;
-  }
-  auto *widget = static_cast<QWidget *>(watched);
-  QWidget *main = window();
-  if (widget->window() != main || !main->isActiveWindow()) {
-    return false;
-  }
-  // A key travels up from the focused widget to its parents; it is a command only once.
-  QWidget *first = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : main;
-  if (widget != first) {
-    return false;
-  }
-  return handleKey(*static_cast<QKeyEvent *>(event));
+  const QKeyEvent *key = firstKeyPress(watched, event, window());
+  return key != nullptr && window()->isActiveWindow() && handleKey(*key);
 }
 
 bool ReadingPane::overlaysUp() const {

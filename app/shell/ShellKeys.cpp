@@ -119,21 +119,8 @@ bool ShellKeys::handleKey(const QKeyEvent &event) {
 }
 
 bool ShellKeys::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() != QEvent::KeyPress || !window_ || !watched->isWidgetType()) {
-    return false;
-  }
-  auto *widget = static_cast<QWidget *>(watched);
-  if (widget->window() != window_ || !window_->isActiveWindow()) {
-    return false;
-  }
-  // A key travels up from the focused widget to its parents; it is a command only once, where
-  // it first arrives.
-  QWidget *first =
-      QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window_.data();
-  if (widget != first) {
-    return false;
-  }
-  return handleKey(*static_cast<QKeyEvent *>(event));
+  const QKeyEvent *key = firstKeyPress(watched, event, window_);
+  return key != nullptr && window_->isActiveWindow() && handleKey(*key);
 }
 
 } // namespace vto

@@ -72,4 +72,17 @@ bool capsLockOn(const QKeyEvent &event) {
   return (event.nativeModifiers() & xcbLockMask) != 0;
 }
 
+const QKeyEvent *firstKeyPress(const QObject *watched, const QEvent *event, const QWidget *window) {
+  if (event->type() != QEvent::KeyPress || window == nullptr || !watched->isWidgetType()) {
+    return nullptr;
+  }
+  const auto *widget = static_cast<const QWidget *>(watched);
+  if (widget->window() != window) {
+    return nullptr;
+  }
+  const QWidget *first =
+      QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window;
+  return widget == first ? static_cast<const QKeyEvent *>(event) : nullptr;
+}
+
 } // namespace vto

@@ -1,6 +1,8 @@
 #pragma once
 
+class QEvent;
 class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace vto {
@@ -18,5 +20,9 @@ bool isEditableText(const QWidget *widget);
 // read from the native modifiers where the platform gives them (the lock bit under xcb);
 // elsewhere it counts as off.
 bool capsLockOn(const QKeyEvent &event);
+// For an application-wide key filter: `event` as a key press when it is one, goes to `window`
+// and `watched` is its first stop, the focused widget (or the window when nothing has focus).
+// A key travels up from there to the parents, so it is a command only once. Null otherwise.
+const QKeyEvent *firstKeyPress(const QObject *watched, const QEvent *event, const QWidget *window);
 
 } // namespace vto
