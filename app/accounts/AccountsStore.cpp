@@ -128,6 +128,10 @@ void AccountsStore::replaceRow(const QString &id, const Mailbox &mailbox) {
   });
 }
 
+void AccountsStore::replaceMailbox(const Mailbox &mailbox) {
+  replaceRow(mailbox.id, mailbox);
+}
+
 QList<Mailbox> AccountsStore::rows() const {
   QList<Mailbox> rows;
   if (const MailboxPage *held = page_->value()) {

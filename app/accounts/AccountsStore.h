@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MailboxPageSource.h"
 #include "core/PageStore.h"
 
 #include "api/APIError.h"
@@ -37,7 +38,7 @@ class WorkspaceSession;
 // connection test, removal, settings, tracking domain, reconnect, add). The account page and
 // the add and reconnect flows use the same store. It shows nothing itself: failures go to the
 // session's `report`, confirmations and toasts through the session. Main thread only.
-class AccountsStore final : public QObject, public PageStore {
+class AccountsStore final : public QObject, public PageStore, public MailboxPageSource {
   Q_OBJECT
 
 public:
@@ -53,7 +54,7 @@ public:
 
   // Every live mailbox, all pages joined; it counts as empty when only "pool" mailboxes are
   // left.
-  Resource<MailboxPage> &page() const { return *page_; }
+  Resource<MailboxPage> &page() const override { return *page_; }
 
   // "all", "verifying" (which takes new ones too), or the raw value of a status.
   const QString &filter() const { return filter_; }
@@ -74,7 +75,7 @@ public:
   bool loaded() const { return loaded_; }
 
   // The loaded mailboxes without "pool" ones, in the service's order.
-  QList<Mailbox> rows() const;
+  QList<Mailbox> rows() const override;
   // `rows` that pass the status, provider and search choices, in the same order.
   QList<Mailbox> visible() const;
   // The test behind `visible`; `needle` is the trimmed, lower-cased search text.
@@ -87,7 +88,8 @@ public:
   // The first load of the list; later calls do nothing, unless that load was cancelled.
   QCoro::Task<> load(CancelToken cancel = {});
   // Reloads the list now, whatever the first load did.
-  QCoro::Task<> reload(CancelToken cancel = {});
+  QCoro::Task<> reload(CancelToken cancel = {}) override;
+  void replaceMailbox(const Mailbox &mailbox) override;
   // The same, as work of the store's own.
   void startReload();
   // Every live mailbox, page by page, through the session.

@@ -21,6 +21,7 @@
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
+#include "rampup/RampupStore.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -96,6 +97,14 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new SettingsPage(SettingsStore::of(session), &model);
          return new PageView(QStringLiteral("Settings"), nullptr, page, false);
+       }},
+      // The ramp-up page starts its store's first load and shows its title.
+      {Page::rampup, false,
+       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         if (RampupStore *store = RampupStore::of(session)) {
+           store->loadOnce();
+         }
+         return nullptr;
        }},
   };
   return rows;

@@ -185,6 +185,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupAgent();
   setupDrafts();
   setupSettings();
+  setupRampup();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -1345,6 +1346,48 @@ void SeededService::setupSettings() {
                call.body.value(QLatin1String("accountErrors")).toString();
          }
          return json(200, settings.prefs.toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Ramp-up ---------------------------------------------------------------------------------
+
+SeededRampup &SeededService::rampupOf(const Call &call) {
+  const QString slug = call.workspace->slug;
+  if (!rampups_.contains(slug)) {
+    rampups_.insert(slug, SeededRampup::of(mailboxesOf(call)));
+  }
+  return rampups_[slug];
+}
+
+void SeededService::setupRampup() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"rampup"},
+       read,
+       [this](Call &call) { return json(200, rampupOf(call).list().toJson()); }},
+      {"GET",
+       {"rampup", "templates"},
+       read,
+       [this](Call &call) {
+         return json(200, rampupOf(call).templates(call.flag("archived")).toJson());
+       }},
+      {"GET",
+       {"rampup", "{}"},
+       read,
+       [this](Call &call) {
+         const auto detail = rampupOf(call).detail(call.argument(0));
+         return detail ? json(200, detail->toJson()) : notFound(QStringLiteral("No such mailbox."));
+       }},
+      {"GET",
+       {"rampup", "{}", "stats"},
+       read,
+       [this](Call &call) {
+         const auto stats = rampupOf(call).stats(
+             call.argument(0), call.query.queryItemValue(QStringLiteral("days")).toLongLong());
+         return stats ? json(200, stats->toJson()) : notFound(QStringLiteral("No such mailbox."));
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

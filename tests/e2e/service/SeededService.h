@@ -5,6 +5,7 @@
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
+#include "e2e/service/SeededRampup.h"
 #include "e2e/service/SeededSettings.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -85,6 +86,9 @@ private:
   void setupLeadResults();
   // The settings page: the workspace record, members, invites and notification preferences.
   void setupSettings();
+  // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
+  void setupRampup();
+  SeededRampup &rampupOf(const Call &call);
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -98,6 +102,7 @@ private:
   QMap<QString, SeededAgent> agents_;
   QMap<QString, SeededDrafts> drafts_;
   QMap<QString, SeededSettings> settings_;
+  QMap<QString, SeededRampup> rampups_;
   QStringList breaches_;
   int sessions_ = 0;
 };

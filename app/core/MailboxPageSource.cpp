@@ -1,0 +1,7 @@
+#include "core/MailboxPageSource.h"
+
+namespace vto {
+
+MailboxPageSource::~MailboxPageSource() = default;
+
+} // namespace vto

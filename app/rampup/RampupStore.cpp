@@ -1,0 +1,333 @@
+#include "rampup/RampupStore.h"
+
+#include "core/AppModel.h"
+#include "core/MailboxPageSource.h"
+#include "core/WorkspaceSession.h"
+#include "rampup/RampupCaches.h"
+#include "rampup/RampupOperations.h"
+#include "rampup/RampupSelection.h"
+#include "rampup/RampupTemplateOperations.h"
+
+#include "api/Saturating.h"
+#include "models/mailboxes/Mailbox.h"
+#include "models/rampup/RequestsRampup.h"
+
+#include <algorithm>
+
+namespace vto {
+
+namespace {
+
+const PageStore::Registration
+    rampupPageRegistration(Page::rampup,
+                           [](WorkspaceSession &session) -> std::unique_ptr<PageStore> {
+                             auto store = std::make_unique<RampupStore>();
+                             store->setSession(&session);
+                             return store;
+                           });
+
+// The rows held, or none.
+const QList<RampupItem> &rampupStoreRows(const Resource<RampupList> &list) {
+  static const QList<RampupItem> none;
+  const RampupList *held = list.value();
+  return held ? held->items : none;
+}
+
+// Sums one figure of every row, held at the ends of the range.
+template <typename Figure> qint64 rampupStoreSum(const QList<RampupItem> &rows, Figure figure) {
+  qint64 sum = 0;
+  for (const RampupItem &row : rows) {
+    sum = saturatingAdd(sum, figure(row));
+  }
+  return sum;
+}
+
+} // namespace
+
+RampupStore::RampupStore(QObject *parent)
+    : QObject(parent),
+      list_(new Resource<RampupList>([](const RampupList &l) { return l.items.isEmpty(); }, this)),
+      templates_(new Resource<TemplatePage>([](const TemplatePage &) { return false; }, this)),
+      archived_(new Resource<TemplatePage>([](const TemplatePage &p) { return p.items.isEmpty(); },
+                                           this)),
+      selection_(new RampupSelection(*this)), caches_(new RampupCaches(*this)),
+      operations_(new RampupOperations(*this)),
+      templateOperations_(new RampupTemplateOperations(*this)) {}
+
+RampupStore::~RampupStore() = default;
+
+RampupStore *RampupStore::of(const WorkspaceSession &session) {
+  return dynamic_cast<RampupStore *>(session.store(Page::rampup));
+}
+
+WorkspaceSession *RampupStore::session() const {
+  return session_ && !session_->hasEnded() ? session_.data() : nullptr;
+}
+
+void RampupStore::setSession(WorkspaceSession *session) {
+  if (session_ != session) {
+    session_ = session;
+    emit sessionChanged();
+  }
+}
+
+MailboxPageSource *RampupStore::mailboxSource() const {
+  WorkspaceSession *live = session();
+  return live ? dynamic_cast<MailboxPageSource *>(live->store(Page::accounts)) : nullptr;
+}
+
+void RampupStore::setFilter(const RampupFilter &filter) {
+  if (filter_ != filter) {
+    filter_ = filter;
+    emit filterChanged();
+  }
+}
+
+std::optional<RampupItem> RampupStore::item(const QString &mailboxId) const {
+  for (const RampupItem &row : rampupStoreRows(*list_)) {
+    if (row.mailboxId == mailboxId) {
+      return row;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<RoadmapTemplate> RampupStore::roadmapTemplate(const QString &id) const {
+  if (const TemplatePage *page = templates_->value()) {
+    for (const RoadmapTemplate &held : page->items) {
+      if (held.id == id) {
+        return held;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+QList<RampupItem> RampupStore::filteredItems() const {
+  const QList<RampupItem> &rows = rampupStoreRows(*list_);
+  if (filter_.isAll()) {
+    return rows; // shared, not copied
+  }
+  QList<RampupItem> shown;
+  for (const RampupItem &row : rows) {
+    if (filter_.matches(row)) {
+      shown.append(row);
+    }
+  }
+  return shown;
+}
+
+qint64 RampupStore::count(const RampupFilter &filter) const {
+  const QList<RampupItem> &rows = rampupStoreRows(*list_);
+  return std::count_if(rows.cbegin(), rows.cend(),
+                       [&](const RampupItem &row) { return filter.matches(row); });
+}
+
+QList<RampupItem> RampupStore::items(const QString &onTemplate) const {
+  QList<RampupItem> on;
+  for (const RampupItem &row : rampupStoreRows(*list_)) {
+    if (row.plan && row.plan->templateId == onTemplate) {
+      on.append(row);
+    }
+  }
+  return on;
+}
+
+QList<RampupItem> RampupStore::selectedItems() const {
+  QList<RampupItem> chosen;
+  const QSet<QString> &ids = selection_->selected();
+  if (ids.isEmpty()) {
+    return chosen;
+  }
+  for (const RampupItem &row : rampupStoreRows(*list_)) {
+    if (filter_.matches(row) && ids.contains(row.mailboxId)) {
+      chosen.append(row);
+    }
+  }
+  return chosen;
+}
+
+std::optional<Mailbox> RampupStore::mailbox(const QString &id) const {
+  const MailboxPageSource *source = mailboxSource();
+  const MailboxPage *page = source ? source->page().value() : nullptr;
+  if (page == nullptr) {
+    return std::nullopt;
+  }
+  for (const Mailbox &held : page->items) {
+    if (held.id == id) {
+      return held;
+    }
+  }
+  return std::nullopt;
+}
+
+qint64 RampupStore::warmupSentToday() const {
+  return rampupStoreSum(rampupStoreRows(*list_), [](const RampupItem &r) { return r.sent.warmup; });
+}
+
+qint64 RampupStore::warmupPlannedToday() const {
+  return rampupStoreSum(rampupStoreRows(*list_), [](const RampupItem &r) -> qint64 {
+    if (r.sent.warmupPlanned) {
+      return *r.sent.warmupPlanned;
+    }
+    return r.plan ? r.plan->warmupToday.value_or(0) : 0;
+  });
+}
+
+qint64 RampupStore::campaignSentToday() const {
+  return rampupStoreSum(rampupStoreRows(*list_),
+                        [](const RampupItem &r) { return r.sent.campaign; });
+}
+
+qint64 RampupStore::campaignCapToday() const {
+  return rampupStoreSum(rampupStoreRows(*list_), [](const RampupItem &r) -> qint64 {
+    return r.plan ? r.plan->campaignCapToday : 0;
+  });
+}
+
+qint64 RampupStore::lowHealthCount() const {
+  const QList<RampupItem> &rows = rampupStoreRows(*list_);
+  return std::count_if(rows.cbegin(), rows.cend(),
+                       [](const RampupItem &r) { return !r.isPool() && r.health.low; });
+}
+
+qint64 RampupStore::healthChecked() const {
+  return rampupStoreSum(rampupStoreRows(*list_),
+                        [](const RampupItem &r) { return r.health.checked; });
+}
+
+qint64 RampupStore::healthSaved() const {
+  return rampupStoreSum(rampupStoreRows(*list_),
+                        [](const RampupItem &r) { return r.health.saved; });
+}
+
+std::optional<qint64> RampupStore::averageHealth() const {
+  // Summed wide, so that no list of scores can overflow before the division.
+  __extension__ using Wide = __int128;
+  Wide sum = 0;
+  qint64 scored = 0;
+  for (const RampupItem &row : rampupStoreRows(*list_)) {
+    if (row.health.score) {
+      sum += *row.health.score;
+      ++scored;
+    }
+  }
+  if (scored == 0) {
+    return std::nullopt;
+  }
+  Wide mean = sum / scored;
+  const Wide rest = sum % scored;
+  // Half away from zero: a remainder of at least half the count moves away from zero.
+  if (2 * (rest < 0 ? -rest : rest) >= scored) {
+    mean += sum < 0 ? -1 : 1;
+  }
+  return qint64(mean);
+}
+
+qint64 RampupStore::receivedToday() const {
+  const MailboxPageSource *source = mailboxSource();
+  if (source == nullptr) {
+    return 0;
+  }
+  qint64 sum = 0;
+  for (const Mailbox &row : source->rows()) {
+    sum = saturatingAdd(sum, row.warmup.receivedToday);
+  }
+  return sum;
+}
+
+QCoro::Task<> RampupStore::load(CancelToken cancel) {
+  WorkspaceSession *live = session();
+  if (live == nullptr) {
+    co_return;
+  }
+  QPointer<RampupStore> self(this);
+  QPointer<WorkspaceSession> session(live);
+  const auto report = [session](const APIError &error) {
+    if (session) {
+      session->reportAPIError(error);
+    }
+  };
+  // Started together, each on its own; the selection is pruned once the last has ended.
+  auto rows = list_->load(
+      [session, cancel]() -> QCoro::Task<std::expected<RampupList, APIError>> {
+        if (!session) {
+          co_return std::unexpected(APIError::cancelled());
+        }
+        auto sending = session->send(Requests::rampup(), cancel);
+        co_return co_await sending;
+      },
+      report);
+  auto active = templates_->load(
+      [session, cancel]() -> QCoro::Task<std::expected<TemplatePage, APIError>> {
+        if (!session) {
+          co_return std::unexpected(APIError::cancelled());
+        }
+        auto sending = session->send(Requests::rampupTemplates(false), cancel);
+        co_return co_await sending;
+      },
+      report);
+  MailboxPageSource *source = mailboxSource();
+  auto mailboxes = source ? source->reload(cancel) : []() -> QCoro::Task<> { co_return; }();
+  co_await rows;
+  co_await active;
+  co_await mailboxes;
+  if (!self) {
+    co_return;
+  }
+  self->selection_->keepOnly(rampupStoreRows(*self->list_));
+}
+
+void RampupStore::loadOnce() {
+  if (loaded_ || session() == nullptr) {
+    return;
+  }
+  loaded_ = true;
+  firstLoad_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+    QPointer<RampupStore> self(this);
+    auto loading = load(cancel);
+    co_await loading;
+    if (self && cancel.isCancelled()) {
+      self->loaded_ = false;
+    }
+  });
+}
+
+QCoro::Task<> RampupStore::loadArchivedTemplates(CancelToken cancel) {
+  WorkspaceSession *live = session();
+  if (live == nullptr) {
+    co_return;
+  }
+  QPointer<WorkspaceSession> session(live);
+  auto loading = archived_->load(
+      [session, cancel]() -> QCoro::Task<std::expected<TemplatePage, APIError>> {
+        if (!session) {
+          co_return std::unexpected(APIError::cancelled());
+        }
+        auto sending = session->send(Requests::rampupTemplates(true), cancel);
+        co_return co_await sending;
+      },
+      [session](const APIError &error) {
+        if (session) {
+          session->reportAPIError(error);
+        }
+      });
+  co_await loading;
+}
+
+void RampupStore::run(std::function<QCoro::Task<>(CancelToken)> work) {
+  std::erase_if(work_, [](const TaskHandle &handle) { return !handle.isRunning(); });
+  work_.push_back(TaskHandle::start(std::move(work)));
+}
+
+bool RampupStore::hasData() const {
+  return !list_->isLoading();
+}
+
+void RampupStore::refresh() {
+  if (session() != nullptr) {
+    run([this](CancelToken cancel) { return load(std::move(cancel)); });
+  }
+}
+
+} // namespace vto

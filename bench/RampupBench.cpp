@@ -1,0 +1,124 @@
+#include "rampup/RampupSelection.h"
+#include "rampup/RampupStore.h"
+
+#include "models/rampup/RampupItem.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vto;
+
+constexpr int rampupBenchRows = 10'000;
+
+// 10 000 rows spread over every phase, a tenth of them "pool" mailboxes, a fifth without a plan;
+// the store needs no session for its reads and its selection.
+struct RampupBenchStore {
+  RampupBenchStore() {
+    RampupList list;
+    list.items.reserve(rampupBenchRows);
+    const QList<RoadmapStage> stages = Roadmap::defaultStages(QStringLiteral("google"));
+    for (int i = 0; i < rampupBenchRows; ++i) {
+      RampupItem item;
+      item.mailboxId = QStringLiteral("mb_%1").arg(i, 5, 10, QLatin1Char('0'));
+      item.address = item.mailboxId + QStringLiteral("@bench.example");
+      item.provider = QStringLiteral("google");
+      item.role = i % 10 == 0 ? QStringLiteral("pool") : QStringLiteral("sender");
+      item.status = QStringLiteral("active");
+      item.sent.warmup = i % 17;
+      if (i % 3 == 0) {
+        item.sent.warmupPlanned = i % 23;
+      }
+      item.sent.campaign = i % 11;
+      item.health.score = i % 7 == 0 ? std::nullopt : std::optional<qint64>(60 + i % 40);
+      item.health.low = i % 5 == 0;
+      item.health.checked = 30 + i % 9;
+      item.health.saved = i % 4;
+      if (i % 5 != 0) {
+        RoadmapPlan plan;
+        plan.state = i % 13 == 0 ? QStringLiteral("live") : QStringLiteral("running");
+        plan.templateId = QStringLiteral("t%1").arg(i % 4);
+        plan.stages = stages;
+        plan.length = 28;
+        plan.dayIndex = i % 28;
+        plan.stage = RoadmapPlan::StageNow{i % 2 == 0 ? QStringLiteral("warmup")
+                                                      : QStringLiteral("slow_ramp"),
+                                           QStringLiteral("Stage"), 1, 7};
+        plan.warmupToday = 5 + i % 9;
+        plan.campaignCapToday = i % 30;
+        item.plan = plan;
+      }
+      list.items.append(item);
+    }
+    store.list().set(list);
+  }
+
+  RampupStore store;
+};
+
+// What the page reads on every redraw: the filtered rows, the five chip counts and every total
+// of the strip.
+void BM_RampupReadsAndTotals(benchmark::State &state) {
+  RampupBenchStore bench;
+  bench.store.setFilter(RampupFilter::of(RampupWords::Phase::warmup));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench.store.filteredItems());
+    benchmark::DoNotOptimize(bench.store.count(RampupFilter::all()));
+    for (const RampupWords::Phase &phase : RampupWords::Phase::allCases()) {
+      benchmark::DoNotOptimize(bench.store.count(RampupFilter::of(phase)));
+    }
+    benchmark::DoNotOptimize(bench.store.warmupSentToday());
+    benchmark::DoNotOptimize(bench.store.warmupPlannedToday());
+    benchmark::DoNotOptimize(bench.store.campaignSentToday());
+    benchmark::DoNotOptimize(bench.store.campaignCapToday());
+    benchmark::DoNotOptimize(bench.store.lowHealthCount());
+    benchmark::DoNotOptimize(bench.store.healthChecked());
+    benchmark::DoNotOptimize(bench.store.healthSaved());
+    benchmark::DoNotOptimize(bench.store.averageHealth());
+    benchmark::DoNotOptimize(bench.store.receivedToday());
+  }
+  state.counters["rows"] = rampupBenchRows;
+}
+BENCHMARK(BM_RampupReadsAndTotals)->Unit(benchmark::kMicrosecond);
+
+// A Shift click from the first row to the last under "all": the whole list in one range.
+void BM_RampupShiftRange(benchmark::State &state) {
+  RampupBenchStore bench;
+  const QString first = bench.store.list().value()->items.first().mailboxId;
+  const QString last = bench.store.list().value()->items.last().mailboxId;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.store.selection()->setSelected({});
+    bench.store.selection()->toggle(first, false);
+    state.ResumeTiming();
+    bench.store.selection()->toggle(last, true);
+  }
+  state.counters["selected"] = double(bench.store.selection()->selected().size());
+}
+BENCHMARK(BM_RampupShiftRange)->Unit(benchmark::kMicrosecond);
+
+// Select all under a phase filter, from an empty selection.
+void BM_RampupSelectAllFiltered(benchmark::State &state) {
+  RampupBenchStore bench;
+  bench.store.setFilter(RampupFilter::of(RampupWords::Phase::rampup));
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.store.selection()->setSelected({});
+    state.ResumeTiming();
+    bench.store.selection()->selectAllFiltered();
+  }
+  state.counters["selected"] = double(bench.store.selection()->selected().size());
+}
+BENCHMARK(BM_RampupSelectAllFiltered)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
