@@ -27,6 +27,8 @@
 #include "models/leads/RequestsLeads.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/mailboxes/RequestsMailboxes.h"
+#include "models/rampup/RampupItem.h"
+#include "models/rampup/RequestsRampup.h"
 #include "models/settings/FeatureSwitches.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/tags/RequestsTags.h"
@@ -213,6 +215,29 @@ TEST_F(SeededServiceTest, TheMailboxRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_EQ(send(Requests::restoreMailbox(QStringLiteral("m-2")))->id, QStringLiteral("m-2"));
   EXPECT_TRUE(send(Requests::deleteMailbox(QStringLiteral("m-9"), true)));
   EXPECT_EQ(send(Requests::mailboxes(std::nullopt, true))->items.size(), 1);
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The ramp-up reads: a row for every live mailbox, one in each phase; a roadmap day by day with
+// 30 days of warm-up; the active templates and the archived one. Each answer decodes, and no
+// request breaks a rule.
+TEST_F(SeededServiceTest, TheRampupReadsBreakNoRuleAndTheAnswersDecode) {
+  auto rows = send(Requests::rampup());
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->items.size(), 7);
+  auto detail = send(Requests::rampupDetail(QStringLiteral("m-1")));
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->days.size(), 28);
+  auto stats = send(Requests::rampupStats(QStringLiteral("m-1"), 30));
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(stats->days.size(), 30);
+  EXPECT_EQ(send(Requests::rampupDetail(QStringLiteral("nope"))).error().status(), 404);
+  auto active = send(Requests::rampupTemplates(false));
+  ASSERT_TRUE(active);
+  EXPECT_EQ(active->items.size(), 3);
+  EXPECT_EQ(active->archivedCount, 1);
+  EXPECT_EQ(send(Requests::rampupTemplates(true))->items.size(), 1);
 
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
