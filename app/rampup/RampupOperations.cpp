@@ -37,10 +37,14 @@ std::optional<QString> RampupOperations::conflictMessage(const APIError &error,
     return std::nullopt;
   }
   if (wrapped.isConflict()) {
-    return QStringLiteral("This ") + record +
-           QStringLiteral(" changed since you opened it. Close and try again.");
+    return conflictText(record);
   }
   return wrapped.userMessage();
+}
+
+QString RampupOperations::conflictText(const QString &record) {
+  return QStringLiteral("This ") + record +
+         QStringLiteral(" changed since you opened it. Close and try again.");
 }
 
 void RampupOperations::setBusy(const QString &id, bool busy) {

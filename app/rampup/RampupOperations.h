@@ -68,6 +68,8 @@ public:
   // naming `record` ("roadmap", "settings", "account", "template") for a stale version, else
   // the error's message.
   static std::optional<QString> conflictMessage(const APIError &error, const QString &record);
+  // The conflict sentence alone.
+  static QString conflictText(const QString &record);
   // What the edits hand back without a session.
   static const QString &notSignedIn();
 
