@@ -318,7 +318,7 @@ TEST_F(WarmupSettingsModalTest, TheFormAsSeen) {
   prepare();
   WarmupSettingsModal *shown = open();
   picture("on");
-  EXPECT_FALSE(shown->increaseBox()->isVisible()) << "the plan starts with an increase of 2";
+  EXPECT_FALSE(shown->increaseBox()->isVisible()) << "the row has no increase";
   shown->enabledToggle()->click();
   settle();
   EXPECT_FALSE(shown->dailyLimitBox()->isEnabled());
