@@ -275,6 +275,25 @@ TEST_F(WarmupSettingsModalTest, ConflictsAndAGoneRecordGiveTheirTexts) {
   EXPECT_TRUE(everyToast.isEmpty());
 }
 
+TEST_F(WarmupSettingsModalTest, ASaveOutlivesItsModal) {
+  prepare();
+  WarmupSettingsModal *shown = open();
+  shown->campaignsToggle()->click();
+  type(shown->replyRateBox()->field()->editor(), QStringLiteral("55"));
+  server.on("PATCH", rampupPathOf("m1/settings")).json(200, row.toJson()).hold().once();
+  serveMode("hold");
+  shown->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  model->overlays()->dismiss();
+  settle();
+  EXPECT_FALSE(modal());
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return modePatches() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return !everyToast.isEmpty(); }));
+  EXPECT_EQ(everyToast, QStringList{"Warm-up settings saved"});
+  EXPECT_EQ(rampup().mailbox("m1")->sendReady->mode, "hold");
+}
+
 TEST_F(WarmupSettingsModalTest, PoolAndUnloadedMailboxesSendNoMode) {
   prepare(Role::member, QStringLiteral("auto"), QStringLiteral("pool"));
   WarmupSettingsModal *shown = open();
