@@ -136,18 +136,29 @@ protected:
   }
 
   // Moves the clock to just before `wait` and checks that no request to `path` went out, then
-  // to `wait` and checks that one did and that its answer has been taken in (the poller waits
-  // on the clock again).
+  // to `wait` and checks that one did and that its answer has been taken in: the poller begins
+  // a new wait on the clock.
   void expectPollAfter(std::chrono::milliseconds wait, const QByteArray &path) {
     using namespace std::chrono_literals;
     const qsizetype before = sent("GET", path);
     clock.advance(wait - 1ms);
     settle();
     EXPECT_EQ(sent("GET", path), before) << "polled before " << wait.count() << " ms";
+    // Counted before the poll: its answer may be in, and the next wait begun, by the time the
+    // request is seen.
+    const int arms = clock.arms();
     clock.advance(1ms);
     EXPECT_TRUE(waitUntil([&] { return sent("GET", path) == before + 1; }))
         << "no poll after " << wait.count() << " ms";
-    EXPECT_TRUE(waitUntil([&] { return clock.pendingWaits() == idleWaits + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return clock.arms() > arms; }))
+        << "the poller did not wait again after " << wait.count() << " ms";
+  }
+
+  // Stops `stop` and checks that the poller's sleep ended with it.
+  template <typename Stop> void expectSleepEnds(Stop stop) {
+    const int sleeping = clock.pendingWaits();
+    stop();
+    EXPECT_TRUE(waitUntil([&] { return clock.pendingWaits() == sleeping - 1; }));
   }
 
   // Whether the machine has a network, as the client asks after a transfer failed.
@@ -170,9 +181,6 @@ protected:
     return std::make_shared<WorkspaceSession>(north, QStringLiteral("vto_sess_token"), api,
                                               model.get(), clock);
   }
-
-  // The clock's waits before a poller started.
-  int idleWaits = 0;
 };
 
 } // namespace vto::test

@@ -9,11 +9,8 @@ using namespace std::chrono_literals;
 
 class InboxSetupPollersTest : public InboxSetupFixture {
 protected:
-  // Lets the app settle, then counts the clock's waits as the baseline of `expectPollAfter`.
-  void noteIdle() {
-    settle();
-    idleWaits = clock.pendingWaits();
-  }
+  // Lets the app settle before a poller starts.
+  void noteIdle() { settle(); }
 };
 
 TEST_F(InboxSetupPollersTest, TheListPollerWaitsTwoSecondsWhileSomethingRunsElseTen) {
@@ -39,9 +36,8 @@ TEST_F(InboxSetupPollersTest, TheListPollerWaitsTwoSecondsWhileSomethingRunsElse
     // The first fetch comes one wait after the start, and the next one wait later.
     expectPollAfter(c.wait, setupProjectsPath);
     expectPollAfter(c.wait, setupProjectsPath);
-    setup().stopListPoller();
+    expectSleepEnds([this] { setup().stopListPoller(); });
     EXPECT_FALSE(setup().hasListPoller());
-    EXPECT_TRUE(waitUntil([&] { return clock.pendingWaits() == idleWaits; }));
   }
 
   // The wait is chosen again before every sleep: a run that ends makes the next wait 10 s.
@@ -161,8 +157,7 @@ TEST_F(InboxSetupPollersTest, TheRunPollerWaitsByTheRunsState) {
     expectPollAfter(c.wait, setupLatestRunPath);
     EXPECT_EQ(server.lastRequest().query(), "templateId=p1");
     EXPECT_TRUE(setup().runLoading().isEmpty()) << "the poller's loads are quiet";
-    setup().stopRunPoller("p1");
-    EXPECT_TRUE(waitUntil([&] { return clock.pendingWaits() == idleWaits; }));
+    expectSleepEnds([this] { setup().stopRunPoller("p1"); });
   }
 
   // Failed polls of a live run back off from 2 s, silently.
