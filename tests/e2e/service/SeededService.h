@@ -3,6 +3,7 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
+#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededSettings.h"
@@ -85,6 +86,8 @@ private:
   void setupLeadResults();
   // The settings page: the workspace record, members, invites and notification preferences.
   void setupSettings();
+  // The inbox-setup page's reads: the projects, one project and its latest run.
+  void setupInboxSetup();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -98,6 +101,7 @@ private:
   QMap<QString, SeededAgent> agents_;
   QMap<QString, SeededDrafts> drafts_;
   QMap<QString, SeededSettings> settings_;
+  QMap<QString, SeededInboxSetup> inboxSetup_;
   QStringList breaches_;
   int sessions_ = 0;
 };
