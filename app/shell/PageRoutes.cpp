@@ -12,6 +12,8 @@
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPage.h"
 #include "inbox/InboxPageStores.h"
+#include "inboxsetup/InboxSetupPage.h"
+#include "inboxsetup/InboxSetupStore.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardPage.h"
@@ -92,6 +94,11 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new DashboardPage(DashboardStore::of(session), &model);
          return new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true);
+       }},
+      {Page::inboxSetup, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new InboxSetupPage(InboxSetupStore::of(session), &model);
+         return new PageView(QStringLiteral("Inbox Setup"), nullptr, page, false);
        }},
       {Page::settings, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

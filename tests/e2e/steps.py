@@ -802,6 +802,31 @@ def account_add_smtp(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Inbox Setup --------------------------------------------------------------------------
+
+
+@step("Inbox Setup: a check box and Ctrl+A select, Escape clears, a card opens its project")
+def inbox_setup_projects(d):
+    open_page(d, "Inbox Setup")
+    grid = d.wait_for("filler", "Projects")
+    box = d.wait_for(None, "Select Outreach Q2", within=grid)
+    d.wait('the check box of "Outreach Q2" is in place', lambda: settled(d, box))
+    d.click(box)
+    bar = d.wait_for("filler", "Selected projects")
+    d.key("ctrl+a")
+    d.wait_for(None, "4 projects selected", within=bar)
+    d.key("Escape")
+    d.wait_gone("push button", "Clear")
+    card = d.wait_for(None, "Legacy inboxes", within=grid)
+    d.wait('the card "Legacy inboxes" is in place', lambda: settled(d, card))
+    d.click(card)
+    d.wait_gone("filler", "Projects")
+    open_page(d, "Inbox Setup")
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Analytics ----------------------------------------------------------------------------
 
 

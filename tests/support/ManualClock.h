@@ -65,9 +65,13 @@ public:
     return static_cast<int>(pending_.size());
   }
 
+  // Waits begun so far, ended or not: a poller that sleeps again shows here.
+  int arms() const { return arms_; }
+
 protected:
   void arm(const std::shared_ptr<Wait> &wait, Duration duration) override {
     pending_.push_back({time_ + duration, wait});
+    ++arms_;
   }
 
 private:
@@ -79,6 +83,7 @@ private:
   Duration time_{std::chrono::hours(1)};
   QDateTime start_ = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
   std::vector<Pending> pending_;
+  int arms_ = 0;
 };
 
 } // namespace vto::test

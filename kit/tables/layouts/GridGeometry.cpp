@@ -15,9 +15,9 @@ constexpr qsizetype columnLimit = qsizetype(1) << 20;
 } // namespace
 
 GridGeometry::GridGeometry(qsizetype count, double width, double minWidth, double rowHeight,
-                           double spacing)
+                           double spacing, double maxWidth)
     : count_(std::max<qsizetype>(count, 0)), width_(width), rowHeight_(rowHeight),
-      spacing_(spacing) {
+      spacing_(spacing), maxWidth_(maxWidth) {
   const double across = minWidth + spacing;
   if (across > 0 && std::isfinite(across) && std::isfinite(width)) {
     columns_ = LayoutMath::clampedCount(std::trunc((width + spacing) / across), 1, columnLimit);
@@ -37,7 +37,18 @@ double GridGeometry::cardWidth() const {
   if (!isUsable()) {
     return 0;
   }
-  return std::max(0.0, (width_ - double(columns_ - 1) * spacing_) / double(columns_));
+  const double stretched =
+      std::max(0.0, (width_ - double(columns_ - 1) * spacing_) / double(columns_));
+  // A maximum that is not a positive length leaves the cards stretched.
+  return maxWidth_ > 0 && maxWidth_ < stretched ? maxWidth_ : stretched;
+}
+
+double GridGeometry::rowInset() const {
+  if (!isUsable()) {
+    return 0;
+  }
+  const double row = double(columns_) * cardWidth() + double(columns_ - 1) * spacing_;
+  return std::max(0.0, (width_ - row) / 2);
 }
 
 double GridGeometry::totalHeight() const {
@@ -69,7 +80,7 @@ double GridGeometry::blockInnerHeight(const PlacedBlock &block) const {
 
 QRectF GridGeometry::cardFrame(qsizetype position) const {
   const double cardWidth = this->cardWidth();
-  return QRectF((cardWidth + spacing_) * double(position % columns_),
+  return QRectF(rowInset() + (cardWidth + spacing_) * double(position % columns_),
                 rowStride() * double(position / columns_), cardWidth, rowHeight_);
 }
 
@@ -79,7 +90,8 @@ std::optional<qsizetype> GridGeometry::indexAt(QPointF point) const {
     return std::nullopt;
   }
   const double row = std::trunc(point.y() / rowStride());
-  const double column = std::trunc(point.x() / across);
+  // Floored: a point in the room left of the row is before the first column.
+  const double column = std::floor((point.x() - rowInset()) / across);
   if (!(row >= 0) || !(column >= 0) || column >= double(columns_) || row >= double(rows())) {
     return std::nullopt;
   }

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <limits>
 #include <optional>
 
 namespace vto {
@@ -15,7 +16,8 @@ namespace vto {
 // the row, `spacing` between cards and between rows. A row height plus spacing that is not a
 // positive finite length, or any length that is not finite, makes a grid of no height in
 // which nothing is placed and no card is hit; a minimum width plus spacing that is not a
-// positive finite length gives one column.
+// positive finite length gives one column. A `maxWidth` keeps cards from stretching past it:
+// the row of cards is then narrower than `width` and stands in its middle.
 class GridGeometry {
 public:
   static constexpr qsizetype blockRows = 5;
@@ -32,7 +34,8 @@ public:
     friend bool operator==(const PlacedBlock &, const PlacedBlock &) = default;
   };
 
-  GridGeometry(qsizetype count, double width, double minWidth, double rowHeight, double spacing);
+  GridGeometry(qsizetype count, double width, double minWidth, double rowHeight, double spacing,
+               double maxWidth = std::numeric_limits<double>::infinity());
 
   bool isUsable() const;
   qsizetype count() const { return count_; }
@@ -43,6 +46,8 @@ public:
   double blockHeight() const { return double(blockRows) * rowStride(); }
   qsizetype cardsPerBlock() const { return blockRows * columns_; }
   double cardWidth() const;
+  // Where the row of cards starts: 0 unless the maximum width left room on both sides.
+  double rowInset() const;
   double totalHeight() const;
 
   // The blocks that meet `band` (the first band when none); none while the width is 0.
@@ -59,6 +64,7 @@ private:
   double width_;
   double rowHeight_;
   double spacing_;
+  double maxWidth_;
   qsizetype columns_ = 1;
 };
 

@@ -32,7 +32,14 @@ void VirtualGridView::startReporting() {
 }
 
 GridGeometry VirtualGridView::geometryAt(double width) const {
-  return GridGeometry(count_, width, minWidth_, rowHeight_, spacing_);
+  return GridGeometry(count_, width, minWidth_, rowHeight_, spacing_, maxWidth_);
+}
+
+void VirtualGridView::setMaxCardWidth(double width) {
+  if (maxWidth_ != width) {
+    maxWidth_ = width;
+    rebuild();
+  }
 }
 
 QList<qsizetype> VirtualGridView::builtBlocks() const {
@@ -119,8 +126,9 @@ void VirtualGridView::rebuild() {
     block.placed = p;
     if (arrived) {
       build(block, geometry);
-    } else if (block.cardWidth != geometry.cardWidth()) {
+    } else if (block.cardWidth != geometry.cardWidth() || block.inset != geometry.rowInset()) {
       block.cardWidth = geometry.cardWidth();
+      block.inset = geometry.rowInset();
       for (qsizetype o = 0; o < block.cards.size(); ++o) {
         setPlacedFrame(block.cards.at(o),
                        PlacedFrame{geometry.cardFrame(o).x(), geometry.cardFrame(o).y(),
@@ -137,6 +145,7 @@ void VirtualGridView::build(Block &block, const GridGeometry &geometry) {
   block.container = new QWidget(this);
   block.columns = geometry.columns();
   block.cardWidth = geometry.cardWidth();
+  block.inset = geometry.rowInset();
   auto *stack = new PlacedStack(geometry.blockInnerHeight(block.placed), block.container);
   for (qsizetype o = 0; o < block.placed.count; ++o) {
     const qsizetype index = block.placed.first + o;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -30,6 +31,9 @@ public:
   qsizetype firstCard(qsizetype block) const;
   // The card showing item `index`, when its block is built.
   QWidget *cardFor(qsizetype index) const;
+
+  // Cards no wider than `width`, the row of them in the middle of the grid; none by default.
+  void setMaxCardWidth(double width);
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -64,6 +68,7 @@ private:
     QList<bool> flags;
     qsizetype columns = 0;
     double cardWidth = 0;
+    double inset = 0;
   };
 
   GridGeometry geometryAt(double width) const;
@@ -75,6 +80,7 @@ private:
   double minWidth_;
   double rowHeight_;
   double spacing_;
+  double maxWidth_ = std::numeric_limits<double>::infinity();
   qsizetype count_ = 0;
   double width_ = 0;
   std::optional<VisibleBand> band_;
@@ -92,7 +98,8 @@ template <typename Item> struct GridCards {
 };
 
 // A long, evenly spaced grid of fixed-height cards inside a vertical scroll area: as many
-// columns of at least `minWidth` as fit, the cards stretched to fill the row. Real card
+// columns of at least `minWidth` as fit, the cards stretched to fill the row (up to a maximum
+// width, when one is set). Real card
 // widgets exist only for the blocks of five rows near the visible part, kept by block number
 // while the block stays; one hover handler finds the card under the pointer by arithmetic and
 // tells the cards whether they are hovered. Cards handle their own clicks.

@@ -186,6 +186,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupDrafts();
   setupSettings();
   setupRampup();
+  setupInboxSetup();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -1388,6 +1389,43 @@ void SeededService::setupRampup() {
          const auto stats = rampupOf(call).stats(
              call.argument(0), call.query.queryItemValue(QStringLiteral("days")).toLongLong());
          return stats ? json(200, stats->toJson()) : notFound(QStringLiteral("No such mailbox."));
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Inbox setup -----------------------------------------------------------------------------
+
+void SeededService::setupInboxSetup() {
+  for (const SeededWorkspace &w : std::as_const(workspaces_)) {
+    inboxSetup_.insert(w.slug, SeededInboxSetup::of(w));
+  }
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
+    return inboxSetup_[call.workspace->slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"inbox-setup", "templates"},
+       read,
+       [setupOf](Call &call) {
+         return json(200, setupOf(call).page(call.flag("archived")).toJson());
+       }},
+      {"GET",
+       {"inbox-setup", "templates", "{}"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<SetupProject> project = setupOf(call).project(call.argument(0));
+         return project ? json(200, project->toJson())
+                        : notFound(QStringLiteral("No such project."));
+       }},
+      {"GET",
+       {"inbox-setup", "runs", "latest"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<SetupRun> run =
+             setupOf(call).latestRun(call.query.queryItemValue(QStringLiteral("templateId")));
+         return json(200, run ? QJsonValue(run->toJson()) : QJsonValue(QJsonValue::Null));
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -3,6 +3,7 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
+#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -89,6 +90,8 @@ private:
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
   SeededRampup &rampupOf(const Call &call);
+  // The inbox-setup page's reads: the projects, one project and its latest run.
+  void setupInboxSetup();
   void report(const test::RecordedRequest &request, const QString &what);
 
   std::unique_ptr<test::TestServer> server_;
@@ -103,6 +106,7 @@ private:
   QMap<QString, SeededDrafts> drafts_;
   QMap<QString, SeededSettings> settings_;
   QMap<QString, SeededRampup> rampups_;
+  QMap<QString, SeededInboxSetup> inboxSetup_;
   QStringList breaches_;
   int sessions_ = 0;
 };

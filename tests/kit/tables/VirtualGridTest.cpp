@@ -36,6 +36,41 @@ TEST(GridGeometry, FitsColumnsToTheWidth) {
   EXPECT_DOUBLE_EQ(three.cardFrame(4).y(), 108);
 }
 
+TEST(GridGeometry, KeepsCardsWithinAMaximumWidthInTheMiddle) {
+  struct Case {
+    double width;
+    double maxWidth;
+    qsizetype columns;
+    double cardWidth;
+    double inset;
+  };
+  const Case cases[] = {
+      {1300, 420, 4, 316, 0},         // stretched cards under the maximum
+      {900, 420, 2, 420, 24},         // 444 each without it: the row of 852 in the middle
+      {880, 420, 2, 420, 14},         // 434 each without it
+      {250, 420, 1, 250, 0},          // narrower than the minimum: one column, as wide
+      {900, 0, 2, 444, 0},            // no usable maximum: stretched
+      {900, -5, 2, 444, 0},           //
+      {900, std::nan(""), 2, 444, 0}, //
+      {900, inf, 2, 444, 0},          //
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " at most " << c.maxWidth);
+    const GridGeometry geometry(8, c.width, 300, 164, 12, c.maxWidth);
+    EXPECT_EQ(geometry.columns(), c.columns);
+    EXPECT_DOUBLE_EQ(geometry.cardWidth(), c.cardWidth);
+    EXPECT_DOUBLE_EQ(geometry.rowInset(), c.inset);
+    EXPECT_DOUBLE_EQ(geometry.cardFrame(0).x(), c.inset);
+  }
+  const GridGeometry capped(8, 900, 300, 164, 12, 420);
+  EXPECT_DOUBLE_EQ(capped.cardFrame(1).x(), 24 + 432);
+  EXPECT_DOUBLE_EQ(capped.cardFrame(3).x(), 24 + 432);
+  EXPECT_EQ(capped.indexAt(QPointF(10, 10)), std::nullopt) << "left of the row";
+  EXPECT_EQ(capped.indexAt(QPointF(30, 10)), 0);
+  EXPECT_EQ(capped.indexAt(QPointF(460, 10)), 1);
+  EXPECT_EQ(capped.indexAt(QPointF(890, 10)), std::nullopt) << "right of the row";
+}
+
 TEST(GridGeometry, PlacesBlocksOfFiveRows) {
   const GridGeometry geometry(20, 800, 260, 100, 8);
   EXPECT_EQ(geometry.rows(), 7);
@@ -191,6 +226,22 @@ TEST_F(VirtualGridWidget, BuildsCardsOnlyOnceTheWidthIsKnown) {
   EXPECT_EQ(card4->mapTo(grid, QPoint(0, 0)), QPoint(269, 108));
   EXPECT_EQ(card4->height(), 100);
   EXPECT_EQ(grid->cardFor(16)->mapTo(grid, QPoint(0, 0)), QPoint(269, 540));
+}
+
+TEST_F(VirtualGridWidget, AMaximumCardWidthMovesTheBuiltCardsIntoTheMiddle) {
+  makeGrid(true);
+  show();
+  grid->setMaxCardWidth(200);
+  QCoreApplication::processEvents(); // the cards' layout applies their new frames
+  EXPECT_EQ(grid->gridGeometry().columns(), 3);
+  // Three cards of 200 and two gaps of 8: 616 in the middle of the grid.
+  const int inset = (grid->width() - 616) / 2;
+  EXPECT_GT(inset, 0);
+  EXPECT_EQ(grid->cardFor(0)->mapTo(grid, QPoint(0, 0)), QPoint(inset, 0));
+  EXPECT_EQ(grid->cardFor(4)->mapTo(grid, QPoint(0, 0)), QPoint(inset + 208, 108));
+  EXPECT_EQ(grid->cardFor(4)->width(), 200);
+  test::movePointer(grid, QPoint(inset + 214, 120));
+  EXPECT_EQ(grid->hovered(), 4);
 }
 
 TEST_F(VirtualGridWidget, TellsTheCardUnderThePointer) {

@@ -1,0 +1,213 @@
+#include "inboxsetup/InboxSetupPage.h"
+
+#include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/ProjectCard.h"
+#include "inboxsetup/ProjectsSelectionBar.h"
+#include "inboxsetup/ProjectsSelectionKeys.h"
+
+#include "core/AppModel.h"
+
+#include "design/controls/CardSurface.h"
+#include "design/controls/Skeleton.h"
+#include "design/controls/VtoEmptyState.h"
+#include "design/controls/VtoErrorState.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vto {
+
+namespace {
+
+constexpr int inboxSetupPageSpacing = 16;
+constexpr int inboxSetupGridTop = 4;
+constexpr int inboxSetupGridBottom = 24;
+constexpr int inboxSetupSkeletonCards = 6;
+
+// A card's outline while the list loads: where a card shows its header, name, counts and bar.
+QWidget *inboxSetupSkeletonCard() {
+  auto *card = new QWidget;
+  vtoCardSurface(card, CardSurface{16, Palette::surfaceCard, Palette::borderSubtle, true});
+  auto *column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+  auto *header = new QHBoxLayout;
+  header->addWidget(new SkeletonPill(92));
+  header->addStretch(1);
+  header->addWidget(new SkeletonPill(28));
+  column->addLayout(header);
+  column->addWidget(new SkeletonLine(0.6, 16));
+  column->addWidget(new SkeletonLine(0.8, 12));
+  column->addWidget(new SkeletonLine(1.0, 6));
+  column->addStretch(1);
+  return card;
+}
+
+} // namespace
+
+InboxSetupPage::InboxSetupPage(InboxSetupStore *store, AppModel *model, QWidget *parent)
+    : QWidget(parent), store_(store), model_(model) {
+  setAccessibleName(QStringLiteral("Inbox Setup"));
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(inboxSetupPageSpacing);
+  bar_ = new ProjectsSelectionBar(store, this);
+  column_->addWidget(bar_);
+  keys_ = new ProjectsSelectionKeys(store, model, this);
+  if (store_) {
+    connect(&store_->projects(), &ResourceBase::stateChanged, this, &InboxSetupPage::showList);
+    connect(&store_->projects(), &ResourceBase::refreshingChanged, this, [this] {
+      if (auto *error = qobject_cast<VtoErrorState *>(area_)) {
+        error->setRetrying(store_ && store_->projects().refreshing());
+      }
+    });
+    connect(store_, &InboxSetupStore::selectedChanged, this, &InboxSetupPage::showSelection);
+  }
+  showSelection();
+  showList();
+}
+
+InboxSetupPage::~InboxSetupPage() = default;
+
+void InboxSetupPage::showSelection() {
+  bar_->setVisible(store_ && !store_->selected().isEmpty());
+}
+
+QScrollArea *InboxSetupPage::scrolling(QWidget *grid) {
+  auto *area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->viewport()->setAutoFillBackground(false);
+  auto *body = new QWidget;
+  auto *layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, inboxSetupGridTop, 0, inboxSetupGridBottom);
+  layout->addWidget(grid, 0, Qt::AlignTop);
+  area->setWidget(body);
+  body->setAutoFillBackground(false);
+  return area;
+}
+
+void InboxSetupPage::setArea(QWidget *area, Shown shown) {
+  if (area_ != nullptr) {
+    area_->hide();
+    area_->deleteLater();
+  }
+  grid_ = nullptr;
+  area_ = area;
+  shown_ = shown;
+  column_->addWidget(area_, 1);
+}
+
+void InboxSetupPage::showList() {
+  if (store_.isNull()) {
+    return;
+  }
+  const Resource<SetupProjectPage> &projects = store_->projects();
+  const SetupProjectPage *page = projects.value();
+
+  if (const std::optional<APIError> error = projects.error(); error && page == nullptr) {
+    if (auto *shownError = qobject_cast<VtoErrorState *>(area_);
+        shownError && shown_ == Shown::error) {
+      shownError->setError(*error);
+      shownError->setRetrying(projects.refreshing());
+      return;
+    }
+    auto *view = new VtoErrorState(QStringLiteral("Couldn\u2019t load the projects"), *error,
+                                   projects.refreshing());
+    QPointer<InboxSetupStore> store = store_;
+    connect(view, &VtoErrorState::retry, this, [this, store] {
+      if (store) {
+        store->startWork([store](CancelToken cancel) { return store->refreshProjects(cancel); });
+      }
+    });
+    setArea(view, Shown::error);
+    return;
+  }
+  if (page == nullptr) {
+    if (shown_ == Shown::skeleton && area_ != nullptr) {
+      return;
+    }
+    auto *skeletons = new VirtualGrid<int>(
+        cardMinWidth, cardHeight, cardSpacing,
+        GridCards<int>{[](const int &, bool) { return inboxSetupSkeletonCard(); }, {}});
+    skeletons->setMaxCardWidth(cardMaxWidth);
+    QList<int> six;
+    for (int i = 0; i < inboxSetupSkeletonCards; ++i) {
+      six.append(i);
+    }
+    skeletons->setItems(six);
+    setArea(scrolling(skeletons), Shown::skeleton);
+    return;
+  }
+  if (page->items.isEmpty()) {
+    if (shown_ == Shown::empty && area_ != nullptr) {
+      return;
+    }
+    setArea(new VtoEmptyState(QString(Icons::inboxSetup), QStringLiteral("No projects yet"),
+                              QStringLiteral("A project is a set of Google Workspace domains and "
+                                             "the inboxes to create or connect on each. Make one "
+                                             "and paste its domains.")),
+            Shown::empty);
+    return;
+  }
+  if (shown_ != Shown::grid || grid_ == nullptr) {
+    QPointer<InboxSetupStore> store = store_;
+    QPointer<AppModel> model = model_;
+    GridCards<SetupProject> cards;
+    cards.make = [store, model](const SetupProject &project, bool hovered) -> QWidget * {
+      auto *card = new ProjectCard(store, model, project);
+      card->setHovered(hovered);
+      return card;
+    };
+    cards.setHovered = [](QWidget *card, bool hovered) {
+      static_cast<ProjectCard *>(card)->setHovered(hovered);
+    };
+    auto *grid = new VirtualGrid<SetupProject>(cardMinWidth, cardHeight, cardSpacing, cards);
+    grid->setMaxCardWidth(cardMaxWidth);
+    grid->setAccessibleName(QStringLiteral("Projects"));
+    setArea(scrolling(grid), Shown::grid);
+    grid_ = grid;
+  }
+  grid_->setItems(page->items);
+}
+
+void InboxSetupPage::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  keys_->install(window());
+  if (store_.isNull()) {
+    return;
+  }
+  QPointer<InboxSetupStore> store = store_;
+  appearance_ = TaskHandle::start([store](CancelToken cancel) -> QCoro::Task<> {
+    if (!store) {
+      co_return;
+    }
+    if (!store->loaded()) {
+      store->setLoaded(true);
+      auto loading = store->refreshProjects(cancel);
+      co_await loading;
+      // Left before the first answer: the next showing loads again.
+      if (store && cancel.isCancelled()) {
+        store->setLoaded(false);
+      }
+    }
+    if (store && !cancel.isCancelled()) {
+      store->startListPoller();
+    }
+  });
+}
+
+void InboxSetupPage::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  keys_->uninstall();
+  appearance_.cancel();
+  if (store_) {
+    store_->stopListPoller();
+  }
+}
+
+} // namespace vto

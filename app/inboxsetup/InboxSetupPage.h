@@ -1,0 +1,69 @@
+#pragma once
+
+#include "api/TaskHandle.h"
+#include "models/inboxsetup/SetupProject.h"
+#include "tables/layouts/VirtualGrid.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vto {
+
+class AppModel;
+class InboxSetupStore;
+class ProjectsSelectionBar;
+class ProjectsSelectionKeys;
+
+// The Inbox Setup page while no project is open: the workspace's setup projects as a grid of
+// cards, with the selection bar above it while projects are selected. Its first showing in a
+// session loads the list; while it shows, the store polls the list and Ctrl+A and Escape
+// select. It sends no request itself.
+class InboxSetupPage final : public QWidget {
+  Q_OBJECT
+
+public:
+  // What the list area shows: the error without a list, the skeleton while nothing is held,
+  // the empty state, or the grid.
+  enum class Shown { error, skeleton, empty, grid };
+
+  InboxSetupPage(InboxSetupStore *store, AppModel *model, QWidget *parent = nullptr);
+  ~InboxSetupPage() override;
+
+  Shown shown() const { return shown_; }
+  // The list area's widget now.
+  QWidget *listArea() const { return area_; }
+  VirtualGrid<SetupProject> *grid() const { return grid_; }
+  ProjectsSelectionBar *selectionBar() const { return bar_; }
+  ProjectsSelectionKeys *keys() const { return keys_; }
+
+  // The grid's measures: cards at least 300 and at most 420 wide, 164 high, 12 apart.
+  static constexpr double cardMinWidth = 300;
+  static constexpr double cardMaxWidth = 420;
+  static constexpr double cardHeight = 164;
+  static constexpr double cardSpacing = 12;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void showList();
+  void showSelection();
+  void setArea(QWidget *area, Shown shown);
+  QScrollArea *scrolling(QWidget *grid);
+
+  QPointer<InboxSetupStore> store_;
+  QPointer<AppModel> model_;
+  QVBoxLayout *column_ = nullptr;
+  ProjectsSelectionBar *bar_ = nullptr;
+  ProjectsSelectionKeys *keys_ = nullptr;
+  QWidget *area_ = nullptr;
+  VirtualGrid<SetupProject> *grid_ = nullptr;
+  Shown shown_ = Shown::skeleton;
+  TaskHandle appearance_;
+};
+
+} // namespace vto

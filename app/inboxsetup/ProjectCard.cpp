@@ -1,0 +1,221 @@
+#include "inboxsetup/ProjectCard.h"
+
+#include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/SetupWords.h"
+
+#include "core/AppModel.h"
+#include "core/Router.h"
+#include "core/WorkspaceSession.h"
+
+#include "api/Format.h"
+#include "design/controls/CardSurface.h"
+#include "design/controls/ControlPaint.h"
+#include "design/controls/EdgeLight.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoBadge.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/widgets/CountUp.h"
+#include "overlays/widgets/ProgressBar.h"
+#include "tables/layouts/SelectBox.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vto {
+
+namespace {
+
+constexpr double projectCardRadius = 16;
+constexpr int projectCardPadding = 16;
+constexpr int projectCardSpacing = 12;
+constexpr double projectCardSelectAtRest = 0.55;
+constexpr double projectCardSelectedBorder = 0.5;
+
+bool projectCardMember(const InboxSetupStore *store) {
+  const WorkspaceSession *session = store != nullptr ? store->session() : nullptr;
+  return session != nullptr && session->workspace().role.atLeast(Role::member);
+}
+
+} // namespace
+
+QString ProjectCard::modeLabel(const SetupProject &project) {
+  return project.mode.label();
+}
+
+QString ProjectCard::sizeLine(const SetupProject &project) {
+  return Format::plural(project.domains.size(), QStringLiteral("domain")) +
+         QStringLiteral(" \u00b7 ") +
+         Format::plural(project.totalInboxes(), QStringLiteral("inbox"), QStringLiteral("inboxes"));
+}
+
+QString ProjectCard::countLine(const SetupProject &project) {
+  if (!project.lastRun) {
+    return QStringLiteral("No inboxes yet");
+  }
+  return Format::num(project.lastRun->connected) + QStringLiteral(" of ") +
+         Format::num(project.lastRun->total) + QStringLiteral(" connected");
+}
+
+double ProjectCard::progress(const SetupProject &project) {
+  if (!project.lastRun || project.lastRun->total <= 0) {
+    return 0;
+  }
+  return double(project.lastRun->connected) / double(project.lastRun->total);
+}
+
+bool ProjectCard::danger(const SetupProject &project) {
+  return project.lastRun && project.lastRun->failed > 0;
+}
+
+VtoTaskTag::State ProjectCard::taskState(const SetupProject &project) {
+  if (!project.lastRun || project.lastRun->control == RunControl::terminated) {
+    return VtoTaskTag::State::idle;
+  }
+  const SetupLastRun &run = *project.lastRun;
+  if (run.running > 0 && run.control != RunControl::paused) {
+    return VtoTaskTag::State::live;
+  }
+  if (run.total > 0 && run.connected >= run.total) {
+    return VtoTaskTag::State::done;
+  }
+  return VtoTaskTag::State::idle;
+}
+
+ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject project,
+                         QWidget *parent)
+    : QWidget(parent), store_(store), model_(model), project_(std::move(project)) {
+  setAccessibleName(project_.name);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+  vtoCardSurface(this,
+                 CardSurface{projectCardRadius, Palette::surfaceCard, Palette::borderSubtle, true});
+  vtoEdgeLight(this, projectCardRadius);
+
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(projectCardPadding, projectCardPadding, projectCardPadding,
+                             projectCardPadding);
+  column->setSpacing(projectCardSpacing);
+
+  auto *header = new QHBoxLayout;
+  header->setSpacing(8);
+  if (projectCardMember(store)) {
+    select_ = new SelectBox(isSelected(), [this] {
+      if (store_) {
+        const bool range = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+        store_->toggleSelection(project_.id, range);
+      }
+    });
+    select_->setAccessibleName(QStringLiteral("Select ") + project_.name);
+    selectOpacity_ = new QGraphicsOpacityEffect(select_);
+    select_->setGraphicsEffect(selectOpacity_);
+    header->addWidget(select_);
+  }
+  tag_ = new VtoTaskTag(modeLabel(project_), taskState(project_));
+  header->addWidget(tag_);
+  header->addStretch(1);
+  column->addLayout(header);
+
+  auto *names = new QVBoxLayout;
+  names->setSpacing(4);
+  names->addWidget(new TextBlock(project_.name,
+                                 vtoText(Tokens::Typography::heading, Palette::textPrimary), false,
+                                 Qt::AlignLeft | Qt::AlignVCenter));
+  names->addWidget(new TextBlock(sizeLine(project_),
+                                 vtoText(Tokens::Typography::small, Palette::textSecondary), false,
+                                 Qt::AlignLeft | Qt::AlignVCenter));
+  column->addLayout(names);
+  column->addStretch(1);
+
+  auto *progressBlock = new QVBoxLayout;
+  progressBlock->setSpacing(8);
+  auto *counts = new QHBoxLayout;
+  if (project_.lastRun) {
+    const qint64 total = project_.lastRun->total;
+    counts->addWidget(new CountUp(project_.lastRun->connected, VtoType::small(), Palette::textMuted,
+                                  [total](qint64 n) {
+                                    return Format::num(n) + QStringLiteral(" of ") +
+                                           Format::num(total) + QStringLiteral(" connected");
+                                  }));
+  } else {
+    counts->addWidget(new TextBlock(countLine(project_),
+                                    vtoText(Tokens::Typography::small, Palette::textMuted), false,
+                                    Qt::AlignLeft | Qt::AlignVCenter));
+  }
+  counts->addStretch(1);
+  const SetupWord word = lastRunWord(project_);
+  badge_ = new VtoBadge(word.label, word.tone, word.pulse, word.pulse);
+  counts->addWidget(badge_);
+  progressBlock->addLayout(counts);
+  bar_ = new ProgressBar(progress(project_), danger(project_));
+  progressBlock->addWidget(bar_);
+  column->addLayout(progressBlock);
+
+  if (store_) {
+    connect(store_, &InboxSetupStore::selectedChanged, this, &ProjectCard::selectionChanged);
+  }
+  selectionChanged();
+}
+
+bool ProjectCard::isSelected() const {
+  return store_ && store_->selected().contains(project_.id);
+}
+
+void ProjectCard::selectionChanged() {
+  if (select_ != nullptr) {
+    select_->setOn(isSelected());
+    selectOpacity_->setOpacity(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest);
+  }
+  update();
+}
+
+void ProjectCard::setHovered(bool hovered) {
+  if (hovered_ != hovered) {
+    hovered_ = hovered;
+    selectionChanged();
+  }
+}
+
+void ProjectCard::open() {
+  if (model_.isNull() || model_->router() == nullptr) {
+    return;
+  }
+  Router *router = model_->router();
+  if (router->direction() != 1) {
+    router->setDirection(1);
+  }
+  router->openInboxSetupProject(project_.id);
+}
+
+void ProjectCard::mousePressEvent(QMouseEvent *event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void ProjectCard::mouseReleaseEvent(QMouseEvent *event) {
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) {
+    open();
+  }
+}
+
+void ProjectCard::paintEvent(QPaintEvent *) {
+  if (!isSelected()) {
+    return;
+  }
+  // The surface drew the quiet border beneath; a selected card is ringed in the brand colour.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  ControlPaint::strokeInside(
+      painter, QRectF(rect()), projectCardRadius,
+      Palette::brand.withOpacity(projectCardSelectedBorder).resolved(schemeFor(this)));
+}
+
+} // namespace vto

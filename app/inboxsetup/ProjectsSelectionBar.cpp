@@ -1,0 +1,71 @@
+#include "inboxsetup/ProjectsSelectionBar.h"
+
+#include "inboxsetup/InboxSetupStore.h"
+
+#include "api/Format.h"
+#include "design/controls/ControlPaint.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoButtonStyle.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace vto {
+
+namespace {
+
+constexpr int projectsBarHeight = 44;
+constexpr int projectsBarPadding = 16;
+constexpr double projectsBarRadius = 12;
+
+} // namespace
+
+ProjectsSelectionBar::ProjectsSelectionBar(InboxSetupStore *store, QWidget *parent)
+    : QWidget(parent), store_(store) {
+  setAccessibleName(QStringLiteral("Selected projects"));
+  setFixedHeight(projectsBarHeight);
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(projectsBarPadding, 0, projectsBarPadding, 0);
+  row->setSpacing(8);
+  count_ = new TextBlock(QString(), vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
+                         false, Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(count_);
+  row->addStretch(1);
+  clear_ =
+      new VtoButton(QStringLiteral("Clear"), std::nullopt, ButtonVariant::ghost, ButtonSize::sm);
+  row->addWidget(clear_);
+  connect(clear_, &QAbstractButton::clicked, this, [this] {
+    if (store_) {
+      store_->clearSelection();
+    }
+  });
+  if (store_) {
+    connect(store_, &InboxSetupStore::selectedChanged, this, &ProjectsSelectionBar::showCount);
+  }
+  showCount();
+}
+
+QString ProjectsSelectionBar::countText(qsizetype count) {
+  return Format::num(count) +
+         (count == 1 ? QStringLiteral(" project selected") : QStringLiteral(" projects selected"));
+}
+
+QString ProjectsSelectionBar::countText() const {
+  return countText(store_ ? store_->selected().size() : 0);
+}
+
+void ProjectsSelectionBar::showCount() {
+  count_->setText(countText());
+}
+
+void ProjectsSelectionBar::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  ControlPaint::fill(painter, QRectF(rect()), projectsBarRadius,
+                     Palette::brandSoft.resolved(schemeFor(this)));
+}
+
+} // namespace vto

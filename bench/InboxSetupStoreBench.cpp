@@ -1,0 +1,98 @@
+#include "inboxsetup/InboxSetupStore.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vto;
+
+constexpr int inboxSetupBenchCount = 10'000;
+
+// 10 000 projects of both kinds, every third with a last run.
+SetupProjectPage bigProjectPage() {
+  SetupProjectPage page;
+  page.items.reserve(inboxSetupBenchCount);
+  for (int i = 0; i < inboxSetupBenchCount; ++i) {
+    SetupProject project;
+    project.id = QStringLiteral("prj_%1").arg(i);
+    project.number = i;
+    project.name = QStringLiteral("Spring domains %1").arg(i);
+    project.mode = i % 2 == 0 ? SetupMode::newInboxes : SetupMode::existing;
+    project.admin = QStringLiteral("admin");
+    project.firstName = QStringLiteral("Ada");
+    project.lastName = QStringLiteral("Lovelace");
+    project.domains = {QStringLiteral("a%1.com").arg(i), QStringLiteral("b%1.com").arg(i)};
+    project.tags = {QStringLiteral("spring")};
+    project.version = 3;
+    project.updatedAt = QStringLiteral("2026-03-01T09:00:00Z");
+    if (i % 3 == 0) {
+      project.lastRun = SetupLastRun{QStringLiteral("run_%1").arg(i),
+                                     QStringLiteral("2026-03-01T10:00:00Z"),
+                                     6,
+                                     4,
+                                     1,
+                                     1,
+                                     RunControl::run};
+    }
+    page.items.append(project);
+  }
+  return page;
+}
+
+// The poller's check of an unchanged answer: the held page against a freshly decoded equal
+// one (no storage shared between them), which is then dropped.
+void BM_UnchangedPolledPage(benchmark::State &state) {
+  const SetupProjectPage held = bigProjectPage();
+  const SetupProjectPage decoded = *SetupProjectPage::fromJson(held.toJson());
+  for (auto _ : state) {
+    const bool changed = held != decoded;
+    benchmark::DoNotOptimize(changed);
+  }
+}
+BENCHMARK(BM_UnchangedPolledPage)->Unit(benchmark::kMillisecond);
+
+// A Shift-click from the first project to the last, selecting and clearing in turn.
+void BM_RangeSelection(benchmark::State &state) {
+  InboxSetupStore store;
+  store.projects().set(bigProjectPage());
+  const QString last = QStringLiteral("prj_%1").arg(inboxSetupBenchCount - 1);
+  store.toggleSelection(QStringLiteral("prj_0"), false);
+  for (auto _ : state) {
+    store.toggleSelection(last, true);
+  }
+  state.counters["selected"] = double(store.selected().size());
+}
+BENCHMARK(BM_RangeSelection)->Unit(benchmark::kMillisecond);
+
+// The summary of a run of 10 000 rows in every state.
+void BM_RunSummary(benchmark::State &state) {
+  SetupRun run;
+  run.id = QStringLiteral("run_1");
+  run.createdAt = QStringLiteral("2026-03-01T10:00:00Z");
+  run.rows.reserve(inboxSetupBenchCount);
+  for (int i = 0; i < inboxSetupBenchCount; ++i) {
+    SetupRow row;
+    row.id = QStringLiteral("row_%1").arg(i);
+    row.domain = QStringLiteral("d%1.com").arg(i / 3);
+    row.address = QStringLiteral("inbox%1@d%2.com").arg(i % 3).arg(i / 3);
+    row.state = RowState(RowState::Case(i % 11));
+    run.rows.append(row);
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SetupLastRun::of(run));
+  }
+}
+BENCHMARK(BM_RunSummary)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,385 @@
+#include "InboxSetupFixture.h"
+
+#include "inboxsetup/InboxSetupPage.h"
+#include "inboxsetup/ProjectCard.h"
+#include "inboxsetup/ProjectsSelectionBar.h"
+#include "inboxsetup/ProjectsSelectionKeys.h"
+#include "inboxsetup/SetupWords.h"
+#include "shell/MainWindow.h"
+#include "shell/PageView.h"
+
+#include "core/Router.h"
+#include "design/controls/VtoBadge.h"
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoEmptyState.h"
+#include "design/controls/VtoErrorState.h"
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/widgets/ProgressBar.h"
+#include "tables/layouts/SelectBox.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vto::test {
+namespace inboxsetuppagetest {
+
+using namespace std::chrono_literals;
+
+SetupProject projectWithRun(const QString &id, qint64 total, qint64 connected, qint64 failed,
+                            qint64 running, RunControl control) {
+  SetupProject project = setupProject(id);
+  SetupLastRun run;
+  run.id = QStringLiteral("r-") + id;
+  run.createdAt = QStringLiteral("2026-03-01T10:00:00Z");
+  run.total = total;
+  run.connected = connected;
+  run.failed = failed;
+  run.running = running;
+  run.control = control;
+  project.lastRun = run;
+  return project;
+}
+
+class InboxSetupPageTest : public InboxSetupFixture,
+                           public ::testing::WithParamInterface<ColorScheme> {
+protected:
+  void TearDown() override {
+    window.reset();
+    InboxSetupFixture::TearDown();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+    FrameClock::shared().setTimeSource(nullptr);
+  }
+
+  // The page in the real main window, over the app's overlay host.
+  InboxSetupPage *openPage(const Role &role = Role::owner, QSize size = QSize(1320, 860)) {
+    signedIn(role);
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+    model->router()->go(Page::inboxSetup);
+    window = std::make_unique<MainWindow>(model.get());
+    auto *frame = new QWidget;
+    auto *column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    page = new InboxSetupPage(&setup(), model.get());
+    column->addWidget(new PageView(QStringLiteral("Inbox Setup"), nullptr, page, false));
+    window->overlayHost()->setContent(frame);
+    window->setMinimumSize(QSize(100, 100));
+    window->resize(size);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+    return page;
+  }
+
+  void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      FrameClock::shared().tick();
+    }
+    QCoreApplication::processEvents();
+  }
+
+  void save(const QString &state) {
+    settle();
+    const QImage image = window->grab().toImage();
+    const QString name = QStringLiteral("inbox-setup-%1-%2.png")
+                             .arg(state, GetParam() == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+  }
+
+  QList<ProjectCard *> cards() const {
+    QList<ProjectCard *> found;
+    if (page->grid() == nullptr) {
+      return found;
+    }
+    for (qsizetype block : page->grid()->builtBlocks()) {
+      for (QWidget *card : page->grid()->cards(block)) {
+        found.append(static_cast<ProjectCard *>(card));
+      }
+    }
+    return found;
+  }
+  ProjectCard *card(const QString &id) const {
+    for (ProjectCard *c : cards()) {
+      if (c->project().id == id) {
+        return c;
+      }
+    }
+    return nullptr;
+  }
+
+  bool press(int key, Qt::KeyboardModifiers modifiers = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    return page->keys()->handleKey(event);
+  }
+
+  std::unique_ptr<MainWindow> window;
+  InboxSetupPage *page = nullptr;
+};
+
+TEST_P(InboxSetupPageTest, ShowsTheSkeletonThenTheGridAndPollsOnlyWhileShown) {
+  server.on("GET", setupProjectsPath)
+      .json(200, setupPage(QStringList{"p1", "p2", "p3"}).toJson())
+      .hold()
+      .once();
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  EXPECT_EQ(page->shown(), InboxSetupPage::Shown::skeleton);
+  EXPECT_TRUE(setup().loaded());
+  save("loading");
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  EXPECT_EQ(cards().size(), 3);
+  ASSERT_TRUE(waitUntil([&] { return setup().hasListPoller(); }));
+
+  // Hidden, the page polls nothing; shown again it sends nothing at once and polls again.
+  serveProjects(setupPage(QStringList{"p1", "p2", "p3"}));
+  page->hide();
+  EXPECT_FALSE(setup().hasListPoller());
+  clock.advance(60s);
+  settle();
+  EXPECT_EQ(count("GET", setupProjectsPath), 1);
+  page->show();
+  settle();
+  EXPECT_EQ(count("GET", setupProjectsPath), 1) << "the held list shows at once";
+  ASSERT_TRUE(waitUntil([&] { return setup().hasListPoller(); }));
+  clock.advance(10s);
+  EXPECT_TRUE(waitUntil([&] { return count("GET", setupProjectsPath) == 2; }));
+}
+
+TEST_P(InboxSetupPageTest, LeavingBeforeTheFirstAnswerLoadsAgainOnReturn) {
+  server.on("GET", setupProjectsPath).json(200, setupPage(QStringList{"p1"}).toJson()).hold();
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  page->hide();
+  ASSERT_TRUE(waitUntil([&] { return !setup().loaded(); }));
+  serveProjects(setupPage(QStringList{"p1"}));
+  page->show();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  EXPECT_EQ(count("GET", setupProjectsPath), 2);
+}
+
+TEST_P(InboxSetupPageTest, TheErrorViewWithoutAListAndTheGridKeptWithOne) {
+  server.on("GET", setupProjectsPath).reply(500).once();
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::error; }));
+  auto *error = qobject_cast<VtoErrorState *>(page->listArea());
+  ASSERT_NE(error, nullptr);
+  save("error");
+  serveProjects(setupPage(QStringList{"p1"}));
+  emit error->retry();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+
+  server.on("GET", setupProjectsPath).reply(500).once();
+  finish(setup().refreshProjects());
+  settle();
+  EXPECT_EQ(page->shown(), InboxSetupPage::Shown::grid);
+  EXPECT_EQ(toastMessages().size(), 1) << "the store toasts";
+}
+
+TEST_P(InboxSetupPageTest, AnEmptyListShowsTheEmptyState) {
+  SetupProjectPage empty = setupPage(QStringList{});
+  empty.archivedCount = 3; // projects waiting in the archive change nothing
+  serveProjects(empty);
+  openPage(Role::viewer);
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::empty; }));
+  auto *state = qobject_cast<VtoEmptyState *>(page->listArea());
+  ASSERT_NE(state, nullptr);
+  save("empty");
+}
+
+TEST_P(InboxSetupPageTest, CardWords) {
+  struct Case {
+    const char *name;
+    SetupProject project;
+    VtoTaskTag::State state;
+    QString count;
+    double progress;
+    bool danger;
+    QString word;
+    QString size;
+  };
+  SetupProject existing = setupProject("e1");
+  existing.mode = SetupMode::existing;
+  const Case cases[] = {
+      {"no last run", setupProject("p1"), VtoTaskTag::State::idle, "No inboxes yet", 0, false,
+       "Not run yet", "1 domain \u00b7 3 inboxes"},
+      {"running", projectWithRun("p2", 12, 9, 0, 3, RunControl::run), VtoTaskTag::State::live,
+       "9 of 12 connected", 0.75, false, "Running", ""},
+      {"failures", projectWithRun("p3", 4, 2, 2, 0, RunControl::run), VtoTaskTag::State::idle,
+       "2 of 4 connected", 0.5, true, "2 failed", ""},
+      {"paused with every inbox connected", projectWithRun("p4", 3, 3, 0, 0, RunControl::paused),
+       VtoTaskTag::State::done, "3 of 3 connected", 1, false, "Paused", ""},
+      {"terminated", projectWithRun("p5", 3, 3, 0, 1, RunControl::terminated),
+       VtoTaskTag::State::idle, "3 of 3 connected", 1, false, "Running", ""},
+      {"stopped short", projectWithRun("p6", 3, 1, 0, 0, RunControl::terminated),
+       VtoTaskTag::State::idle, "1 of 3 connected", 1.0 / 3, false, "Stopped", ""},
+      {"complete", projectWithRun("p7", 3, 3, 0, 0, RunControl::run), VtoTaskTag::State::done,
+       "3 of 3 connected", 1, false, "Complete", ""},
+      {"a run without rows", projectWithRun("p8", 0, 0, 0, 0, RunControl::run),
+       VtoTaskTag::State::idle, "0 of 0 connected", 0, false, "Complete", ""},
+      {"one existing-inbox domain", existing, VtoTaskTag::State::idle, "No inboxes yet", 0, false,
+       "Not run yet", "1 domain \u00b7 1 inbox"},
+  };
+  QList<SetupProject> all;
+  for (const Case &c : cases) {
+    all.append(c.project);
+  }
+  serveProjects(setupPage(all));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProjectCard::taskState(c.project), c.state);
+    EXPECT_EQ(ProjectCard::countLine(c.project), c.count);
+    EXPECT_DOUBLE_EQ(ProjectCard::progress(c.project), c.progress);
+    EXPECT_EQ(ProjectCard::danger(c.project), c.danger);
+    EXPECT_EQ(lastRunWord(c.project).label, c.word);
+    if (!c.size.isEmpty()) {
+      EXPECT_EQ(ProjectCard::sizeLine(c.project), c.size);
+    }
+    ProjectCard *shown = card(c.project.id);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->taskTag()->state(), c.state);
+    EXPECT_EQ(shown->badge()->text(), c.word);
+    EXPECT_EQ(shown->progressBar()->danger(), c.danger);
+  }
+  EXPECT_EQ(card("p2")->taskTag()->text(), "New inboxes");
+  EXPECT_EQ(card("e1")->taskTag()->text(), "Existing inboxes");
+  save("grid");
+}
+
+TEST_P(InboxSetupPageTest, ClicksSelectOpenAndAViewerGetsNoCheckBox) {
+  serveProjects(setupPage(QStringList{"p1", "p2", "p3", "p4"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  EXPECT_FALSE(page->selectionBar()->isVisible());
+  QTest::mouseClick(card("p1")->selectBox(), Qt::LeftButton);
+  EXPECT_EQ(setup().selected(), QSet<QString>{"p1"});
+  EXPECT_TRUE(page->selectionBar()->isVisible());
+  EXPECT_EQ(page->selectionBar()->countText(), "1 project selected");
+  EXPECT_FALSE(model->router()->inboxSetupProject()) << "the check box only selects";
+  QTest::mouseClick(card("p3")->selectBox(), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(setup().selected(), (QSet<QString>{"p1", "p2", "p3"}));
+  EXPECT_EQ(page->selectionBar()->countText(), "3 projects selected");
+  settle();
+  save("selection");
+  QTest::mouseClick(card("p2")->selectBox(), Qt::LeftButton, Qt::ShiftModifier);
+  EXPECT_EQ(setup().selected(), QSet<QString>{"p3"})
+      << "Shift on a selected one clears the span from the anchor";
+  page->selectionBar()->clearButton()->click();
+  EXPECT_TRUE(setup().selected().isEmpty());
+  EXPECT_FALSE(page->selectionBar()->isVisible());
+
+  model->router()->setDirection(-1);
+  QTest::mouseClick(card("p4"), Qt::LeftButton, {}, QPoint(150, 100));
+  EXPECT_EQ(model->router()->inboxSetupProject(), "p4");
+  EXPECT_EQ(model->router()->direction(), 1);
+}
+
+TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
+  serveProjects(setupPage(QStringList{"p1"}));
+  openPage(Role::viewer);
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  EXPECT_EQ(card("p1")->selectBox(), nullptr);
+  QTest::mouseClick(card("p1"), Qt::LeftButton, {}, QPoint(150, 100));
+  EXPECT_EQ(model->router()->inboxSetupProject(), "p1");
+}
+
+TEST_P(InboxSetupPageTest, SelectionKeys) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  EXPECT_TRUE(page->keys()->installed());
+  struct Case {
+    const char *name;
+    std::function<void()> arrange;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool taken;
+    qsizetype selectedAfter;
+  };
+  const auto none = [] {};
+  const auto one = [this] {
+    setup().clearSelection();
+    setup().toggleSelection("p1", false);
+  };
+  const auto noProjects = [this] { setup().projects().set(setupPage(QStringList{})); };
+  const Case cases[] = {
+      {"Ctrl+A selects all", none, Qt::Key_A, Qt::ControlModifier, true, 2},
+      {"Ctrl+A with the keypad flag", none, Qt::Key_A, Qt::ControlModifier | Qt::KeypadModifier,
+       true, 2},
+      {"Ctrl+Shift+A passes", none, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, false, 0},
+      {"Escape clears", one, Qt::Key_Escape, {}, true, 0},
+      {"Escape without a selection passes", none, Qt::Key_Escape, {}, false, 0},
+      {"Ctrl+Escape passes", one, Qt::Key_Escape, Qt::ControlModifier, false, 1},
+      {"Ctrl+A without projects passes", noProjects, Qt::Key_A, Qt::ControlModifier, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setup().projects().set(setupPage(QStringList{"p1", "p2"}));
+    setup().clearSelection();
+    c.arrange();
+    EXPECT_EQ(press(c.key, c.modifiers), c.taken);
+    EXPECT_EQ(setup().selected().size(), c.selectedAfter);
+  }
+
+  // While something else holds the keys, nothing is taken.
+  struct Holder {
+    const char *name;
+    std::function<void()> hold;
+    std::function<void()> release;
+  };
+  QLineEdit field;
+  const Holder holders[] = {
+      {"the palette", [this] { model->router()->setPaletteOpen(true); },
+       [this] { model->router()->setPaletteOpen(false); }},
+      {"a modal",
+       [this] {
+         model->overlays()->present(QStringLiteral("Modal"), std::nullopt, 420,
+                                    [] { return new QWidget; });
+       },
+       [this] { model->overlays()->dismiss(); }},
+      {"a text field",
+       [&] {
+         field.show();
+         field.activateWindow();
+         field.setFocus();
+         QCoreApplication::processEvents();
+       },
+       [&] { field.hide(); }},
+      {"another page", [this] { model->router()->go(Page::accounts); },
+       [this] { model->router()->go(Page::inboxSetup); }},
+      {"an open project", [this] { model->router()->openInboxSetupProject("p1"); },
+       [this] { model->router()->closeInboxSetupProject(); }},
+  };
+  for (const Holder &h : holders) {
+    SCOPED_TRACE(h.name);
+    setup().clearSelection();
+    setup().toggleSelection("p1", false);
+    h.hold();
+    EXPECT_FALSE(press(Qt::Key_A, Qt::ControlModifier));
+    EXPECT_FALSE(press(Qt::Key_Escape));
+    EXPECT_EQ(setup().selected().size(), 1);
+    h.release();
+  }
+  page->hide();
+  EXPECT_FALSE(page->keys()->installed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, InboxSetupPageTest,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto &info) {
+                           return info.param == ColorScheme::dark ? "dark" : "light";
+                         });
+
+} // namespace inboxsetuppagetest
+} // namespace vto::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/inboxsetup/SetupProject.h"
+#include "models/inboxsetup/SetupRun.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vto::e2e {
+
+class SeededWorkspace;
+
+// The inbox-setup projects of one seeded workspace: "north" has one that never ran, one
+// running, one done and one with failures, and one in the archive; "south" has none.
+struct SeededInboxSetup {
+  static SeededInboxSetup of(const SeededWorkspace &workspace);
+
+  QList<SetupProject> projects;
+  QList<SetupProject> archived;
+
+  SetupProjectPage page(bool archived) const;
+  std::optional<SetupProject> project(const QString &id) const;
+  // The latest run of a project, built from its summary; none when it never ran.
+  std::optional<SetupRun> latestRun(const QString &id) const;
+};
+
+} // namespace vto::e2e
