@@ -1,5 +1,9 @@
 #include "leads/filters/FilterChip.h"
 
+#include "leads/filters/KeywordCommits.h"
+
+#include "leads/LeadsStore.h"
+
 #include "design/controls/ControlPaint.h"
 #include "design/controls/VtoControl.h"
 #include "design/foundation/Icons.h"
@@ -10,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <cmath>
 
@@ -94,6 +99,20 @@ void FilterChip::paintEvent(QPaintEvent *) {
   painter.drawText(QRectF(x, 0, room, height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    metrics.elidedText(text_, Qt::ElideRight, room));
+}
+
+FilterChip *filterChipFor(LeadsStore *store, const LeadChips::Chip &chip, FilterChipPrefix prefix,
+                          QWidget *parent) {
+  const std::optional<QString> shown =
+      prefix == FilterChipPrefix::own
+          ? chip.prefix
+          : (chip.isNot ? std::optional(QStringLiteral("Not")) : std::nullopt);
+  auto *view = new FilterChip(chip.text, shown, parent);
+  view->setObjectName(chip.id);
+  const QPointer<LeadsStore> target(store);
+  QObject::connect(view, &FilterChip::removeClicked, view,
+                   [target, remove = chip.remove] { applySearchEdit(target, remove); });
+  return view;
 }
 
 } // namespace vto

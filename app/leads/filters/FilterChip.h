@@ -1,11 +1,14 @@
 #pragma once
 
+#include "leads/filters/LeadChips.h"
+
 #include <QWidget>
 
 #include <optional>
 
 namespace vto {
 
+class LeadsStore;
 class VtoControl;
 
 // One active filter value as a small capsule: an optional muted prefix, the value on one line,
@@ -41,5 +44,12 @@ private:
   std::optional<QString> prefix_;
   VtoControl *close_;
 };
+
+// The chip of `chip` as a host shows it: with the chip's own prefix in the results header,
+// with "Not" alone for an exclusion inside a folded group. Its close button takes the value
+// out of the Search tab's search through the store, reloading at once.
+enum class FilterChipPrefix { own, notOnly };
+FilterChip *filterChipFor(LeadsStore *store, const LeadChips::Chip &chip, FilterChipPrefix prefix,
+                          QWidget *parent = nullptr);
 
 } // namespace vto
