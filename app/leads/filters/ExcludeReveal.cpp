@@ -77,6 +77,7 @@ ExcludeReveal::ExcludeReveal(LeadsStore *store, const QString &key, const QStrin
   link_ = new ExcludeRevealLink(linkText(), this);
   layout_->addWidget(link_, 0, Qt::AlignLeft);
   heading_ = new VtoOverline(linkText(), this);
+  heading_->hide();
   layout_->addWidget(heading_);
   connect(link_, &QAbstractButton::clicked, this, &ExcludeReveal::reveal);
   if (store_) {

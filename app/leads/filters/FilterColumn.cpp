@@ -67,6 +67,7 @@ class FilterColumnBadge final : public QWidget {
 public:
   explicit FilterColumnBadge(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedHeight(int(filterColumnBadgeHeight));
     appear_.setOwner(this);
     hide();
   }
@@ -80,6 +81,7 @@ public:
     text_ = text;
     setAccessibleName(text_);
     setVisible(!text_.isEmpty());
+    setFixedWidth(sizeHint().width());
     if (entering) {
       appear_.jumpTo(0);
       appear_.animateTo(1, Motion::resolved(Motion::glide(Motion::glideDuration), reduceMotion()));
@@ -154,7 +156,7 @@ void FilterColumn::setupHeader() {
                                vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary), false,
                                Qt::AlignLeft | Qt::AlignVCenter, header_));
   badge_ = new FilterColumnBadge(header_);
-  row->addWidget(badge_);
+  row->addWidget(badge_, 0, Qt::AlignVCenter);
   row->addStretch(1);
   clear_ = new VtoButton(QStringLiteral("Clear all"), std::nullopt, ButtonVariant::ghost,
                          ButtonSize::sm, false, false, header_);
@@ -183,7 +185,6 @@ void FilterColumn::setupBody() {
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->setWidgetResizable(true);
   scroll_->viewport()->setAutoFillBackground(false);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto *body = new QWidget(scroll_);
   body->setAutoFillBackground(false);
   auto *stack = new QVBoxLayout(body);
@@ -213,6 +214,8 @@ void FilterColumn::setupBody() {
   stack->addLayout(groups_);
   stack->addStretch(1);
   scroll_->setWidget(body);
+  // The scroll area paints its content's ground; the card shows through instead.
+  body->setAutoFillBackground(false);
 }
 
 void FilterColumn::refresh() {

@@ -65,11 +65,12 @@ FilterRail::FilterRail(LeadsStore *store, std::function<void()> clearAll, QWidge
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setWidgetResizable(true);
   scroll_->viewport()->setAutoFillBackground(false);
-  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   body_ = new QWidget(scroll_);
   body_->setAutoFillBackground(false);
   setupButtons(body_);
   scroll_->setWidget(body_);
+  // The scroll area paints its content's ground; the card shows through instead.
+  body_->setAutoFillBackground(false);
   outer->addWidget(scroll_);
   if (store_) {
     connect(&store_->results(), &LeadResults::searchChanged, this, &FilterRail::refresh);

@@ -60,11 +60,17 @@ private:
 LeadsFilterPanel::LeadsFilterPanel(LeadsStore *store, QWidget *parent)
     : QWidget(parent), store_(store), commits_(new KeywordCommits(store, this)) {
   setObjectName(QStringLiteral("leadsFilterPanel"));
+  // The panel takes the slot's whole height; the card inside sits at its top.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  vtoCardSurface(this, CardSurface{cardRadius, Palette::surfaceCard, Palette::borderSubtle, true});
-  fade_ = new Fade(this);
+  card_ = new QWidget(this);
+  auto *inside = new QVBoxLayout(card_);
+  inside->setContentsMargins(0, 0, 0, 0);
+  inside->setSpacing(0);
+  vtoCardSurface(card_, CardSurface{cardRadius, Palette::surfaceCard, Palette::borderSubtle, true});
+  fade_ = new Fade(card_);
   if (store_) {
     connect(store_, &LeadsStore::railedChanged, this, &LeadsFilterPanel::follow);
   }
@@ -90,7 +96,7 @@ void LeadsFilterPanel::clearAll() {
 }
 
 QSize LeadsFilterPanel::sizeHint() const {
-  return shown_ ? shown_->sizeHint() : QWidget::sizeHint();
+  return card_->sizeHint();
 }
 
 void LeadsFilterPanel::follow() {
@@ -107,17 +113,21 @@ void LeadsFilterPanel::follow() {
     shown_->deleteLater();
   }
   const auto clear = [this] { clearAll(); };
+  auto *outer = static_cast<QVBoxLayout *>(layout());
+  outer->removeWidget(card_);
   if (railed_) {
-    shown_ = new FilterRail(store_, clear, this);
+    shown_ = new FilterRail(store_, clear, card_);
     setFixedWidth(int(FilterRail::railWidth));
     // As tall as its buttons, shorter (scrolling) when the window is.
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    card_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    outer->addWidget(card_, 0, Qt::AlignTop);
   } else {
-    shown_ = new FilterColumn(store_, commits_, clear, this);
+    shown_ = new FilterColumn(store_, commits_, clear, card_);
     setFixedWidth(int(FilterColumn::columnWidth));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    card_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    outer->addWidget(card_, 1);
   }
-  layout()->addWidget(shown_);
+  card_->layout()->addWidget(shown_);
   shown_->show();
   fade_->raise();
   updateGeometry();

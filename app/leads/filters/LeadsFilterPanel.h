@@ -41,6 +41,7 @@ private:
 
   QPointer<LeadsStore> store_;
   KeywordCommits *commits_;
+  QWidget *card_;
   QPointer<QWidget> shown_;
   bool railed_ = false;
   Fade *fade_;

@@ -71,7 +71,7 @@ protected:
     auto *layout = new QVBoxLayout(ground.get());
     layout->setContentsMargins(16, 16, 16, 16);
     panel = new LeadsFilterPanel(&store(), ground.get());
-    layout->addWidget(panel, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(panel, 0, Qt::AlignLeft);
     ground->resize(312 + 200, height);
     ground->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ground.get()));
