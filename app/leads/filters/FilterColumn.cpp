@@ -1,6 +1,7 @@
 #include "leads/filters/FilterColumn.h"
 
 #include "leads/filters/DatabaseOption.h"
+#include "leads/filters/FilterGroupView.h"
 #include "leads/filters/KeywordBlock.h"
 #include "leads/filters/KeywordCommits.h"
 
@@ -38,11 +39,6 @@ constexpr double filterColumnBadgeHeight = 18;
 constexpr double filterColumnBadgePadding = 6;
 constexpr double filterColumnBadgeStartScale = 0.6;
 constexpr double filterColumnHeaderSpacing = 8;
-
-FilterColumn::GroupMaker &filterColumnGroupMaker() {
-  static FilterColumn::GroupMaker maker;
-  return maker;
-}
 
 QFont filterColumnBadgeFont() {
   return VtoType::inter(11, QFont::DemiBold);
@@ -143,10 +139,6 @@ FilterColumn::FilterColumn(LeadsStore *store, KeywordCommits *commits,
   refresh();
 }
 
-void FilterColumn::setGroupMaker(GroupMaker maker) {
-  filterColumnGroupMaker() = std::move(maker);
-}
-
 void FilterColumn::setupHeader() {
   header_ = new FilterColumnHeader(this);
   auto *row = new QHBoxLayout(header_);
@@ -238,20 +230,14 @@ void FilterColumn::refresh() {
 }
 
 void FilterColumn::rebuildGroups() {
-  for (QWidget *slot : slotWidgets_) {
+  for (FilterGroupView *slot : slotWidgets_) {
     slot->hide();
     slot->deleteLater();
   }
   slotWidgets_.clear();
   slotGroups_ = FilterGroups::visible(store_->results().search().database());
   for (FilterGroupKey group : slotGroups_) {
-    QWidget *slot = filterColumnGroupMaker() ? filterColumnGroupMaker()(store_, group) : nullptr;
-    if (!slot) {
-      // An empty slot keeps the order for whatever fills it.
-      slot = new QWidget;
-      slot->setFixedHeight(0);
-    }
-    slot->setObjectName(FilterGroups::raw(group));
+    auto *slot = new FilterGroupView(store_, group);
     groups_->addWidget(slot);
     slotWidgets_.append(slot);
   }
@@ -280,7 +266,7 @@ void FilterColumn::showEvent(QShowEvent *event) {
   }
 }
 
-QWidget *FilterColumn::groupSlot(FilterGroupKey group) const {
+FilterGroupView *FilterColumn::groupSlot(FilterGroupKey group) const {
   const qsizetype at = slotGroups_.indexOf(group);
   return at < 0 ? nullptr : slotWidgets_[at];
 }

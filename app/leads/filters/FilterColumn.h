@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace vto {
 
 class DatabaseOption;
+class FilterGroupView;
 class KeywordBlock;
 class KeywordCommits;
 class LeadsStore;
@@ -20,7 +21,7 @@ class VtoIconButton;
 
 // The expanded filter column: the header with the count of active filters, "Clear all" and
 // "Collapse filters", then, scrolling when taller than the card, the database switch, the
-// keyword block and one slot per filter group shown for the database. Each time it comes on
+// keyword block and one view per filter group shown for the database. Each time it comes on
 // screen it fills the keyword boxes from the search and, when no group is open yet, opens
 // every group that holds a value.
 class FilterColumn final : public QWidget {
@@ -37,10 +38,6 @@ public:
   FilterColumn(LeadsStore *store, KeywordCommits *commits, std::function<void()> clearAll,
                QWidget *parent = nullptr);
 
-  // What a group slot holds: the view of that group, or nothing for an empty slot.
-  using GroupMaker = std::function<QWidget *(LeadsStore *, FilterGroupKey)>;
-  static void setGroupMaker(GroupMaker maker);
-
   // Fills the keyword boxes and opens the active groups; run when the column comes on screen.
   void appear();
 
@@ -53,7 +50,7 @@ public:
   QScrollArea *scrollArea() const { return scroll_; }
   // The group of each slot, in order.
   QList<FilterGroupKey> groupSlots() const { return slotGroups_; }
-  QWidget *groupSlot(FilterGroupKey group) const;
+  FilterGroupView *groupSlot(FilterGroupKey group) const;
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -76,7 +73,7 @@ private:
   KeywordBlock *keywords_ = nullptr;
   QVBoxLayout *groups_ = nullptr;
   QList<FilterGroupKey> slotGroups_;
-  QList<QWidget *> slotWidgets_;
+  QList<FilterGroupView *> slotWidgets_;
 };
 
 } // namespace vto
