@@ -4,6 +4,7 @@
 #include "leads/filters/ExcludeReveal.h"
 #include "leads/filters/FilterChip.h"
 #include "leads/filters/FilterColumn.h"
+#include "leads/filters/FilterGroupView.h"
 #include "leads/filters/FilterRail.h"
 #include "leads/filters/KeywordBlock.h"
 #include "leads/filters/LeadChips.h"
@@ -124,6 +125,23 @@ TEST_P(FilterPanelLookTest, ChipsInARow) {
   row->show();
   settle();
   save(QStringLiteral("chips"), row);
+}
+
+TEST_P(FilterPanelLookTest, GroupsClosedWithChipsAndOpen) {
+  openThemed(searchOf({{"seniority", "vp|director"},
+                       {"band", "3"},
+                       {"xband", "2"},
+                       {"esp", "google"},
+                       {"xverification", "catch_all"},
+                       {"campaign", "none"},
+                       {"country", "France"}}));
+  store().setOpenGroups({});
+  settle();
+  hover(panel->column()->groupSlot(FilterGroupKey::email)->header());
+  save(QStringLiteral("groups-closed"));
+  store().setOpenGroups({QStringLiteral("email"), QStringLiteral("lists")});
+  settle();
+  save(QStringLiteral("groups-open"));
 }
 
 TEST_P(FilterPanelLookTest, MarksAt16And64) {
