@@ -10,7 +10,7 @@ namespace vto {
 
 namespace {
 
-constexpr double box = Tokens::Size::iconSm;
+constexpr double markBox = Tokens::Size::iconSm;
 constexpr double boxRadius = Tokens::Radius::rxs;
 constexpr double checkSize = Tokens::Size::iconXs;
 constexpr double checkStroke = 2.5;
@@ -33,8 +33,9 @@ QSize SelectMark::sizeHint() const {
   return QSize(int(frame), int(frame));
 }
 
-void SelectMark::paint(QPainter &painter, const QRectF &frame, double on, ColorScheme scheme) {
-  QRectF square(0, 0, box, box);
+void SelectMark::paint(QPainter &painter, const QRectF &frame, double on, ColorScheme scheme,
+                       double side) {
+  QRectF square(0, 0, side, side);
   square.moveCenter(frame.center());
   const QColor offFill = Palette::textPrimary.withOpacity(offFillOpacity).resolved(scheme);
   ControlPaint::fill(painter, square, boxRadius,
@@ -45,7 +46,8 @@ void SelectMark::paint(QPainter &painter, const QRectF &frame, double on, ColorS
         ControlPaint::withAlpha(Palette::borderStrong.resolved(scheme), 1 - on));
   }
   if (on > 0) {
-    QRectF check(0, 0, checkSize, checkSize);
+    const double checkSide = checkSize * side / markBox;
+    QRectF check(0, 0, checkSide, checkSide);
     check.moveCenter(square.center());
     painter.save();
     painter.setOpacity(painter.opacity() * on);

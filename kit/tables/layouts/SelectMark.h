@@ -22,9 +22,12 @@ public:
   bool isOn() const { return on_; }
   void setOn(bool on);
 
+  static constexpr double box = 16;
+
   // Draws the mark centred in `frame`, `on` of the way from off (0) to on (1); rows that
-  // paint their cells draw it this way.
-  static void paint(QPainter &painter, const QRectF &frame, double on, ColorScheme scheme);
+  // paint their cells draw it this way. `side` is the box's edge; the check scales with it.
+  static void paint(QPainter &painter, const QRectF &frame, double on, ColorScheme scheme,
+                    double side = box);
 
   QSize sizeHint() const override;
 

@@ -1,0 +1,417 @@
+#include "leads/filters/FilterGroupView.h"
+
+#include "leads/filters/ChoiceList.h"
+#include "leads/filters/ExcludeReveal.h"
+#include "leads/filters/FilterChip.h"
+#include "leads/filters/KeywordCommits.h"
+#include "leads/filters/LeadChips.h"
+
+#include "leads/LeadResults.h"
+#include "leads/LeadsStore.h"
+
+#include "api/Format.h"
+#include "design/controls/ControlHooks.h"
+#include "design/controls/ControlPaint.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoControl.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+#include "models/leads/LeadSearch.h"
+#include "tables/layouts/FlowRow.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+constexpr double filterGroupHeaderHeight = 36;
+constexpr double filterGroupPadding = 10;
+constexpr double filterGroupGap = 10;
+constexpr double filterGroupRadius = 8;
+constexpr double filterGroupHoverFill = 0.04;
+constexpr double filterGroupIcon = 16;
+constexpr double filterGroupChevron = 14;
+constexpr double filterGroupClearSide = 20;
+constexpr double filterGroupClearIcon = 13;
+constexpr double filterGroupBadgeHeight = 18;
+constexpr double filterGroupBadgePadding = 6;
+constexpr double filterGroupChipSpacing = 6;
+constexpr double filterGroupBodySpacing = 10;
+
+QFont filterGroupTitleFont() {
+  QFont font = VtoType::small();
+  font.setWeight(QFont::DemiBold);
+  return font;
+}
+
+QFont filterGroupBadgeFont() {
+  return VtoType::inter(11, QFont::DemiBold);
+}
+
+// The clear button inside the header: a small cross that clears without toggling.
+class FilterGroupClear final : public VtoControl {
+public:
+  explicit FilterGroupClear(QWidget *parent) : VtoControl(parent) {
+    setFixedSize(int(filterGroupClearSide), int(filterGroupClearSide));
+    setFocusRingRadius(filterGroupClearSide / 2);
+    hide();
+  }
+
+protected:
+  void controlStateChanged() override { update(); }
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF icon(0, 0, filterGroupClearIcon, filterGroupClearIcon);
+    icon.moveCenter(QRectF(rect()).center());
+    ControlPaint::icon(painter, icon, Icons::close.toString(), resolved(Palette::textHint, this),
+                       2);
+  }
+};
+
+// The header row: everything but the clear button is painted here.
+class FilterGroupHeader final : public VtoControl {
+public:
+  FilterGroupHeader(FilterGroupKey group, QWidget *parent) : VtoControl(parent), group_(group) {
+    setFixedHeight(int(filterGroupHeaderHeight));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusRingRadius(filterGroupRadius);
+  }
+
+  void show(const QString &title, qint64 count, bool open) {
+    title_ = title;
+    count_ = count;
+    open_ = open;
+    setAccessibleName(title_);
+    setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    update();
+  }
+
+  // Where the clear button goes: just before the chevron.
+  QPoint clearAt() const {
+    return QPoint(int(width() - filterGroupPadding - filterGroupChevron - filterGroupGap -
+                      filterGroupClearSide),
+                  int((height() - filterGroupClearSide) / 2));
+  }
+
+  QSize sizeHint() const override {
+    return QSize(int(2 * filterGroupPadding + filterGroupIcon + filterGroupGap +
+                     QFontMetricsF(filterGroupTitleFont()).horizontalAdvance(title_)),
+                 int(filterGroupHeaderHeight));
+  }
+
+  std::function<void()> onHover;
+
+protected:
+  void controlStateChanged() override {
+    if (onHover) {
+      onHover();
+    }
+    update();
+  }
+
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (isHovered()) {
+      QPainterPath shape;
+      shape.addRoundedRect(rect(), filterGroupRadius, filterGroupRadius);
+      painter.fillPath(shape,
+                       resolved(Palette::textPrimary.withOpacity(filterGroupHoverFill), this));
+    }
+    double x = filterGroupPadding;
+    ControlPaint::icon(
+        painter, QRectF(x, (height() - filterGroupIcon) / 2, filterGroupIcon, filterGroupIcon),
+        FilterGroups::icon(group_),
+        resolved(count_ < 1 ? Palette::textMuted : Palette::textPrimary, this), 2);
+    x += filterGroupIcon + filterGroupGap;
+
+    const QFont titleFont = filterGroupTitleFont();
+    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title_);
+    painter.setFont(titleFont);
+    painter.setPen(resolved(Palette::textPrimary, this));
+    painter.drawText(QRectF(x, 0, titleWidth + 1, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+    x += titleWidth + filterGroupGap;
+
+    if (count_ >= 1) {
+      const QString text = Format::num(count_);
+      const double badgeWidth =
+          std::max(filterGroupBadgeHeight,
+                   2 * filterGroupBadgePadding +
+                       QFontMetricsF(filterGroupBadgeFont()).horizontalAdvance(text));
+      const QRectF badge(x, (height() - filterGroupBadgeHeight) / 2, badgeWidth,
+                         filterGroupBadgeHeight);
+      QPainterPath capsule;
+      capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+      painter.fillPath(capsule, resolved(Palette::brandSoft, this));
+      painter.setFont(filterGroupBadgeFont());
+      painter.setPen(resolved(Palette::brandText, this));
+      painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, text);
+    }
+
+    QRectF chevron(width() - filterGroupPadding - filterGroupChevron,
+                   (height() - filterGroupChevron) / 2, filterGroupChevron, filterGroupChevron);
+    painter.save();
+    painter.translate(chevron.center());
+    painter.rotate(open_ ? 180 : 0);
+    painter.translate(-chevron.center());
+    ControlPaint::icon(painter, chevron, Icons::chevronDown.toString(),
+                       resolved(Palette::textHint, this), 2);
+    painter.restore();
+  }
+
+private:
+  FilterGroupKey group_;
+  QString title_;
+  qint64 count_ = 0;
+  bool open_ = false;
+};
+
+} // namespace
+
+FilterGroupView::FilterGroupView(LeadsStore *store, FilterGroupKey group, QWidget *parent)
+    : QWidget(parent), store_(store), group_(group) {
+  setObjectName(FilterGroups::raw(group));
+  auto *stack = new QVBoxLayout(this);
+  stack->setContentsMargins(0, 0, 0, 1);
+  stack->setSpacing(0);
+  auto *header = new FilterGroupHeader(group, this);
+  header_ = header;
+  clear_ = new FilterGroupClear(header_);
+  stack->addWidget(header_);
+  header->onHover = [this] { refresh(); };
+  connect(header_, &QAbstractButton::clicked, this, &FilterGroupView::toggle);
+  connect(clear_, &QAbstractButton::clicked, this, [this] { clear(store_, group_); });
+  if (store_) {
+    connect(&store_->results(), &LeadResults::searchChanged, this, &FilterGroupView::refresh);
+    connect(store_, &LeadsStore::openGroupsChanged, this, &FilterGroupView::refresh);
+  }
+  refresh();
+}
+
+bool FilterGroupView::isOpen() const {
+  return store_ && store_->openGroups().contains(FilterGroups::raw(group_));
+}
+
+ChoiceList *FilterGroupView::choiceList(const QString &key) const {
+  for (const auto &[choiceKey, list] : choices_) {
+    if (choiceKey == key) {
+      return list;
+    }
+  }
+  return nullptr;
+}
+
+void FilterGroupView::setList(LeadsStore *store, const QString &key, const QList<QString> &values) {
+  applySearchEdit(store, [&key, &values](LeadSearch &search) { search.set(key, values); });
+}
+
+void FilterGroupView::pickCampaign(LeadsStore *store, const QList<QString> &values) {
+  if (!store) {
+    return;
+  }
+  const std::optional<QString> current = store->results().search()[QStringLiteral("campaign")];
+  std::optional<QString> pick;
+  for (const QString &value : values) {
+    if (!current || value != *current) {
+      pick = value;
+      break;
+    }
+  }
+  applySearchEdit(
+      store, [&pick](LeadSearch &search) { search.setValue(QStringLiteral("campaign"), pick); });
+}
+
+void FilterGroupView::clear(LeadsStore *store, FilterGroupKey group) {
+  applySearchEdit(store, [group](LeadSearch &search) {
+    for (const QString &key : FilterGroups::keys(group)) {
+      search.setValue(key, std::nullopt);
+    }
+  });
+}
+
+void FilterGroupView::toggle() {
+  if (!store_) {
+    return;
+  }
+  QSet<QString> open = store_->openGroups();
+  const QString raw = FilterGroups::raw(group_);
+  if (!open.remove(raw)) {
+    open.insert(raw);
+  }
+  store_->setOpenGroups(open);
+}
+
+void FilterGroupView::refresh() {
+  if (!store_) {
+    return;
+  }
+  const LeadSearch &search = store_->results().search();
+  const qint64 count = FilterGroups::count(group_, search);
+  const bool open = isOpen();
+  static_cast<FilterGroupHeader *>(header_)->show(FilterGroups::title(group_, search.database()),
+                                                  count, open);
+  clear_->move(static_cast<FilterGroupHeader *>(header_)->clearAt());
+  clear_->setVisible(count >= 1 && header_->isHovered());
+  applyTooltip(clear_,
+               QStringLiteral("Clear ") + FilterGroups::title(group_, search.database()).toLower(),
+               TooltipPlacement::bottom);
+
+  if (open && !body_) {
+    buildBody();
+  } else if (!open && body_) {
+    choices_.clear();
+    body_->hide();
+    body_->deleteLater();
+    body_ = nullptr;
+  }
+  for (const auto &[key, list] : choices_) {
+    if (!list) {
+      continue;
+    }
+    if (key == QLatin1String("campaign")) {
+      const std::optional<QString> stored = search[key];
+      list->setValues(stored ? QList<QString>{*stored} : QList<QString>{});
+    } else {
+      list->setValues(search.list(key));
+    }
+  }
+
+  if (open || count < 1) {
+    if (chips_) {
+      chips_->hide();
+      chips_->deleteLater();
+      chips_ = nullptr;
+    }
+    chipsShown_.clear();
+  } else {
+    rebuildChips();
+  }
+}
+
+void FilterGroupView::rebuildChips() {
+  const QList<LeadChips::Chip> chips =
+      LeadChips::chips(store_->results().search(), FilterGroups::keys(group_));
+  QString signature;
+  for (const LeadChips::Chip &chip : chips) {
+    signature += chip.id + QLatin1Char('\n') + chip.text + QLatin1Char('\n');
+  }
+  if (chips_ && signature == chipsShown_) {
+    return;
+  }
+  chipsShown_ = signature;
+  if (chips_) {
+    // Later: a chip's own close button may be what changed the search.
+    chips_->hide();
+    chips_->deleteLater();
+  }
+  chips_ = new QWidget(this);
+  auto *flow = new FlowRow(filterGroupChipSpacing, chips_);
+  flow->setContentsMargins(int(filterGroupPadding), 0, int(filterGroupPadding), 8);
+  for (const LeadChips::Chip &chip : chips) {
+    flow->addWidget(filterChipFor(store_, chip, FilterChipPrefix::notOnly, chips_));
+  }
+  static_cast<QVBoxLayout *>(layout())->insertWidget(1, chips_);
+  chips_->show();
+}
+
+void FilterGroupView::addChoices(const QString &key, const LeadWords::Table &options) {
+  const QPointer<LeadsStore> store = store_;
+  auto *list = new ChoiceList(options, {}, [store, key](const QList<QString> &values) {
+    if (key == QLatin1String("campaign")) {
+      pickCampaign(store, values);
+    } else {
+      setList(store, key, values);
+    }
+  });
+  list->setObjectName(key);
+  body_->layout()->addWidget(list);
+  choices_.append({key, list});
+}
+
+void FilterGroupView::addExcludedChoices(const QString &key, const QString &label,
+                                         const LeadWords::Table &options) {
+  const QPointer<LeadsStore> store = store_;
+  const QPointer<FilterGroupView> self(this);
+  body_->layout()->addWidget(new ExcludeReveal(store_, key, label, [self, store, key, options] {
+    auto *list =
+        new ChoiceList(options, store ? store->results().search().list(key) : QList<QString>{},
+                       [store, key](const QList<QString> &values) { setList(store, key, values); });
+    list->setObjectName(key);
+    if (self) {
+      self->choices_.append({key, list});
+    }
+    return list;
+  }));
+}
+
+void FilterGroupView::buildBody() {
+  body_ = new QWidget(this);
+  auto *stack = new QVBoxLayout(body_);
+  stack->setContentsMargins(int(filterGroupPadding), 4, int(filterGroupPadding), 12);
+  stack->setSpacing(int(filterGroupBodySpacing));
+  const auto heading = [this](const QString &text) {
+    auto *label = new TextBlock(text, vtoText(Tokens::Typography::overline, Palette::textMuted),
+                                false, Qt::AlignLeft, body_);
+    label->setContentsMargins(0, 4, 0, 0);
+    body_->layout()->addWidget(label);
+  };
+  const auto help = [this](const QString &text) {
+    body_->layout()->addWidget(new TextBlock(
+        text, vtoText(Tokens::Typography::caption, Palette::textHint), true, Qt::AlignLeft, body_));
+  };
+  switch (group_) {
+  case FilterGroupKey::title:
+    heading(QStringLiteral("Seniority"));
+    addChoices(QStringLiteral("seniority"), LeadWords::seniority());
+    heading(QStringLiteral("Department"));
+    addChoices(QStringLiteral("department"), LeadWords::department());
+    help(QStringLiteral("Seniority and department are read from the job title."));
+    break;
+  case FilterGroupKey::company:
+    heading(QStringLiteral("Company size"));
+    addChoices(QStringLiteral("band"), LeadWords::band());
+    addExcludedChoices(QStringLiteral("xband"), QStringLiteral("Sizes"), LeadWords::band());
+    heading(QStringLiteral("Annual revenue"));
+    addChoices(QStringLiteral("revenue"), LeadWords::revenue());
+    break;
+  case FilterGroupKey::email:
+    heading(QStringLiteral("Provider"));
+    addChoices(QStringLiteral("esp"), LeadWords::esp());
+    addExcludedChoices(QStringLiteral("xesp"), QStringLiteral("Providers"), LeadWords::esp());
+    heading(QStringLiteral("Verification"));
+    addChoices(QStringLiteral("verification"), LeadWords::verification());
+    addExcludedChoices(QStringLiteral("xverification"), QStringLiteral("Statuses"),
+                       LeadWords::verification());
+    break;
+  case FilterGroupKey::lists:
+    addChoices(QStringLiteral("campaign"), LeadWords::campaign());
+    help(QStringLiteral("Whether the lead was ever enrolled in one of your campaigns."));
+    break;
+  case FilterGroupKey::tech:
+  case FilterGroupKey::industry:
+  case FilterGroupKey::location:
+  case FilterGroupKey::followers:
+  case FilterGroupKey::more:
+    break;
+  }
+  static_cast<QVBoxLayout *>(layout())->addWidget(body_);
+  body_->show();
+}
+
+void FilterGroupView::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  hairline(painter, rect(), resolved(Palette::borderSubtle, this), Edge::bottom);
+}
+
+} // namespace vto

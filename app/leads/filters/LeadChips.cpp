@@ -1,0 +1,229 @@
+#include "leads/filters/LeadChips.h"
+
+#include "api/Format.h"
+#include "models/leads/LeadSearch.h"
+#include "models/leads/LeadWords.h"
+
+#include <limits>
+
+namespace vto {
+
+namespace {
+
+QString leadChipsQuoted(const QString &text) {
+  return QStringLiteral("\u201C") + text + QStringLiteral("\u201D");
+}
+
+const LeadWords::Table *leadChipsTable(const QString &key) {
+  if (key == QLatin1String("band")) {
+    return &LeadWords::band();
+  }
+  if (key == QLatin1String("esp")) {
+    return &LeadWords::esp();
+  }
+  if (key == QLatin1String("verification")) {
+    return &LeadWords::verification();
+  }
+  if (key == QLatin1String("revenue")) {
+    return &LeadWords::revenue();
+  }
+  if (key == QLatin1String("funding")) {
+    return &LeadWords::funding();
+  }
+  if (key == QLatin1String("seniority")) {
+    return &LeadWords::seniority();
+  }
+  if (key == QLatin1String("department")) {
+    return &LeadWords::department();
+  }
+  return nullptr;
+}
+
+QString leadChipsFollowersText(std::optional<qint64> min, std::optional<qint64> max) {
+  QStringList parts;
+  if (min) {
+    parts << Format::value(*min) + QLatin1Char('+');
+  }
+  if (min && max) {
+    parts << QStringLiteral("to");
+  }
+  if (max) {
+    parts << (min ? QString() : QStringLiteral("up to ")) + Format::value(*max);
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+LeadChips::Chip leadChipsSingle(const QString &id, std::optional<QString> prefix,
+                                const QString &text, bool isNot, QList<QString> removes) {
+  return {id, std::move(prefix), text, isNot, [removes](LeadSearch &search) {
+            for (const QString &key : removes) {
+              search.values.remove(key);
+            }
+          }};
+}
+
+} // namespace
+
+const QHash<QString, QString> &LeadChips::prefixes() {
+  // A function-local static: its one initialisation is serialised by the language.
+  static const QHash<QString, QString> table = [] {
+    const char *rows[][2] = {
+        {"title", "Title:"},         {"xtitle", "Not title:"},
+        {"company", "Company:"},     {"xcompany", "Not company:"},
+        {"industry", "Industry:"},   {"xindustry", "Not industry:"},
+        {"niche", "Niche:"},         {"xniche", "Not niche:"},
+        {"country", "Country:"},     {"xcountry", "Not country:"},
+        {"state", "State:"},         {"xstate", "Not state:"},
+        {"city", "City:"},           {"xcity", "Not city:"},
+        {"band", "Size:"},           {"xband", "Not size:"},
+        {"esp", "Provider:"},        {"xesp", "Not provider:"},
+        {"verification", "Email:"},  {"xverification", "Not email:"},
+        {"tech", "Tech:"},           {"xtech", "Not tech:"},
+        {"revenue", "Revenue:"},     {"funding", "Funding:"},
+        {"seniority", "Seniority:"}, {"department", "Department:"},
+    };
+    QHash<QString, QString> out;
+    for (const auto &row : rows) {
+      out.insert(QString::fromLatin1(row[0]), QString::fromLatin1(row[1]));
+    }
+    return out;
+  }();
+  return table;
+}
+
+const QList<QString> &LeadChips::resultsOrder() {
+  static const QList<QString> keys = [] {
+    QList<QString> out;
+    for (const char *key :
+         {"title",    "company",     "industry",  "niche",         "country",  "state",
+          "city",     "band",        "esp",       "verification",  "q",        "xq",
+          "xtitle",   "xcompany",    "xindustry", "xniche",        "xcountry", "xstate",
+          "xcity",    "xband",       "xesp",      "xverification", "tech",     "xtech",
+          "revenue",  "funding",     "seniority", "department",    "hasPhone", "domain",
+          "campaign", "followersMin"}) {
+      out.append(QString::fromLatin1(key));
+    }
+    return out;
+  }();
+  return keys;
+}
+
+std::optional<qint64> LeadChips::followerBound(const std::optional<QString> &text) {
+  if (!text) {
+    return std::nullopt;
+  }
+  QStringView rest(*text);
+  bool negative = false;
+  if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
+    negative = rest.front() == u'-';
+    rest = rest.sliced(1);
+  }
+  if (rest.isEmpty()) {
+    return std::nullopt;
+  }
+  // Accumulated as a negative number, whose range reaches one further than the positive one;
+  // a bound that does not fit is no bound rather than a wrapped one.
+  constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+  qint64 value = 0;
+  for (QChar c : rest) {
+    if (c < u'0' || c > u'9') {
+      return std::nullopt;
+    }
+    const int digit = c.unicode() - u'0';
+    if (value < (lowest + digit) / 10) {
+      return std::nullopt;
+    }
+    value = value * 10 - digit;
+  }
+  if (!negative) {
+    if (value == lowest) {
+      return std::nullopt;
+    }
+    return -value;
+  }
+  return value;
+}
+
+QString LeadChips::valueLabel(const QString &key, const QString &value) {
+  QString base = key;
+  if (base.startsWith(QLatin1Char('x')) && base != QLatin1String("xq")) {
+    base.remove(0, 1);
+  }
+  if (const LeadWords::Table *table = leadChipsTable(base)) {
+    return LeadWords::label(*table, value);
+  }
+  if (base == QLatin1String("industry") || base == QLatin1String("niche") ||
+      base == QLatin1String("city")) {
+    return LeadWords::titleCase(value);
+  }
+  return value;
+}
+
+void LeadChips::remove(const QString &key, const QString &value, LeadSearch &search) {
+  QList<QString> kept = search.list(key);
+  kept.removeAll(value);
+  search.set(key, kept);
+}
+
+QList<LeadChips::Chip> LeadChips::chips(const LeadSearch &search, const QList<QString> &keys) {
+  QList<Chip> out;
+  const auto stored = [&search](const QString &key) -> std::optional<QString> {
+    const QString text = search.values.value(key);
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+  };
+  for (const QString &key : keys) {
+    if (key == QLatin1String("q")) {
+      const auto q = stored(key);
+      if (!q) {
+        continue;
+      }
+      const auto scope = stored(QStringLiteral("qin"));
+      const QString prefix =
+          !scope || *scope == QLatin1String("any")
+              ? QStringLiteral("Keywords:")
+              : LeadWords::label(LeadWords::keywordScope(), *scope) + QLatin1Char(':');
+      out.append(leadChipsSingle(key, prefix, leadChipsQuoted(*q), false,
+                                 {QStringLiteral("q"), QStringLiteral("qin")}));
+    } else if (key == QLatin1String("xq")) {
+      if (const auto xq = stored(key)) {
+        out.append(leadChipsSingle(key, QStringLiteral("Not:"), leadChipsQuoted(*xq), true, {key}));
+      }
+    } else if (key == QLatin1String("hasPhone")) {
+      if (stored(key)) {
+        out.append(leadChipsSingle(key, std::nullopt, QStringLiteral("Has phone"), false, {key}));
+      }
+    } else if (key == QLatin1String("domain")) {
+      if (const auto domain = stored(key)) {
+        out.append(leadChipsSingle(key, QStringLiteral("Domain:"), *domain, false, {key}));
+      }
+    } else if (key == QLatin1String("campaign")) {
+      if (const auto campaign = stored(key)) {
+        out.append(leadChipsSingle(
+            key, std::nullopt, LeadWords::label(LeadWords::campaign(), *campaign), false, {key}));
+      }
+    } else if (key == QLatin1String("followersMin") || key == QLatin1String("followersMax")) {
+      if (key == QLatin1String("followersMax") && keys.contains(QStringLiteral("followersMin"))) {
+        continue;
+      }
+      const auto min = followerBound(stored(QStringLiteral("followersMin")));
+      const auto max = followerBound(stored(QStringLiteral("followersMax")));
+      if (!min && !max) {
+        continue;
+      }
+      out.append(leadChipsSingle(QStringLiteral("followers"), QStringLiteral("Followers:"),
+                                 leadChipsFollowersText(min, max), false,
+                                 {QStringLiteral("followersMin"), QStringLiteral("followersMax")}));
+    } else {
+      const std::optional<QString> prefix =
+          prefixes().contains(key) ? std::optional(prefixes().value(key)) : std::nullopt;
+      for (const QString &value : search.list(key)) {
+        out.append(Chip{key + QLatin1Char(':') + value, prefix, valueLabel(key, value),
+                        key.startsWith(QLatin1Char('x')),
+                        [key, value](LeadSearch &edited) { remove(key, value, edited); }});
+      }
+    }
+  }
+  return out;
+}
+
+} // namespace vto

@@ -1,0 +1,178 @@
+#include "FilterPanelFixture.h"
+
+#include "leads/filters/DatabaseOption.h"
+#include "leads/filters/ExcludeReveal.h"
+#include "leads/filters/FilterChip.h"
+#include "leads/filters/FilterColumn.h"
+#include "leads/filters/FilterGroupView.h"
+#include "leads/filters/FilterRail.h"
+#include "leads/filters/KeywordBlock.h"
+#include "leads/filters/LeadChips.h"
+#include "leads/filters/RailButton.h"
+#include "leads/filters/SourceMarks.h"
+
+#include "design/controls/VtoControl.h"
+#include "design/foundation/Palette.h"
+#include "tables/layouts/FlowRow.h"
+
+#include <QEnterEvent>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace vto::test {
+namespace filterpanellooktest {
+
+class FilterPanelLookTest : public FilterPanelFixture,
+                            public ::testing::WithParamInterface<ColorScheme> {
+protected:
+  void SetUp() override {
+    FilterPanelFixture::SetUp();
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+  }
+  void TearDown() override {
+    FilterPanelFixture::TearDown();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  }
+  void openThemed(const LeadSearch &search = {}, int height = 820) {
+    open(search, height);
+    // The app model applies the stored appearance when it starts; the test's scheme wins.
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+    settle();
+  }
+
+  static void hover(QWidget *widget) {
+    QEnterEvent enter(QPointF(4, 4), widget->mapToGlobal(QPointF(4, 4)),
+                      widget->mapToGlobal(QPointF(4, 4)));
+    QCoreApplication::sendEvent(widget, &enter);
+  }
+
+  QColor pixel(QWidget *widget, QPoint at) const {
+    return widget->grab().toImage().pixelColor(at * widget->devicePixelRatioF());
+  }
+};
+
+TEST_P(FilterPanelLookTest, ColumnWithAndWithoutFilters) {
+  openThemed();
+  save(QStringLiteral("column-empty"));
+  // The row on is filled; the others are clear.
+  DatabaseOption *all = panel->column()->databaseRows().first();
+  DatabaseOption *linkedin = panel->column()->databaseRows()[1];
+  EXPECT_NE(pixel(all, QPoint(all->width() / 2, 2)), pixel(linkedin, QPoint(all->width() / 2, 2)));
+
+  results().setSearch(searchOf({{"q", "yoga"}, {"title", "cto|ceo"}, {"city", "leeds"}}));
+  settle();
+  hover(panel->column()->databaseRows()[1]);
+  save(QStringLiteral("column-filters"));
+}
+
+TEST_P(FilterPanelLookTest, EachDatabaseOn) {
+  openThemed();
+  for (const char *database : {"linkedin", "instagram"}) {
+    store().pick(QString::fromLatin1(database));
+    settle();
+    save(QStringLiteral("database-%1").arg(QString::fromLatin1(database)), panel);
+  }
+}
+
+TEST_P(FilterPanelLookTest, ExcludeLinkAndBox) {
+  openThemed();
+  KeywordBlock *keywords = panel->column()->keywords();
+  save(QStringLiteral("exclude-link"), keywords);
+  keywords->excludeReveal()->link()->click();
+  settle();
+  keywords->excludeField()->setText(QStringLiteral("agency, recruiter"));
+  save(QStringLiteral("exclude-box"), keywords);
+}
+
+TEST_P(FilterPanelLookTest, RailWithBadgesAndAHoveredButton) {
+  openThemed(searchOf(
+      {{"source", "linkedin"}, {"q", "yoga"}, {"title", "cto|ceo"}, {"country", "France"}}));
+  store().setRailed(true);
+  settle();
+  FilterRail *rail = panel->rail();
+  ASSERT_TRUE(rail);
+  hover(rail->groupButton(FilterGroupKey::email));
+  settle();
+  EXPECT_EQ(rail->groupButton(FilterGroupKey::email)->hoverAmount(), 1);
+  save(QStringLiteral("rail"));
+  // The badge's ring keeps the card's colour around it.
+  RailButton *title = rail->groupButton(FilterGroupKey::title);
+  const QRectF badge = title->badgeRect();
+  const QColor ring = pixel(title, QPoint(int(badge.center().x()), int(badge.top()) - 1));
+  const QColor card = resolved(Palette::surfaceCard, title).toRgb();
+  EXPECT_LE(std::abs(ring.red() - card.red()) + std::abs(ring.green() - card.green()) +
+                std::abs(ring.blue() - card.blue()),
+            6);
+}
+
+TEST_P(FilterPanelLookTest, ChipsInARow) {
+  openThemed(searchOf({{"q", "yoga"},
+                       {"qin", "title"},
+                       {"xband", "2"},
+                       {"followersMin", "500"},
+                       {"campaign", "none"},
+                       {"city", "new york"}}));
+  auto *row = new FilterPanelGround;
+  auto *flow = new FlowRow(6, row);
+  flow->setContentsMargins(12, 12, 12, 12);
+  for (const LeadChips::Chip &chip :
+       LeadChips::chips(results().search(), LeadChips::resultsOrder())) {
+    flow->addWidget(filterChipFor(&store(), chip, FilterChipPrefix::own));
+  }
+  std::unique_ptr<QWidget> owner(row);
+  row->resize(520, flow->heightForWidth(520));
+  row->show();
+  settle();
+  save(QStringLiteral("chips"), row);
+}
+
+TEST_P(FilterPanelLookTest, GroupsClosedWithChipsAndOpen) {
+  openThemed(searchOf({{"seniority", "vp|director"},
+                       {"band", "3"},
+                       {"xband", "2"},
+                       {"esp", "google"},
+                       {"xverification", "catch_all"},
+                       {"campaign", "none"},
+                       {"country", "France"}}));
+  store().setOpenGroups({});
+  settle();
+  hover(panel->column()->groupSlot(FilterGroupKey::email)->header());
+  save(QStringLiteral("groups-closed"));
+  store().setOpenGroups({QStringLiteral("email"), QStringLiteral("lists")});
+  settle();
+  save(QStringLiteral("groups-open"));
+}
+
+TEST_P(FilterPanelLookTest, MarksAt16And64) {
+  EXPECT_NEAR(LinkedInMark::cornerRadius(16), 2.67, 0.005);
+  EXPECT_EQ(InstagramMark::cornerRadius(16), 4);
+  for (int side : {16, 64}) {
+    QImage image(QSize(side * 2 + 12, side), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      LinkedInMark::paint(painter, QRectF(0, 0, side, side));
+      InstagramMark::paint(painter, QRectF(side + 12, 0, side, side));
+    }
+    // The corners are round: the very corner stays clear, the middle of an edge is filled.
+    EXPECT_LT(image.pixelColor(0, 0).alpha(), 64);
+    EXPECT_EQ(image.pixelColor(side / 2, 0).alpha(), 255);
+    EXPECT_LT(image.pixelColor(side + 12, 0).alpha(), 64);
+    const QString scheme =
+        GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    EXPECT_TRUE(
+        image.save(QDir(QCoreApplication::applicationDirPath())
+                       .filePath(QStringLiteral("filters-marks-%1-%2.png").arg(side).arg(scheme))));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, FilterPanelLookTest,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto &info) {
+                           return info.param == ColorScheme::dark ? std::string("dark")
+                                                                  : std::string("light");
+                         });
+
+} // namespace filterpanellooktest
+} // namespace vto::test
