@@ -49,9 +49,8 @@ class ComposerKeyHint final : public QWidget {
 public:
   explicit ComposerKeyHint(QWidget *parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("Ctrl Return sends"));
-    setFixedSize(int(std::ceil(keyHintWidth(composerKeys, QStringLiteral("send"),
-                                            composerKeySpacing))),
-                 24);
+    setFixedSize(
+        int(std::ceil(keyHintWidth(composerKeys, QStringLiteral("send"), composerKeySpacing))), 24);
   }
 
 protected:
@@ -260,11 +259,10 @@ void Composer::send() {
       if (session == nullptr) {
         co_return;
       }
-      auto asking = session->confirm(
-          QStringLiteral("Reply anyway?"),
-          QStringLiteral("This conversation is labelled ") + thread.label->text().toLower() +
-              QStringLiteral("."),
-          QStringLiteral("Send email"), ButtonVariant::primary);
+      auto asking = session->confirm(QStringLiteral("Reply anyway?"),
+                                     QStringLiteral("This conversation is labelled ") +
+                                         thread.label->text().toLower() + QStringLiteral("."),
+                                     QStringLiteral("Send email"), ButtonVariant::primary);
       const bool confirmed = co_await asking;
       if (!confirmed || !self || !store) {
         co_return;

@@ -190,9 +190,8 @@ void ComposerField::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   TextInputLook::paintBox(painter, rect(), scheme, border_.value());
   if (editor_->document()->isEmpty()) {
-    const QRectF area =
-        QRectF(rect()).adjusted(composerFieldHintPadX, composerFieldHintPadY,
-                                -composerFieldHintPadX, -composerFieldHintPadY);
+    const QRectF area = QRectF(rect()).adjusted(composerFieldHintPadX, composerFieldHintPadY,
+                                                -composerFieldHintPadX, -composerFieldHintPadY);
     vtoText(Tokens::Typography::body, Palette::textHint)
         .draw(painter, area, placeholder_, scheme, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
   }

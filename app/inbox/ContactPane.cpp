@@ -119,7 +119,8 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    ControlPaint::fill(painter, box, contactPaneStatusRadius, Palette::surfaceCard.resolved(scheme));
+    ControlPaint::fill(painter, box, contactPaneStatusRadius,
+                       Palette::surfaceCard.resolved(scheme));
     ControlPaint::strokeInside(
         painter, box, contactPaneStatusRadius,
         (open_ ? Palette::borderStrong : Palette::borderDefault).resolved(scheme), 1);
@@ -159,15 +160,13 @@ protected:
   }
 
 private:
-  static VtoTextStyle style(ThemedColor color) {
-    return vtoText(Tokens::Typography::small, color);
-  }
+  static VtoTextStyle style(ThemedColor color) { return vtoText(Tokens::Typography::small, color); }
   QString label_;
   QString value_;
 };
 
 QList<std::pair<QString, QString>> contactPaneFacts(const InboxThread &thread,
-                                                     const QDateTime &now) {
+                                                    const QDateTime &now) {
   QList<std::pair<QString, QString>> rows;
   rows.append({QStringLiteral("Mailbox"), thread.mailboxAddress});
   if (thread.campaignStep) {
@@ -324,11 +323,11 @@ QList<VtoMenuItem> ContactPane::statusItems() const {
         break;
       }
     }
-    const QString toast =
-        QStringLiteral("Labelled ") +
-        (store_ ? store_->labelText(ThreadLabel{key}).value_or(QString()) : name);
-    items << VtoMenuItem(key, name, std::nullopt, false, thread_.label && thread_.label->rawValue == key,
-                         std::nullopt, false, false, std::nullopt, [self, key, toast] {
+    const QString toast = QStringLiteral("Labelled ") +
+                          (store_ ? store_->labelText(ThreadLabel{key}).value_or(QString()) : name);
+    items << VtoMenuItem(key, name, std::nullopt, false,
+                         thread_.label && thread_.label->rawValue == key, std::nullopt, false,
+                         false, std::nullopt, [self, key, toast] {
                            if (self) {
                              self->choose(Patchable<QString>(key), toast);
                            }

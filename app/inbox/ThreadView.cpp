@@ -13,8 +13,8 @@
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoIconButton.h"
-#include "design/foundation/Icons.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -22,8 +22,8 @@
 #include "models/inbox/ThreadPatch.h"
 #include "models/workspace/Role.h"
 
-#include <QHBoxLayout>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -433,21 +433,29 @@ void ThreadView::scrollNow() {
   if (composer_ == nullptr || !composer_->isVisible()) {
     return;
   }
-  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  QScrollBar *bar = scroll_->verticalScrollBar();
-  const int bottom = composer_->mapTo(scroll_->widget(), QPoint(0, composer_->height())).y();
-  const double target =
-      std::clamp(double(bottom - scroll_->viewport()->height()), double(bar->minimum()),
-                 double(bar->maximum()));
-  scrollValue_.jumpTo(bar->value());
-  scrollValue_.animateTo(target, Motion::resolved(Motion::standard, reduceMotion()));
+  scrollValue_.jumpTo(scroll_->verticalScrollBar()->value());
+  scrollValue_.animateTo(composerScrollTarget(),
+                         Motion::resolved(Motion::standard, reduceMotion()));
   scrolling_ = true;
   applyScroll();
 }
 
+double ThreadView::composerScrollTarget() const {
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QScrollBar *bar = scroll_->verticalScrollBar();
+  const int bottom = composer_->mapTo(scroll_->widget(), QPoint(0, composer_->height())).y();
+  return std::clamp(double(bottom - scroll_->viewport()->height()), double(bar->minimum()),
+                    double(bar->maximum()));
+}
+
 void ThreadView::applyScroll() {
-  if (!scrolling_) {
+  if (!scrolling_ || composer_ == nullptr) {
     return;
+  }
+  // The composer may still be growing (its field takes the focus): the bottom is followed.
+  const double target = composerScrollTarget();
+  if (std::abs(target - scrollValue_.target()) >= 1) {
+    scrollValue_.animateTo(target, Motion::resolved(Motion::standard, reduceMotion()));
   }
   scrolling_ = scrollValue_.isMoving();
   scroll_->verticalScrollBar()->setValue(int(std::round(scrollValue_.value())));

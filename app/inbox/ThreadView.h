@@ -77,6 +77,8 @@ private:
   void followMessageCount();
   void scrollNow();
   void applyScroll();
+  // The scroll that puts the composer's bottom at the view's bottom.
+  double composerScrollTarget() const;
   void refresh();
   void refreshHeader();
   void refreshMessages();
