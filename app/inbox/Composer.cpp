@@ -19,6 +19,7 @@
 #include "overlays/widgets/KeyHint.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -104,6 +105,8 @@ void Composer::setupCopies(QVBoxLayout *column) {
                                composerCopiesHeight, false, true, copiesRow_);
   ccField_->setAccessibleName(QStringLiteral("Cc"));
   bccField_->setAccessibleName(QStringLiteral("Bcc"));
+  ccField_->editor()->setAccessibleName(QStringLiteral("Cc"));
+  bccField_->editor()->setAccessibleName(QStringLiteral("Bcc"));
   row->addWidget(ccField_, 1);
   row->addWidget(bccField_, 1);
   stack->addLayout(row);

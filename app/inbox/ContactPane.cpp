@@ -43,6 +43,29 @@ constexpr int contactPaneStatusHeight = 36;
 constexpr double contactPaneStatusRadius = 10;
 constexpr double contactPaneFactGap = 12;
 
+// The contact's address: selectable, in the secondary text colour of the scheme shown.
+class ContactPaneAddress final : public QLabel {
+public:
+  explicit ContactPaneAddress(QWidget *parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFont(vtoText(Tokens::Typography::small).font());
+    setWordWrap(true);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *event) override {
+    const QColor ink = resolved(Palette::textSecondary, this);
+    if (palette().color(QPalette::WindowText) != ink) {
+      QPalette colours = palette();
+      colours.setColor(QPalette::WindowText, ink);
+      colours.setColor(QPalette::Text, ink);
+      setPalette(colours);
+    }
+    QLabel::paintEvent(event);
+  }
+};
+
 // The pane's ground: the card colour.
 class ContactPaneGround final : public QWidget {
 public:
@@ -94,14 +117,16 @@ public:
       }
       delete item;
     }
+    QWidget *shown = nullptr;
     if (text) {
-      row_->addWidget(new VtoPill(*text, tone, this), 0, Qt::AlignVCenter);
+      shown = new VtoPill(*text, tone, this);
     } else {
-      row_->addWidget(new TextBlock(QStringLiteral("No status yet"),
-                                    vtoText(Tokens::Typography::small, Palette::textMuted), false,
-                                    Qt::AlignLeft, this),
-                      0, Qt::AlignVCenter);
+      shown = new TextBlock(QStringLiteral("No status yet"),
+                            vtoText(Tokens::Typography::small, Palette::textMuted), false,
+                            Qt::AlignLeft, this);
     }
+    row_->addWidget(shown, 0, Qt::AlignVCenter);
+    shown->show();
     row_->addStretch(1);
     row_->addWidget(chevron_, 0, Qt::AlignVCenter);
   }
@@ -230,11 +255,7 @@ void ContactPane::setupContact(QVBoxLayout *column) {
                         Qt::AlignLeft, content);
   lead_ = new TextBlock({}, vtoText(Tokens::Typography::small, Palette::textMuted), true,
                         Qt::AlignLeft, content);
-  address_ = new QLabel(content);
-  address_->setTextFormat(Qt::PlainText);
-  address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  address_->setFont(vtoText(Tokens::Typography::small).font());
-  address_->setWordWrap(true);
+  address_ = new ContactPaneAddress(content);
   lines->addWidget(name_);
   lines->addWidget(lead_);
   lines->addWidget(address_);
@@ -390,15 +411,13 @@ void ContactPane::refresh() {
     delete contact_->replaceWidget(avatar_, avatar);
     delete avatar_;
     avatar_ = avatar;
+    avatar_->show();
   }
   name_->setText(name);
   const QString lead = leadText(thread_);
   lead_->setText(lead);
   lead_->setVisible(!lead.isEmpty());
   address_->setText(thread_.contactAddress);
-  QPalette palette = address_->palette();
-  palette.setColor(QPalette::WindowText, resolved(Palette::textSecondary, this));
-  address_->setPalette(palette);
 
   auto *face = static_cast<ContactPaneStatusFace *>(statusLabel_);
   const std::optional<QString> text = store_ ? store_->labelText(thread_.label) : std::nullopt;
@@ -414,7 +433,9 @@ void ContactPane::refresh() {
       session != nullptr ? session->clock().now() : QDateTime::currentDateTimeUtc();
   QWidget *content = facts_->parentWidget();
   for (const auto &[label, value] : contactPaneFacts(thread_, now)) {
-    facts_->addWidget(new ContactPaneFact(label, value, content));
+    auto *fact = new ContactPaneFact(label, value, content);
+    facts_->addWidget(fact);
+    fact->show();
   }
 }
 
