@@ -84,6 +84,11 @@ Composer::Composer(InboxStore *store, InboxThread thread, bool hasLiveDraft, App
     refresh();
   });
   connect(field_, &ComposerField::sendRequested, this, &Composer::send);
+  connect(field_, &ComposerField::focusChanged, this, [this](bool focused) {
+    if (focused) {
+      emit grew();
+    }
+  });
   setupCopies(column);
   setupActions(column);
   if (store_) {
@@ -129,23 +134,61 @@ void Composer::setupCopies(QVBoxLayout *column) {
 }
 
 void Composer::setupActions(QVBoxLayout *column) {
-  auto *row = new QHBoxLayout;
-  row->setSpacing(composerRowSpacing);
   copies_ = new VtoButton(QStringLiteral("Cc / Bcc"), std::nullopt, ButtonVariant::ghost,
                           ButtonSize::sm, false, false, this);
   ai_ = new VtoButton(composerAiTitle(hasLiveDraft_), QString(Icons::sparkles),
                       ButtonVariant::secondary, ButtonSize::sm, false, false, this);
   send_ = new VtoButton(QStringLiteral("Send email"), QString(Icons::campaigns),
                         ButtonVariant::primary, ButtonSize::sm, false, false, this);
-  row->addWidget(copies_);
-  row->addWidget(ai_);
-  row->addStretch(1);
-  row->addWidget(new ComposerKeyHint(this), 0, Qt::AlignVCenter);
-  row->addWidget(send_);
-  column->addLayout(row);
+  keys_ = new ComposerKeyHint(this);
+  actions_ = new QVBoxLayout;
+  actions_->setSpacing(composerRowSpacing);
+  column->addLayout(actions_);
+  placeActions(false);
   connect(copies_, &VtoButton::clicked, this, &Composer::toggleCopies);
   connect(ai_, &VtoButton::clicked, this, &Composer::askNewDraft);
   connect(send_, &VtoButton::clicked, this, &Composer::send);
+}
+
+void Composer::placeActions(bool wrapped) {
+  while (QLayoutItem *row = actions_->takeAt(0)) {
+    if (QLayout *inner = row->layout()) {
+      while (QLayoutItem *item = inner->takeAt(0)) {
+        delete item;
+      }
+    }
+    delete row;
+  }
+  wrapped_ = wrapped;
+  // One row where it fits; in a narrow column the send half goes under the others.
+  auto *first = new QHBoxLayout;
+  first->setSpacing(composerRowSpacing);
+  first->addWidget(copies_);
+  first->addWidget(ai_);
+  first->addStretch(1);
+  QHBoxLayout *second = first;
+  if (wrapped_) {
+    actions_->addLayout(first);
+    second = new QHBoxLayout;
+    second->setSpacing(composerRowSpacing);
+    second->addStretch(1);
+  }
+  second->addWidget(keys_, 0, Qt::AlignVCenter);
+  second->addWidget(send_);
+  actions_->addLayout(second);
+}
+
+int Composer::oneRowWidth() const {
+  return copies_->sizeHint().width() + ai_->sizeHint().width() + keys_->width() +
+         send_->sizeHint().width() + 3 * composerRowSpacing + 2 * composerPad;
+}
+
+void Composer::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const bool wrapped = width() < oneRowWidth();
+  if (wrapped != wrapped_) {
+    placeActions(wrapped);
+  }
 }
 
 Composer::Copies Composer::addresses(const QString &typed) {
@@ -196,9 +239,15 @@ void Composer::toggleCopies() {
 }
 
 void Composer::setCopiesOpen(bool open) {
+  if (copiesOpen_ == open) {
+    return;
+  }
   copiesOpen_ = open;
   copiesRow_->setVisible(open);
   refresh();
+  if (open) {
+    emit grew();
+  }
 }
 
 void Composer::setCopiesError(const QString &error) {

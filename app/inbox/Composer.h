@@ -68,7 +68,18 @@ public:
   // Sends the trimmed text with its copies; see the class comment for what may stop it.
   void send();
 
+signals:
+  // The composer grew (the copies row opened, the field took the focus): the host keeps its
+  // bottom in view.
+  void grew();
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
 private:
+  void placeActions(bool wrapped);
+  // The width the action row needs on one line.
+  int oneRowWidth() const;
   void setupCopies(QVBoxLayout *column);
   void setupActions(QVBoxLayout *column);
   void refresh();
@@ -99,6 +110,9 @@ private:
   VtoButton *copies_ = nullptr;
   VtoButton *ai_ = nullptr;
   VtoButton *send_ = nullptr;
+  QWidget *keys_ = nullptr;
+  QVBoxLayout *actions_ = nullptr;
+  bool wrapped_ = false;
 };
 
 } // namespace vto

@@ -129,6 +129,7 @@ bool ComposerField::eventFilter(QObject *watched, QEvent *event) {
   case QEvent::FocusOut:
     focused_ = event->type() == QEvent::FocusIn;
     follow(true);
+    emit focusChanged(focused_);
     break;
   default:
     break;

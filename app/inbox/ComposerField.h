@@ -37,6 +37,7 @@ public:
 signals:
   void textChanged(const QString &text);
   void sendRequested();
+  void focusChanged(bool focused);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -84,6 +85,15 @@ public:
   explicit ThreadViewGround(QWidget *parent = nullptr) : QWidget(parent) {}
 
 protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    // Wrapped text is as tall as its width makes it: a new width (the scroll bar came or went)
+    // asks the scroll area for the height of that width.
+    if (event->size().width() != event->oldSize().width()) {
+      updateGeometry();
+    }
+  }
+
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.fillRect(rect(), resolved(Palette::surfacePage, this));
@@ -224,6 +234,8 @@ void ThreadView::setupMessages(QVBoxLayout *column) {
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *content = new ThreadViewGround;
+  // The column is as wide as the view: the cards and the composer fit themselves to it.
+  content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   messages_ = new QVBoxLayout(content);
   messages_->setContentsMargins(threadViewPad, threadViewPad, threadViewPad, threadViewPad);
   messages_->setSpacing(16);
@@ -325,6 +337,7 @@ void ThreadView::refreshMessages() {
   if (shown && mayAct()) {
     if (composer_ == nullptr) {
       composer_ = new Composer(store_, detail->thread, threadViewLiveDrafts(*detail), model_);
+      connect(composer_, &Composer::grew, this, &ThreadView::scrollToComposer);
     } else {
       composer_->setThread(detail->thread);
       composer_->setHasLiveDraft(threadViewLiveDrafts(*detail));

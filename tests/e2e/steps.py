@@ -906,7 +906,7 @@ def conversation_reply_and_status(d):
     wait_toast(d, lambda name: name == "Labelled Not interested", '"Labelled Not interested"')
     d.click(d.wait_for("text", "Reply"))
     d.type("One last note")
-    click_button(d, "Send email")
+    d.key("ctrl+Return")
     box = dialog(d, "Reply anyway?")
     close_dialog(d, box, "Send email")
     click_button(d, "Close (Esc)")

@@ -431,6 +431,10 @@ void SeededService::setupWorkspace() {
                                     QStringLiteral("positive"), std::nullopt, true};
          labels.items << ReplyLabel{QStringLiteral("not_now"), QStringLiteral("Not now"),
                                     QStringLiteral("neutral"), std::nullopt, true};
+         // One that asks before a manual reply goes.
+         labels.items << ReplyLabel{QStringLiteral("not_interested"),
+                                    QStringLiteral("Not interested"), QStringLiteral("negative"),
+                                    std::nullopt, true};
          return json(200, labels.toJson());
        }},
       {"GET",
