@@ -313,7 +313,7 @@ TEST_F(ComposerTest, AComposerThatGoesDuringTheQuestionOrTheSendIsLeftAlone) {
   open(Role::member, convoDetail("t1", 2, {}, {{"label", "not_interested"}}));
   server.on("POST", threadPath("t1", "/reply")).json(202, accepted).hold().once();
   editor()->setPlainText(QStringLiteral("Hello"));
-  ASSERT_EQ(composer()->thread().label, ThreadLabel::notInterested);
+  ASSERT_TRUE(waitUntil([&] { return composer()->thread().label == ThreadLabel::notInterested; }));
   composer()->send();
   ASSERT_TRUE(waitUntil([&] { return model->overlays()->awaitsAnswer(); }));
   ASSERT_TRUE(answer(true));
@@ -372,10 +372,13 @@ TEST_F(ComposerTest, ReplyFocusesTheFieldAndANewMessageScrollsToTheComposer) {
   EXPECT_GT(view()->scrollTarget(), 0);
   ASSERT_TRUE(waitUntil([&] { return bar->value() == view()->scrollTarget(); }))
       << bar->value() << " " << view()->scrollTarget() << " " << bar->maximum();
-  const QRect shown = view()->scrollArea()->viewport()->rect();
-  const QPoint bottom =
-      composer()->mapTo(view()->scrollArea()->viewport(), QPoint(0, composer()->height()));
-  EXPECT_EQ(bottom.y(), shown.bottom() + 1) << "the composer's bottom at the view's";
+  // The field grows as it takes the focus; the column follows it to the composer's bottom.
+  const auto composerBottom = [&] {
+    return composer()->mapTo(view()->scrollArea()->viewport(), QPoint(0, composer()->height())).y();
+  };
+  EXPECT_TRUE(waitUntil([&] {
+    return composerBottom() == view()->scrollArea()->viewport()->height();
+  })) << composerBottom();
 
   // Keys in the composer stay there: the arrows move the caret, Escape keeps the thread open.
   QTest::keyClicks(editor(), QStringLiteral("one"));
