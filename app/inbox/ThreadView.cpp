@@ -1,5 +1,7 @@
 #include "inbox/ThreadView.h"
 
+#include "inbox/Composer.h"
+#include "inbox/ContactPane.h"
 #include "inbox/DraftBox.h"
 #include "inbox/InboxStore.h"
 #include "inbox/MessageCard.h"
@@ -11,6 +13,7 @@
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
@@ -19,10 +22,16 @@
 #include "models/inbox/ThreadPatch.h"
 #include "models/workspace/Role.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -30,6 +39,29 @@ namespace {
 
 constexpr int threadViewHeaderHeight = 56;
 constexpr int threadViewPad = 16;
+constexpr int threadViewContactWidth = 280;
+
+// The line between the conversation and the contact column.
+class ThreadViewDivider final : public QWidget {
+public:
+  explicit ThreadViewDivider(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), resolved(Palette::borderSubtle, this));
+  }
+};
+
+std::optional<qsizetype> threadViewMessageCount(const InboxStore *store) {
+  const ThreadDetail *detail = store != nullptr ? store->detail().value() : nullptr;
+  return detail != nullptr ? std::optional(detail->messages.size()) : std::nullopt;
+}
+
+bool threadViewLiveDrafts(const ThreadDetail &detail) {
+  return std::any_of(detail.drafts.begin(), detail.drafts.end(),
+                     [](const Draft &draft) { return draft.needsReview(); });
+}
 
 // The header's ground: the card colour with a hairline along its bottom edge.
 class ThreadViewHeader final : public QWidget {
@@ -53,6 +85,15 @@ public:
   explicit ThreadViewGround(QWidget *parent = nullptr) : QWidget(parent) {}
 
 protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    // Wrapped text is as tall as its width makes it: a new width (the scroll bar came or went)
+    // asks the scroll area for the height of that width.
+    if (event->size().width() != event->oldSize().width()) {
+      updateGeometry();
+    }
+  }
+
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.fillRect(rect(), resolved(Palette::surfacePage, this));
@@ -98,14 +139,27 @@ std::optional<Draft> threadViewLinkedDraft(const ThreadDetail &detail,
 ThreadView::ThreadView(InboxStore *store, InboxThread thread, AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store), thread_(std::move(thread)), model_(model) {
   setAccessibleName(QStringLiteral("Conversation"));
-  auto *column = new QVBoxLayout(this);
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  auto *column = new QVBoxLayout;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   setupHeader(column);
   setupMessages(column);
+  row->addLayout(column, 1);
+  row->addWidget(new ThreadViewDivider(this));
+  contact_ = new ContactPane(store_, currentThread(), model_, this);
+  contact_->setFixedWidth(threadViewContactWidth);
+  row->addWidget(contact_);
+  scrollValue_.setOwner(scroll_->viewport());
+  // The column's scroll moves on the shared clock's frames.
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &ThreadView::applyScroll);
   if (store_) {
     connect(&store_->detail(), &ResourceBase::stateChanged, this, &ThreadView::refresh);
   }
+  // The count the pane opens with scrolls nothing; only later changes do.
+  messageCount_ = threadViewMessageCount(store_);
   refresh();
 }
 
@@ -180,6 +234,8 @@ void ThreadView::setupMessages(QVBoxLayout *column) {
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *content = new ThreadViewGround;
+  // The column is as wide as the view: the cards and the composer fit themselves to it.
+  content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   messages_ = new QVBoxLayout(content);
   messages_->setContentsMargins(threadViewPad, threadViewPad, threadViewPad, threadViewPad);
   messages_->setSpacing(16);
@@ -192,6 +248,17 @@ void ThreadView::setupMessages(QVBoxLayout *column) {
 void ThreadView::refresh() {
   refreshHeader();
   refreshMessages();
+  contact_->setThread(currentThread());
+  followMessageCount();
+}
+
+void ThreadView::followMessageCount() {
+  const std::optional<qsizetype> count = threadViewMessageCount(store_);
+  if (count == messageCount_) {
+    return;
+  }
+  messageCount_ = count;
+  scrollToComposer();
 }
 
 void ThreadView::refreshHeader() {
@@ -267,6 +334,19 @@ void ThreadView::refreshMessages() {
   if (skeleton_ != nullptr) {
     order << skeleton_;
   }
+  if (shown && mayAct()) {
+    if (composer_ == nullptr) {
+      composer_ = new Composer(store_, detail->thread, threadViewLiveDrafts(*detail), model_);
+      connect(composer_, &Composer::grew, this, &ThreadView::scrollToComposer);
+    } else {
+      composer_->setThread(detail->thread);
+      composer_->setHasLiveDraft(threadViewLiveDrafts(*detail));
+    }
+    order << composer_;
+  } else if (composer_ != nullptr) {
+    // Kept, with what is typed, while the conversation shows its placeholder.
+    composer_->hide();
+  }
   // The column is laid out again in order, the same widgets moved rather than made anew.
   while (QLayoutItem *item = messages_->takeAt(0)) {
     delete item;
@@ -339,7 +419,59 @@ void ThreadView::toggleArchive() {
 }
 
 void ThreadView::requestReply() {
+  if (composer_ != nullptr && composer_->isVisible()) {
+    composer_->requestFocus();
+  }
+  scrollToComposer();
   emit replyRequested();
+}
+
+void ThreadView::scrollToComposer() {
+  if (composer_ == nullptr) {
+    return;
+  }
+  // The column is laid out once the events queued by its change have run.
+  QPointer<ThreadView> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self] {
+        if (self) {
+          self->scrollNow();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void ThreadView::scrollNow() {
+  if (composer_ == nullptr || !composer_->isVisible()) {
+    return;
+  }
+  scrollValue_.jumpTo(scroll_->verticalScrollBar()->value());
+  scrollValue_.animateTo(composerScrollTarget(),
+                         Motion::resolved(Motion::standard, reduceMotion()));
+  scrolling_ = true;
+  applyScroll();
+}
+
+double ThreadView::composerScrollTarget() const {
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QScrollBar *bar = scroll_->verticalScrollBar();
+  const int bottom = composer_->mapTo(scroll_->widget(), QPoint(0, composer_->height())).y();
+  return std::clamp(double(bottom - scroll_->viewport()->height()), double(bar->minimum()),
+                    double(bar->maximum()));
+}
+
+void ThreadView::applyScroll() {
+  if (!scrolling_ || composer_ == nullptr) {
+    return;
+  }
+  // The composer may still be growing (its field takes the focus): the bottom is followed.
+  const double target = composerScrollTarget();
+  if (std::abs(target - scrollValue_.target()) >= 1) {
+    scrollValue_.animateTo(target, Motion::resolved(Motion::standard, reduceMotion()));
+  }
+  scrolling_ = scrollValue_.isMoving();
+  scroll_->verticalScrollBar()->setValue(int(std::round(scrollValue_.value())));
 }
 
 } // namespace vto

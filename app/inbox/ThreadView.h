@@ -2,6 +2,8 @@
 
 #include "models/inbox/InboxThread.h"
 
+#include "design/foundation/AnimatedValue.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -13,6 +15,8 @@ class QVBoxLayout;
 namespace vto {
 
 class AppModel;
+class Composer;
+class ContactPane;
 class DraftBox;
 class InboxStore;
 class MessageCard;
@@ -48,13 +52,21 @@ public:
   QList<DraftBox *> boxes() const;
   bool showsSkeleton() const { return skeleton_ != nullptr; }
   QScrollArea *scrollArea() const { return scroll_; }
+  // Null for those who may not act; kept while the conversation reloads.
+  Composer *composer() const { return composer_; }
+  ContactPane *contactPane() const { return contact_; }
+  // Where the message column is heading: the composer's bottom at the view's bottom once
+  // asked for, else where it stands.
+  int scrollTarget() const { return int(scrollValue_.target()); }
 
   // The header's actions, also reached by the page's keys.
   void closeConversation();
   void markUnread();
   void toggleArchive();
-  // Asks for the reply's focus.
+  // Moves the keyboard focus into the composer and brings it into view.
   void requestReply();
+  // Scrolls the column until the composer's bottom edge shows at the bottom.
+  void scrollToComposer();
 
 signals:
   void replyRequested();
@@ -62,6 +74,11 @@ signals:
 private:
   void setupHeader(QVBoxLayout *column);
   void setupMessages(QVBoxLayout *column);
+  void followMessageCount();
+  void scrollNow();
+  void applyScroll();
+  // The scroll that puts the composer's bottom at the view's bottom.
+  double composerScrollTarget() const;
   void refresh();
   void refreshHeader();
   void refreshMessages();
@@ -79,6 +96,13 @@ private:
   QScrollArea *scroll_ = nullptr;
   QVBoxLayout *messages_ = nullptr;
   QWidget *skeleton_ = nullptr;
+  Composer *composer_ = nullptr;
+  ContactPane *contact_ = nullptr;
+  // The store's message count last seen: a change scrolls to the composer.
+  std::optional<qsizetype> messageCount_;
+  AnimatedValue scrollValue_;
+  // While the column follows `scrollValue_`; the user's own scrolling is left alone otherwise.
+  bool scrolling_ = false;
   // Cards by message id and boxes by draft id, kept while what they show stays the same.
   QHash<QString, MessageCard *> cardsById_;
   QHash<QString, DraftBox *> boxesById_;

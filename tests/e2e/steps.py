@@ -907,6 +907,36 @@ def inbox_rows_and_filters(d):
            or d.find("push button", "Grace Hopper, Interested, unread"))
 
 
+
+@step("Conversation: opened by a click, a reply with a copy, the status changed, "
+      "\"Reply anyway?\" answered, closed")
+def conversation_reply_and_status(d):
+    open_page(d, "Inbox")
+    row = d.wait_for("push button", "Grace Hopper", prefix=True)
+    d.wait("the first conversation is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait_for("push button", "Reply (R)")
+    click_button(d, "Reply (R)")
+    field = d.wait_for("text", "Reply")
+    d.wait("the reply field has the focus", lambda: field.has(FOCUSED))
+    d.type("Thanks, talk soon")
+    click_button(d, "Cc / Bcc")
+    d.click(d.wait_for("text", "Cc"))
+    d.type("ops@example.com")
+    click_button(d, "Send email")
+    wait_toast(d, lambda name: name and name.startswith("Sending from "), '"Sending from …"')
+    menu = open_menu(d, d.wait_for("push button", "Status"), "the status menu")
+    pick(d, menu, "Not interested", "the status menu")
+    wait_toast(d, lambda name: name == "Labelled Not interested", '"Labelled Not interested"')
+    d.click(d.wait_for("text", "Reply"))
+    d.type("One last note")
+    d.key("ctrl+Return")
+    box = dialog(d, "Reply anyway?")
+    close_dialog(d, box, "Send email")
+    click_button(d, "Close (Esc)")
+    d.wait_gone("push button", "Reply (R)")
+
 # --- Drafts review -------------------------------------------------------------------------
 
 

@@ -433,6 +433,10 @@ void SeededService::setupWorkspace() {
                                     QStringLiteral("positive"), std::nullopt, true};
          labels.items << ReplyLabel{QStringLiteral("not_now"), QStringLiteral("Not now"),
                                     QStringLiteral("neutral"), std::nullopt, true};
+         // One that asks before a manual reply goes.
+         labels.items << ReplyLabel{QStringLiteral("not_interested"),
+                                    QStringLiteral("Not interested"), QStringLiteral("negative"),
+                                    std::nullopt, true};
          return json(200, labels.toJson());
        }},
       {"GET",
@@ -510,7 +514,41 @@ void SeededService::setupWorkspace() {
                           QStringLiteral("No such conversation."));
          }
          thread->unread = call.body.value(QLatin1String("unread")).toBool(thread->unread);
+         if (call.body.contains(QLatin1String("status"))) {
+           thread->status = call.body.value(QLatin1String("status")).toString();
+         }
+         if (call.body.contains(QLatin1String("label"))) {
+           const QJsonValue label = call.body.value(QLatin1String("label"));
+           thread->label =
+               label.isNull() ? std::nullopt : std::optional(ThreadLabel(label.toString()));
+         }
          return json(200, thread->toJson());
+       }},
+      // The composer: a manual reply, sent through a job, and a request for a new AI draft.
+      {"POST",
+       {"inbox", "threads", "{}", "reply"},
+       write,
+       [](Call &call) {
+         if (!SeededInbox::thread(call.argument(0))) {
+           return problem(404, QStringLiteral("not_found"), QStringLiteral("Not found"),
+                          QStringLiteral("No such conversation."));
+         }
+         ReplyAccepted accepted;
+         accepted.draft.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+         accepted.draft.threadId = call.argument(0);
+         accepted.draft.kind = QStringLiteral("reply");
+         accepted.draft.body = call.body.value(QLatin1String("body")).toString();
+         accepted.draft.status = QStringLiteral("queued");
+         accepted.jobId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+         return json(202, accepted.toJson());
+       }},
+      {"POST",
+       {"inbox", "threads", "{}", "draft"},
+       write,
+       [](Call &) {
+         JobAccepted accepted;
+         accepted.jobId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+         return json(202, accepted.toJson());
        }},
       {"POST",
        {"client-workspaces"},
