@@ -1117,8 +1117,8 @@ def settings_members(d):
     d.wait("the Members row is in place", lambda: settled(d, row))
     d.move_to(row)
     d.click(row)
-    table = d.wait_for("filler", "Members")
-    linus = d.wait_for("push button", "Linus Pauling", within=table)
+    # The rows are named after the members; the card's title shares the table's name.
+    linus = d.wait_for("push button", "Linus Pauling")
     d.wait("the row of Linus Pauling is in place", lambda: settled(d, linus))
     # The role cell stands before "Last sign-in" (136) and the actions column (56).
     x, y, w, h = linus.extents()
@@ -1136,7 +1136,7 @@ def settings_members(d):
     d.wait('"Remove Linus Pauling" is in place', lambda: settled(d, remove))
     d.click(remove)
     close_dialog(d, dialog(d, "Remove Linus Pauling?"), "Cancel")
-    d.wait_for("push button", "Linus Pauling", within=table)
+    d.wait_for("push button", "Linus Pauling")
 
     click_button(d, "Invite")
     box = dialog(d, "Invite a teammate")
@@ -1147,15 +1147,14 @@ def settings_members(d):
     wait_toast(d, lambda t: t == "Invite sent to Kim@Example.com.",
                '"Invite sent to Kim@Example.com."')
 
-    invites = scroll_to(d, "Pending invites", role="filler")
-    kim = d.wait_for("push button", "kim@example.com", within=invites)
+    kim = d.wait_for("push button", "kim@example.com")
     d.wait("the new invite's row is in place", lambda: settled(d, kim))
     x, y, w, h = kim.extents()
     d.move(x + w // 3, y + h // 2)
     revoke = d.wait_for("push button", "Revoke invite")
     d.wait('"Revoke invite" is in place', lambda: settled(d, revoke))
     d.click(revoke)
-    d.wait_gone("push button", "kim@example.com", within=invites)
+    d.wait_gone("push button", "kim@example.com")
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 
