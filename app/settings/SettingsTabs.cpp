@@ -1,5 +1,6 @@
 #include "settings/SettingsTabs.h"
 
+#include "settings/AccountTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
 #include "settings/WorkspaceTab.h"
@@ -17,6 +18,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::workspace,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new WorkspaceTab(&store, session.app());
+       }},
+      {SettingsTab::account,
+       [](WorkspaceSession &session, SettingsStore &) -> QWidget * {
+         return new AccountTab(session.app());
        }},
       {SettingsTab::members,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {

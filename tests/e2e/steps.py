@@ -1159,6 +1159,25 @@ def settings_members(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Account: the workspaces card opens, goes into bulk mode and back, and closes")
+def settings_account(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Account", within=menu)
+    d.wait("the Account row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait_for("push button", "Sign out")
+    click_button(d, "Manage")
+    click_button(d, "Edit in bulk")
+    d.wait_for(None, "Tick the workspaces you own to delete them")
+    click_button(d, "Done")
+    click_button(d, "Close")
+    d.wait_for("push button", "Manage")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 
