@@ -31,6 +31,7 @@ class BootIntro;
 class Clock;
 class MemoryPressure;
 class NotifierPort;
+class UpdaterPort;
 class RemoteImages;
 class Overlays;
 class Router;
@@ -126,6 +127,11 @@ public:
   // The port outlives the model or is unset before it goes.
   NotifierPort *notifier() const { return notifier_; }
   void setNotifier(NotifierPort *notifier) { notifier_ = notifier; }
+
+  // The self-updater's port; none in a build without one, which then has no update controller.
+  // The port outlives the model or is unset before it goes.
+  UpdaterPort *updater() const { return updater_; }
+  void setUpdater(UpdaterPort *updater) { updater_ = updater; }
 
   // Signing in and out. `signedIn` takes every new session of the sign-in screen.
   void signedIn(StoredSession session);
@@ -225,6 +231,7 @@ private:
   std::unique_ptr<WorkspaceSessions> sessions_;
   std::function<bool()> signInReady_;
   NotifierPort *notifier_ = nullptr;
+  UpdaterPort *updater_ = nullptr;
 
   TaskHandle restoreTask_;
   TaskHandle refreshTask_;

@@ -1,5 +1,7 @@
 #include "settings/SettingsTabs.h"
 
+#include "settings/AccountTab.h"
+#include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
 #include "settings/WorkspaceTab.h"
 
@@ -16,6 +18,14 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::workspace,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new WorkspaceTab(&store, session.app());
+       }},
+      {SettingsTab::account,
+       [](WorkspaceSession &session, SettingsStore &) -> QWidget * {
+         return new AccountTab(session.app());
+       }},
+      {SettingsTab::members,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new MembersTab(&store, session.app());
        }},
       {SettingsTab::notifications,
        [](WorkspaceSession &, SettingsStore &store) -> QWidget * {

@@ -1,5 +1,6 @@
 #include "settings/WorkspaceDetails.h"
 
+#include "settings/SettingsCopyText.h"
 #include "settings/WorkspaceTab.h"
 
 #include "core/WorkspaceSession.h"
@@ -7,7 +8,6 @@
 #include "api/Format.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoCard.h"
-#include "design/controls/VtoControl.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
@@ -15,8 +15,6 @@
 #include "models/workspace/WorkspaceDetail.h"
 #include "overlays/widgets/TileGrid.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -29,40 +27,8 @@ namespace {
 constexpr double workspaceDetailsPadding = 24;
 constexpr int workspaceDetailsTilePadding = 16;
 constexpr int workspaceDetailsTileSpacing = 4;
-constexpr int workspaceDetailsValueHeight = 26;
+constexpr int workspaceDetailsValueHeight = SettingsCopyText::height;
 constexpr double workspaceDetailsTileRadius = 10;
-
-// A value that copies itself to the clipboard on a click.
-class WorkspaceDetailsCopy final : public VtoControl {
-public:
-  explicit WorkspaceDetailsCopy(QWidget *parent) : VtoControl(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFixedHeight(workspaceDetailsValueHeight);
-    connect(this, &QAbstractButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(text_); });
-  }
-
-  const QString &text() const { return text_; }
-  void setText(const QString &text) {
-    text_ = text;
-    setAccessibleName(text);
-    setToolTip(text);
-    update();
-  }
-
-protected:
-  void controlStateChanged() override { update(); }
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setFont(VtoType::body());
-    painter.setPen(resolved(isHovered() ? Palette::link : Palette::textPrimary, this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text_, Qt::ElideMiddle, width()));
-  }
-
-private:
-  QString text_;
-};
 
 } // namespace
 
@@ -83,7 +49,7 @@ public:
                       false, Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(value_);
     if (copies) {
-      copy_ = new WorkspaceDetailsCopy(this);
+      copy_ = new SettingsCopyText(this);
       column->addWidget(copy_);
     }
     sub_ = new TextBlock(sub, vtoText(Tokens::Typography::caption, Palette::textMuted), true,
@@ -126,7 +92,7 @@ protected:
 
 private:
   TextBlock *value_ = nullptr;
-  WorkspaceDetailsCopy *copy_ = nullptr;
+  SettingsCopyText *copy_ = nullptr;
   TextBlock *sub_ = nullptr;
 };
 

@@ -10,6 +10,8 @@
 #include "insights/AnalyticsStore.h"
 #include "leads/LeadsStore.h"
 #include "leads/NewListModal.h"
+#include "settings/InviteModal.h"
+#include "settings/SettingsStore.h"
 #include "shell/ShellKeys.h"
 
 #include "design/foundation/Icons.h"
@@ -167,6 +169,9 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                    {"member", "team", "invite", "add user"}, [model] {
                      if (model) {
                        model->router()->openSettings(SettingsTab::members);
+                       if (const auto session = model->session()) {
+                         InviteModal::present(SettingsStore::of(*session), model);
+                       }
                      }
                    });
   items << command("act:export-analytics", "Export analytics as CSV", group, Icons::download,

@@ -1163,6 +1163,76 @@ def settings_workspace_delete(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Members: a role picked in a row, Remove asks and Cancel keeps the member, "
+      "an invite sent and revoked")
+def settings_members(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Members", within=menu)
+    d.wait("the Members row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    # The rows are named after the members; the card's title shares the table's name.
+    linus = d.wait_for("push button", "Linus Pauling")
+    d.wait("the row of Linus Pauling is in place", lambda: settled(d, linus))
+    # The role cell stands before "Last sign-in" (136) and the actions column (56).
+    x, y, w, h = linus.extents()
+    role_x = x + w - 56 - 136 - 65
+    d.move(role_x, y + h // 2)
+    d.click_at(role_x, y + h // 2)
+    menu = d.wait("the role menu opens", lambda: d.find("popup menu", "Menu"))
+    d.wait("the role menu comes into place", lambda: menu_rows_in_place(d, menu))
+    pick(d, menu, "Viewer", "the role menu")
+    wait_toast(d, lambda t: t == "Linus Pauling is now viewer.", '"Linus Pauling is now viewer."')
+
+    # The remove control of the hovered row asks first; Cancel keeps the member.
+    d.move(x + w // 3, y + h // 2)
+    remove = d.wait_for("push button", "Remove Linus Pauling")
+    d.wait('"Remove Linus Pauling" is in place', lambda: settled(d, remove))
+    d.click(remove)
+    close_dialog(d, dialog(d, "Remove Linus Pauling?"), "Cancel")
+    d.wait_for("push button", "Linus Pauling")
+
+    click_button(d, "Invite")
+    box = dialog(d, "Invite a teammate")
+    field = d.wait_for(None, "Email", within=box)
+    d.click(field)
+    d.type("Kim@Example.com")
+    close_dialog(d, box, "Send invite")
+    wait_toast(d, lambda t: t == "Invite sent to Kim@Example.com.",
+               '"Invite sent to Kim@Example.com."')
+
+    kim = d.wait_for("push button", "kim@example.com")
+    d.wait("the new invite's row is in place", lambda: settled(d, kim))
+    x, y, w, h = kim.extents()
+    d.move(x + w // 3, y + h // 2)
+    revoke = d.wait_for("push button", "Revoke invite")
+    d.wait('"Revoke invite" is in place', lambda: settled(d, revoke))
+    d.click(revoke)
+    d.wait_gone("push button", "kim@example.com")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Account: the workspaces card opens, goes into bulk mode and back, and closes")
+def settings_account(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Account", within=menu)
+    d.wait("the Account row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait_for("push button", "Sign out")
+    click_button(d, "Manage")
+    click_button(d, "Edit in bulk")
+    d.wait_for(None, "Tick the workspaces you own to delete them")
+    click_button(d, "Done")
+    click_button(d, "Close")
+    d.wait_for("push button", "Manage")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 

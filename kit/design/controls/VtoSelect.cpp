@@ -98,12 +98,16 @@ QSize VtoSelect::minimumSizeHint() const {
 }
 
 void VtoSelect::paintEvent(QPaintEvent *) {
-  const ColorScheme scheme = schemeFor(this);
-  const double lit = std::max(hoverLook_.value(), openLook_.value());
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(contentOpacity());
-  const QRectF box = rect();
+  paintBox(painter, rect(), value_, schemeFor(this),
+           std::max(hoverLook_.value(), openLook_.value()), openLook_.value());
+}
+
+void VtoSelect::paintBox(QPainter &painter, const QRectF &box, const QString &value,
+                         ColorScheme scheme, double lit, double turn) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
   ControlPaint::fill(painter, box, selectRadius,
                      ControlPaint::mix(Palette::surfaceCard.resolved(scheme),
                                        Palette::surfaceAlt.resolved(scheme), lit));
@@ -119,11 +123,10 @@ void VtoSelect::paintEvent(QPaintEvent *) {
   painter.setPen(Palette::textPrimary.resolved(scheme));
   painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetricsF(VtoType::bodyStrong())
-                       .elidedText(value_, Qt::ElideRight, std::max(0.0, text.width())));
+                       .elidedText(value, Qt::ElideRight, std::max(0.0, text.width())));
 
-  painter.save();
   painter.translate(chevron.center());
-  painter.rotate(180 * openLook_.value());
+  painter.rotate(180 * turn);
   ControlPaint::icon(painter, QRectF(-chevronSize / 2, -chevronSize / 2, chevronSize, chevronSize),
                      QStringLiteral("chevron-down"), Palette::textHint.resolved(scheme),
                      chevronStroke);

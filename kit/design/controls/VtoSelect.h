@@ -3,8 +3,11 @@
 #include "design/controls/FrameBox.h"
 #include "design/controls/VtoControl.h"
 #include "design/foundation/AnimatedValue.h"
+#include "design/foundation/Tokens.h"
 
 #include <QVariant>
+
+class QPainter;
 
 #include <memory>
 
@@ -37,6 +40,11 @@ public:
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+
+  // The box as it draws itself, for rows a table paints: `lit` 0 (rest) to 1 (hovered or
+  // open), `turn` the chevron's turn, 0 (down) to 1 (up).
+  static void paintBox(QPainter &painter, const QRectF &box, const QString &value,
+                       ColorScheme scheme, double lit = 0, double turn = 0);
 
 protected:
   void controlStateChanged() override;

@@ -10,6 +10,28 @@
 
 namespace vto {
 
+namespace {
+
+void userAvatarPaintPhoto(QPainter &painter, const QRectF &bounds, const QImage &photo) {
+  const double side = std::min(bounds.width(), bounds.height());
+  QRectF round(0, 0, side, side);
+  round.moveCenter(bounds.center());
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath clip;
+  clip.addEllipse(round);
+  painter.setClipPath(clip);
+  // Filled: the shorter side of the photo meets the circle, the rest is cut.
+  const QSizeF fill = QSizeF(photo.size()).scaled(round.size(), Qt::KeepAspectRatioByExpanding);
+  QRectF target(QPointF(), fill);
+  target.moveCenter(round.center());
+  painter.drawImage(target, photo);
+  painter.restore();
+}
+
+} // namespace
+
 UserAvatar::UserAvatar(std::optional<Person> person, double size, QWidget *parent,
                        RemoteImages *images)
     : QWidget(parent), person_(std::move(person)), size_(size),
@@ -23,6 +45,15 @@ QString UserAvatar::initialsName(const std::optional<Person> &person) {
     return QStringLiteral("A");
   }
   return person->name.isEmpty() ? person->email : person->name;
+}
+
+void UserAvatar::paint(QPainter &painter, const QRectF &bounds, const std::optional<Person> &person,
+                       const QImage &photo, ColorScheme scheme) {
+  if (!photo.isNull()) {
+    userAvatarPaintPhoto(painter, bounds, photo);
+    return;
+  }
+  Avatar::paint(painter, bounds, initialsName(person), scheme);
 }
 
 void UserAvatar::setPerson(std::optional<Person> person) {
@@ -48,22 +79,7 @@ void UserAvatar::rebuild() {
   image_ = new CachedImage(
       *images_, *address,
       [](QPainter &painter, const QRectF &bounds, const QImage &photo) {
-        const double side = std::min(bounds.width(), bounds.height());
-        QRectF round(0, 0, side, side);
-        round.moveCenter(bounds.center());
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath clip;
-        clip.addEllipse(round);
-        painter.setClipPath(clip);
-        // Filled: the shorter side of the photo meets the circle, the rest is cut.
-        const QSizeF fill =
-            QSizeF(photo.size()).scaled(round.size(), Qt::KeepAspectRatioByExpanding);
-        QRectF target(QPointF(), fill);
-        target.moveCenter(round.center());
-        painter.drawImage(target, photo);
-        painter.restore();
+        userAvatarPaintPhoto(painter, bounds, photo);
       },
       [this, name](QPainter &painter, const QRectF &bounds) {
         Avatar::paint(painter, bounds, name, schemeFor(this));

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "design/foundation/Tokens.h"
+
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+
+class QPainter;
 
 namespace vto {
 
@@ -37,6 +42,11 @@ public:
   // The name the initials are made from: the person's name, else the e-mail address; "A"
   // without a person.
   static QString initialsName(const std::optional<Person> &person);
+  // The avatar as a table row paints it: `photo` filling the circle centred in `bounds`, or the
+  // initials when it is null.
+  static void paint(QPainter &painter, const QRectF &bounds, const std::optional<Person> &person,
+                    const QImage &photo, ColorScheme scheme);
+
   // The photo when the person has a picture address; null otherwise.
   CachedImage *image() const { return image_; }
 

@@ -472,7 +472,13 @@ void VtoTableBase::sync() {
   }
   restoreAnchor(anchor);
   if (!fill_) {
-    setFixedHeight(int(std::ceil(fixedHeight())));
+    double height = fixedHeight();
+    // A table that follows its rows still gives its empty view the room it asks for.
+    if (rowTotal().value_or(0) == 0 && !(loading_ && !rowTotal()) && empty_) {
+      height = std::max(height, TableMetrics::headerHeight + empty_->sizeHint().height() +
+                                    2 * TableMetrics::cellInset);
+    }
+    setFixedHeight(int(std::ceil(height)));
   } else {
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);

@@ -189,7 +189,7 @@ TEST_P(SettingsPageTest, RowsSelectTheRoutersTabAndAHiddenTabStillShows) {
   server.on("GET", prefsPath).json(200, prefsJson("instant", "off"));
   openPage();
   EXPECT_EQ(page->shownTab(), SettingsTab::account);
-  EXPECT_EQ(page->tabView(), nullptr) << "a tab without a view leaves the column empty";
+  EXPECT_NE(page->tabView(), nullptr) << "the account tab has its view";
   EXPECT_TRUE(page->menu()->row(SettingsTab::account)->isSelected());
 
   SettingsMenuRow *row = page->menu()->row(SettingsTab::notifications);

@@ -23,6 +23,7 @@
 #include "models/mailboxes/MailboxPage.h"
 #include "models/settings/FeatureSwitches.h"
 #include "models/tags/TagList.h"
+#include "models/workspace/Created.h"
 #include "models/workspace/ReplyLabel.h"
 #include "session/AuthRecords.h"
 
@@ -1361,6 +1362,53 @@ void SeededService::setupSettings() {
          InvitePage page;
          page.items = settingsOf(call).invites;
          return json(200, page.toJson());
+       }},
+      // The members tab: role changes, removals, invites and revokes.
+      {"PATCH",
+       {"members", "{}"},
+       write,
+       [settingsOf](Call &call) {
+         for (Member &member : settingsOf(call).members) {
+           if (member.userId == call.argument(0)) {
+             member.role = Role(call.body.value(QLatin1String("role")).toString());
+             return noContent();
+           }
+         }
+         return notFound(QStringLiteral("No such member."));
+       }},
+      {"DELETE",
+       {"members", "{}"},
+       read,
+       [settingsOf](Call &call) {
+         return settingsOf(call).members.removeIf(
+                    [&](const Member &member) { return member.userId == call.argument(0); }) > 0
+                    ? noContent()
+                    : notFound(QStringLiteral("No such member."));
+       }},
+      {"POST",
+       {"invites"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         Invite invite;
+         invite.id = QStringLiteral("inv-%1").arg(settings.invites.size() + settings.version + 1);
+         ++settings.version;
+         invite.email = call.body.value(QLatin1String("email")).toString();
+         invite.role = Role(call.body.value(QLatin1String("role")).toString());
+         invite.expiresAt = QDateTime::currentDateTimeUtc().addDays(7).toString(Qt::ISODate);
+         settings.invites << invite;
+         Created created;
+         created.id = invite.id;
+         return json(201, created.toJson());
+       }},
+      {"DELETE",
+       {"invites", "{}"},
+       read,
+       [settingsOf](Call &call) {
+         return settingsOf(call).invites.removeIf(
+                    [&](const Invite &invite) { return invite.id == call.argument(0); }) > 0
+                    ? noContent()
+                    : notFound(QStringLiteral("No such invite."));
        }},
       {"GET",
        {"notifications", "me"},

@@ -33,6 +33,7 @@
 #include "models/settings/RequestsSettings.h"
 #include "models/tags/RequestsTags.h"
 #include "models/tags/TagList.h"
+#include "models/workspace/Created.h"
 #include "models/workspace/Invite.h"
 #include "models/workspace/Member.h"
 #include "models/workspace/NotificationPrefs.h"
@@ -467,6 +468,27 @@ TEST_F(SeededServiceTest, TheSettingsRequestsBreakNoRule) {
   EXPECT_FALSE(refused);
   EXPECT_TRUE(
       QCoro::waitFor(client.send(Requests::deleteWorkspace(), QStringLiteral("south"), token)));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The members tab's changes: a role, a removal, an invite and its revoke.
+TEST_F(SeededServiceTest, TheMembersChangesBreakNoRule) {
+  ASSERT_TRUE(send(Requests::updateMemberRole(QStringLiteral("u-3"), Role::viewer)));
+  ASSERT_TRUE(send(Requests::removeMember(QStringLiteral("u-3"))));
+  EXPECT_FALSE(send(Requests::removeMember(QStringLiteral("u-3")))) << "gone";
+  auto members = send(Requests::members());
+  ASSERT_TRUE(members);
+  EXPECT_EQ(members->items.size(), 2);
+  auto created = send(Requests::invite(QStringLiteral("new@example.com"), Role::member));
+  ASSERT_TRUE(created);
+  auto invites = send(Requests::invites());
+  ASSERT_TRUE(invites);
+  EXPECT_EQ(invites->items.size(), 2);
+  EXPECT_EQ(invites->items.constLast().email, "new@example.com");
+  ASSERT_TRUE(send(Requests::revokeInvite(created->id)));
+  invites = send(Requests::invites());
+  ASSERT_TRUE(invites);
+  EXPECT_EQ(invites->items.size(), 1);
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 
