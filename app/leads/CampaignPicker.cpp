@@ -117,6 +117,8 @@ CampaignPicker::CampaignPicker(LeadsStore *store, LeadTarget target, AppModel *m
                           ButtonSize::md);
   primary_ =
       new VtoButton(QStringLiteral("Add"), std::nullopt, ButtonVariant::primary, ButtonSize::md);
+  // A long progress text shortens with an ellipsis rather than widening the modal.
+  primary_->setMinimumWidth(primary_->sizeHint().width());
   row->addWidget(back_);
   row->addWidget(newCampaign_);
   row->addStretch();

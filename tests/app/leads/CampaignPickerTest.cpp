@@ -421,7 +421,7 @@ TEST_F(CampaignPickerTest, Pictures) {
     store().campaignList().set(
         *CampaignList::fromJson(rowsJson({rowJson("c1", "Spring", "running")})));
     const auto save = [&](CampaignPicker *picker, const QString &name) {
-      picker->resize(372, picker->sizeHint().height());
+      picker->resize(372, std::max(picker->heightForWidth(372), picker->sizeHint().height()));
       picker->show();
       settle();
       EXPECT_TRUE(picker->grab().save(folder.filePath(name + "-" + suffix + ".png")));

@@ -449,7 +449,7 @@ TEST_F(ListPickerTest, Pictures) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     const QString suffix = scheme == ColorScheme::dark ? "dark" : "light";
     const auto save = [&](ListPicker *picker, const QString &name) {
-      picker->resize(372, picker->sizeHint().height());
+      picker->resize(372, std::max(picker->heightForWidth(372), picker->sizeHint().height()));
       picker->show();
       settle();
       EXPECT_TRUE(picker->grab().save(folder.filePath(name + "-" + suffix + ".png")));
