@@ -978,10 +978,23 @@ def lead_add_to_list(d):
     d.wait("the lead rows are in place", lambda: settled(d, table))
     x, y, w, h = table.extents()
     d.move(x + w // 3, y + 60)
-    add = d.wait('the row under the pointer offers "Add to list"',
-                 lambda: d.find("push button", "Add to list", within=table))
-    d.wait('"Add to list" is in place', lambda: settled(d, add))
-    d.click(add)
+    d.wait('the row under the pointer offers "Add to list"',
+           lambda: d.find("push button", "Add to list", within=table))
+
+    # The row's actions sit at its trailing end, past the window on a narrow one: the
+    # pointer scrolls the table sideways until they show.
+    def add_in_view():
+        add = d.find("push button", "Add to list", within=table)
+        if add is not None and settled(d, add):
+            return add
+        d.click_at(x + w // 3, y + 60, 7)
+        return None
+
+    add = d.wait('the row\'s "Add to list" is in view', add_in_view)
+    # The button may stand partly past the table's edge, where the row loses the pointer:
+    # it is pressed on its part inside the table.
+    ax, ay, aw, ah = add.extents()
+    d.click_at(min(ax + aw // 2, x + w - 6), ay + ah // 2)
     box = dialog(d, "Add to list")
     menu = open_menu(d, d.wait_for("push button", "List", within=box), "the list menu")
     if entries(d, menu)[:1] != ["New list\u2026"]:
