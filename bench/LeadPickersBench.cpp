@@ -2,6 +2,7 @@
 #include "leads/LeadsStore.h"
 #include "leads/ListPicker.h"
 
+#include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/APIClient.h"
