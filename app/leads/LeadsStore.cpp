@@ -105,6 +105,7 @@ LeadsStore::LeadsStore(QObject *parent)
       lists_(new Resource<LeadListPage>(neverEmpty<LeadListPage>, this)),
       archivedLists_(new Resource<LeadListPage>(neverEmpty<LeadListPage>, this)),
       imports_(new Resource<LeadImportPage>(neverEmpty<LeadImportPage>, this)),
+      campaignList_(new Resource<CampaignList>(neverEmpty<CampaignList>, this)),
       railed_(StandardDefaults::value(QLatin1String(railKey), false).toBool()),
       columnChoice_(readColumnChoice()) {
   logoCache_.setMaxCost(logoCacheSize);

@@ -12,6 +12,8 @@
 #include "api/Clock.h"
 #include "api/Resource.h"
 #include "api/TaskHandle.h"
+#include "models/campaigns/Campaign.h"
+#include "models/campaigns/CampaignList.h"
 #include "models/leads/Lead.h"
 #include "models/leads/LeadCount.h"
 #include "models/leads/LeadImport.h"
@@ -189,6 +191,18 @@ public:
             std::optional<qint64> limit, bool skipInLists, bool skipInCampaigns,
             CancelToken cancel = {});
 
+  // The workspace's live campaigns, for the campaign picker. Held here because page folders do
+  // not reach into each other's stores.
+  Resource<CampaignList> &campaignList() const { return *campaignList_; }
+  // Loads them unless a value is held or a load runs; a failure (an error toast) lets the next
+  // call try again.
+  QCoro::Task<> loadCampaignsIfNeeded(CancelToken cancel = {});
+  QCoro::Task<> reloadCampaigns(CancelToken cancel = {});
+  // Creates a campaign, then reloads the campaigns held here and refreshes the campaigns page's
+  // store, so the new one is offered at once.
+  QCoro::Task<std::expected<Campaign, APIError>> createCampaign(QString name,
+                                                                CancelToken cancel = {});
+
   // Adds the target's leads to a campaign: their workspace ids first, then batches of 5,000.
   // `progress` hears the phase texts, and no text when the run ends (after any start).
   using Progress = std::function<void(const std::optional<QString> &)>;
@@ -309,6 +323,8 @@ private:
   Resource<LeadListPage> *archivedLists_;
   bool showArchived_ = false;
   Resource<LeadImportPage> *imports_;
+  Resource<CampaignList> *campaignList_;
+  int campaignLoads_ = 0;
   QList<SavedSearch> saved_;
   QList<SavedSearch> archivedSaved_;
   std::optional<UnlockUsage> unlockUsage_;

@@ -180,6 +180,15 @@ LeadsStore::addToCampaign(LeadTarget target, QString campaignId, bool skipOthers
   if (PageStore *campaigns = self->session_->store(Page::campaigns)) {
     campaigns->refresh();
   }
+  // The picker's own copy of the campaigns, when one was loaded, shows the new counts too.
+  if (self->campaignList_->value() != nullptr) {
+    self->run([self](CancelToken reloadCancel) -> QCoro::Task<> {
+      if (self) {
+        auto reloading = self->reloadCampaigns(std::move(reloadCancel));
+        co_await reloading;
+      }
+    });
+  }
   auto unlocking = self->unlockPass(target, cancel);
   co_await unlocking;
   if (!self || !self->alive()) {

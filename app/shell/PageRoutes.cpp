@@ -24,6 +24,7 @@
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
 #include "rampup/RampupStore.h"
+#include "leads/ListPicker.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -68,6 +69,11 @@ const std::vector<PageRoutes::Route> &table() {
          }
          store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
          auto *table = new LeadsTable(store, &store->results(), nullptr, nullptr, model.clock());
+         QObject::connect(table, &LeadsTable::addToListAsked, table,
+                          [store = QPointer<LeadsStore>(store),
+                           app = QPointer<AppModel>(&model)](const QString &leadId) {
+                            presentAddToListPicker(store, LeadTarget::ids({leadId}), app);
+                          });
          return new PageView(QStringLiteral("Leads"), new ColumnsMenu(store, &store->results()),
                              new LeadListsView(store, &model, table), false);
        }},

@@ -1026,6 +1026,42 @@ def lead_results(d):
     d.wait("the columns menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
 
 
+@step("Leads: a row's Add to list puts the lead into a picked list and shows what went in")
+def lead_add_to_list(d):
+    open_page(d, "Leads")
+    table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
+    x, y, w, h = table.extents()
+    d.move(x + w // 3, y + 60)
+    d.wait('the row under the pointer offers "Add to list"',
+           lambda: d.find("push button", "Add to list", within=table))
+
+    # The row's actions sit at its trailing end, past the window on a narrow one: the
+    # pointer scrolls the table sideways until they show.
+    def add_in_view():
+        add = d.find("push button", "Add to list", within=table)
+        if add is not None and settled(d, add):
+            return add
+        d.click_at(x + w // 3, y + 60, 7)
+        return None
+
+    add = d.wait('the row\'s "Add to list" is in view', add_in_view)
+    # The button may stand partly past the table's edge, where the row loses the pointer:
+    # it is pressed on its part inside the table.
+    ax, ay, aw, ah = add.extents()
+    d.click_at(min(ax + aw // 2, x + w - 6), ay + ah // 2)
+    box = dialog(d, "Add to list")
+    menu = open_menu(d, d.wait_for("push button", "List", within=box), "the list menu")
+    if entries(d, menu)[:1] != ["New list\u2026"]:
+        raise StepFailed("the list menu offers %s" % entries(d, menu))
+    pick(d, menu, "Dentists, Texas", "the list menu")
+    click_button(d, "Add", within=box)
+    done = d.wait('the summary offers "Done"', lambda: d.find("push button", "Done"))
+    d.wait('"Done" is in place', lambda: settled(d, done))
+    d.click(done)
+    d.wait("the picker closes", lambda: d.find("push button", "Open list") is None)
+
+
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
 def palette_keys(d):
     d.park_pointer()

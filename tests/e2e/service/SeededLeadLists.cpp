@@ -116,4 +116,15 @@ std::optional<LeadList> SeededLeadLists::restore(const QString &id) {
   return std::nullopt;
 }
 
+std::optional<LeadList> SeededLeadLists::addLeads(const QString &id, qint64 count) {
+  for (LeadList &list : live_) {
+    if (list.id == id) {
+      list.leadCount += count;
+      list.updatedAt = seededListsTime(0);
+      return list;
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace vto::e2e

@@ -23,6 +23,8 @@ public:
   // Into the archive, or gone for good. False when the id names no list.
   bool remove(const QString &id, bool permanent);
   std::optional<LeadList> restore(const QString &id);
+  // Counts `count` more leads into a live list; none when the id names no live list.
+  std::optional<LeadList> addLeads(const QString &id, qint64 count);
 
 private:
   QList<LeadList> live_;

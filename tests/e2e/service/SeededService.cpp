@@ -1100,7 +1100,23 @@ SeededLeadLists &SeededService::leadListsOf(const Call &call) {
   return leadLists_[slug];
 }
 
-// The Lists tab's actions: the lists, a new empty list, rename, delete, restore.
+namespace {
+
+// How many leads a list add's body offers: its ids, else a search's limit or first 25.
+qint64 seededListAddCount(const QJsonObject &body) {
+  if (body.contains(QLatin1String("leadIds"))) {
+    return body.value(QLatin1String("leadIds")).toArray().size();
+  }
+  if (body.contains(QLatin1String("filter"))) {
+    return body.value(QLatin1String("limit")).toInteger(25);
+  }
+  return 0;
+}
+
+} // namespace
+
+// The Lists tab's actions: the lists, a new list, rename, delete, restore, and adding leads
+// to a list.
 void SeededService::setupLeadLists() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const Expected write{Expected::Credential::session, Key::byDefault, false};
@@ -1119,7 +1135,24 @@ void SeededService::setupLeadLists() {
        [this](Call &call) {
          ListCreated created;
          created.list = leadListsOf(call).create(call.body.value(QLatin1String("name")).toString());
+         created.added = seededListAddCount(call.body);
+         created.list = *leadListsOf(call).addLeads(created.list.id, created.added);
          return json(201, created.toJson());
+       }},
+      {"POST",
+       {"lead-lists", "{}", "leads"},
+       action,
+       [this, missing](Call &call) {
+         // Every lead offered goes in: the ticked ones, or a search's first 25 (or its limit).
+         const qint64 count = seededListAddCount(call.body);
+         const auto list = leadListsOf(call).addLeads(call.argument(0), count);
+         if (!list) {
+           return missing();
+         }
+         ListAddResult result;
+         result.added = count;
+         result.leadCount = list->leadCount;
+         return json(200, result.toJson());
        }},
       {"PATCH",
        {"lead-lists", "{}"},

@@ -121,6 +121,36 @@ TEST_F(SeededServiceTest, TheListsTabsRequestsBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The list picker's requests: a new list with ticked leads, then more into it and a search's
+// first leads into another list.
+TEST_F(SeededServiceTest, TheListPickersRequestsBreakNoRule) {
+  ListAddBody body;
+  body.name = QStringLiteral("Picked owners");
+  body.leadIds = QList<QString>{QStringLiteral("lead-1"), QStringLiteral("lead-2")};
+  body.skipInLists = true;
+  body.skipInCampaigns = false;
+  auto created = send(Requests::createLeadList(body));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->added, 2);
+  EXPECT_EQ(created->list.leadCount, 2);
+  body.name.reset();
+  body.leadIds = QList<QString>{QStringLiteral("lead-3")};
+  auto added = send(Requests::addToLeadList(created->list.id, body));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->added, 1);
+  EXPECT_EQ(added->leadCount, 3);
+  ListAddBody search;
+  search.filter = LeadFilterBody{};
+  search.limit = 40;
+  search.skipInLists = true;
+  search.skipInCampaigns = true;
+  auto searched = send(Requests::addToLeadList(QStringLiteral("list-2"), search));
+  ASSERT_TRUE(searched);
+  EXPECT_EQ(searched->added, 40);
+  EXPECT_FALSE(send(Requests::addToLeadList(QStringLiteral("list-none"), search)));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // Every read and action the built screens send: each answer decodes into its record, and no
 // request of the real client breaks a rule.
 TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
