@@ -2,8 +2,8 @@
 
 #include "core/BootIntro.h"
 #include "shell/IntroMark.h"
-#include "signin/AuthBackdrop.h"
-#include "signin/AuthLight.h"
+#include "overlays/widgets/AuthBackdrop.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"

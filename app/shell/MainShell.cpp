@@ -8,7 +8,7 @@
 #include "shell/PaletteHost.h"
 #include "shell/ShellKeys.h"
 #include "shell/Sidebar.h"
-#include "signin/AuthBackdrop.h"
+#include "overlays/widgets/AuthBackdrop.h"
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"

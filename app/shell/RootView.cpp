@@ -5,7 +5,7 @@
 #include "shell/IntroOverlay.h"
 #include "shell/LandingLogo.h"
 #include "shell/MainShell.h"
-#include "signin/AuthBackdrop.h"
+#include "overlays/widgets/AuthBackdrop.h"
 #include "signin/SignInView.h"
 #include "signin/Wordmark.h"
 
