@@ -1,9 +1,9 @@
 #include "shell/IntroOverlay.h"
 
 #include "core/BootIntro.h"
-#include "shell/IntroMark.h"
 #include "overlays/widgets/AuthBackdrop.h"
 #include "overlays/widgets/AuthLight.h"
+#include "shell/IntroMark.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
