@@ -1,8 +1,9 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
+#include "notify/WhatsNewCheck.h"
+#include "overlays/widgets/AuthBackdrop.h"
 #include "shell/MainWindow.h"
 #include "signin/AppSignIn.h"
-#include "signin/AuthBackdrop.h"
 
 #include "overlays/menus/OverlayHooks.h"
 #include "session/SingleInstance.h"
@@ -78,6 +79,8 @@ int main(int argc, char *argv[]) {
   vto::AppModel model;
   // Before the restore ends, so that the sign-in screen hears what it says.
   vto::appSignIn(model);
+  // Once after an update, the release notes of the version now running.
+  vto::WhatsNewCheck::attach(model);
   delegate.setMainWindowFactory([&model]() -> QWidget * {
     auto *window = new vto::MainWindow(&model);
     window->setAttribute(Qt::WA_DeleteOnClose);

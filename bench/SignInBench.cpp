@@ -1,7 +1,7 @@
 #include "core/AppModel.h"
-#include "signin/AuthBackdrop.h"
-#include "signin/AuthLight.h"
-#include "signin/DustField.h"
+#include "overlays/widgets/AuthBackdrop.h"
+#include "overlays/widgets/AuthLight.h"
+#include "overlays/widgets/DustField.h"
 #include "signin/SignInView.h"
 
 #include "api/APIEnvironment.h"

@@ -80,7 +80,8 @@ AppModel::AppModel() : AppModel(Setup()) {}
 
 AppModel::AppModel(Setup setup)
     : clock_(setup.clock != nullptr ? *setup.clock : Clock::system()),
-      reduceMotion_(std::move(setup.reduceMotion)), changes_([this] { emit changed(); }),
+      reduceMotion_(std::move(setup.reduceMotion)), releaseNotes_(setup.releaseNotes),
+      changes_([this] { emit changed(); }),
       intro_(clock_, changes_, [this] { return screenReady(); }),
       environment_(setup.environment ? *setup.environment : defaultEnvironment()),
       keeper_(std::make_unique<SessionKeeper>(
@@ -238,6 +239,9 @@ void AppModel::openRestored(StoredSession session) {
   const auto workspace = stored_->current();
   activate(workspace ? std::optional(workspace->slug) : std::nullopt);
   setPhase(workspace ? Phase::signedIn : Phase::signedOut);
+  if (workspace) {
+    scheduleReleaseNotes(true);
+  }
   preloadImages();
   refreshTask_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
     auto refreshing = refresh(cancel);
@@ -368,6 +372,20 @@ void AppModel::enterSignedIn() {
   const ChangeBatcher::Batch batch(changes_);
   setPhase(Phase::signedIn);
   router_->go(Page::dashboard);
+  scheduleReleaseNotes(false);
+}
+
+void AppModel::scheduleReleaseNotes(bool restored) {
+  if (!releaseNotes_) {
+    return;
+  }
+  // A newer start replaces the wait; the model's end cancels it.
+  releaseNotesTask_ = TaskHandle::start([this, restored](CancelToken cancel) -> QCoro::Task<> {
+    if (!co_await clock_.sleep(2500ms, cancel) || phase_ != Phase::signedIn) {
+      co_return;
+    }
+    emit releaseNotesDue(restored);
+  });
 }
 
 void AppModel::welcome(const StoredSession &session) {

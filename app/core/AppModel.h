@@ -71,6 +71,9 @@ public:
     // The image cache sign-in warms and sign-out empties; it outlives the
     // model. Default: the app-wide one.
     RemoteImages *images = nullptr;
+    // Whether the model waits to announce `releaseNotesDue` after a restore or sign-in. Tests
+    // that count the clock's waits turn it off.
+    bool releaseNotes = true;
   };
 
   // Builds the model and starts restoring the stored session.
@@ -175,6 +178,9 @@ signals:
   void bringToFront();
   // The What's New window was asked for.
   void whatsNewRequested(bool afterUpdate);
+  // 2.5 s after a stored session was restored (`restored`) or after a fresh sign-in, while
+  // still signed in: time to see whether the app was updated since the last time.
+  void releaseNotesDue(bool restored);
 
   // For the sign-in screen. It says why the user is signed out: from its first step, with
   // `notice` shown until the user starts again.
@@ -201,6 +207,8 @@ private:
   bool reduceMotion() const;
   // Writes `stored_` to the keychain (deletes the item when there is none).
   void persist();
+  // Announces `releaseNotesDue` after the wait, unless signed out by then.
+  void scheduleReleaseNotes(bool restored);
 
   void setPhase(Phase phase);
   void setStored(std::optional<StoredSession> stored);
@@ -209,6 +217,7 @@ private:
 
   Clock &clock_;
   std::function<bool()> reduceMotion_;
+  bool releaseNotes_;
   ChangeBatcher changes_;
 
   // Tracked.
@@ -236,6 +245,7 @@ private:
   TaskHandle restoreTask_;
   TaskHandle refreshTask_;
   TaskHandle rememberTask_;
+  TaskHandle releaseNotesTask_;
   QList<QUrl> heldUrls_;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/IntroMark.h"
 
 #include "core/BootIntro.h"
-#include "signin/AuthLight.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include "overlays/images/VantoroMarkShape.h"
 #include "platform/AppFlavor.h"

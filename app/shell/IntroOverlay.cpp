@@ -1,9 +1,9 @@
 #include "shell/IntroOverlay.h"
 
 #include "core/BootIntro.h"
+#include "overlays/widgets/AuthBackdrop.h"
+#include "overlays/widgets/AuthLight.h"
 #include "shell/IntroMark.h"
-#include "signin/AuthBackdrop.h"
-#include "signin/AuthLight.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"

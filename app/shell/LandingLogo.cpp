@@ -1,7 +1,7 @@
 #include "shell/LandingLogo.h"
 
+#include "overlays/widgets/AuthLight.h"
 #include "shell/RootView.h"
-#include "signin/AuthLight.h"
 
 #include "overlays/images/VantoroMarkShape.h"
 

@@ -3,12 +3,12 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "overlays/widgets/AuthBackdrop.h"
 #include "shell/HeldThroughWindowMove.h"
 #include "shell/PageHost.h"
 #include "shell/PaletteHost.h"
 #include "shell/ShellKeys.h"
 #include "shell/Sidebar.h"
-#include "signin/AuthBackdrop.h"
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"

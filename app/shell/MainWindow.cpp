@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "notify/WhatsNewView.h"
 #include "shell/RootView.h"
 #include "signin/SignInView.h"
 
@@ -101,6 +102,9 @@ void MainWindow::setupMenus() {
   QAction *helpCenter = help->addAction(QStringLiteral("Help Center"));
   connect(helpCenter, &QAction::triggered, this,
           [] { openExternalLink(QUrl(QStringLiteral(VTO_HELP_CENTER_URL))); });
+
+  connect(model_, &AppModel::whatsNewRequested, this,
+          [this](bool afterUpdate) { WhatsNewView::present(model_, afterUpdate); });
 
   connect(model_, &AppModel::changed, this, &MainWindow::followSession);
   connect(model_->router(), &Router::changed, this, &MainWindow::updateMenus);

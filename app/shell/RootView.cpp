@@ -1,11 +1,11 @@
 #include "shell/RootView.h"
 
 #include "core/BootIntro.h"
+#include "overlays/widgets/AuthBackdrop.h"
 #include "shell/IntroMark.h"
 #include "shell/IntroOverlay.h"
 #include "shell/LandingLogo.h"
 #include "shell/MainShell.h"
-#include "signin/AuthBackdrop.h"
 #include "signin/SignInView.h"
 #include "signin/Wordmark.h"
 

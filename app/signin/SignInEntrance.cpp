@@ -1,6 +1,6 @@
 #include "signin/SignInEntrance.h"
 
-#include "signin/AuthLight.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "signin/SignInView.h"
 
+#include "overlays/widgets/AuthBackdrop.h"
 #include "signin/AppSignIn.h"
-#include "signin/AuthBackdrop.h"
 #include "signin/AuthBanner.h"
 #include "signin/AuthButton.h"
 #include "signin/AuthDivider.h"

@@ -2,6 +2,7 @@
 
 #include "platform/BundleInfo.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace vto {
@@ -13,15 +14,22 @@ QString shortVersion() {
 }
 
 QString nextVersionLabel(const QString &shortVersion) {
-  const QStringList parts = shortVersion.trimmed().split(QLatin1Char('.'));
-  bool majorRead = false;
-  const int major = parts.value(0).toInt(&majorRead);
-  if (!majorRead || major <= 1) {
+  // Only the whole numbers count: "2.beta.5" reads as 2 and 5.
+  static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+  QList<int> numbers;
+  for (const QString &part : shortVersion.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+    bool read = false;
+    const int number = part.toInt(&read);
+    if (read && whole.match(part).hasMatch()) {
+      numbers << number;
+    }
+  }
+  if (numbers.isEmpty() || numbers.constFirst() < 2) {
     return QStringLiteral("2.0");
   }
-  // A missing or unreadable minor number counts as 0.
-  const int minor = parts.size() > 1 ? parts.at(1).toInt() : 0;
-  return QString::number(major) + QLatin1Char('.') + QString::number(minor + 1);
+  // A missing minor number counts as 0.
+  return QString::number(numbers.constFirst()) + QLatin1Char('.') +
+         QString::number(numbers.value(1, 0) + 1);
 }
 
 QString nextVersionLabel() {

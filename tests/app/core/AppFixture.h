@@ -103,6 +103,7 @@ protected:
     setup.clock = &clock;
     setup.reduceMotion = [this] { return reduceMotion; };
     setup.images = images.get();
+    setup.releaseNotes = releaseNotes;
     model = std::make_unique<AppModel>(setup);
     // As the process does: the sign-in screen's model hears the restore's outcome.
     appSignIn(*model);
@@ -175,6 +176,8 @@ protected:
       QStringLiteral("com.vantoro.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   bool keychainUsed = false;
   bool reduceMotion = true;
+  // The wait for the release notes adds a clock wait that tests counting them do not expect.
+  bool releaseNotes = false;
   QTemporaryDir imageFolder;
   std::unique_ptr<RemoteImages> images =
       std::make_unique<RemoteImages>(imageFolder.path() + QStringLiteral("/images"), clock);

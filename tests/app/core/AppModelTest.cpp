@@ -396,6 +396,36 @@ TEST_F(AppModelTest, SigningInDropsAnEarlierAccountsSessionsAndWelcomes) {
   EXPECT_EQ(toastMessages(), (QStringList{"Welcome back, Grace", "Welcome back, ada@example.com"}));
 }
 
+TEST_F(AppModelTest, ReleaseNotesAreDue2Point5SecondsAfterARestoreOrSignInWhileSignedIn) {
+  const auto list = QList{workspace("north")};
+  seed(session(list, QStringLiteral("north")));
+  server.on("GET", mePath).stall();
+  releaseNotes = true;
+  AppModel &app = start();
+  QSignalSpy due(&app, &AppModel::releaseNotesDue);
+  clock.advance(2400ms);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(due.size(), 0);
+  clock.advance(100ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return due.size() == 1; }, 10000));
+  EXPECT_TRUE(due.at(0).at(0).toBool()) << "restored";
+
+  // Signed out within the wait after a sign-in: nothing is due.
+  app.signedIn(session(list));
+  clock.advance(1s);
+  app.endSession();
+  clock.advance(2s);
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(due.size(), 1);
+
+  app.signedIn(session(list));
+  clock.advance(2500ms);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return due.size() == 2; }, 10000));
+  EXPECT_FALSE(due.at(1).at(0).toBool()) << "a fresh sign-in";
+}
+
 TEST_F(AppModelTest, DeletingWorkspacesReportsTheOnesThatFailed) {
   const auto list = QList{workspace("a"), workspace("b"), workspace("c")};
   seed(session(list, QStringLiteral("a")));

@@ -2,14 +2,14 @@
 #include "app/signin/SignInFixture.h"
 #include "kit/design/ControlTestSupport.h"
 
-#include "signin/AuthBackdrop.h"
+#include "overlays/widgets/AuthBackdrop.h"
+#include "overlays/widgets/ShellCanvas.h"
 #include "signin/AuthBanner.h"
 #include "signin/AuthButton.h"
 #include "signin/AuthField.h"
 #include "signin/AuthLink.h"
 #include "signin/CodeField.h"
 #include "signin/GoogleButton.h"
-#include "signin/ShellCanvas.h"
 #include "signin/SignInModel.h"
 #include "signin/SignInView.h"
 

@@ -1,7 +1,7 @@
-#include "signin/ShellCanvas.h"
+#include "overlays/widgets/ShellCanvas.h"
 
-#include "signin/AuthBackdrop.h"
-#include "signin/AuthLight.h"
+#include "overlays/widgets/AuthBackdrop.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include <QGuiApplication>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "signin/DustField.h"
+#include "overlays/widgets/DustField.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "signin/AuthBackdrop.h"
-#include "signin/AuthLight.h"
-#include "signin/DustField.h"
-#include "signin/DustView.h"
-#include "signin/ShellCanvas.h"
+#include "overlays/widgets/AuthBackdrop.h"
+#include "overlays/widgets/AuthLight.h"
+#include "overlays/widgets/DustField.h"
+#include "overlays/widgets/DustView.h"
+#include "overlays/widgets/ShellCanvas.h"
 
 #include "design/controls/ControlHooks.h"
 #include "design/foundation/FrameClock.h"

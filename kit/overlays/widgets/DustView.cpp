@@ -1,4 +1,4 @@
-#include "signin/DustView.h"
+#include "overlays/widgets/DustView.h"
 
 #include <QPainter>
 #include <QRegion>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/DustField.h"
+#include "overlays/widgets/DustField.h"
 
 #include "design/foundation/FrameClock.h"
 

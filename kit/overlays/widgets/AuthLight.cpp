@@ -1,4 +1,4 @@
-#include "signin/AuthLight.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include "design/foundation/BoxBlur.h"
 
