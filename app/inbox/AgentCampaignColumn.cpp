@@ -226,12 +226,14 @@ AgentCampaignColumn::AgentCampaignColumn(bool active, QWidget *parent)
   column->addWidget(empty_);
   auto *rows = new AgentCampaignRows(this);
   area_ = rows;
+  // Attached before anything names the area: assistive technology keeps the first face it
+  // is given for a widget.
+  accessibility_ = new RowsAccessibility(this, this);
+  accessibility_->attach(area_);
   area_->setAccessibleName(active_ ? QStringLiteral("Active campaigns")
                                    : QStringLiteral("Inactive campaigns"));
   column->addWidget(area_);
   column->addStretch(1);
-  accessibility_ = new RowsAccessibility(this, this);
-  accessibility_->attach(area_);
   rows->rowsChanged();
 }
 

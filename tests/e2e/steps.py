@@ -943,6 +943,32 @@ def drafts_history(d):
     d.wait_for("push button", "Grace Hopper", prefix=True)
 
 
+# --- Agent settings ------------------------------------------------------------------------
+
+
+@step("Agent settings: the Auto question cancelled, a campaign moved to Inactive and back")
+def agent_settings_general(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Agent settings"))
+    d.wait_for(None, "Reply identity")
+    click_button(d, "Auto mode")
+    box = dialog(d, "You\u2019ve reviewed 12 of 20. Switch anyway?")
+    close_dialog(d, box, "Cancel")
+    d.wait_for(None, "Draft mode")
+    row = scroll_to(d, "Founders in fintech")
+    d.move_to(row)
+    d.click(row)
+    wait_toast(d, lambda name: name and name.startswith("AI off for \u201cFounders in fintech"),
+               '"AI off for \u201cFounders in fintech\u201d"')
+    row = scroll_to(d, "Founders in fintech")
+    d.move_to(row)
+    d.click(row)
+    wait_toast(d, lambda name: name and name.startswith("AI on for \u201cFounders in fintech"),
+               '"AI on for \u201cFounders in fintech\u201d"')
+    d.click(d.wait_for("page tab", "Inbox"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
 # --- Leads --------------------------------------------------------------------------------
 
 
