@@ -162,14 +162,11 @@ void AgentSettingsView::setupStates() {
   states_ = new QStackedLayout(this);
   error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load the agent settings"),
                              APIError::cancelled());
+  // The whole store loads again, as the store's own work: it outlives this view.
   connect(error_, &VtoErrorState::retry, this, [this] {
-    QPointer<AgentSettingsStore> store = store_;
-    retry_ = TaskHandle::start([store](CancelToken) -> QCoro::Task<> {
-      if (store) {
-        auto loading = store->load();
-        co_await loading;
-      }
-    });
+    if (store_) {
+      store_->reload();
+    }
   });
   states_->addWidget(error_);
   skeleton_ = new DraftSkeleton(8);

@@ -136,7 +136,6 @@ private:
   std::function<void()> reviewDrafts_;
   std::function<void()> openHistory_;
   TaskHandle firstLoad_;
-  TaskHandle retry_;
   TaskHandle saving_;
   bool firstLoading_ = false;
 
