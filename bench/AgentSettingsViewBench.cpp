@@ -5,6 +5,7 @@
 #include "inbox/InboxPageStores.h"
 #include "inbox/LessonRow.h"
 
+#include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/APIClient.h"
