@@ -220,14 +220,11 @@ void AgentLearned::setupLessons(QVBoxLayout *column) {
   lessons_->addWidget(empty_);
   error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load what your AI has learned"),
                              APIError::cancelled());
+  // The whole store loads again, as the store's own work: it outlives this view.
   connect(error_, &VtoErrorState::retry, this, [this] {
-    QPointer<AgentSettingsStore> store = store_;
-    retry_ = TaskHandle::start([store](CancelToken) -> QCoro::Task<> {
-      if (store) {
-        auto loading = store->load();
-        co_await loading;
-      }
-    });
+    if (store_) {
+      store_->reload();
+    }
   });
   lessons_->addWidget(error_);
   skeleton_ = new DraftSkeleton(4);

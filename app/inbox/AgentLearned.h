@@ -1,7 +1,5 @@
 #pragma once
 
-#include "api/TaskHandle.h"
-
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -74,7 +72,6 @@ private:
   QPointer<AgentSettingsStore> store_;
   std::function<void()> openHistory_;
   bool adding_ = false;
-  TaskHandle retry_;
 
   VtoCard *training_ = nullptr;
   QList<TextBlock *> counters_;

@@ -1,6 +1,10 @@
 #include "inbox/AgentSettingsView.h"
 
+#include "inbox/AgentCampaignsCard.h"
+#include "inbox/AgentIdentityRow.h"
 #include "inbox/AgentLearned.h"
+#include "inbox/AgentModeSwitch.h"
+#include "inbox/AgentReadinessTicks.h"
 #include "inbox/AgentSettingsStore.h"
 #include "inbox/DraftSkeleton.h"
 
@@ -127,6 +131,26 @@ QString AgentSettingsView::bannerText() {
                         "Vantoro admin adds the AI key in Vantoro Admin, AI keys.");
 }
 
+QString AgentSettingsView::autoQuestionTitle(const SetterTraining *training) {
+  if (training != nullptr && training->reviewed < training->window) {
+    return QStringLiteral("You\u2019ve reviewed ") + QString::number(training->reviewed) +
+           QStringLiteral(" of ") + QString::number(training->window) +
+           QStringLiteral(". Switch anyway?");
+  }
+  if (training != nullptr && training->matched < training->target) {
+    return QString::number(training->matched) + QStringLiteral(" of your last ") +
+           QString::number(training->reviewed) +
+           QStringLiteral(" sent without real changes. Switch anyway?");
+  }
+  return QStringLiteral("Switch to Auto mode?");
+}
+
+QString AgentSettingsView::autoQuestionBody() {
+  return QStringLiteral("Your AI will reply and follow up by itself on campaigns in Active and "
+                        "chats you switch on. Anything it isn\u2019t sure of still comes to you "
+                        "first.");
+}
+
 QString AgentSettingsView::knowledgeNote(const QString &text) {
   return QString::number(AgentLearned::graphemeCount(text)) +
          QStringLiteral(" characters. Empty means no company claims at all.");
@@ -138,14 +162,11 @@ void AgentSettingsView::setupStates() {
   states_ = new QStackedLayout(this);
   error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load the agent settings"),
                              APIError::cancelled());
+  // The whole store loads again, as the store's own work: it outlives this view.
   connect(error_, &VtoErrorState::retry, this, [this] {
-    QPointer<AgentSettingsStore> store = store_;
-    retry_ = TaskHandle::start([store](CancelToken) -> QCoro::Task<> {
-      if (store) {
-        auto loading = store->load();
-        co_await loading;
-      }
-    });
+    if (store_) {
+      store_->reload();
+    }
   });
   states_->addWidget(error_);
   skeleton_ = new DraftSkeleton(8);
@@ -219,6 +240,10 @@ QWidget *AgentSettingsView::setupGeneral() {
   card->setSpacing(int(Tokens::Space::s4));
   modeRow_ = new QHBoxLayout;
   modeRow_->setSpacing(int(Tokens::Space::s5));
+  modeSwitch_ = new AgentModeSwitch;
+  connect(modeSwitch_, &AgentModeSwitch::draftPressed, this, &AgentSettingsView::switchToDraft);
+  connect(modeSwitch_, &AgentModeSwitch::autoPressed, this, &AgentSettingsView::switchToAuto);
+  modeRow_->addWidget(modeSwitch_, 1);
   card->addLayout(modeRow_);
 
   readiness_ = new QWidget;
@@ -227,7 +252,7 @@ QWidget *AgentSettingsView::setupGeneral() {
   ready->setSpacing(int(Tokens::Space::s2));
   auto *line = new QHBoxLayout;
   line->setSpacing(int(Tokens::Space::s3));
-  progress_ = new TextBlock({}, vtoText(Tokens::Typography::body, Palette::textPrimary), true,
+  progress_ = new TextBlock({}, vtoText(Tokens::Typography::small, Palette::textSecondary), true,
                             Qt::AlignLeft | Qt::AlignVCenter);
   line->addWidget(progress_, 1);
   review_ = new VtoButton(QStringLiteral("Review drafts"), std::nullopt, ButtonVariant::secondary,
@@ -239,11 +264,17 @@ QWidget *AgentSettingsView::setupGeneral() {
   });
   line->addWidget(review_);
   ready->addLayout(line);
+  ticks_ = new AgentReadinessTicks;
+  ready->addWidget(ticks_);
   switchLine_ = new TextBlock({}, vtoText(Tokens::Typography::caption, Palette::textMuted), true,
                               Qt::AlignLeft | Qt::AlignVCenter);
   ready->addWidget(switchLine_);
   card->addWidget(readiness_);
   stack->addWidget(modeCard_);
+  identityRow_ = new AgentIdentityRow(store_);
+  stack->addWidget(identityRow_);
+  campaignsCard_ = new AgentCampaignsCard(store_, [this] { return locked(); });
+  stack->addWidget(campaignsCard_);
   stack->addStretch(1);
   return general;
 }
@@ -311,6 +342,7 @@ void AgentSettingsView::connectStore() {
   connect(store_, &AgentSettingsStore::formChanged, this, redraw);
   connect(store_, &AgentSettingsStore::savingChanged, this, redraw);
   connect(store_, &AgentSettingsStore::sessionChanged, this, redraw);
+  connect(store_, &AgentSettingsStore::flippingChanged, this, redraw);
 }
 
 // State
@@ -386,12 +418,17 @@ void AgentSettingsView::refresh() {
   readiness_->setVisible(training != nullptr);
   if (training != nullptr) {
     progress_->setText(progressText(*training));
+    ticks_->setCounts(training->window, training->matched);
     switchLine_->setVisible(training->lastFlip.has_value());
     if (training->lastFlip) {
       switchLine_->setText(switchText(*training->lastFlip, training->window));
     }
   }
   refreshForm();
+  const ModeState mode = modeState();
+  modeSwitch_->setState(mode.autoSendEnabled, mode.locked, mode.autoLocked);
+  identityRow_->refresh(mode.locked);
+  campaignsCard_->refresh();
 
   const bool member = !locked();
   saveBar_->setVisible(member && tab_ != Tab::learned);
@@ -442,6 +479,41 @@ void AgentSettingsView::discard() {
   }
   const SetterSettings *record = store_->settings().value();
   store_->setForm(record ? std::optional(*record) : std::nullopt);
+}
+
+void AgentSettingsView::switchToDraft() {
+  QPointer<AgentSettingsStore> store = store_;
+  if (!store) {
+    return;
+  }
+  store->run([store](CancelToken) -> QCoro::Task<> {
+    if (store) {
+      auto switching = store->setAutoSend(false, QStringLiteral("Draft mode on"));
+      co_await switching;
+    }
+  });
+}
+
+void AgentSettingsView::switchToAuto() {
+  QPointer<AgentSettingsStore> store = store_;
+  if (!store) {
+    return;
+  }
+  store->run([store](CancelToken) -> QCoro::Task<> {
+    WorkspaceSession *session = store ? store->session() : nullptr;
+    if (!session) {
+      co_return;
+    }
+    const QString title = autoQuestionTitle(store->training().value());
+    auto asking = session->confirm(title, autoQuestionBody(), QStringLiteral("Switch to Auto mode"),
+                                   ButtonVariant::danger);
+    const bool confirmed = co_await asking;
+    if (!confirmed || !store) {
+      co_return;
+    }
+    auto switching = store->setAutoSend(true, QStringLiteral("Auto mode on"));
+    co_await switching;
+  });
 }
 
 // The first load

@@ -16,7 +16,11 @@ class QVBoxLayout;
 
 namespace vto {
 
+class AgentCampaignsCard;
+class AgentIdentityRow;
 class AgentLearned;
+class AgentModeSwitch;
+class AgentReadinessTicks;
 class AgentSettingsStore;
 class AppModel;
 class TextBlock;
@@ -55,6 +59,10 @@ public:
   // When and by whom the mode was last switched, and how far the training was then.
   static QString switchText(const SetterTraining::Flip &flip, qint64 window);
   static QString bannerText();
+  // The title of the question before Auto mode: a warning while the training is short of the
+  // window or the target, else the plain question.
+  static QString autoQuestionTitle(const SetterTraining *training);
+  static QString autoQuestionBody();
   // The knowledge field's note for a text.
   static QString knowledgeNote(const QString &text);
 
@@ -75,7 +83,11 @@ public:
   QWidget *modeCard() const { return modeCard_; }
   // The mode card's top row, where the mode switch stands.
   QHBoxLayout *modeRow() const { return modeRow_; }
+  AgentModeSwitch *modeSwitch() const { return modeSwitch_; }
   QWidget *readiness() const { return readiness_; }
+  AgentReadinessTicks *readinessTicks() const { return ticks_; }
+  AgentIdentityRow *identityRow() const { return identityRow_; }
+  AgentCampaignsCard *campaignsCard() const { return campaignsCard_; }
   TextBlock *progressLine() const { return progress_; }
   TextBlock *switchLine() const { return switchLine_; }
   VtoButton *reviewButton() const { return review_; }
@@ -91,6 +103,10 @@ public:
   // The save bar's actions.
   void save();
   void discard();
+  // The mode switch's presses: Draft at once; Auto after the question. Both run as the store's
+  // work, so they end even when the page goes.
+  void switchToDraft();
+  void switchToAuto();
 
 signals:
   void tabChanged(Tab tab);
@@ -120,7 +136,6 @@ private:
   std::function<void()> reviewDrafts_;
   std::function<void()> openHistory_;
   TaskHandle firstLoad_;
-  TaskHandle retry_;
   TaskHandle saving_;
   bool firstLoading_ = false;
 
@@ -135,7 +150,11 @@ private:
   QVBoxLayout *content_ = nullptr;
   QWidget *modeCard_ = nullptr;
   QHBoxLayout *modeRow_ = nullptr;
+  AgentModeSwitch *modeSwitch_ = nullptr;
   QWidget *readiness_ = nullptr;
+  AgentReadinessTicks *ticks_ = nullptr;
+  AgentIdentityRow *identityRow_ = nullptr;
+  AgentCampaignsCard *campaignsCard_ = nullptr;
   TextBlock *progress_ = nullptr;
   TextBlock *switchLine_ = nullptr;
   VtoButton *review_ = nullptr;

@@ -998,6 +998,56 @@ def drafts_history(d):
     d.wait_for("push button", "Grace Hopper", prefix=True)
 
 
+# --- Agent settings ------------------------------------------------------------------------
+
+
+@step("Agent settings: the Auto question cancelled, a campaign moved to Inactive and back")
+def agent_settings_general(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Agent settings"))
+    d.wait_for(None, "Reply identity")
+    click_button(d, "Auto mode")
+    box = dialog(d, "You\u2019ve reviewed 12 of 20. Switch anyway?")
+    close_dialog(d, box, "Cancel")
+    d.wait_for(None, "Draft mode")
+    # The toast of an accepted move is brief; where the row stands is what lasts.
+    for column in ("Inactive campaigns", "Active campaigns"):
+        row = scroll_to(d, "Founders in fintech")
+        d.move_to(row)
+        d.click(row)
+        d.wait('"Founders in fintech" moves under %s' % column,
+               lambda: d.find("push button", "Founders in fintech",
+                              within=d.find("list", column)))
+    d.click(d.wait_for("page tab", "Inbox"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
+@step("Agent settings: a rule added on the Learned tab, then the General tab again")
+def agent_settings_learned(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Agent settings"))
+    # The page keeps where it was scrolled to: back to its top, where the tabs are.
+    x, y, w, h = window_box(d)
+    d.move(x + w // 2, y + h // 2)
+    for _ in range(40):
+        d.xdotool("click", "4")
+    tab = d.wait("the Learned tab is inside the window",
+                 lambda: next((n for n in d.find_all("page tab", "Learned")
+                               if inside_window(d, n) and settled(d, n)), None))
+    d.click(tab)
+    field = d.wait_for(None, "New rule")
+    d.wait("the new-rule field is in place", lambda: settled(d, field))
+    before = len(d.find_all(None, "Rule"))
+    d.click(field)
+    d.type("Never use exclamation marks.")
+    d.key("Return")
+    d.wait("the new rule is listed", lambda: len(d.find_all(None, "Rule")) == before + 1)
+    d.click(d.wait_for("page tab", "General"))
+    d.wait_for(None, "Reply identity")
+    d.click(d.wait_for("page tab", "Inbox"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
 # --- Leads --------------------------------------------------------------------------------
 
 

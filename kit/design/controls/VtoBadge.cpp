@@ -70,6 +70,28 @@ void VtoBadge::changed() {
   update();
 }
 
+QSizeF VtoBadge::plainSize(const QString &text) {
+  const QFontMetricsF fm(VtoType::caption());
+  return QSizeF(std::ceil(2 * padX + fm.horizontalAdvance(text)),
+                std::ceil(fm.height() + 2 * padY));
+}
+
+void VtoBadge::paintPlain(QPainter &painter, const QRectF &bounds, const QString &text,
+                          BadgeTone tone, const QWidget *context) {
+  const BadgeColors colors = Palette::badge(tone);
+  const QColor foreground = resolved(colors.foreground, context);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  ControlPaint::fill(painter, bounds, radius, resolved(colors.background, context));
+  painter.setFont(VtoType::caption());
+  painter.setPen(foreground);
+  const QRectF textRect = bounds.adjusted(padX, 0, -padX, 0);
+  const QString shown =
+      QFontMetricsF(VtoType::caption()).elidedText(text, Qt::ElideRight, textRect.width());
+  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  painter.restore();
+}
+
 QSize VtoBadge::sizeHint() const {
   const QFontMetricsF fm(VtoType::caption());
   const double lead = dot_ ? Tokens::Size::dot + dotGap : 0;

@@ -4,6 +4,10 @@
 
 #include <QWidget>
 
+class QPainter;
+class QRectF;
+class QSizeF;
+
 namespace vto {
 
 class RepeatingAnimation;
@@ -28,6 +32,12 @@ public:
 
   // Whether a pulse ring is drawn now: dot and pulse on, motion not reduced.
   bool isPulsing() const;
+
+  // The size and the drawing of a badge without a dot, for lists that paint their rows: the
+  // same look as the widget, in the colours of `context`'s appearance.
+  static QSizeF plainSize(const QString &text);
+  static void paintPlain(QPainter &painter, const QRectF &bounds, const QString &text,
+                         BadgeTone tone, const QWidget *context);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -63,6 +63,15 @@ void VtoToggle::setOn(bool on) {
   setChecked(on);
 }
 
+void VtoToggle::setLabel(const QString &label) {
+  if (label_ != label) {
+    label_ = label;
+    setAccessibleName(label_);
+    updateGeometry();
+    update();
+  }
+}
+
 double VtoToggle::textWidth(double rowWidth) const {
   return std::max(0.0, rowWidth - rowGap - VtoSwitch::switchSize().width());
 }

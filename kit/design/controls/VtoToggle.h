@@ -21,6 +21,9 @@ public:
 
   bool isOn() const { return isChecked(); }
   void setOn(bool on);
+  QString label() const { return label_; }
+  // Also the row's accessible name.
+  void setLabel(const QString &label);
   // Where the knob is drawn now, 0 (off) to 1 (on).
   double knobPosition() const { return knob_.value(); }
   // The switch's rectangle in the row.
