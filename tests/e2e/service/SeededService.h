@@ -3,6 +3,7 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
+#include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededSettings.h"
@@ -86,6 +87,8 @@ private:
   // The settings page: the workspace record, members, invites and notification preferences.
   void setupSettings();
   void report(const test::RecordedRequest &request, const QString &what);
+  // Google Workspace domain-wide delegation: status, directory and connect.
+  void setupGoogleWorkspace();
 
   std::unique_ptr<test::TestServer> server_;
   ClientRules rules_;
@@ -98,6 +101,7 @@ private:
   QMap<QString, SeededAgent> agents_;
   QMap<QString, SeededDrafts> drafts_;
   QMap<QString, SeededSettings> settings_;
+  QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QStringList breaches_;
   int sessions_ = 0;
 };
