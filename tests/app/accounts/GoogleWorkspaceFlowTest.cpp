@@ -7,6 +7,7 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoCheckbox.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
@@ -414,6 +415,23 @@ TEST_P(GoogleWorkspaceFlowTest, PicksConnectSortedAndRetryOnlyTheFailed) {
   EXPECT_EQ(flow->inboxList()->rows().size(), 5);
   EXPECT_TRUE(flow->inboxList()->rows().at(2).existing);
   save(QStringLiteral("pick"));
+  // The row under the pointer is a real checkbox: a click unticks its address.
+  auto *rows = flow->inboxList()->rowsView();
+  const QPoint onD(rows->width() / 3, int(GoogleInboxList::rowHeight * 3.5));
+  QTest::mouseMove(rows, onD + QPoint(1, 1));
+  QTest::mouseMove(rows, onD);
+  settle();
+  ASSERT_TRUE(rows->hoveredRowWidget());
+  auto *box = rows->hoveredRowWidget()->findChild<VtoCheckbox *>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->accessibleName(), QStringLiteral("d@north.example"));
+  QTest::mouseClick(box, Qt::LeftButton, {}, box->mapFrom(rows, onD));
+  settle();
+  EXPECT_FALSE(flow->picked().contains(QStringLiteral("d@north.example")));
+  EXPECT_EQ(flow->connectButton()->title(), QStringLiteral("Connect 3 inboxes"));
+  EXPECT_EQ(flow->pickAllButton()->title(), QStringLiteral("Select all"));
+  flow->togglePickAll();
+  EXPECT_EQ(flow->picked().size(), 4);
   flow->togglePickAll();
   EXPECT_TRUE(flow->picked().isEmpty());
   EXPECT_FALSE(flow->connectButton()->isEnabled());
