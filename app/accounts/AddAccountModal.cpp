@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsStore.h"
 #include "accounts/AddAccountFlows.h"
+#include "accounts/GoogleWorkspaceFlow.h"
 #include "accounts/ProviderMark.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -268,20 +269,9 @@ QWidget *AddAccountModal::flowFor(Way way) {
   case Way::smtp:
     return new SMTPFlow(store_, model_, back);
   case Way::google:
-    break;
+    return new GoogleWorkspaceFlow(store_, model_, back);
   }
-  // The domain-wide flow comes later; its head already leads back.
-  auto *placeholder = new QWidget;
-  auto *column = new QVBoxLayout(placeholder);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(16);
-  column->addWidget(
-      new FlowHead(QStringLiteral("Google Workspace: every inbox on the domain"), back));
-  column->addWidget(new TextBlock(
-      QStringLiteral("Connecting a whole Google Workspace domain is coming to this window. Until "
-                     "then, add its inboxes one by one over SMTP / IMAP."),
-      vtoText(Tokens::Typography::small, Palette::textMuted), true, Qt::AlignLeft | Qt::AlignTop));
-  return placeholder;
+  return nullptr;
 }
 
 WayCard *AddAccountModal::card(Way way) const {

@@ -827,6 +827,39 @@ def inbox_setup_projects(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Accounts: a Google Workspace domain found after two polls, one inbox unticked and ticked, "
+      "connected, the failed one retried")
+def account_add_google(d):
+    open_page(d, "Accounts")
+    click_button(d, "Add account")
+    box = dialog(d, "Add account")
+    click_button(d, "Google Workspace", within=box)
+    admin = d.wait("the Google Workspace flow opens",
+                   lambda: d.find("text", "Your Google Workspace admin address"))
+    d.wait("the admin address field is in place", lambda: settled(d, admin))
+    d.click(admin)
+    d.type("admin@northwind.example")
+    click_button(d, "Find inboxes")
+    d.wait_for(None, "Waiting for your Authorize click in Google Admin")
+    # Two polls of 4 s each, then the domain's inboxes, every new one picked.
+    connect = d.wait_for("push button", "Connect 6 inboxes")
+    inboxes = d.wait_for(None, "Inboxes")
+    x, y, w, _ = inboxes.extents()
+    d.move(x + w // 3, y + 36 * 2 + 18)  # the third row: alan
+    tick = d.wait_for("check box", "alan@northwind.example")
+    d.click(tick)
+    d.wait_for("push button", "Connect 5 inboxes")
+    d.click(d.wait_for("check box", "alan@northwind.example"))
+    connect = d.wait_for("push button", "Connect 6 inboxes")
+    d.click(connect)
+    wait_toast(d, lambda t: t == "5 inboxes connected", '"5 inboxes connected"')
+    click_button(d, "Retry 1 failed")
+    wait_toast(d, lambda t: t == "1 inbox connected", '"1 inbox connected"')
+    d.wait_gone("push button", "Retry 1 failed")
+    click_button(d, "Done")
+    d.wait_gone("dialog", "Google Workspace")
+
+
 # --- Analytics ----------------------------------------------------------------------------
 
 

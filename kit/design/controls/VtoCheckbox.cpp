@@ -61,13 +61,19 @@ QSize VtoCheckbox::minimumSizeHint() const {
 }
 
 void VtoCheckbox::paintEvent(QPaintEvent *) {
-  const ColorScheme scheme = schemeFor(this);
-  const double on = check_.value();
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(contentOpacity());
+  paintLook(painter, QRectF(rect()), label_, hint_, check_.value(), acceptsInput(),
+            schemeFor(this));
+}
 
-  const QRectF square = boxRect();
+void VtoCheckbox::paintLook(QPainter &painter, const QRectF &rect, const QString &label,
+                            const std::optional<QString> &hint, double on, bool enabled,
+                            ColorScheme scheme) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.5));
+
+  const QRectF square(rect.left(), rect.top() + (rect.height() - boxSide) / 2, boxSide, boxSide);
   const QColor offFill = Palette::textPrimary.withOpacity(offFillOpacity).resolved(scheme);
   ControlPaint::fill(painter, square, boxRadius,
                      ControlPaint::mix(offFill, Palette::action.resolved(scheme), on));
@@ -84,23 +90,24 @@ void VtoCheckbox::paintEvent(QPaintEvent *) {
     painter.restore();
   }
 
-  double x = boxSide + boxGap;
+  double x = rect.left() + boxSide + boxGap;
   const QFontMetricsF bodyMetrics(VtoType::body());
-  const double labelWidth = std::min(bodyMetrics.horizontalAdvance(label_), width() - x);
+  const double labelWidth = std::min(bodyMetrics.horizontalAdvance(label), rect.right() - x);
   painter.setFont(VtoType::body());
   painter.setPen(Palette::textPrimary.resolved(scheme));
-  painter.drawText(QRectF(x, 0, std::max(0.0, labelWidth) + 1, height()),
+  painter.drawText(QRectF(x, rect.top(), std::max(0.0, labelWidth) + 1, rect.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   bodyMetrics.elidedText(label_, Qt::ElideRight, std::max(0.0, labelWidth)));
-  if (hint_) {
+                   bodyMetrics.elidedText(label, Qt::ElideRight, std::max(0.0, labelWidth)));
+  if (hint) {
     x += labelWidth + boxGap;
-    const double room = std::max(0.0, width() - x);
+    const double room = std::max(0.0, rect.right() - x);
     painter.setFont(VtoType::small());
     painter.setPen(Palette::textMuted.resolved(scheme));
-    painter.drawText(QRectF(x, 0, room, height()),
+    painter.drawText(QRectF(x, rect.top(), room, rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetricsF(VtoType::small()).elidedText(*hint_, Qt::ElideRight, room));
+                     QFontMetricsF(VtoType::small()).elidedText(*hint, Qt::ElideRight, room));
   }
+  painter.restore();
 }
 
 } // namespace vto

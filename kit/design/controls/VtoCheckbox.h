@@ -2,6 +2,7 @@
 
 #include "design/controls/VtoControl.h"
 #include "design/foundation/AnimatedValue.h"
+#include "design/foundation/Tokens.h"
 
 #include <optional>
 
@@ -23,6 +24,12 @@ public:
   // How far the box shows "on" now, 0 to 1.
   double checkAmount() const { return check_.value(); }
   QRectF boxRect() const;
+
+  // Draws the checkbox's look into `rect` of a painted row, `on` from 0 to 1, at half
+  // opacity when `enabled` is false; the row's real checkbox draws the same.
+  static void paintLook(QPainter &painter, const QRectF &rect, const QString &label,
+                        const std::optional<QString> &hint, double on, bool enabled,
+                        ColorScheme scheme);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

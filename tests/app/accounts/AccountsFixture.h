@@ -63,7 +63,9 @@ protected:
   AppModel &signedIn(const Role &role = Role::owner) {
     WorkspaceSummary north = workspace(QStringLiteral("north"));
     north.role = role;
-    seed(session({north}, north.slug));
+    QList<WorkspaceSummary> all{north};
+    all.append(otherWorkspaces);
+    seed(session(all, north.slug));
     server.on("GET", "/api/v1/auth/me").stall();
     AppModel &app = start();
     QObject::connect(app.toasts(), &Toasts::toastsChanged, app.toasts(), [this] {
@@ -129,6 +131,9 @@ protected:
 
   // Waits of the clock besides those of the toasts on screen, which each wait to go.
   int workWaits() { return clock.pendingWaits() - int(model->toasts()->toasts().size()); }
+
+  // Workspaces the user also belongs to, besides "north".
+  QList<WorkspaceSummary> otherWorkspaces;
 
   // Every toast shown since sign-in, oldest first, gone ones included.
   QStringList everyToast;

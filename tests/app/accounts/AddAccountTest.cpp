@@ -321,6 +321,31 @@ TEST_P(AddAccountTest, AFailureKeepsEveryValueAndALateSuccessOpensNothing) {
   EXPECT_FALSE(model->overlays()->modal().has_value());
 }
 
+TEST_P(AddAccountTest, ASuccessAfterAWorkspaceSwitchOpensNothing) {
+  otherWorkspaces = {workspace(QStringLiteral("south"))};
+  AddAccountModal *modal = openModal();
+  ASSERT_TRUE(modal);
+  auto *flow = chooseFlow<SMTPFlow>(modal, Way::smtp);
+  ASSERT_TRUE(flow);
+  fillSmtp(flow, QStringLiteral("late@north.example"));
+  server.on("POST", mailboxesPath).json(201, created("late@north.example")).hold();
+  flow->addButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return creates().size() == 1; }));
+  const std::shared_ptr<WorkspaceSession> north = model->session();
+  model->switchWorkspace(workspace(QStringLiteral("south")));
+  ASSERT_TRUE(waitUntil([&] { return model->session() && model->session() != north; }));
+  settle();
+  server.release();
+  ASSERT_TRUE(waitUntil([&] {
+    return everyToast.contains(
+        QStringLiteral("late@north.example added. Checking the connection\u2026"));
+  }));
+  settle();
+  const auto &shown = model->overlays()->modal();
+  EXPECT_FALSE(shown && shown->title == QStringLiteral("late@north.example"))
+      << "north's new account does not open over south";
+}
+
 TEST_P(AddAccountTest, NoSecretReachesTheLog) {
   static QMutex mutex;
   static QStringList logged;

@@ -121,6 +121,38 @@ TEST_P(ReconnectModalTest, StartsFromTheMailboxAndSendsTheNewSignInOnce) {
                                                  "ops@mail.north.example\u2026")));
 }
 
+TEST_P(ReconnectModalTest, ASuccessClosesAndTheJobsToastFollowsOnTheClock) {
+  ReconnectModal *modal = openModal(failingMailbox("smtp_imap"));
+  ASSERT_TRUE(modal);
+  QTest::keyClicks(modal->fields()->passwordField()->editor(), QStringLiteral("new pass"));
+  const QByteArray jobPath = "/api/v1/w/north/jobs/j7";
+  const auto job = [](const char *state) {
+    return QJsonObject{{"id", "j7"},
+                       {"kind", "mailbox_verify"},
+                       {"state", state},
+                       {"attempts", 1},
+                       {"createdAt", "2026-03-02T09:00:00Z"}};
+  };
+  server.on("GET", jobPath).json(200, job("running")).once();
+  server.on("GET", jobPath).json(200, job("done"));
+  server.on("PUT", connectionPath).json(202, QJsonObject{{"jobId", "j7"}});
+  modal->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !model->overlays()->modal().has_value(); }));
+  const auto jobPolls = [&] {
+    return std::count_if(server.requests().cbegin(), server.requests().cend(),
+                         [&](const RecordedRequest &r) { return r.path() == jobPath; });
+  };
+  ASSERT_TRUE(waitUntil([&] { return jobPolls() == 1 && workWaits() > 0; }));
+  const QString connected = QStringLiteral("ops@mail.north.example connected");
+  EXPECT_FALSE(everyToast.contains(connected)) << "the job is still running";
+  clock.advance(std::chrono::milliseconds(599));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(jobPolls(), 1);
+  clock.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(waitUntil([&] { return everyToast.contains(connected); }));
+  EXPECT_EQ(jobPolls(), 2);
+}
+
 TEST_P(ReconnectModalTest, AFailureKeepsTheFormAndShowsItsReasonAboveTheLastCheck) {
   ReconnectModal *modal = openModal(failingMailbox("ms_graph_app"));
   ASSERT_TRUE(modal);

@@ -235,8 +235,11 @@ SeededMailboxes::Change SeededMailboxes::update(const QString &id, const QJsonOb
 Mailbox SeededMailboxes::create(const QJsonObject &body) {
   const QString kind =
       body.value(QLatin1String("connection")).toObject().value(QLatin1String("kind")).toString();
-  const QString provider = kind == QLatin1String("ms_graph_app") ? QStringLiteral("microsoft")
-                                                                 : QStringLiteral("smtp_imap");
+  QString provider = kind == QLatin1String("ms_graph_app") ? QStringLiteral("microsoft")
+                                                           : QStringLiteral("smtp_imap");
+  if (kind == QLatin1String("google_dwd")) {
+    provider = QStringLiteral("google");
+  }
   Mailbox made =
       seeded(QStringLiteral("m-new-%1").arg(live_.size() + archived_.size() + 1),
              body.value(QLatin1String("address")).toString(), provider, MailboxStatus::verifying);

@@ -188,6 +188,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupSettings();
   setupRampup();
   setupInboxSetup();
+  setupGoogleWorkspace();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -817,6 +818,38 @@ Reply changedMailbox(const SeededMailboxes::Change &change) {
 }
 
 } // namespace
+
+void SeededService::setupGoogleWorkspace() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto scriptOf = [this](const Call &call) -> SeededGoogleWorkspace & {
+    return googleWorkspaces_[call.workspace->slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"google-workspace"},
+       read,
+       [scriptOf](Call &call) { return json(200, scriptOf(call).status().toJson()); }},
+      {"POST",
+       {"google-workspace", "directory"},
+       action,
+       [scriptOf](Call &call) {
+         const QString admin = call.body.value(QLatin1String("address")).toString();
+         return json(200, scriptOf(call).directory(admin).toJson());
+       }},
+      {"POST",
+       {"google-workspace", "connect"},
+       action,
+       [this, scriptOf](Call &call) {
+         QList<QString> addresses;
+         for (const QJsonValue &value : call.body.value(QLatin1String("addresses")).toArray()) {
+           addresses.append(value.toString());
+         }
+         return json(200, scriptOf(call).connect(addresses, mailboxesOf(call)).toJson());
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
 
 SeededMailboxes &SeededService::mailboxesOf(const Call &call) {
   const QString slug = call.workspace->slug;

@@ -4,6 +4,7 @@
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededInboxSetup.h"
+#include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -93,6 +94,8 @@ private:
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();
   void report(const test::RecordedRequest &request, const QString &what);
+  // Google Workspace domain-wide delegation: status, directory and connect.
+  void setupGoogleWorkspace();
 
   std::unique_ptr<test::TestServer> server_;
   ClientRules rules_;
@@ -107,6 +110,7 @@ private:
   QMap<QString, SeededSettings> settings_;
   QMap<QString, SeededRampup> rampups_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
+  QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QStringList breaches_;
   int sessions_ = 0;
 };

@@ -273,6 +273,36 @@ TEST_F(SeededServiceTest, TheRampupReadsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The Google Workspace way as a new user meets it: the Authorize step missing three times, then
+// the domain's inboxes; a connect with the intern failing once, then its retry.
+TEST_F(SeededServiceTest, TheGoogleWorkspaceRequestsBreakNoRuleAndTheAnswersDecode) {
+  auto status = send(Requests::googleWorkspaceStatus());
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->ready);
+  EXPECT_EQ(send(Requests::googleWorkspaceDirectory(QStringLiteral("me@gmail.com")))->code,
+            QStringLiteral("personal_gmail"));
+  const QString admin = QStringLiteral("admin@northwind.example");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(send(Requests::googleWorkspaceDirectory(admin))->code,
+              QStringLiteral("admin_step_missing"));
+  }
+  auto directory = send(Requests::googleWorkspaceDirectory(admin));
+  ASSERT_TRUE(directory);
+  EXPECT_FALSE(directory->code);
+  EXPECT_EQ(directory->addresses.size(), 8);
+  EXPECT_EQ(directory->existing.size(), 2);
+  auto first = send(Requests::googleWorkspaceConnect(
+      {QStringLiteral("alan@northwind.example"), QStringLiteral("intern@northwind.example")}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->connected, 1);
+  EXPECT_EQ(first->results.at(1).status, QStringLiteral("invalid"));
+  auto retry = send(Requests::googleWorkspaceConnect({QStringLiteral("intern@northwind.example")}));
+  EXPECT_EQ(retry->connected, 1);
+  EXPECT_EQ(send(Requests::mailboxes(std::nullopt, false))->items.size(), 9);
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The drafts review's reads and actions: a draft approved, skipped with a reason, undone and
 // put back moves between the waiting queue and the reviewed tabs, the answers decode and no
 // request breaks a rule.
