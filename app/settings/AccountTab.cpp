@@ -1,6 +1,5 @@
 #include "settings/AccountTab.h"
 
-#include "settings/SettingsCopyText.h"
 #include "settings/WorkspacesCard.h"
 
 #include "core/AppModel.h"
@@ -18,6 +17,7 @@
 #include "overlays/host/VtoMenuItem.h"
 #include "overlays/images/UserAvatar.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/CopyText.h"
 #include "platform/AppFlavor.h"
 #include "platform/BundleInfo.h"
 #include "platform/VersionLabel.h"
@@ -94,7 +94,7 @@ QWidget *AccountTab::makeSignedInCard() {
   nameRow->addWidget(badge_);
   nameRow->addStretch(1);
   texts->addLayout(nameRow);
-  email_ = new SettingsCopyText;
+  email_ = new CopyText(QString(), model_ ? model_->clock() : Clock::system());
   texts->addWidget(email_);
   row->addLayout(texts, 1);
 

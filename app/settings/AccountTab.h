@@ -6,7 +6,7 @@
 namespace vto {
 
 class AppModel;
-class SettingsCopyText;
+class CopyText;
 class TextBlock;
 class UserAvatar;
 class VtoBadge;
@@ -34,7 +34,7 @@ public:
   UserAvatar *avatar() const { return avatar_; }
   TextBlock *nameLine() const { return name_; }
   VtoBadge *adminBadge() const { return badge_; }
-  SettingsCopyText *emailLine() const { return email_; }
+  CopyText *emailLine() const { return email_; }
   VtoButton *signOutButton() const { return signOut_; }
   VtoSelect *appearanceSelect() const { return appearance_; }
   TextBlock *versionLine() const { return version_; }
@@ -57,7 +57,7 @@ private:
   UserAvatar *avatar_ = nullptr;
   TextBlock *name_ = nullptr;
   VtoBadge *badge_ = nullptr;
-  SettingsCopyText *email_ = nullptr;
+  CopyText *email_ = nullptr;
   VtoButton *signOut_ = nullptr;
   VtoSelect *appearance_ = nullptr;
   TextBlock *version_ = nullptr;

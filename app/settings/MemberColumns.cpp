@@ -1,7 +1,5 @@
 #include "settings/MemberColumns.h"
 
-#include "settings/SettingsCopyText.h"
-
 #include "api/Format.h"
 #include "design/controls/VtoSelect.h"
 #include "design/foundation/Palette.h"
@@ -9,6 +7,7 @@
 #include "models/workspace/Invite.h"
 #include "models/workspace/Member.h"
 #include "overlays/images/UserAvatar.h"
+#include "overlays/widgets/CopyText.h"
 
 #include <QPainter>
 
@@ -19,6 +18,7 @@ namespace {
 constexpr double memberColumnsAvatar = 28;
 // The cell's gap between pieces is 8; the name stands 12 from the avatar.
 constexpr double memberColumnsAvatarRoom = memberColumnsAvatar + 4;
+constexpr double memberColumnsCopyHeight = 26;
 constexpr double memberColumnsSelectOpacity = 0.5;
 constexpr double memberColumnsSelectReach = TableMetrics::cellInset - 6;
 
@@ -42,9 +42,9 @@ CellCustom memberColumnsAvatarPiece(const Member &member, const MemberColumns::S
 
 CellCustom memberColumnsCopyPiece(const QString &email) {
   return CellCustom{QStringLiteral("copy\n") + email,
-                    QSizeF(SettingsCopyText::shellWidth(email), SettingsCopyText::height),
+                    QSizeF(CopyTextShell::naturalWidth(email), memberColumnsCopyHeight),
                     [email](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
-                      SettingsCopyText::paintShell(painter, rect, email, scheme);
+                      CopyTextShell::paint(painter, rect, email, scheme);
                     },
                     true};
 }

@@ -1,6 +1,5 @@
 #include "settings/WorkspaceDetails.h"
 
-#include "settings/SettingsCopyText.h"
 #include "settings/WorkspaceTab.h"
 
 #include "core/WorkspaceSession.h"
@@ -13,6 +12,7 @@
 #include "design/foundation/Tokens.h"
 #include "design/foundation/VtoType.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "overlays/widgets/CopyText.h"
 #include "overlays/widgets/TileGrid.h"
 
 #include <QPainter>
@@ -27,7 +27,7 @@ namespace {
 constexpr double workspaceDetailsPadding = 24;
 constexpr int workspaceDetailsTilePadding = 16;
 constexpr int workspaceDetailsTileSpacing = 4;
-constexpr int workspaceDetailsValueHeight = SettingsCopyText::height;
+constexpr int workspaceDetailsValueHeight = 26;
 constexpr double workspaceDetailsTileRadius = 10;
 
 } // namespace
@@ -49,7 +49,7 @@ public:
                       false, Qt::AlignLeft | Qt::AlignVCenter);
     column->addWidget(value_);
     if (copies) {
-      copy_ = new SettingsCopyText(this);
+      copy_ = new CopyText(QString(), Clock::system(), this);
       column->addWidget(copy_);
     }
     sub_ = new TextBlock(sub, vtoText(Tokens::Typography::caption, Palette::textMuted), true,
@@ -92,7 +92,7 @@ protected:
 
 private:
   TextBlock *value_ = nullptr;
-  SettingsCopyText *copy_ = nullptr;
+  CopyText *copy_ = nullptr;
   TextBlock *sub_ = nullptr;
 };
 

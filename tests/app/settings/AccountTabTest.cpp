@@ -1,8 +1,8 @@
 #include "MembersTabFixture.h"
 
+#include "overlays/widgets/CopyText.h"
 #include "settings/AccountTab.h"
 #include "settings/DeleteWorkspacesModal.h"
-#include "settings/SettingsCopyText.h"
 #include "settings/WorkspaceRow.h"
 #include "settings/WorkspacesCard.h"
 
