@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
