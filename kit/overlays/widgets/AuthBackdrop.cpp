@@ -21,10 +21,10 @@ namespace {
 // of nine. Smaller steps are not drawn: every new pose repaints the whole window in software,
 // and the light moves so slowly that at the middle of its cycle this gives 8 poses a second,
 // and fewer toward its ends; 4 a second over a whole cycle.
-constexpr double visibleStep = 1.0 / 64;
+constexpr double backdropVisibleStep = 1.0 / 64;
 
-constexpr QRgb lightBase = 0xFFECF1F9;
-constexpr QRgb darkBase = 0xFF161618;
+constexpr QRgb backdropLightBase = 0xFFECF1F9;
+constexpr QRgb backdropDarkBase = 0xFF161618;
 
 } // namespace
 
@@ -46,7 +46,7 @@ AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
 AuthBackdrop::~AuthBackdrop() = default;
 
 QColor AuthBackdrop::baseColor(bool light) {
-  return QColor::fromRgb(light ? lightBase : darkBase);
+  return QColor::fromRgb(light ? backdropLightBase : backdropDarkBase);
 }
 
 double AuthBackdrop::lightOpacity(bool light) {
@@ -129,7 +129,7 @@ void AuthBackdrop::onFrame() {
     return;
   }
   const double b = AuthLight::breathing(wallSeconds());
-  if (std::abs(b - shownBreathing_) < visibleStep || nextBreathing_) {
+  if (std::abs(b - shownBreathing_) < backdropVisibleStep || nextBreathing_) {
     return;
   }
   // Drawn when painted: a backdrop covered by what stands above it is not painted, and so

@@ -13,14 +13,14 @@ namespace vto {
 namespace {
 
 // Without a screen: the size of a common laptop's.
-constexpr QSize fallbackSize{1728, 1117};
-constexpr double stillOverhang = 0.2;
+constexpr QSize canvasFallbackSize{1728, 1117};
+constexpr double canvasStillOverhang = 0.2;
 
 } // namespace
 
 QSize ShellCanvas::canvasSize(const QScreen *screen) {
   if (screen == nullptr) {
-    return fallbackSize;
+    return canvasFallbackSize;
   }
   return screen->size();
 }
@@ -40,8 +40,8 @@ std::optional<QImage> ShellCanvas::render(bool light, QSize size) {
   painter.fillRect(QRectF(0, 0, w, h), AuthBackdrop::baseColor(light));
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setOpacity(AuthBackdrop::lightOpacity(light));
-  painter.drawImage(QRectF(-stillOverhang * w, -stillOverhang * h, (1 + 2 * stillOverhang) * w,
-                           (1 + 2 * stillOverhang) * h),
+  painter.drawImage(QRectF(-canvasStillOverhang * w, -canvasStillOverhang * h,
+                           (1 + 2 * canvasStillOverhang) * w, (1 + 2 * canvasStillOverhang) * h),
                     *glow);
   painter.setOpacity(1);
   if (!light) {
