@@ -101,27 +101,16 @@ QString updateReason(QNetworkReply *reply) {
   return reply->errorString();
 }
 
-// Marks the controller busy for one piece of work and clears the mark when that work ends,
-// unless newer work has taken the mark meanwhile.
-class UpdateBusyMark {
+// Runs `done` when the piece of work that made it ends, however it ends.
+class UpdateWorkEnd {
 public:
-  UpdateBusyMark(QPointer<UpdateController> owner, int &counter, std::function<void(bool)> set)
-      : owner_(std::move(owner)), counter_(counter), token_(++counter), set_(std::move(set)) {
-    set_(true);
-  }
-  ~UpdateBusyMark() {
-    if (owner_ && counter_ == token_) {
-      set_(false);
-    }
-  }
-  UpdateBusyMark(const UpdateBusyMark &) = delete;
-  UpdateBusyMark &operator=(const UpdateBusyMark &) = delete;
+  explicit UpdateWorkEnd(std::function<void()> done) : done_(std::move(done)) {}
+  ~UpdateWorkEnd() { done_(); }
+  UpdateWorkEnd(const UpdateWorkEnd &) = delete;
+  UpdateWorkEnd &operator=(const UpdateWorkEnd &) = delete;
 
 private:
-  QPointer<UpdateController> owner_;
-  int &counter_;
-  int token_;
-  std::function<void(bool)> set_;
+  std::function<void()> done_;
 };
 
 } // namespace
@@ -189,7 +178,7 @@ QCoro::Task<> UpdateController::schedule(CancelToken cancel) {
       }
       continue;
     }
-    if (busy_) {
+    if (userBusy_) {
       // The user's own check is under way and records its time.
       if (!co_await clock_.sleep(firstCheckDelay, cancel) || !self) {
         co_return;
@@ -219,9 +208,15 @@ void UpdateController::checkForUpdates() {
 
 QCoro::Task<> UpdateController::check(bool asked, CancelToken cancel) {
   QPointer self(this);
-  UpdateBusyMark busy(self, busyCounter_, [self](bool on) {
-    if (self) {
-      self->setBusy(on);
+  // The user's work is numbered: a session that ended let go of it, and newer work may be
+  // under way by the time this resumes.
+  const int generation = asked ? ++userWork_ : 0;
+  (asked ? userBusy_ : scheduledBusy_) = true;
+  updateBusy();
+  const UpdateWorkEnd ended([self, asked, generation] {
+    if (self && (!asked || self->userWork_ == generation)) {
+      (asked ? self->userBusy_ : self->scheduledBusy_) = false;
+      self->updateBusy();
     }
   });
   // Recorded before the answer, so a failing feed is asked again only a day later.
@@ -493,9 +488,13 @@ void UpdateController::download() {
 
 QCoro::Task<> UpdateController::handOver(UpdateFeed::Item item, CancelToken cancel) {
   QPointer self(this);
-  UpdateBusyMark busy(self, busyCounter_, [self](bool on) {
-    if (self) {
-      self->setBusy(on);
+  const int generation = ++userWork_;
+  userBusy_ = true;
+  updateBusy();
+  const UpdateWorkEnd ended([self, generation] {
+    if (self && self->userWork_ == generation) {
+      self->userBusy_ = false;
+      self->updateBusy();
     }
   });
   const QString version = updateShownVersion(item);
@@ -542,7 +541,11 @@ void UpdateController::endSession() {
   if (!session_) {
     return;
   }
+  // The user's work stops with its window, and the user may start anew at once.
   work_.cancel();
+  ++userWork_;
+  userBusy_ = false;
+  updateBusy();
   setSession(std::nullopt);
   delegate_.updateSessionWillFinish();
 }
@@ -595,7 +598,8 @@ void UpdateController::setSession(std::optional<UpdateSession> session) {
   emit sessionChanged();
 }
 
-void UpdateController::setBusy(bool busy) {
+void UpdateController::updateBusy() {
+  const bool busy = userBusy_ || scheduledBusy_;
   if (busy_ == busy) {
     return;
   }

@@ -160,7 +160,7 @@ private:
   QCoro::Task<> handOver(UpdateFeed::Item item, CancelToken cancel);
   void installNow();
   void setSession(std::optional<UpdateSession> session);
-  void setBusy(bool busy);
+  void updateBusy();
   QCoro::Task<> schedule(CancelToken cancel);
 
   Settings settings_;
@@ -171,9 +171,12 @@ private:
   std::optional<UpdateSession> session_;
   // The item the session offers.
   std::optional<UpdateFeed::Item> offered_;
+  // A check or download runs: the user's (numbered, so that only the newest clears its mark) or
+  // the schedule's.
   bool busy_ = false;
-  // Numbers each piece of work, so that only the newest clears `busy_`.
-  int busyCounter_ = 0;
+  bool userBusy_ = false;
+  bool scheduledBusy_ = false;
+  int userWork_ = 0;
   // The verified AppImage waiting to replace the running one, and its build.
   QString pending_;
   qint64 pendingBuild_ = 0;

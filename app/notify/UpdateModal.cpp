@@ -69,18 +69,31 @@ UpdateModal::UpdateModal(Overlays &overlays, UpdateController &controller, QWidg
     }
   });
   connect(&controller, &UpdateController::sessionChanged, this, &UpdateModal::follow);
-  // Closed from outside (Escape, the backdrop, another modal): the session ends with it.
+  // Closed from outside (Escape, the backdrop, another modal): the session ends with it. A
+  // window that has left the screen may linger a moment, and must not end a later session.
   connect(&overlays, &Overlays::modalChanged, this, [this] {
-    if (!onScreen() && controller_) {
-      controller_->endSession();
+    if (!onScreen()) {
+      letGo();
     }
   });
   follow();
 }
 
 UpdateModal::~UpdateModal() {
-  // A window that goes without its session ending first (the overlays let it go) ends it.
-  if (controller_ && controller_->session()) {
+  // A window that goes without having left the screen first ends its session too.
+  letGo();
+}
+
+void UpdateModal::letGo() {
+  if (gone_) {
+    return;
+  }
+  gone_ = true;
+  if (overlays_) {
+    disconnect(overlays_, nullptr, this, nullptr);
+  }
+  if (controller_) {
+    disconnect(controller_, nullptr, this, nullptr);
     controller_->endSession();
   }
 }
@@ -98,7 +111,9 @@ void UpdateModal::follow() {
       controller_ ? controller_->session() : std::optional<UpdateSession>();
   if (!session) {
     // Only this window: another modal may have taken the slot since.
-    if (onScreen()) {
+    const bool shown = onScreen();
+    letGo();
+    if (shown) {
       overlays_->dismiss();
     }
     return;

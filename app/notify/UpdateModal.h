@@ -34,6 +34,8 @@ public:
 private:
   void follow();
   bool onScreen() const;
+  // Ends the session once and stops following it and the overlays.
+  void letGo();
 
   QPointer<Overlays> overlays_;
   QPointer<UpdateController> controller_;
@@ -41,6 +43,7 @@ private:
   ProgressBar *progress_;
   VtoButton *later_;
   VtoButton *action_;
+  bool gone_ = false;
 };
 
 } // namespace vto
