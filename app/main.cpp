@@ -1,5 +1,6 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
+#include "notify/Updater.h"
 #include "notify/WhatsNewCheck.h"
 #include "overlays/widgets/AuthBackdrop.h"
 #include "shell/MainWindow.h"
@@ -81,6 +82,8 @@ int main(int argc, char *argv[]) {
   vto::appSignIn(model);
   // Once after an update, the release notes of the version now running.
   vto::WhatsNewCheck::attach(model);
+  // Before the first window, whose sidebar shows the updater's state.
+  model.setUpdater(vto::Updater::forApp(model, &model));
   delegate.setMainWindowFactory([&model]() -> QWidget * {
     auto *window = new vto::MainWindow(&model);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -68,6 +68,10 @@ AccountTab::AccountTab(AppModel *model, QWidget *parent) : QWidget(parent), mode
     if (Appearance *appearance = model_->appearance()) {
       connect(appearance, &Appearance::themeChanged, this, &AccountTab::sync);
     }
+    // "Check for updates" is off while a check or download runs.
+    if (UpdaterPort *updater = model_->updater()) {
+      connect(updater, &UpdaterPort::checkingChanged, this, &AccountTab::sync);
+    }
   }
   sync();
 }

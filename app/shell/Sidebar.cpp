@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
+#include "core/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "core/WorkspaceStore.h"
 #include "shell/AccountMenu.h"
@@ -98,6 +99,16 @@ Sidebar::Sidebar(AppModel *model, QWidget *parent) : QWidget(parent), model_(mod
   applyForm();
   follow();
   followRouter();
+  if (UpdaterPort *updater = model_ ? model_->updater() : nullptr) {
+    setUpdateAction([port = QPointer<UpdaterPort>(updater)] {
+      if (port) {
+        port->primaryAction();
+      }
+    });
+    connect(updater, &UpdaterPort::stateChanged, this,
+            [this, updater] { setUpdaterState(updater->state()); });
+    setUpdaterState(updater->state());
+  }
 }
 
 Sidebar::~Sidebar() = default;

@@ -14,6 +14,17 @@ BundleInfo BundleInfo::main() {
   const QString baseURL = QString::fromUtf8(build::apiBaseURL);
   if (!baseURL.isEmpty())
     info.values.insert(QStringLiteral("VantoroAPIBaseURL"), baseURL);
+  // Empty update settings are left out, as a bundle without them would have none.
+  const std::pair<const char *, const char *> update[] = {
+      {"VantoroUpdateFeedURL", build::updateFeedURL},
+      {"VantoroUpdatePublicKey", build::updatePublicKey},
+      {"VantoroUpdateKind", build::updateKind},
+  };
+  for (const auto &[key, value] : update) {
+    const QString text = QString::fromUtf8(value);
+    if (!text.isEmpty())
+      info.values.insert(QString::fromLatin1(key), text);
+  }
   return info;
 }
 

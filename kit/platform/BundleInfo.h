@@ -7,7 +7,8 @@ namespace vto {
 
 // The build settings the app reads at run time, under the names an app
 // bundle's property list would give them ("CFBundleShortVersionString",
-// "CFBundleVersion", "CFBundleIdentifier", "VantoroAPIBaseURL"). A value may
+// "CFBundleVersion", "CFBundleIdentifier", "VantoroAPIBaseURL", and the updater's
+// "VantoroUpdateFeedURL", "VantoroUpdatePublicKey", "VantoroUpdateKind"). A value may
 // be missing or of another type than text; readers fall back then.
 struct BundleInfo {
   QVariantMap values;

@@ -4,9 +4,20 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <array>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace vto::test {
 
@@ -160,13 +171,100 @@ struct TestServer::Connection {
   bool closed = false;
 };
 
+// A key and a self-signed certificate for 127.0.0.1, made with OpenSSL for one server.
+struct TestServer::Identity {
+  QSslCertificate certificate;
+  QSslKey key;
+
+  static std::shared_ptr<Identity> make() {
+    EVP_PKEY *pkey = EVP_EC_gen("P-256");
+    if (!pkey)
+      qFatal("TestServer: no key");
+    X509 *cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+    X509_set_pubkey(cert, pkey);
+    X509_NAME *name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    const std::array<std::pair<const char *, const char *>, 2> extensions{{
+        {"subjectAltName", "IP:127.0.0.1"},
+        {"basicConstraints", "critical,CA:TRUE"},
+    }};
+    for (const auto &[extensionName, extensionValue] : extensions) {
+      X509_EXTENSION *extension = X509V3_EXT_conf(nullptr, &context, extensionName, extensionValue);
+      X509_add_ext(cert, extension, -1);
+      X509_EXTENSION_free(extension);
+    }
+    X509_sign(cert, pkey, EVP_sha256());
+
+    auto pem = [](auto write) {
+      BIO *bio = BIO_new(BIO_s_mem());
+      write(bio);
+      char *data = nullptr;
+      const long size = BIO_get_mem_data(bio, &data);
+      QByteArray bytes(data, size);
+      BIO_free(bio);
+      return bytes;
+    };
+    auto identity = std::make_shared<Identity>();
+    identity->certificate =
+        QSslCertificate(pem([cert](BIO *bio) { PEM_write_bio_X509(bio, cert); }));
+    identity->key =
+        QSslKey(pem([pkey](BIO *bio) {
+                  PEM_write_bio_PrivateKey(bio, pkey, nullptr, nullptr, 0, nullptr, nullptr);
+                }),
+                QSsl::Ec);
+    X509_free(cert);
+    EVP_PKEY_free(pkey);
+    if (identity->certificate.isNull() || identity->key.isNull())
+      qFatal("TestServer: no certificate");
+    return identity;
+  }
+};
+
 TestServer::TestServer(QObject *parent) : TestServer(0, parent) {}
 
 TestServer::TestServer(quint16 port, QObject *parent)
     : QObject(parent), m_server(new QTcpServer(this)) {
+  listenOn(port);
+}
+
+TestServer::TestServer(TLS, QObject *parent) : QObject(parent), m_identity(Identity::make()) {
+  auto *server = new QSslServer(this);
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setLocalCertificate(m_identity->certificate);
+  configuration.setPrivateKey(m_identity->key);
+  configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+  server->setSslConfiguration(configuration);
+  m_server = server;
+  listenOn(0);
+}
+
+void TestServer::listenOn(quint16 port) {
   if (!m_server->listen(QHostAddress::LocalHost, port))
     qFatal("TestServer could not listen on 127.0.0.1:%u", unsigned(port));
-  connect(m_server, &QTcpServer::newConnection, this, &TestServer::accept);
+  // A TLS connection is handed over once its handshake is done.
+  if (m_identity)
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &TestServer::accept);
+  else
+    connect(m_server, &QTcpServer::newConnection, this, &TestServer::accept);
+}
+
+QSslCertificate TestServer::certificate() const {
+  return m_identity ? m_identity->certificate : QSslCertificate();
+}
+
+QSslConfiguration TestServer::clientConfiguration() const {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  configuration.setCaCertificates({certificate()});
+  return configuration;
 }
 
 TestServer::~TestServer() {
@@ -179,7 +277,7 @@ TestServer::~TestServer() {
 
 QUrl TestServer::url(const QString &path) const {
   QUrl url;
-  url.setScheme(QStringLiteral("http"));
+  url.setScheme(m_identity ? QStringLiteral("https") : QStringLiteral("http"));
   url.setHost(QStringLiteral("127.0.0.1"));
   url.setPort(m_server->serverPort());
   if (!path.isEmpty())

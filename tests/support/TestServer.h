@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+class QSslCertificate;
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 
@@ -110,10 +112,17 @@ public:
   // Listens on `port`, or on a free one when it is 0; stops the process when
   // the port is taken.
   explicit TestServer(quint16 port, QObject *parent = nullptr);
+  // Speaks HTTPS with a certificate for 127.0.0.1 made for this server alone: only a client
+  // whose configuration trusts `clientConfiguration()` (or `certificate()`) can connect.
+  struct TLS {};
+  explicit TestServer(TLS, QObject *parent = nullptr);
   ~TestServer() override;
 
-  // "http://127.0.0.1:<port>", with `path` appended when given.
+  // "http://127.0.0.1:<port>" ("https" for a TLS server), with `path` appended when given.
   QUrl url(const QString &path = {}) const;
+  // A TLS server's own certificate, and a client configuration that trusts it and nothing else.
+  QSslCertificate certificate() const;
+  QSslConfiguration clientConfiguration() const;
   quint16 port() const;
 
   Route &on(QByteArray method, QByteArray path);
@@ -157,7 +166,11 @@ private:
     ScriptedReply reply;
   };
 
+  struct Identity;
+  void listenOn(quint16 port);
+
   QTcpServer *m_server;
+  std::shared_ptr<Identity> m_identity;
   std::vector<std::unique_ptr<Route>> m_routes;
   std::unique_ptr<Route> m_otherwise;
   QList<RecordedRequest> m_requests;

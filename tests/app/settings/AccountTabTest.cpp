@@ -27,6 +27,8 @@ namespace accounttabtest {
 // An updater that says what it is told and counts the checks asked of it.
 class RecordingUpdater final : public UpdaterPort {
 public:
+  UpdaterState state() const override { return UpdaterState::idle(); }
+  void primaryAction() override {}
   bool hasController() const override { return controller; }
   bool canCheckForUpdates() const override { return canCheck; }
   void checkForUpdates() override { ++checks; }

@@ -2,6 +2,7 @@
 #include "kit/design/ControlTestSupport.h"
 
 #include "core/Router.h"
+#include "notify/Updater.h"
 #include "shell/AppearanceToggle.h"
 #include "shell/LandingLogo.h"
 #include "shell/NavItem.h"
@@ -355,6 +356,26 @@ TEST_F(SidebarTest, TheUpdateBoxComesAndGoesWithTheUpdaterState) {
   runEvents();
   EXPECT_FALSE(sidebar()->updateBox());
   EXPECT_EQ(sidebar()->pageList()->height(), listHeight);
+}
+
+TEST_F(SidebarTest, TheUpdateBoxShowsTheModelsUpdaterAndRunsItsAction) {
+  AppModel &app = startSignedIn();
+  Updater::Options options;
+  options.preview = QStringLiteral("2.1");
+  Updater updater(std::move(options));
+  app.setUpdater(&updater);
+  openWindow(app);
+  ASSERT_TRUE(sidebar()->updateBox());
+  EXPECT_EQ(sidebar()->updateBox()->state(), UpdaterState::ready(QStringLiteral("2.1")));
+  play(400ms);
+  // The preview's install: installing for a moment, then nothing to show.
+  sidebar()->updateBox()->click();
+  EXPECT_EQ(updater.state(), UpdaterState::idle());
+  EXPECT_TRUE(sidebar()->updaterState().isIdle());
+  play(600ms);
+  runEvents();
+  EXPECT_FALSE(sidebar()->updateBox());
+  app.setUpdater(nullptr);
 }
 
 TEST_F(SidebarTest, RowsComeInOneAfterAnotherWithTheEntry) {
