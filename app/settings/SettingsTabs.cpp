@@ -1,6 +1,7 @@
 #include "settings/SettingsTabs.h"
 
 #include "settings/AccountTab.h"
+#include "settings/McpTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
 #include "settings/WorkspaceTab.h"
@@ -30,6 +31,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::notifications,
        [](WorkspaceSession &, SettingsStore &store) -> QWidget * {
          return new NotificationsTab(&store);
+       }},
+      {SettingsTab::mcp,
+       [](WorkspaceSession &session, SettingsStore &) -> QWidget * {
+         return new McpTab(session.app(), McpTab::serverURL());
        }},
   };
   return rows;

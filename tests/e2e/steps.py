@@ -1352,6 +1352,23 @@ def settings_account(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: MCP: the server address and a first question copied, each with its toast")
+def settings_mcp(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "MCP", within=menu)
+    d.wait("the MCP row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    d.wait_for(None, "Server URL")
+    click_button(d, "Copy")
+    wait_toast(d, lambda t: t == "Server URL copied", '"Server URL copied"')
+    click_button(d, "Copy \u201cGet started with Vantoro\u201d")
+    wait_toast(d, lambda t: t == "Question copied", '"Question copied"')
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 
