@@ -860,6 +860,51 @@ def account_add_google(d):
     d.wait_gone("dialog", "Google Workspace")
 
 
+# --- Dashboard ----------------------------------------------------------------------------
+
+# Each of today's tiles and what shows once its page has opened.
+DASHBOARD_TILES = [
+    ("Sent today", "push button", "Add account"),
+    ("Replies today", "push button", "Check mail now"),
+    ("Inbox health", "push button", "Add account"),
+    ("Leads", "filler", "Lead results"),
+]
+
+
+def shown_value(node):
+    """What a select shows: its accessible description."""
+    try:
+        return node.accessible.description or ""
+    except Exception:
+        return ""
+
+
+def open_dashboard(d):
+    open_page(d, "Dashboard")
+    d.wait("the dashboard's figures are in", lambda: d.find("filler", "Sent today"))
+
+
+@step("Dashboard: a preset, each of today's tiles opens its page, and on to Analytics")
+def dashboard_tiles(d):
+    open_dashboard(d)
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Last 3 months", "the range menu")
+    d.wait("the range select shows \"Last 3 months\"",
+           lambda: shown_value(d.find("push button", "Date range")) == "Last 3 months")
+    for tile, role, landed in DASHBOARD_TILES:
+        open_dashboard(d)
+        # The tiles stand below the cards and the chart: out of sight at the window's height.
+        d.click(scroll_to(d, tile, role="filler"))
+        d.wait_for(role, landed)
+    open_dashboard(d)
+    d.click(scroll_to(d, "Per campaign and per account"))
+    d.wait("the analytics page shows the dashboard's range",
+           lambda: d.find("filler", "Analytics") and
+           shown_value(d.find("push button", "Date range")) == "Last 3 months")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Analytics ----------------------------------------------------------------------------
 
 
