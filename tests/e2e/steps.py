@@ -908,6 +908,26 @@ def dashboard_tiles(d):
 # --- Analytics ----------------------------------------------------------------------------
 
 
+def scroll_rows_to(d, name):
+    """Turns the wheel until the row `name` stands between the window's top and bottom."""
+    x, y, w, h = window_box(d)
+    d.move(x + w // 2, y + h // 2)
+
+    def in_rows():
+        row = d.find("push button", name)
+        if row is None:
+            return None
+        _, top, _, height = row.extents()
+        return row if height > 0 and top >= y and top + height <= y + h else None
+
+    for _ in range(40):
+        if in_rows():
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    return d.wait('the row "%s" scrolls into the window' % name, in_rows)
+
+
 @step("Analytics: opened with Ctrl+9, a preset picked from the range select")
 def analytics_range(d):
     # The Go menu's key, not the palette: a palette pick would change the palette's order for
@@ -921,7 +941,8 @@ def analytics_range(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table")
+@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table, "
+      "a campaign row opening on Stats")
 def analytics_filters(d):
     d.key("ctrl+9")
     menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
@@ -946,7 +967,15 @@ def analytics_filters(d):
     d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
     d.click(scroll_to(d, "Campaigns", role="page tab"))
     d.wait_for("filler", "Every campaign that sent in the range.", prefix=True)
-    open_page(d, "Campaigns")
+    # A campaign's row opens that campaign on its Stats tab. The table is wider than the card
+    # at this window's width (it scrolls sideways), so the row is clicked on its name.
+    row = scroll_rows_to(d, names[0])
+    x, y, _, h = row.extents()
+    d.click_at(x + 40, y + h // 2)
+    d.wait('"%s" opens on "Stats"' % names[0],
+           lambda: (d.find("page tab", "Stats") or None) and
+           d.find("page tab", "Stats").has(pyatspi.STATE_SELECTED))
+    click_button(d, "Back to campaigns")
     d.wait_for("push button", "New campaign")
 
 
