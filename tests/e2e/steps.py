@@ -942,7 +942,7 @@ def analytics_range(d):
 
 
 @step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table, "
-      "a campaign row opening on Stats")
+      "Export CSV, a campaign row opening on Stats")
 def analytics_filters(d):
     d.key("ctrl+9")
     menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
@@ -967,6 +967,15 @@ def analytics_filters(d):
     d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
     d.click(scroll_to(d, "Campaigns", role="page tab"))
     d.wait_for("filler", "Every campaign that sent in the range.", prefix=True)
+    # "Export CSV" asks where to save the open table and says what it saved.
+    click_button(d, "Export CSV")
+    # The panel is a window of its own, beside the main window in the app's tree.
+    save = d.wait("the save panel opens", lambda: d.find("push button", "Save", within=d.app()))
+    d.wait("the save panel is in place", lambda: settled(d, save))
+    d.key("Return")
+    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
+    wait_toast(d, lambda t: t.startswith("Saved campaigns-") and t.endswith(".csv"),
+               '"Saved campaigns-….csv"')
     # A campaign's row opens that campaign on its Stats tab. The table is wider than the card
     # at this window's width (it scrolls sideways), so the row is clicked on its name.
     row = scroll_rows_to(d, names[0])
