@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -121,7 +122,10 @@ QByteArray insightsBenchOverview() {
   return QJsonDocument(overview).toJson(QJsonDocument::Compact);
 }
 
-// Shows `page` in a scrolling frame of the window's size and renders its first frame.
+// Shows `page` in a scrolling frame of the window's size, lays it out as on screen and renders
+// its first frame into `image`: one paint. Only the layout requests are handled before the
+// render; the window's own repaint, which would paint the page a second time, is left pending
+// and goes with the frame.
 void insightsBenchFirstFrame(QWidget *page, QImage &image) {
   QScrollArea frame;
   frame.setWidgetResizable(true);
@@ -129,7 +133,7 @@ void insightsBenchFirstFrame(QWidget *page, QImage &image) {
   frame.resize(insightsBenchWindow);
   frame.setWidget(page);
   frame.show();
-  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   frame.render(&image);
 }
 

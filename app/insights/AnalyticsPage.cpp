@@ -25,6 +25,7 @@
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/MetricsChart.h"
 #include "overlays/widgets/TileGrid.h"
+#include "tables/layouts/FlowRow.h"
 #include "tables/table/VtoTable.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ constexpr int analyticsCampaignWidth = 220;
 constexpr int analyticsInboxWidth = 240;
 constexpr int analyticsTagWidth = 180;
 constexpr int analyticsFilterSpacing = 12;
+constexpr int analyticsFilterHeight = int(Tokens::Size::controlMd);
 constexpr int analyticsRegionSpacing = 20;
 constexpr double analyticsDayPadding = 24;
 constexpr double analyticsSkeletonHeight = 240;
@@ -51,6 +53,20 @@ VtoMenuItem analyticsPageItem(const QString &id, const QString &label, std::opti
                               bool checked, std::function<void()> action) {
   return VtoMenuItem(id, label, std::move(icon), false, checked, std::nullopt, false, false,
                      std::nullopt, std::move(action));
+}
+
+// A line of the filters bar as tall as its selects, its widgets centred on their middle line:
+// the bar's lines share their tops.
+QWidget *analyticsFilterLine(QWidget *widget) {
+  auto *line = new QWidget;
+  auto *row = new QHBoxLayout(line);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(analyticsFilterSpacing);
+  if (widget != nullptr) {
+    row->addWidget(widget, 0, Qt::AlignVCenter);
+  }
+  line->setFixedHeight(analyticsFilterHeight);
+  return line;
 }
 
 QList<qint64> analyticsSpark(const QList<MetricDay> &days,
@@ -139,6 +155,12 @@ void AnalyticsPage::setupFilters() {
   auto *row = new QHBoxLayout(filters_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(analyticsFilterSpacing);
+  // The controls wrap onto a second line where the page is too narrow for all of them at
+  // their widths (custom dates and three filters pass a 1320-wide window's page).
+  auto *controls = new QWidget;
+  auto *flow = new FlowRow(analyticsFilterSpacing, controls);
+  dates_ = analyticsFilterLine(nullptr);
+  dates_->hide();
   campaignSelect_ = new VtoSelect(QStringLiteral("Campaign"), QString(), QVariant());
   campaignSelect_->setFixedWidth(analyticsCampaignWidth);
   inboxSelect_ = new VtoSelect(QStringLiteral("Inbox"), QString(), QVariant());
@@ -154,23 +176,25 @@ void AnalyticsPage::setupFilters() {
       store_->setTag(std::nullopt);
     }
   });
+  clearLine_ = analyticsFilterLine(clear_);
+  for (QWidget *widget :
+       {dates_, static_cast<QWidget *>(campaignSelect_), static_cast<QWidget *>(inboxSelect_),
+        static_cast<QWidget *>(tagSelect_), clearLine_}) {
+    flow->addWidget(widget);
+  }
+  row->addWidget(controls, 1);
   // Dates and time zone come from the service and are drawn as plain text.
   range_ = new TextBlock(QString(), vtoText(Tokens::Typography::small, Palette::textMuted), false,
                          Qt::AlignRight | Qt::AlignVCenter);
-  for (QWidget *widget :
-       {static_cast<QWidget *>(campaignSelect_), static_cast<QWidget *>(inboxSelect_),
-        static_cast<QWidget *>(tagSelect_), static_cast<QWidget *>(clear_)}) {
-    row->addWidget(widget, 0, Qt::AlignVCenter);
-  }
-  row->addStretch();
-  row->addWidget(range_, 0, Qt::AlignVCenter);
+  range_->setFixedHeight(analyticsFilterHeight);
+  row->addWidget(range_, 0, Qt::AlignTop);
   layout()->addWidget(filters_);
 }
 
 // The date fields are made when a custom range is first on: most visits never use them, and a
 // date field with its calendar costs a good share of the page's first frame.
 void AnalyticsPage::addDateFields() {
-  auto *row = static_cast<QHBoxLayout *>(filters_->layout());
+  auto *row = static_cast<QHBoxLayout *>(dates_->layout());
   fromField_ = new VtoDateField(QStringLiteral("From"), store_->from(), store_->clock());
   toField_ = new VtoDateField(QStringLiteral("To"), store_->to(), store_->clock());
   connect(fromField_, &VtoDateField::dateChanged, this, [this](QDate date) {
@@ -186,9 +210,9 @@ void AnalyticsPage::addDateFields() {
   toText_ =
       new TextBlock(QStringLiteral("to"), vtoText(Tokens::Typography::small, Palette::textMuted),
                     false, Qt::AlignLeft | Qt::AlignVCenter);
-  row->insertWidget(0, fromField_, 0, Qt::AlignVCenter);
-  row->insertWidget(1, toText_, 0, Qt::AlignVCenter);
-  row->insertWidget(2, toField_, 0, Qt::AlignVCenter);
+  row->addWidget(fromField_, 0, Qt::AlignVCenter);
+  row->addWidget(toText_, 0, Qt::AlignVCenter);
+  row->addWidget(toField_, 0, Qt::AlignVCenter);
 }
 
 void AnalyticsPage::setupBody() {
@@ -347,11 +371,8 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
   if (store_->custom() && fromField_ == nullptr) {
     addDateFields();
   }
+  dates_->setVisible(store_->custom());
   if (fromField_ != nullptr) {
-    for (QWidget *widget : {static_cast<QWidget *>(fromField_), static_cast<QWidget *>(toText_),
-                            static_cast<QWidget *>(toField_)}) {
-      widget->setVisible(store_->custom());
-    }
     fromField_->setDate(store_->from());
     toField_->setDate(store_->to());
   }
@@ -425,7 +446,7 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
     tagSelect_->setValue(store_->tag().value_or(QStringLiteral("All tags")));
   }
   tagSelect_->setVisible(showTags);
-  clear_->setVisible(store_->hasFilter());
+  clearLine_->setVisible(store_->hasFilter());
 
   range_->setVisible(summary != nullptr);
   if (summary != nullptr) {

@@ -87,6 +87,9 @@ private:
   QPointer<AppModel> model_;
   QPointer<VtoSelect> rangeSelect_;
   QWidget *filters_ = nullptr;
+  // The custom dates' line and the line of "Clear", shown and hidden as one.
+  QWidget *dates_ = nullptr;
+  QWidget *clearLine_ = nullptr;
   VtoDateField *fromField_ = nullptr;
   TextBlock *toText_ = nullptr;
   VtoDateField *toField_ = nullptr;

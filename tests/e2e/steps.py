@@ -860,7 +860,72 @@ def account_add_google(d):
     d.wait_gone("dialog", "Google Workspace")
 
 
+# --- Dashboard ----------------------------------------------------------------------------
+
+# Each of today's tiles and what shows once its page has opened.
+DASHBOARD_TILES = [
+    ("Sent today", "push button", "Add account"),
+    ("Replies today", "push button", "Check mail now"),
+    ("Inbox health", "push button", "Add account"),
+    ("Leads", "filler", "Lead results"),
+]
+
+
+def shown_value(node):
+    """What a select shows: its accessible description."""
+    try:
+        return node.accessible.description or ""
+    except Exception:
+        return ""
+
+
+def open_dashboard(d):
+    open_page(d, "Dashboard")
+    d.wait("the dashboard's figures are in", lambda: d.find("filler", "Sent today"))
+
+
+@step("Dashboard: a preset, each of today's tiles opens its page, and on to Analytics")
+def dashboard_tiles(d):
+    open_dashboard(d)
+    menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
+    pick(d, menu, "Last 3 months", "the range menu")
+    d.wait("the range select shows \"Last 3 months\"",
+           lambda: shown_value(d.find("push button", "Date range")) == "Last 3 months")
+    for tile, role, landed in DASHBOARD_TILES:
+        open_dashboard(d)
+        # The tiles stand below the cards and the chart: out of sight at the window's height.
+        d.click(scroll_to(d, tile, role="filler"))
+        d.wait_for(role, landed)
+    open_dashboard(d)
+    d.click(scroll_to(d, "Per campaign and per account"))
+    d.wait("the analytics page shows the dashboard's range",
+           lambda: d.find("filler", "Analytics") and
+           shown_value(d.find("push button", "Date range")) == "Last 3 months")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Analytics ----------------------------------------------------------------------------
+
+
+def scroll_rows_to(d, name):
+    """Turns the wheel until the row `name` stands between the window's top and bottom."""
+    x, y, w, h = window_box(d)
+    d.move(x + w // 2, y + h // 2)
+
+    def in_rows():
+        row = d.find("push button", name)
+        if row is None:
+            return None
+        _, top, _, height = row.extents()
+        return row if height > 0 and top >= y and top + height <= y + h else None
+
+    for _ in range(40):
+        if in_rows():
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    return d.wait('the row "%s" scrolls into the window' % name, in_rows)
 
 
 @step("Analytics: opened with Ctrl+9, a preset picked from the range select")
@@ -876,7 +941,8 @@ def analytics_range(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table")
+@step("Analytics: custom dates, a campaign filter and Clear, the day table, the accounts table, "
+      "Export CSV, a campaign row opening on Stats")
 def analytics_filters(d):
     d.key("ctrl+9")
     menu = open_menu(d, d.wait_for("push button", "Date range"), "the range menu")
@@ -901,7 +967,24 @@ def analytics_filters(d):
     d.wait_for("filler", "Every inbox that sent in the range.", prefix=True)
     d.click(scroll_to(d, "Campaigns", role="page tab"))
     d.wait_for("filler", "Every campaign that sent in the range.", prefix=True)
-    open_page(d, "Campaigns")
+    # "Export CSV" asks where to save the open table and says what it saved.
+    click_button(d, "Export CSV")
+    # The panel is a window of its own, beside the main window in the app's tree.
+    save = d.wait("the save panel opens", lambda: d.find("push button", "Save", within=d.app()))
+    d.wait("the save panel is in place", lambda: settled(d, save))
+    d.key("Return")
+    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
+    wait_toast(d, lambda t: t.startswith("Saved campaigns-") and t.endswith(".csv"),
+               '"Saved campaigns-….csv"')
+    # A campaign's row opens that campaign on its Stats tab. The table is wider than the card
+    # at this window's width (it scrolls sideways), so the row is clicked on its name.
+    row = scroll_rows_to(d, names[0])
+    x, y, _, h = row.extents()
+    d.click_at(x + 40, y + h // 2)
+    d.wait('"%s" opens on "Stats"' % names[0],
+           lambda: (d.find("page tab", "Stats") or None) and
+           d.find("page tab", "Stats").has(pyatspi.STATE_SELECTED))
+    click_button(d, "Back to campaigns")
     d.wait_for("push button", "New campaign")
 
 

@@ -1,6 +1,7 @@
 #include "overlays/widgets/ClampedText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -11,13 +12,8 @@ namespace vto::ClampedText {
 namespace {
 
 // The text of each line, the last one cut to fit when more text follows.
-QStringList linesOf(const QString &text, const VtoTextStyle &style, double width, int maxLines) {
+QStringList layOutLines(const QString &shown, const QFont &font, double width, int maxLines) {
   QStringList lines;
-  if (text.isEmpty() || maxLines <= 0) {
-    return lines;
-  }
-  const QString shown = style.shown(text);
-  const QFont font = style.font();
   QTextLayout layout(shown, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -34,6 +30,43 @@ QStringList linesOf(const QString &text, const VtoTextStyle &style, double width
     lines.append(shown.mid(line.textStart(), line.textLength()).trimmed());
   }
   layout.endLayout();
+  return lines;
+}
+
+struct LinesKey {
+  QString text;
+  QString font;
+  double width;
+  int maxLines;
+
+  friend bool operator==(const LinesKey &, const LinesKey &) = default;
+};
+
+size_t qHash(const LinesKey &key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.font, key.width, key.maxLines);
+}
+
+// A layout pass asks a card's height for the same texts and widths many times over, and
+// shaping the text is the dear part: the lines of recent texts are kept, per thread, since
+// fonts belong to the thread that uses them.
+constexpr qsizetype linesCacheSize = 512;
+
+QStringList linesOf(const QString &text, const VtoTextStyle &style, double width, int maxLines) {
+  if (text.isEmpty() || maxLines <= 0) {
+    return {};
+  }
+  const QString shown = style.shown(text);
+  const QFont font = style.font();
+  thread_local QHash<LinesKey, QStringList> cache;
+  LinesKey key{shown, font.key(), width, maxLines};
+  if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+    return *found;
+  }
+  if (cache.size() >= linesCacheSize) {
+    cache.clear();
+  }
+  QStringList lines = layOutLines(shown, font, width, maxLines);
+  cache.insert(std::move(key), lines);
   return lines;
 }
 

@@ -297,6 +297,58 @@ TEST_P(AnalyticsPageTest, ClearEndsOnTheAnswerForNoFilters) {
   EXPECT_EQ(page->campaignSelect()->value(), "All campaigns");
 }
 
+// The page's widths beside the 260-wide sidebar in the default and the smallest window.
+TEST_P(AnalyticsPageTest, AFullFiltersBarWrapsInsideThePageKeepingItsWidths) {
+  signedIn();
+  server.on("GET", summaryPath).json(200, fullSummary());
+  openPage();
+  ASSERT_TRUE(settled(analytics()));
+  pick(page->rangeSelect(), "custom");
+  pick(page->campaignSelect(), "c1");
+  pick(page->inboxSelect(), "m1");
+  pick(page->tagSelect(), "eu");
+  ASSERT_TRUE(settled(analytics()));
+  settle();
+  struct Part {
+    const char *name;
+    QWidget *widget;
+    int width; // 0: its own
+  };
+  const Part parts[] = {
+      {"From", page->fromField(), 130},          {"To", page->toField(), 130},
+      {"Campaign", page->campaignSelect(), 220}, {"Inbox", page->inboxSelect(), 240},
+      {"Account tag", page->tagSelect(), 180},   {"Clear", page->clearButton(), 0}};
+  for (const int windowWidth : {1320 - 260, 980 - 260}) {
+    SCOPED_TRACE(windowWidth);
+    window->resize(windowWidth, 860);
+    settle();
+    const QRect inside = page->rect();
+    QList<QRect> taken;
+    for (const Part &part : parts) {
+      SCOPED_TRACE(part.name);
+      ASSERT_TRUE(part.widget->isVisible());
+      const QRect box(part.widget->mapTo(page, QPoint(0, 0)), part.widget->size());
+      EXPECT_TRUE(inside.contains(box))
+          << "at " << box.x() << ", " << box.y() << " in " << inside.width();
+      if (part.width > 0) {
+        EXPECT_EQ(box.width(), part.width);
+      }
+      for (const QRect &other : taken) {
+        EXPECT_FALSE(box.intersects(other));
+      }
+      taken << box;
+    }
+    // "Clear" sits on the middle of a line of selects: lines are 36 high and 12 apart.
+    const auto middle = [this](QWidget *widget) {
+      return widget->mapTo(page, QPoint(0, 0)).y() + widget->height() / 2;
+    };
+    EXPECT_EQ((middle(page->clearButton()) - middle(page->campaignSelect())) % (36 + 12), 0);
+    EXPECT_LE(page->filtersBar()->geometry().right(), inside.right());
+  }
+  window->resize(1320 - 260, 860);
+  save(QStringLiteral("filters-wrapped"));
+}
+
 TEST_P(AnalyticsPageTest, TheDateFieldsTakeNoDayAfterTodayAndReloadOncePerPick) {
   signedIn();
   server.on("GET", summaryPath).json(200, fullSummary());

@@ -1,6 +1,7 @@
 #include "e2e/service/SeededService.h"
 
 #include "e2e/service/SeededAnalytics.h"
+#include "e2e/service/SeededDeliverability.h"
 #include "e2e/service/SeededInbox.h"
 
 #include "support/TestServer.h"
@@ -467,6 +468,20 @@ void SeededService::setupWorkspace() {
                      SeededAnalytics::overview(from, to, call.workspace->slug, call.workspace->name,
                                                mailboxesOf(call).page(false).items)
                          .toJson());
+       }},
+      {"GET",
+       {"deliverability"},
+       read,
+       [this](Call &call) {
+         return json(200, SeededDeliverability::report(mailboxesOf(call).page(false).items));
+       }},
+      {"GET",
+       {"deliverability", "inboxes", "{}"},
+       read,
+       [this](Call &call) {
+         const auto detail =
+             SeededDeliverability::inbox(mailboxesOf(call).page(false).items, call.argument(0));
+         return detail ? json(200, *detail) : notFound(QStringLiteral("No such inbox."));
        }},
       {"GET",
        {"jobs", "{}"},

@@ -16,6 +16,8 @@
 #include "models/campaigns/Subsequence.h"
 #include "models/credits/Credits.h"
 #include "models/credits/RequestsCredits.h"
+#include "models/deliverability/DeliverabilityReport.h"
+#include "models/deliverability/RequestsDeliverability.h"
 #include "models/inbox/RequestsInbox.h"
 #include "models/inbox/ReviewDraft.h"
 #include "models/inbox/ThreadDetail.h"
@@ -180,6 +182,10 @@ TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(send(Requests::mailboxes(std::nullopt, false)));
   EXPECT_TRUE(send(Requests::analyticsSummary(QStringLiteral("2026-03-01"),
                                               QStringLiteral("2026-03-07"), {id}, {}, {})));
+  const auto deliverability = send(Requests::deliverability());
+  ASSERT_TRUE(deliverability);
+  ASSERT_FALSE(deliverability->inboxes.isEmpty());
+  EXPECT_TRUE(send(Requests::deliverabilityInbox(deliverability->inboxes.first().id)));
 
   CampaignPatch rename;
   rename.name = QStringLiteral("Renamed");
