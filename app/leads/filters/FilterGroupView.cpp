@@ -3,8 +3,10 @@
 #include "leads/filters/ChoiceList.h"
 #include "leads/filters/ExcludeReveal.h"
 #include "leads/filters/FilterChip.h"
+#include "leads/filters/FollowersFilter.h"
 #include "leads/filters/KeywordCommits.h"
 #include "leads/filters/LeadChips.h"
+#include "leads/filters/MoreFilter.h"
 
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
@@ -398,11 +400,15 @@ void FilterGroupView::buildBody() {
     addChoices(QStringLiteral("campaign"), LeadWords::campaign());
     help(QStringLiteral("Whether the lead was ever enrolled in one of your campaigns."));
     break;
+  case FilterGroupKey::followers:
+    body_->layout()->addWidget(new FollowersFilter(store_, body_));
+    break;
+  case FilterGroupKey::more:
+    body_->layout()->addWidget(new MoreFilter(store_, body_));
+    break;
   case FilterGroupKey::tech:
   case FilterGroupKey::industry:
   case FilterGroupKey::location:
-  case FilterGroupKey::followers:
-  case FilterGroupKey::more:
     break;
   }
   static_cast<QVBoxLayout *>(layout())->addWidget(body_);
