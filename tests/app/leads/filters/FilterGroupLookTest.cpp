@@ -1,0 +1,73 @@
+#include "FilterPanelFixture.h"
+
+#include "leads/filters/FilterColumn.h"
+#include "leads/filters/FilterGroupView.h"
+#include "leads/filters/FollowersFilter.h"
+#include "leads/filters/TickRow.h"
+
+#include "design/controls/VtoControl.h"
+#include "design/controls/VtoTextField.h"
+
+#include <QEnterEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace vto::test {
+namespace filtergrouplooktest {
+
+// Pictures of the groups' fields in both schemes.
+class FilterGroupLookTest : public FilterPanelFixture,
+                            public ::testing::WithParamInterface<ColorScheme> {
+protected:
+  void SetUp() override {
+    FilterPanelFixture::SetUp();
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+  }
+  void TearDown() override {
+    FilterPanelFixture::TearDown();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  }
+  void openThemed(const LeadSearch &search, const QSet<QString> &groups, int height = 1000) {
+    open(search, height);
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+    store().setOpenGroups(groups);
+    settle();
+  }
+  FilterGroupView *group(FilterGroupKey key) const { return panel->column()->groupSlot(key); }
+};
+
+TEST_P(FilterGroupLookTest, FollowersAndMoreOpenWithAMessage) {
+  openThemed(searchOf({{"followersMin", "10000"}, {"hasPhone", "1"}, {"domain", "acme.com"}}),
+             {QStringLiteral("followers"), QStringLiteral("more")});
+  auto *followers = group(FilterGroupKey::followers)->body()->findChild<FollowersFilter *>();
+  ASSERT_TRUE(followers);
+  followers->maxField()->editor()->setFocus();
+  QTest::keyClicks(followers->maxField()->editor(), QStringLiteral("k"));
+  save(QStringLiteral("followers-more"));
+}
+
+TEST_P(FilterGroupLookTest, EmailAndCampaignsOpenWithALongLabelAndAHoveredHeader) {
+  openThemed(searchOf({{"esp", "google"}, {"xverification", "catch_all"}, {"campaign", "any"}}),
+             {QStringLiteral("email"), QStringLiteral("lists")});
+  FilterGroupView *email = group(FilterGroupKey::email);
+  QEnterEvent enter(QPointF(4, 4), email->header()->mapToGlobal(QPointF(4, 4)),
+                    email->header()->mapToGlobal(QPointF(4, 4)));
+  QCoreApplication::sendEvent(email->header(), &enter);
+  auto *longRow = new TickRow(
+      QStringLiteral("A provider with a name far too long for the filter column"), 12345, true);
+  email->body()->layout()->addWidget(longRow);
+  settle();
+  EXPECT_TRUE(longRow->shownLabel().endsWith(QChar(0x2026)));
+  save(QStringLiteral("email-lists"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, FilterGroupLookTest,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto &info) {
+                           return info.param == ColorScheme::dark ? std::string("dark")
+                                                                  : std::string("light");
+                         });
+
+} // namespace filtergrouplooktest
+} // namespace vto::test
