@@ -1,4 +1,6 @@
 #include "leads/filters/FilterColumn.h"
+#include "leads/filters/FilterGroupKey.h"
+#include "leads/filters/FilterGroupView.h"
 #include "leads/filters/LeadChips.h"
 #include "leads/filters/LeadsFilterPanel.h"
 
@@ -71,6 +73,34 @@ void BM_EditToColumnRepaint(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_EditToColumnRepaint)->Unit(benchmark::kMillisecond);
+
+// One tick (a provider on or off) through to the repaint of the column with all nine groups
+// open and 500 values stored. Target: under 16 ms.
+void BM_TickToColumnRepaintAllGroupsOpen(benchmark::State &state) {
+  LeadsStore store;
+  store.setRailed(false);
+  LeadSearch search = crowdedSearch(500);
+  search.values.remove(QStringLiteral("esp"));
+  search.values.remove(QStringLiteral("source"));
+  store.results().setSearch(search);
+  QSet<QString> open;
+  for (FilterGroupKey group : FilterGroups::all()) {
+    open.insert(FilterGroups::raw(group));
+  }
+  store.setOpenGroups(open);
+  LeadsFilterPanel panel(&store);
+  panel.resize(280, 860);
+  panel.show();
+  QApplication::processEvents();
+  QList<QString> ticked;
+  for (auto _ : state) {
+    ticked = ticked.isEmpty() ? QList<QString>{QStringLiteral("google")} : QList<QString>{};
+    FilterGroupView::setList(&store, QStringLiteral("esp"), ticked);
+    QApplication::processEvents();
+    panel.repaint();
+  }
+}
+BENCHMARK(BM_TickToColumnRepaintAllGroupsOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
