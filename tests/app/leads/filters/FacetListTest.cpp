@@ -10,7 +10,6 @@
 #include "design/controls/VtoControl.h"
 #include "design/controls/VtoTextField.h"
 
-#include <QJsonDocument>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -199,29 +198,8 @@ TEST(FacetRows, AFreeTextListHasASearchBoxAndNoSwitch) {
   EXPECT_EQ(fixed.showsSearch(), LeadWords::funding().size() > 5);
 }
 
-// The facet answers: three values per field, each holding the query when there is one.
 class FacetListTest : public FilterPanelFixture {
 protected:
-  // `hold` keeps back the answers for that field without a query.
-  void serveFacets(const QString &hold = {}) {
-    server.on("GET", facetsPath).respond([hold](const RecordedRequest &request) {
-      const QUrlQuery query(QString::fromUtf8(request.query()));
-      const QString field = query.queryItemValue(QStringLiteral("field"));
-      const QString q = query.queryItemValue(QStringLiteral("q"));
-      QJsonArray items;
-      for (int i = 1; i <= 3; ++i) {
-        const QString value = field + QString::number(i) + q;
-        items.append(QJsonObject{{"value", value}, {"label", value}, {"n", 10 * i}});
-      }
-      ScriptedReply reply;
-      if (!hold.isEmpty() && field == hold && q.isEmpty()) {
-        reply.action = ScriptedReply::Action::hold;
-      }
-      reply.headers = {{"Content-Type", "application/json"}};
-      reply.body = QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
-      return reply;
-    });
-  }
   FilterGroupView *group(FilterGroupKey key) const { return panel->column()->groupSlot(key); }
   void openGroup(FilterGroupKey key) {
     if (!group(key)->isOpen()) {

@@ -1,5 +1,6 @@
 #include "FilterPanelFixture.h"
 
+#include "leads/filters/FacetList.h"
 #include "leads/filters/FilterColumn.h"
 #include "leads/filters/FilterGroupView.h"
 #include "leads/filters/FollowersFilter.h"
@@ -60,6 +61,42 @@ TEST_P(FilterGroupLookTest, EmailAndCampaignsOpenWithALongLabelAndAHoveredHeader
   settle();
   EXPECT_TRUE(longRow->shownLabel().endsWith(QChar(0x2026)));
   save(QStringLiteral("email-lists"));
+}
+
+TEST_P(FilterGroupLookTest, FacetGroupsOpenLoadingExpandedAndExcluding) {
+  openThemed(searchOf({{"source", "linkedin"},
+                       {"title", "founder|ceo"},
+                       {"xtitle", "intern"},
+                       {"tech", "HubSpot"}}),
+             {}, 1400);
+  serveFacets(QStringLiteral("industry"));
+  store().setOpenGroups(
+      {QStringLiteral("title"), QStringLiteral("tech"), QStringLiteral("industry")});
+  ASSERT_TRUE(waitUntil([&] {
+    FacetList *titles = group(FilterGroupKey::title)->facetList(QStringLiteral("title"));
+    return titles && titles->visibleRows().size() == 5;
+  }));
+  FacetList *titles = group(FilterGroupKey::title)->facetList(QStringLiteral("title"));
+  titles->searchField()->editor()->setFocus();
+  QTest::keyClicks(titles->searchField()->editor(), QStringLiteral("Head of growth"));
+  settle();
+  ASSERT_TRUE(titles->addRow()->isVisibleTo(titles));
+  // The industry list still waits for its first answer: its skeleton shows.
+  save(QStringLiteral("facets-title-tech-industry"));
+
+  store().setOpenGroups({QStringLiteral("company"), QStringLiteral("location")});
+  settle();
+  ASSERT_TRUE(waitUntil([&] {
+    FacetList *states = group(FilterGroupKey::location)->facetList(QStringLiteral("state"));
+    return states && states->isLoaded();
+  }));
+  FacetList *funding = group(FilterGroupKey::company)->facetList(QStringLiteral("funding"));
+  ASSERT_TRUE(funding);
+  funding->moreButton()->click();
+  settle();
+  EXPECT_EQ(funding->visibleRows().size(), LeadWords::funding().size());
+  save(QStringLiteral("facets-company-location"));
+  server.releaseAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FilterGroupLookTest,

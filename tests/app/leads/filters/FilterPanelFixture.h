@@ -12,7 +12,11 @@
 #include "overlays/menus/OverlayHooks.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -93,6 +97,27 @@ protected:
     settle();
   }
 
+  // Facet answers: three values per field, each holding the query when there is one; `hold`
+  // keeps back the answers for that field without a query.
+  void serveFacets(const QString &hold = {}) {
+    server.on("GET", facetsPath).respond([hold](const RecordedRequest &request) {
+      const QUrlQuery query(QString::fromUtf8(request.query()));
+      const QString field = query.queryItemValue(QStringLiteral("field"));
+      const QString q = query.queryItemValue(QStringLiteral("q"));
+      QJsonArray items;
+      for (int i = 1; i <= 3; ++i) {
+        const QString value = field + QString::number(i) + q;
+        items.append(QJsonObject{{"value", value}, {"label", value}, {"n", 10 * i}});
+      }
+      ScriptedReply reply;
+      if (!hold.isEmpty() && field == hold && q.isEmpty()) {
+        reply.action = ScriptedReply::Action::hold;
+      }
+      reply.headers = {{"Content-Type", "application/json"}};
+      reply.body = QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
+      return reply;
+    });
+  }
   qsizetype searches() const { return count("GET", leadsPath); }
   qsizetype poolLoads() const { return count("GET", poolsPath); }
 
