@@ -1,3 +1,5 @@
+#include "leads/filters/FacetList.h"
+#include "leads/filters/FacetRows.h"
 #include "leads/filters/FilterColumn.h"
 #include "leads/filters/FilterGroupKey.h"
 #include "leads/filters/FilterGroupView.h"
@@ -9,7 +11,17 @@
 
 #include "models/leads/LeadSearch.h"
 
+#include "design/controls/VtoTextField.h"
+
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +113,96 @@ void BM_TickToColumnRepaintAllGroupsOpen(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TickToColumnRepaintAllGroupsOpen)->Unit(benchmark::kMillisecond);
+
+FacetRows crowdedFacet(int chosen) {
+  FacetRows rows;
+  rows.hasLoader = true;
+  rows.allowCustom = true;
+  rows.initial = 8;
+  for (int i = 0; i < chosen; ++i) {
+    rows.values.append(QStringLiteral("chosen title %1").arg(i));
+  }
+  for (int i = 0; i < 60; ++i) {
+    rows.items.append({QStringLiteral("loaded title %1").arg(i),
+                       QStringLiteral("Loaded title %1").arg(i), 100 + i});
+  }
+  return rows;
+}
+
+// A facet list's rows over 60 loaded items and 10 000 chosen values. Target: under 5 ms.
+void BM_FacetRowsOverTenThousandChosen(benchmark::State &state) {
+  const FacetRows rows = crowdedFacet(int(state.range(0)));
+  for (auto _ : state) {
+    const QList<FacetPage::Item> all = rows.allRows();
+    const QList<FacetPage::Item> visible = rows.visibleRows(all);
+    benchmark::DoNotOptimize(visible.size());
+  }
+}
+BENCHMARK(BM_FacetRowsOverTenThousandChosen)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// One keystroke in an open job-title list's search box to its repaint. Target: under 16 ms.
+void BM_FacetKeystrokeToRepaint(benchmark::State &state) {
+  LeadsStore store;
+  store.setRailed(false);
+  LeadSearch search;
+  search.values.insert(QStringLiteral("source"), QStringLiteral("linkedin"));
+  search.values.insert(QStringLiteral("title"), QStringLiteral("founder|ceo|cto"));
+  store.results().setSearch(search);
+  store.setOpenGroups({QStringLiteral("title")});
+  LeadsFilterPanel panel(&store);
+  panel.resize(280, 860);
+  panel.show();
+  QApplication::processEvents();
+  FacetList *list = panel.column()->groupSlot(FilterGroupKey::title)->facetList("title");
+  QLineEdit *editor = list->searchField()->editor();
+  bool typed = false;
+  for (auto _ : state) {
+    typed = !typed;
+    if (typed) {
+      editor->insert(QStringLiteral("f"));
+    } else {
+      editor->backspace();
+    }
+    QApplication::processEvents();
+    panel.repaint();
+  }
+}
+BENCHMARK(BM_FacetKeystrokeToRepaint)->Unit(benchmark::kMillisecond);
+
+// One scroll step of the column over a collapsed list showing 10 000 chosen titles: one frame.
+// Target: p99 under 16 ms.
+void BM_ScrollCollapsedTenThousandChosen(benchmark::State &state) {
+  LeadsStore store;
+  store.setRailed(false);
+  LeadSearch search;
+  search.values.insert(QStringLiteral("source"), QStringLiteral("linkedin"));
+  QStringList titles;
+  for (int i = 0; i < 10'000; ++i) {
+    titles << QStringLiteral("chosen title %1").arg(i);
+  }
+  search.values.insert(QStringLiteral("title"), titles.join(LeadSearch::separator()));
+  store.results().setSearch(search);
+  store.setOpenGroups({QStringLiteral("title")});
+  LeadsFilterPanel panel(&store);
+  panel.resize(280, 860);
+  panel.show();
+  QApplication::processEvents();
+  QScrollBar *bar = panel.column()->scrollArea()->verticalScrollBar();
+  int step = 0;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    bar->setValue((step += 97) % std::max(1, bar->maximum()));
+    panel.repaint();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    frames.push_back(took.count() * 1000);
+  }
+  std::sort(frames.begin(), frames.end());
+  state.counters["p99_ms"] =
+      frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+}
+BENCHMARK(BM_ScrollCollapsedTenThousandChosen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
