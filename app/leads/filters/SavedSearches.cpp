@@ -422,6 +422,10 @@ ArchivedSearchesModal::ArchivedSearchesModal(LeadsStore *store, AppModel *model,
   if (store_) {
     connect(store_, &LeadsStore::archivedSavedChanged, this, &ArchivedSearchesModal::rebuild);
   }
+  if (model_) {
+    connect(model_->overlays(), &Overlays::modalChanged, this,
+            &ArchivedSearchesModal::followDisplay);
+  }
   rebuild();
 }
 
@@ -537,8 +541,17 @@ void ArchivedSearchesModal::confirmDeleteForGood(const SavedSearch &entry) {
   });
 }
 
-void ArchivedSearchesModal::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
+void ArchivedSearchesModal::followDisplay() {
+  const auto &shown = model_ ? model_->overlays()->modal() : std::nullopt;
+  const bool onDisplay = shown && shown->content() == this;
+  if (onDisplay == onDisplay_) {
+    return;
+  }
+  onDisplay_ = onDisplay;
+  if (!onDisplay_) {
+    return;
+  }
+  // Each time it comes on screen, also back from a confirmation over it.
   const QPointer<LeadsStore> store = store_;
   load_ = TaskHandle::start([store](CancelToken cancel) -> QCoro::Task<> {
     if (!store) {

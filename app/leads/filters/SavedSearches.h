@@ -104,7 +104,7 @@ private:
 
 // The body of "Archived searches": each deleted saved search with the day it goes for good, to
 // restore or delete for good; "Nothing archived" when there is none. It loads the archive
-// each time it comes on screen.
+// each time it comes on display, also when it comes back from a confirmation over it.
 class ArchivedSearchesModal final : public QWidget {
   Q_OBJECT
 
@@ -123,15 +123,15 @@ public:
   void restore(const SavedSearch &entry);
   void confirmDeleteForGood(const SavedSearch &entry);
 
-protected:
-  void showEvent(QShowEvent *event) override;
-
 private:
   void rebuild();
+  // Loads the archive each time the modal comes on display.
+  void followDisplay();
 
   QPointer<LeadsStore> store_;
   QPointer<AppModel> model_;
   std::optional<QString> working_;
+  bool onDisplay_ = false;
   QList<QString> shownIds_;
   QWidget *body_;
   QPointer<QWidget> empty_;
