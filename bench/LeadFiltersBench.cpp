@@ -5,6 +5,8 @@
 #include "leads/filters/FilterGroupView.h"
 #include "leads/filters/LeadChips.h"
 #include "leads/filters/LeadsFilterPanel.h"
+#include "leads/filters/SavedSearchActions.h"
+#include "leads/filters/SavedSearches.h"
 
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
@@ -203,6 +205,56 @@ void BM_ScrollCollapsedTenThousandChosen(benchmark::State &state) {
       frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
 }
 BENCHMARK(BM_ScrollCollapsedTenThousandChosen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+QList<SavedSearch> manySaved(int count, bool archived) {
+  QList<SavedSearch> out;
+  for (int i = 0; i < count; ++i) {
+    SavedSearch entry;
+    entry.id = QStringLiteral("s%1").arg(i);
+    entry.name = QStringLiteral("Saved search %1").arg(i);
+    entry.search = {{QStringLiteral("title"), QStringLiteral("title %1").arg(i)},
+                    {QStringLiteral("country"), QStringLiteral("France")}};
+    entry.updatedAt = QStringLiteral("2026-03-01");
+    if (archived) {
+      entry.archivedAt = QStringLiteral("2026-03-01T10:00:00Z");
+    }
+    out.append(entry);
+  }
+  return out;
+}
+
+// With 1 000 saved searches, the one on screen (the last) and the menu's entries. Target:
+// under 2 ms.
+void BM_SavedSearchMenuOverAThousand(benchmark::State &state) {
+  LeadsStore store;
+  store.setSaved(manySaved(int(state.range(0)), false));
+  store.setArchivedSaved(manySaved(3, true));
+  LeadSearch search;
+  search.values = store.saved().constLast().search;
+  store.results().setSearch(search);
+  SavedSearchesMenu menu(&store);
+  for (auto _ : state) {
+    const std::optional<SavedSearch> current = SavedSearchActions::currentSaved(store);
+    const QList<VtoMenuItem> entries = menu.entries();
+    benchmark::DoNotOptimize(current.has_value());
+    benchmark::DoNotOptimize(entries.size());
+  }
+}
+BENCHMARK(BM_SavedSearchMenuOverAThousand)->Arg(1'000)->Unit(benchmark::kMillisecond);
+
+// The archive modal with 1 000 rows built and painted once. Target: under 50 ms.
+void BM_ArchiveWithAThousandRows(benchmark::State &state) {
+  LeadsStore store;
+  store.setArchivedSaved(manySaved(int(state.range(0)), true));
+  for (auto _ : state) {
+    ArchivedSearchesModal modal(&store, nullptr);
+    modal.resize(472, 420);
+    modal.show();
+    QApplication::processEvents();
+    modal.repaint();
+  }
+}
+BENCHMARK(BM_ArchiveWithAThousandRows)->Arg(1'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -119,17 +119,19 @@ public:
                               TooltipPlacement::bottom);
     row->addWidget(restore);
     row->addWidget(purge);
-    dim_ = new QGraphicsOpacityEffect(this);
-    dim_->setOpacity(1);
-    dim_->setEnabled(false);
-    setGraphicsEffect(dim_);
   }
 
+  // Only a working row carries the effect: a thousand rows paint without one.
   void setWorking(bool working) {
-    dim_->setEnabled(working);
-    dim_->setOpacity(working ? savedSearchesWorkingOpacity : 1);
+    if (working && !graphicsEffect()) {
+      auto *dim = new QGraphicsOpacityEffect(this);
+      dim->setOpacity(savedSearchesWorkingOpacity);
+      setGraphicsEffect(dim);
+    } else if (!working && graphicsEffect()) {
+      setGraphicsEffect(nullptr);
+    }
   }
-  bool isDimmed() const { return dim_->isEnabled(); }
+  bool isDimmed() const { return graphicsEffect() != nullptr; }
 
   VtoIconButton *restore;
   VtoIconButton *purge;
@@ -139,9 +141,6 @@ protected:
     QPainter painter(this);
     hairline(painter, rect(), resolved(Palette::borderSubtle, this), Edge::bottom);
   }
-
-private:
-  QGraphicsOpacityEffect *dim_;
 };
 
 } // namespace
