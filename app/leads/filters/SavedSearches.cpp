@@ -29,11 +29,16 @@
 #include "overlays/images/Graphemes.h"
 #include "overlays/menus/VtoMenuButton.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -92,55 +97,148 @@ private:
   bool open_ = false;
 };
 
-// One archived entry: name and purge day, Restore and Delete for good, a hairline below.
-class ArchivedSearchRow final : public QWidget {
+TypeSpec archivedSearchNameType() {
+  TypeSpec type = Tokens::Typography::small;
+  type.weight = QFont::Medium;
+  return type;
+}
+
+// The archived entries, painted: name and purge day, Restore and Delete for good, a hairline
+// below, the working row at half opacity. Only the row under the pointer holds the real
+// buttons; the others show a picture of them, so a thousand rows make two buttons.
+class ArchivedSearchRows final : public QWidget {
 public:
-  ArchivedSearchRow(const SavedSearch &entry, QWidget *parent) : QWidget(parent) {
-    setObjectName(entry.id);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, savedSearchesRowPadding, 0, savedSearchesRowPadding);
-    row->setSpacing(savedSearchesRowSpacing);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    TypeSpec nameType = Tokens::Typography::small;
-    nameType.weight = QFont::Medium;
-    texts->addWidget(
-        new TextBlock(entry.name, vtoText(nameType, Palette::textPrimary), false, Qt::AlignLeft));
-    texts->addWidget(new TextBlock(
-        QStringLiteral("Goes for good on ") + LeadListsTab::goesForGood(entry.archivedAt),
-        vtoText(Tokens::Typography::caption, Palette::textMuted), false, Qt::AlignLeft));
-    row->addLayout(texts, 1);
-    row->addSpacing(8);
-    restore = new VtoIconButton(QStringLiteral("Restore"), Icons::archiveRestore.toString(),
-                                ButtonVariant::secondary, ButtonSize::sm, false,
-                                TooltipPlacement::bottom);
-    purge = new VtoIconButton(QStringLiteral("Delete for good"), Icons::trash.toString(),
-                              ButtonVariant::dangerOutline, ButtonSize::sm, false,
-                              TooltipPlacement::bottom);
-    row->addWidget(restore);
-    row->addWidget(purge);
+  using Pick = std::function<void(const SavedSearch &)>;
+
+  ArchivedSearchRows(Pick restore, Pick purge, QWidget *parent)
+      : QWidget(parent), onRestore_(std::move(restore)), onPurge_(std::move(purge)) {
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    restore_ = new VtoIconButton(QStringLiteral("Restore"), Icons::archiveRestore.toString(),
+                                 ButtonVariant::secondary, ButtonSize::sm, false,
+                                 TooltipPlacement::bottom, this);
+    purge_ = new VtoIconButton(QStringLiteral("Delete for good"), Icons::trash.toString(),
+                               ButtonVariant::dangerOutline, ButtonSize::sm, false,
+                               TooltipPlacement::bottom, this);
+    restore_->hide();
+    purge_->hide();
+    connect(restore_, &QAbstractButton::clicked, this, [this] { pick(onRestore_); });
+    connect(purge_, &QAbstractButton::clicked, this, [this] { pick(onPurge_); });
   }
 
-  // Only a working row carries the effect: a thousand rows paint without one.
-  void setWorking(bool working) {
-    if (working && !graphicsEffect()) {
-      auto *dim = new QGraphicsOpacityEffect(this);
-      dim->setOpacity(savedSearchesWorkingOpacity);
-      setGraphicsEffect(dim);
-    } else if (!working && graphicsEffect()) {
-      setGraphicsEffect(nullptr);
+  static double rowHeight() {
+    return 2 * savedSearchesRowPadding + vtoText(archivedSearchNameType()).height() + 2 +
+           vtoText(Tokens::Typography::caption).height();
+  }
+
+  void setEntries(const QList<SavedSearch> &entries) {
+    entries_ = entries;
+    days_.clear();
+    for (const SavedSearch &entry : entries_) {
+      days_.append(QStringLiteral("Goes for good on ") +
+                   LeadListsTab::goesForGood(entry.archivedAt));
     }
+    setFixedHeight(int(std::ceil(double(entries_.size()) * rowHeight())));
+    hover(-1);
+    update();
   }
-  bool isDimmed() const { return graphicsEffect() != nullptr; }
+  void setWorking(const std::optional<QString> &id) {
+    working_ = id;
+    update();
+  }
+  const QList<SavedSearch> &entries() const { return entries_; }
+  bool dims(const QString &id) const { return working_ == id; }
 
-  VtoIconButton *restore;
-  VtoIconButton *purge;
+  QSize sizeHint() const override { return QSize(400, height()); }
 
 protected:
-  void paintEvent(QPaintEvent *) override {
+  void paintEvent(QPaintEvent *event) override {
     QPainter painter(this);
-    hairline(painter, rect(), resolved(Palette::borderSubtle, this), Edge::bottom);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double h = rowHeight();
+    const ColorScheme scheme = schemeFor(this);
+    if (!shots_ || shotScheme_ != scheme) {
+      shots_ = std::pair{restore_->grab(), purge_->grab()};
+      shotScheme_ = scheme;
+    }
+    const qsizetype first = std::max<qsizetype>(0, qsizetype(event->rect().top() / h));
+    const qsizetype last =
+        std::min<qsizetype>(entries_.size() - 1, qsizetype(event->rect().bottom() / h));
+    const VtoTextStyle name = vtoText(archivedSearchNameType(), Palette::textPrimary);
+    const VtoTextStyle day = vtoText(Tokens::Typography::caption, Palette::textMuted);
+    for (qsizetype i = first; i <= last; ++i) {
+      const QRectF row(0, double(i) * h, width(), h);
+      painter.setOpacity(working_ == entries_[i].id ? savedSearchesWorkingOpacity : 1);
+      const double textRight = buttonsLeft() - savedSearchesRowSpacing - 8;
+      name.draw(painter, QRectF(0, row.top() + savedSearchesRowPadding, textRight, name.height()),
+                entries_[i].name, scheme);
+      day.draw(painter,
+               QRectF(0, row.top() + savedSearchesRowPadding + name.height() + 2, textRight,
+                      day.height()),
+               days_[i], scheme);
+      if (i != hovered_) {
+        painter.drawPixmap(restoreAt(i), shots_->first);
+        painter.drawPixmap(purgeAt(i), shots_->second);
+      }
+      hairline(painter, row.toRect(), resolved(Palette::borderSubtle, this), Edge::bottom);
+    }
   }
+  void mouseMoveEvent(QMouseEvent *event) override {
+    const qsizetype row = qsizetype(event->position().y() / rowHeight());
+    hover(row >= 0 && row < entries_.size() ? row : -1);
+  }
+  void leaveEvent(QEvent *) override {
+    if (!restore_->underMouse() && !purge_->underMouse()) {
+      hover(-1);
+    }
+  }
+
+private:
+  double buttonsLeft() const {
+    return width() - restore_->sizeHint().width() - savedSearchesRowSpacing -
+           purge_->sizeHint().width();
+  }
+  QPoint restoreAt(qsizetype row) const {
+    return QPoint(int(buttonsLeft()), int(double(row) * rowHeight() +
+                                          (rowHeight() - restore_->sizeHint().height()) / 2));
+  }
+  QPoint purgeAt(qsizetype row) const {
+    return QPoint(int(width() - purge_->sizeHint().width()),
+                  int(double(row) * rowHeight() + (rowHeight() - purge_->sizeHint().height()) / 2));
+  }
+  void hover(qsizetype row) {
+    if (row == hovered_) {
+      return;
+    }
+    hovered_ = row;
+    const bool shown = hovered_ >= 0 && hovered_ < entries_.size();
+    if (shown) {
+      restore_->resize(restore_->sizeHint());
+      purge_->resize(purge_->sizeHint());
+      restore_->move(restoreAt(hovered_));
+      purge_->move(purgeAt(hovered_));
+    }
+    restore_->setVisible(shown);
+    purge_->setVisible(shown);
+    update();
+  }
+  void pick(const Pick &action) {
+    if (hovered_ >= 0 && hovered_ < entries_.size() && action) {
+      const SavedSearch entry = entries_[hovered_];
+      action(entry);
+    }
+  }
+
+  Pick onRestore_;
+  Pick onPurge_;
+  VtoIconButton *restore_;
+  VtoIconButton *purge_;
+  QList<SavedSearch> entries_;
+  QList<QString> days_;
+  std::optional<QString> working_;
+  qsizetype hovered_ = -1;
+  std::optional<std::pair<QPixmap, QPixmap>> shots_;
+  ColorScheme shotScheme_ = ColorScheme::light;
 };
 
 } // namespace
@@ -430,66 +528,67 @@ ArchivedSearchesModal::ArchivedSearchesModal(LeadsStore *store, AppModel *model,
 
 ArchivedSearchesModal::~ArchivedSearchesModal() = default;
 
-QWidget *ArchivedSearchesModal::row(const QString &id) const {
-  if (!scroll_) {
-    return nullptr;
+bool ArchivedSearchesModal::showsRow(const QString &id) const {
+  if (!rows_) {
+    return false;
   }
-  for (auto *row : scroll_->content()->findChildren<ArchivedSearchRow *>()) {
-    if (row->objectName() == id) {
-      return row;
-    }
-  }
-  return nullptr;
+  const QList<SavedSearch> &entries = static_cast<ArchivedSearchRows *>(rows_.data())->entries();
+  return std::any_of(entries.cbegin(), entries.cend(),
+                     [&id](const SavedSearch &entry) { return entry.id == id; });
+}
+
+bool ArchivedSearchesModal::dimsRow(const QString &id) const {
+  return rows_ && static_cast<ArchivedSearchRows *>(rows_.data())->dims(id);
 }
 
 void ArchivedSearchesModal::rebuild() {
-  const QList<SavedSearch> entries = store_ ? store_->archivedSaved() : QList<SavedSearch>{};
-  QList<QString> ids;
-  for (const SavedSearch &entry : entries) {
-    ids.append(entry.id + QLatin1Char('\n') + entry.name + QLatin1Char('\n') +
-               entry.archivedAt.value_or(QString()));
+  QList<SavedSearch> entries = store_ ? store_->archivedSaved() : QList<SavedSearch>{};
+  // The store takes a restoring entry out at once; its row stays, dimmed, until the restore
+  // has ended.
+  if (working_ && restoring_ &&
+      std::none_of(entries.cbegin(), entries.cend(),
+                   [this](const SavedSearch &entry) { return entry.id == *working_; })) {
+    entries.insert(std::min(restoringAt_, entries.size()), *restoring_);
   }
-  if (ids == shownIds_ && (empty_ || scroll_)) {
+  if (entries.isEmpty()) {
+    if (scroll_) {
+      scroll_->deleteLater();
+      scroll_ = nullptr;
+      rows_ = nullptr;
+    }
+    if (!empty_) {
+      empty_ = new VtoEmptyState(Icons::archive.toString(), QStringLiteral("Nothing archived"),
+                                 QStringLiteral("Deleted searches land here, ready to restore."),
+                                 nullptr, body_);
+      body_->layout()->addWidget(empty_);
+    }
     return;
   }
-  shownIds_ = ids;
   if (empty_) {
     empty_->deleteLater();
     empty_ = nullptr;
   }
-  if (scroll_) {
-    scroll_->deleteLater();
-    scroll_ = nullptr;
+  if (!scroll_) {
+    const QPointer<ArchivedSearchesModal> self(this);
+    auto *rows = new ArchivedSearchRows(
+        [self](const SavedSearch &entry) {
+          if (self) {
+            self->restore(entry);
+          }
+        },
+        [self](const SavedSearch &entry) {
+          if (self) {
+            self->confirmDeleteForGood(entry);
+          }
+        },
+        nullptr);
+    rows_ = rows;
+    scroll_ = new ModalScroll(listAtMost, rows, body_);
+    body_->layout()->addWidget(scroll_);
   }
-  if (entries.isEmpty()) {
-    empty_ = new VtoEmptyState(Icons::archive.toString(), QStringLiteral("Nothing archived"),
-                               QStringLiteral("Deleted searches land here, ready to restore."),
-                               nullptr, body_);
-    body_->layout()->addWidget(empty_);
-    return;
-  }
-  auto *list = new QWidget;
-  auto *rows = new QVBoxLayout(list);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(0);
-  const QPointer<ArchivedSearchesModal> self(this);
-  for (const SavedSearch &entry : entries) {
-    auto *row = new ArchivedSearchRow(entry, list);
-    row->setWorking(working_ == entry.id);
-    connect(row->restore, &QAbstractButton::clicked, this, [self, entry] {
-      if (self) {
-        self->restore(entry);
-      }
-    });
-    connect(row->purge, &QAbstractButton::clicked, this, [self, entry] {
-      if (self) {
-        self->confirmDeleteForGood(entry);
-      }
-    });
-    rows->addWidget(row);
-  }
-  scroll_ = new ModalScroll(listAtMost, list, body_);
-  body_->layout()->addWidget(scroll_);
+  auto *rows = static_cast<ArchivedSearchRows *>(rows_.data());
+  rows->setEntries(entries);
+  rows->setWorking(working_);
 }
 
 void ArchivedSearchesModal::restore(const SavedSearch &entry) {
@@ -497,8 +596,16 @@ void ArchivedSearchesModal::restore(const SavedSearch &entry) {
     return;
   }
   working_ = entry.id;
-  if (auto *shown = static_cast<ArchivedSearchRow *>(row(entry.id))) {
-    shown->setWorking(true);
+  restoring_ = entry;
+  restoringAt_ = 0;
+  if (rows_) {
+    const QList<SavedSearch> &shown = static_cast<ArchivedSearchRows *>(rows_.data())->entries();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (shown[i].id == entry.id) {
+        restoringAt_ = i;
+      }
+    }
+    static_cast<ArchivedSearchRows *>(rows_.data())->setWorking(working_);
   }
   const QPointer<ArchivedSearchesModal> self(this);
   const QPointer<LeadsStore> store = store_;
@@ -509,9 +616,8 @@ void ArchivedSearchesModal::restore(const SavedSearch &entry) {
       co_return;
     }
     self->working_.reset();
-    if (auto *shown = static_cast<ArchivedSearchRow *>(self->row(entry.id))) {
-      shown->setWorking(false);
-    }
+    self->restoring_.reset();
+    self->rebuild();
   });
 }
 

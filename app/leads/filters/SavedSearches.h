@@ -116,8 +116,9 @@ public:
 
   // The id of the row being restored.
   const std::optional<QString> &working() const { return working_; }
-  // The rows on screen by entry id.
-  QWidget *row(const QString &id) const;
+  // Whether the row of entry `id` is on screen, and drawn at half opacity.
+  bool showsRow(const QString &id) const;
+  bool dimsRow(const QString &id) const;
   QWidget *emptyState() const { return empty_; }
 
   void restore(const SavedSearch &entry);
@@ -131,11 +132,14 @@ private:
   QPointer<LeadsStore> store_;
   QPointer<AppModel> model_;
   std::optional<QString> working_;
+  // The entry being restored and where its row stood.
+  std::optional<SavedSearch> restoring_;
+  qsizetype restoringAt_ = 0;
   bool onDisplay_ = false;
-  QList<QString> shownIds_;
   QWidget *body_;
   QPointer<QWidget> empty_;
   QPointer<ModalScroll> scroll_;
+  QPointer<QWidget> rows_;
   TaskHandle load_;
 };
 

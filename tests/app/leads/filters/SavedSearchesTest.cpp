@@ -317,6 +317,8 @@ TEST_F(SavedSearchesTest, DeleteOffersUndoAndAFailedOneComesBackAtOnce) {
   ASSERT_TRUE(undo.hasAction());
   model->toasts()->runAction(undo.id);
   ASSERT_TRUE(waitUntil([&] { return sentCount("POST", savedPath + "/s3/restore") == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return idsOf(store().saved()).contains("s3"); }));
+  drain();
 
   // Refused, with the reload failing too: back at once, where it stood.
   server.on("DELETE", savedPath + "/s1").json(500, QJsonObject{{"title", "Nope"}});
@@ -373,7 +375,7 @@ TEST_F(SavedSearchesTest, TheArchiveRestoresWithADimmedRowAndComesBackAfterACanc
   settle();
   auto *archive = shownModal<ArchivedSearchesModal>();
   ASSERT_TRUE(archive);
-  ASSERT_TRUE(archive->row("a1"));
+  ASSERT_TRUE(archive->showsRow("a1"));
   const qsizetype loads = sentCount("GET", savedPath);
 
   // Delete for good, cancelled: the archive comes back, nothing deleted, its list fetched.
@@ -391,10 +393,12 @@ TEST_F(SavedSearchesTest, TheArchiveRestoresWithADimmedRowAndComesBackAfterACanc
   archive->restore(store().archivedSaved()[0]);
   settle();
   EXPECT_EQ(archive->working(), QStringLiteral("a1"));
+  EXPECT_TRUE(archive->dimsRow("a1"));
   server.on("GET", archivedPath).json(200, pageOf({}));
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return !archive->working(); }));
+  EXPECT_FALSE(archive->dimsRow("a1"));
   ASSERT_TRUE(waitUntil([&] { return archive->emptyState() != nullptr; }));
 }
 
