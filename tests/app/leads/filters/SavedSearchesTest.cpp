@@ -9,6 +9,7 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoTextField.h"
+#include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/menus/TooltipModifier.h"
@@ -416,6 +417,76 @@ TEST_F(SavedSearchesTest, AnArchiveGoneMidRestoreIsClean) {
   server.releaseAll();
   drain();
 }
+
+} // namespace savedsearchestest
+} // namespace vto::test
+
+namespace vto::test {
+namespace savedsearchestest {
+
+// Pictures of the menu and its modals over the column, in both schemes.
+class SavedSearchesLookTest : public SavedSearchesTest,
+                              public ::testing::WithParamInterface<ColorScheme> {
+protected:
+  void TearDown() override {
+    host.reset();
+    SavedSearchesTest::TearDown();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  }
+  void shoot(const QString &name) {
+    settle();
+    const QString scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
+    EXPECT_TRUE(host->grab().toImage().save(
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("filters-saved-%1-%2.png").arg(name, scheme))));
+  }
+  std::unique_ptr<OverlayHost> host;
+};
+
+TEST_P(SavedSearchesLookTest, MenuSaveModalAndArchive) {
+  openWithSaved(searchOf({{"country", "France"}}));
+  ThemeEnvironment::shared().setPreferredScheme(GetParam());
+  host = std::make_unique<OverlayHost>(*model->overlays(), *model->toasts());
+  auto *ground = new FilterPanelGround;
+  auto *layout = new QVBoxLayout(ground);
+  layout->setContentsMargins(16, 16, 16, 16);
+  auto *shown = new LeadsFilterPanel(&store(), ground);
+  layout->addWidget(shown, 0, Qt::AlignLeft);
+  host->setContent(ground);
+  host->resize(760, 640);
+  host->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+  settle();
+  shown->column()->savedSearchesMenu()->button()->click();
+  shoot("menu-current");
+  model->overlays()->closeMenu();
+
+  results().setSearch(searchOf({{"title", "vp"}}));
+  SavedSearchesMenu::presentSave(&store());
+  settle();
+  auto *modal = shownModal<SaveSearchModal>();
+  ASSERT_TRUE(modal);
+  QTest::keyClicks(modal->nameField()->editor(), QStringLiteral("twin "));
+  shoot("save-hint");
+  model->overlays()->dismiss();
+
+  SavedSearchesMenu::presentArchive(&store());
+  shoot("archive");
+  store().setArchivedSaved({});
+  shoot("archive-empty");
+  model->overlays()->dismiss();
+  store().setSaved({});
+  shown->column()->savedSearchesMenu()->button()->click();
+  shoot("menu-empty");
+  model->overlays()->closeMenu();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SavedSearchesLookTest,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto &info) {
+                           return info.param == ColorScheme::dark ? std::string("dark")
+                                                                  : std::string("light");
+                         });
 
 } // namespace savedsearchestest
 } // namespace vto::test
