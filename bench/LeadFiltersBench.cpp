@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -142,20 +143,26 @@ void BM_FacetRowsOverTenThousandChosen(benchmark::State &state) {
 }
 BENCHMARK(BM_FacetRowsOverTenThousandChosen)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// One keystroke in an open job-title list's search box to its repaint. Target: under 16 ms.
-void BM_FacetKeystrokeToRepaint(benchmark::State &state) {
-  LeadsStore store;
+// The column on screen under LinkedIn with the job-title group open holding `titles`.
+std::unique_ptr<LeadsFilterPanel> showTitles(LeadsStore &store, const QString &titles) {
   store.setRailed(false);
   LeadSearch search;
   search.values.insert(QStringLiteral("source"), QStringLiteral("linkedin"));
-  search.values.insert(QStringLiteral("title"), QStringLiteral("founder|ceo|cto"));
+  search.values.insert(QStringLiteral("title"), titles);
   store.results().setSearch(search);
   store.setOpenGroups({QStringLiteral("title")});
-  LeadsFilterPanel panel(&store);
-  panel.resize(280, 860);
-  panel.show();
+  auto panel = std::make_unique<LeadsFilterPanel>(&store);
+  panel->resize(280, 860);
+  panel->show();
   QApplication::processEvents();
-  FacetList *list = panel.column()->groupSlot(FilterGroupKey::title)->facetList("title");
+  return panel;
+}
+
+// One keystroke in an open job-title list's search box to its repaint. Target: under 16 ms.
+void BM_FacetKeystrokeToRepaint(benchmark::State &state) {
+  LeadsStore store;
+  const auto panel = showTitles(store, QStringLiteral("founder|ceo|cto"));
+  FacetList *list = panel->column()->groupSlot(FilterGroupKey::title)->facetList("title");
   QLineEdit *editor = list->searchField()->editor();
   bool typed = false;
   for (auto _ : state) {
@@ -166,7 +173,7 @@ void BM_FacetKeystrokeToRepaint(benchmark::State &state) {
       editor->backspace();
     }
     QApplication::processEvents();
-    panel.repaint();
+    panel->repaint();
   }
 }
 BENCHMARK(BM_FacetKeystrokeToRepaint)->Unit(benchmark::kMillisecond);
@@ -174,28 +181,19 @@ BENCHMARK(BM_FacetKeystrokeToRepaint)->Unit(benchmark::kMillisecond);
 // One scroll step of the column over a collapsed list showing 10 000 chosen titles: one frame.
 // Target: p99 under 16 ms.
 void BM_ScrollCollapsedTenThousandChosen(benchmark::State &state) {
-  LeadsStore store;
-  store.setRailed(false);
-  LeadSearch search;
-  search.values.insert(QStringLiteral("source"), QStringLiteral("linkedin"));
   QStringList titles;
   for (int i = 0; i < 10'000; ++i) {
     titles << QStringLiteral("chosen title %1").arg(i);
   }
-  search.values.insert(QStringLiteral("title"), titles.join(LeadSearch::separator()));
-  store.results().setSearch(search);
-  store.setOpenGroups({QStringLiteral("title")});
-  LeadsFilterPanel panel(&store);
-  panel.resize(280, 860);
-  panel.show();
-  QApplication::processEvents();
-  QScrollBar *bar = panel.column()->scrollArea()->verticalScrollBar();
+  LeadsStore store;
+  const auto panel = showTitles(store, titles.join(LeadSearch::separator()));
+  QScrollBar *bar = panel->column()->scrollArea()->verticalScrollBar();
   int step = 0;
   std::vector<double> frames;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     bar->setValue((step += 97) % std::max(1, bar->maximum()));
-    panel.repaint();
+    panel->repaint();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
     frames.push_back(took.count() * 1000);

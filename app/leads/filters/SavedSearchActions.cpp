@@ -66,6 +66,32 @@ QCoro::Task<> savedSearchReloadBoth(QPointer<LeadsStore> store, CancelToken canc
   co_await archived;
 }
 
+// Takes the entry out of the archive at once and sends `request`; a refusal is reported as
+// "Couldn’t VERB “NAME”.". False when the store or its session went meanwhile.
+template <typename Answer>
+QCoro::Task<bool> savedSearchFromArchive(QPointer<LeadsStore> store, SavedSearch entry,
+                                         APIRequest<Answer> request, QString verb,
+                                         CancelToken cancel) {
+  const QPointer<WorkspaceSession> session = savedSearchSession(store);
+  if (!session) {
+    co_return false;
+  }
+  QList<SavedSearch> archived = store->archivedSaved();
+  if (savedSearchTake(archived, entry.id)) {
+    store->setArchivedSaved(archived);
+  }
+  auto sending = savedSearchSend(session, std::move(request), cancel);
+  const auto answer = co_await sending;
+  if (!store || !savedSearchSession(store)) {
+    co_return false;
+  }
+  if (!answer) {
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t ") + verb + QLatin1Char(' ') +
+                                        savedSearchQuoted(entry.name) + '.');
+  }
+  co_return true;
+}
+
 } // namespace
 
 namespace SavedSearchActions {
@@ -158,22 +184,10 @@ QCoro::Task<> deleteSaved(QPointer<LeadsStore> store, SavedSearch entry, CancelT
 }
 
 QCoro::Task<> restoreSaved(QPointer<LeadsStore> store, SavedSearch entry, CancelToken cancel) {
-  const QPointer<WorkspaceSession> session = savedSearchSession(store);
-  if (!session) {
+  auto changing = savedSearchFromArchive(store, entry, Requests::restoreSavedSearch(entry.id),
+                                         QStringLiteral("restore"), cancel);
+  if (!co_await changing) {
     co_return;
-  }
-  QList<SavedSearch> archived = store->archivedSaved();
-  if (savedSearchTake(archived, entry.id)) {
-    store->setArchivedSaved(archived);
-  }
-  auto sending = savedSearchSend(session, Requests::restoreSavedSearch(entry.id), cancel);
-  const auto answer = co_await sending;
-  if (!store || !savedSearchSession(store)) {
-    co_return;
-  }
-  if (!answer) {
-    session->report(answer.error(),
-                    QStringLiteral("Couldn\u2019t restore ") + savedSearchQuoted(entry.name) + '.');
   }
   auto reloading = savedSearchReloadBoth(store, cancel);
   co_await reloading;
@@ -181,22 +195,10 @@ QCoro::Task<> restoreSaved(QPointer<LeadsStore> store, SavedSearch entry, Cancel
 
 QCoro::Task<> deleteSavedForGood(QPointer<LeadsStore> store, SavedSearch entry,
                                  CancelToken cancel) {
-  const QPointer<WorkspaceSession> session = savedSearchSession(store);
-  if (!session) {
+  auto changing = savedSearchFromArchive(store, entry, Requests::deleteSavedSearch(entry.id, true),
+                                         QStringLiteral("delete"), cancel);
+  if (!co_await changing) {
     co_return;
-  }
-  QList<SavedSearch> archived = store->archivedSaved();
-  if (savedSearchTake(archived, entry.id)) {
-    store->setArchivedSaved(archived);
-  }
-  auto sending = savedSearchSend(session, Requests::deleteSavedSearch(entry.id, true), cancel);
-  const auto answer = co_await sending;
-  if (!store || !savedSearchSession(store)) {
-    co_return;
-  }
-  if (!answer) {
-    session->report(answer.error(),
-                    QStringLiteral("Couldn\u2019t delete ") + savedSearchQuoted(entry.name) + '.');
   }
   auto reloading = store->loadArchivedSaved(cancel);
   co_await reloading;

@@ -18,20 +18,10 @@ namespace vto::test {
 namespace filtergrouplooktest {
 
 // Pictures of the groups' fields in both schemes.
-class FilterGroupLookTest : public FilterPanelFixture,
-                            public ::testing::WithParamInterface<ColorScheme> {
+class FilterGroupLookTest : public ThemedPanelFixture {
 protected:
-  void SetUp() override {
-    FilterPanelFixture::SetUp();
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-  }
-  void TearDown() override {
-    FilterPanelFixture::TearDown();
-    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-  }
-  void openThemed(const LeadSearch &search, const QSet<QString> &groups, int height = 1000) {
-    open(search, height);
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+  void openWithGroups(const LeadSearch &search, const QSet<QString> &groups, int height = 1000) {
+    openThemed(search, height);
     store().setOpenGroups(groups);
     settle();
   }
@@ -39,8 +29,8 @@ protected:
 };
 
 TEST_P(FilterGroupLookTest, FollowersAndMoreOpenWithAMessage) {
-  openThemed(searchOf({{"followersMin", "10000"}, {"hasPhone", "1"}, {"domain", "acme.com"}}),
-             {QStringLiteral("followers"), QStringLiteral("more")});
+  openWithGroups(searchOf({{"followersMin", "10000"}, {"hasPhone", "1"}, {"domain", "acme.com"}}),
+                 {QStringLiteral("followers"), QStringLiteral("more")});
   auto *followers = group(FilterGroupKey::followers)->body()->findChild<FollowersFilter *>();
   ASSERT_TRUE(followers);
   followers->maxField()->editor()->setFocus();
@@ -49,8 +39,8 @@ TEST_P(FilterGroupLookTest, FollowersAndMoreOpenWithAMessage) {
 }
 
 TEST_P(FilterGroupLookTest, EmailAndCampaignsOpenWithALongLabelAndAHoveredHeader) {
-  openThemed(searchOf({{"esp", "google"}, {"xverification", "catch_all"}, {"campaign", "any"}}),
-             {QStringLiteral("email"), QStringLiteral("lists")});
+  openWithGroups(searchOf({{"esp", "google"}, {"xverification", "catch_all"}, {"campaign", "any"}}),
+                 {QStringLiteral("email"), QStringLiteral("lists")});
   FilterGroupView *email = group(FilterGroupKey::email);
   QEnterEvent enter(QPointF(4, 4), email->header()->mapToGlobal(QPointF(4, 4)),
                     email->header()->mapToGlobal(QPointF(4, 4)));
@@ -64,11 +54,11 @@ TEST_P(FilterGroupLookTest, EmailAndCampaignsOpenWithALongLabelAndAHoveredHeader
 }
 
 TEST_P(FilterGroupLookTest, FacetGroupsOpenLoadingExpandedAndExcluding) {
-  openThemed(searchOf({{"source", "linkedin"},
-                       {"title", "founder|ceo"},
-                       {"xtitle", "intern"},
-                       {"tech", "HubSpot"}}),
-             {}, 1400);
+  openWithGroups(searchOf({{"source", "linkedin"},
+                           {"title", "founder|ceo"},
+                           {"xtitle", "intern"},
+                           {"tech", "HubSpot"}}),
+                 {}, 1400);
   serveFacets(QStringLiteral("industry"));
   store().setOpenGroups(
       {QStringLiteral("title"), QStringLiteral("tech"), QStringLiteral("industry")});

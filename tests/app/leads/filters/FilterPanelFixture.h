@@ -21,6 +21,8 @@
 
 #include <chrono>
 
+#include <gtest/gtest.h>
+
 namespace vto::test {
 
 // The page's ground behind the card, so pictures show it as the app does.
@@ -142,6 +144,26 @@ protected:
   double now = 0;
   std::unique_ptr<QWidget> ground;
   LeadsFilterPanel *panel = nullptr;
+};
+
+// The panel fixture in the scheme the test runs with, for pictures in both.
+class ThemedPanelFixture : public FilterPanelFixture,
+                           public ::testing::WithParamInterface<ColorScheme> {
+protected:
+  void SetUp() override {
+    FilterPanelFixture::SetUp();
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+  }
+  void TearDown() override {
+    FilterPanelFixture::TearDown();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  }
+  void openThemed(const LeadSearch &search = {}, int height = 820) {
+    open(search, height);
+    // The app model applies the stored appearance when it starts; the test's scheme wins.
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+    settle();
+  }
 };
 
 } // namespace vto::test
