@@ -13,7 +13,9 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/KeyCap.h"
+#include "overlays/widgets/PaintedRowsAccessible.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -61,6 +63,31 @@ public:
       hovered_ = -1;
     }
     update();
+  }
+
+  // The rows as assistive technology reads them: named, placed, ticked, pressed.
+  QList<PaintedRow> paintedRows() const {
+    QList<PaintedRow> out;
+    const QList<FacetPage::Item> &rows = list_->visibleRows();
+    out.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      PaintedRow row;
+      row.key = rows[i].value;
+      row.name = list_->shownLabel(rows[i]);
+      const QRect local(0, int(double(i) * TickRow::rowHeight), width(), int(TickRow::rowHeight));
+      row.rect = QRect(mapToGlobal(local.topLeft()), local.size());
+      row.active = i == hovered_;
+      row.checked = i < ticked_;
+      const QPointer<const FacetRowsView> self(this);
+      const QString value = rows[i].value;
+      row.press = [self, value] {
+        if (self) {
+          self->clicked_(value);
+        }
+      };
+      out.append(row);
+    }
+    return out;
   }
 
   // The row under a point, or -1.
@@ -197,6 +224,17 @@ private:
   QString text_;
 };
 
+QAccessibleInterface *facetRowsAccessible(const QString &, QObject *object) {
+  auto *view = dynamic_cast<FacetRowsView *>(object);
+  if (view == nullptr) {
+    return nullptr;
+  }
+  const QPointer<FacetRowsView> held(view);
+  return new PaintedRowsAccessible(
+      view, QAccessible::List, QStringLiteral("Values"), QAccessible::CheckBox,
+      [held] { return held ? held->paintedRows() : QList<PaintedRow>{}; });
+}
+
 } // namespace
 
 FacetList::FacetList(const QList<QString> &values, OnChange onChange, Loader load,
@@ -211,6 +249,11 @@ FacetList::FacetList(const QList<QString> &values, OnChange onChange, Loader loa
   rows_.allowCustom = allowCustom;
   rows_.initial = initial;
 
+  static const bool accessible = [] {
+    QAccessible::installFactory(facetRowsAccessible);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   auto *stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(int(spacing));

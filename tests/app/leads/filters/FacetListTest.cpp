@@ -10,6 +10,7 @@
 #include "design/controls/VtoControl.h"
 #include "design/controls/VtoTextField.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -403,6 +404,31 @@ TEST_F(FacetListTest, StoredExclusionsRevealTheirBoxesAndFixedListsTakeTheirOwn)
   }
   EXPECT_FALSE(search().values.contains(QStringLiteral("funding")));
   EXPECT_FALSE(funding->addRow()->isVisibleTo(funding));
+}
+
+TEST_F(FacetListTest, RowsAreReadAsTickedChildrenAndTheStoredListWritesNothing) {
+  // Served first: the column opens the group holding a value as it comes on screen.
+  serveFacets();
+  open(searchOf({{"source", "linkedin"}, {"title", "founder"}}));
+  openGroup(FilterGroupKey::title);
+  FacetList *titles = group(FilterGroupKey::title)->facetList("title");
+  ASSERT_TRUE(titles);
+  ASSERT_TRUE(waitUntil([&] { return titles->visibleRows().size() == 4; }));
+  QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(titles->rowsView());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->childCount(), 4);
+  EXPECT_EQ(rows->child(0)->text(QAccessible::Name), QStringLiteral("founder"));
+  EXPECT_TRUE(rows->child(0)->state().checked);
+  EXPECT_FALSE(rows->child(1)->state().checked);
+
+  // Writing the list the search holds already sends nothing and reloads no pools.
+  const qsizetype before = searches();
+  const qsizetype poolsBefore = poolLoads();
+  FilterGroupView::setList(&store(), QStringLiteral("title"), {QStringLiteral("founder")});
+  pass(200ms);
+  drain();
+  EXPECT_EQ(searches(), before);
+  EXPECT_EQ(poolLoads(), poolsBefore);
 }
 
 } // namespace facetlisttest
