@@ -4,6 +4,7 @@
 #include "leads/filters/FilterGroupView.h"
 #include "leads/filters/KeywordBlock.h"
 #include "leads/filters/KeywordCommits.h"
+#include "leads/filters/SavedSearches.h"
 
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
@@ -150,6 +151,8 @@ void FilterColumn::setupHeader() {
   badge_ = new FilterColumnBadge(header_);
   row->addWidget(badge_, 0, Qt::AlignVCenter);
   row->addStretch(1);
+  savedMenu_ = new SavedSearchesMenu(store_, header_);
+  row->addWidget(savedMenu_);
   clear_ = new VtoButton(QStringLiteral("Clear all"), std::nullopt, ButtonVariant::ghost,
                          ButtonSize::sm, false, false, header_);
   row->addWidget(clear_);

@@ -16,13 +16,14 @@ class FilterGroupView;
 class KeywordBlock;
 class KeywordCommits;
 class LeadsStore;
+class SavedSearchesMenu;
 class VtoButton;
 class VtoIconButton;
 
-// The expanded filter column: the header with the count of active filters, "Clear all" and
-// "Collapse filters", then, scrolling when taller than the card, the database switch, the
-// keyword block and one view per filter group shown for the database. Each time it comes on
-// screen it fills the keyword boxes from the search and, when no group is open yet, opens
+// The expanded filter column: the header with the count of active filters, the saved-searches
+// menu, "Clear all" and "Collapse filters", then, scrolling when taller than the card, the database
+// switch, the keyword block and one view per filter group shown for the database. Each time it
+// comes on screen it fills the keyword boxes from the search and, when no group is open yet, opens
 // every group that holds a value.
 class FilterColumn final : public QWidget {
   Q_OBJECT
@@ -43,6 +44,7 @@ public:
 
   QWidget *header() const { return header_; }
   QWidget *countBadge() const { return badge_; }
+  SavedSearchesMenu *savedSearchesMenu() const { return savedMenu_; }
   VtoButton *clearButton() const { return clear_; }
   VtoIconButton *collapseButton() const { return collapse_; }
   const QList<DatabaseOption *> &databaseRows() const { return databases_; }
@@ -66,6 +68,7 @@ private:
   std::function<void()> clearAll_;
   QWidget *header_ = nullptr;
   QWidget *badge_ = nullptr;
+  SavedSearchesMenu *savedMenu_ = nullptr;
   VtoButton *clear_ = nullptr;
   VtoIconButton *collapse_ = nullptr;
   QScrollArea *scroll_ = nullptr;

@@ -2,13 +2,19 @@
 
 #include "leads/filters/ChoiceList.h"
 #include "leads/filters/ExcludeReveal.h"
+#include "leads/filters/FacetList.h"
 #include "leads/filters/FilterChip.h"
+#include "leads/filters/FollowersFilter.h"
 #include "leads/filters/KeywordCommits.h"
 #include "leads/filters/LeadChips.h"
+#include "leads/filters/MoreFilter.h"
 
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 
+#include "core/WorkspaceSession.h"
+
+#include "api/Clock.h"
 #include "api/Format.h"
 #include "design/controls/ControlHooks.h"
 #include "design/controls/ControlPaint.h"
@@ -28,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace vto {
 
@@ -55,6 +62,25 @@ QFont filterGroupTitleFont() {
 
 QFont filterGroupBadgeFont() {
   return VtoType::inter(11, QFont::DemiBold);
+}
+
+// One facet request with every argument held by value, for the loaders' lambdas.
+QCoro::Task<QList<FacetPage::Item>> filterGroupFacets(QPointer<LeadsStore> store, QString key,
+                                                      std::optional<QString> q,
+                                                      CancelToken cancel) {
+  if (!store) {
+    co_return {};
+  }
+  auto asking = store->facets(std::move(key), std::move(q), std::move(cancel));
+  co_return co_await asking;
+}
+
+LeadWords::Table filterGroupTechOptions() {
+  LeadWords::Table out;
+  for (const QString &name : LeadWords::techOptions()) {
+    out.append({name, name});
+  }
+  return out;
 }
 
 // The clear button inside the header: a small cross that clears without toggling.
@@ -212,6 +238,22 @@ ChoiceList *FilterGroupView::choiceList(const QString &key) const {
   return nullptr;
 }
 
+FacetList *FilterGroupView::facetList(const QString &key) const {
+  for (const auto &[facetKey, list] : facets_) {
+    if (facetKey == key && list && list->isVisibleTo(this)) {
+      return list;
+    }
+  }
+  return nullptr;
+}
+
+FacetList::Loader FilterGroupView::facetLoader(LeadsStore *store, const QString &key) {
+  const QPointer<LeadsStore> held(store);
+  return [held, key](std::optional<QString> q, CancelToken cancel) {
+    return filterGroupFacets(held, key, std::move(q), std::move(cancel));
+  };
+}
+
 void FilterGroupView::setList(LeadsStore *store, const QString &key, const QList<QString> &values) {
   applySearchEdit(store, [&key, &values](LeadSearch &search) { search.set(key, values); });
 }
@@ -271,6 +313,8 @@ void FilterGroupView::refresh() {
     buildBody();
   } else if (!open && body_) {
     choices_.clear();
+    facets_.clear();
+    onlyRows_.clear();
     body_->hide();
     body_->deleteLater();
     body_ = nullptr;
@@ -285,6 +329,14 @@ void FilterGroupView::refresh() {
     } else {
       list->setValues(search.list(key));
     }
+  }
+  for (const auto &[key, list] : facets_) {
+    if (list) {
+      list->setValues(search.list(key));
+    }
+  }
+  if (body_ && builtDatabase_ != search.database()) {
+    followDatabase(search.database());
   }
 
   if (open || count < 1) {
@@ -335,7 +387,7 @@ void FilterGroupView::addChoices(const QString &key, const LeadWords::Table &opt
     }
   });
   list->setObjectName(key);
-  body_->layout()->addWidget(list);
+  into_->layout()->addWidget(list);
   choices_.append({key, list});
 }
 
@@ -343,7 +395,7 @@ void FilterGroupView::addExcludedChoices(const QString &key, const QString &labe
                                          const LeadWords::Table &options) {
   const QPointer<LeadsStore> store = store_;
   const QPointer<FilterGroupView> self(this);
-  body_->layout()->addWidget(new ExcludeReveal(store_, key, label, [self, store, key, options] {
+  into_->layout()->addWidget(new ExcludeReveal(store_, key, label, [self, store, key, options] {
     auto *list =
         new ChoiceList(options, store ? store->results().search().list(key) : QList<QString>{},
                        [store, key](const QList<QString> &values) { setList(store, key, values); });
@@ -355,54 +407,229 @@ void FilterGroupView::addExcludedChoices(const QString &key, const QString &labe
   }));
 }
 
+bool FilterGroupView::shows(Only only, const QString &database) {
+  switch (only) {
+  case Only::always:
+    return true;
+  case Only::linkedin:
+    return database == QLatin1String("linkedin");
+  case Only::instagram:
+    return database == QLatin1String("instagram");
+  case Only::notInstagram:
+    return database != QLatin1String("instagram");
+  case Only::notLinkedin:
+    return database != QLatin1String("linkedin");
+  }
+  return true;
+}
+
+FacetList *FilterGroupView::makeFacet(const FacetSpec &spec, QWidget *parent) {
+  const QPointer<LeadsStore> store = store_;
+  const QString key = spec.key;
+  Clock &clock = store_ && store_->session() ? store_->session()->clock() : Clock::system();
+  auto *list = new FacetList(
+      store_ ? store_->results().search().list(key) : QList<QString>{},
+      [store, key](const QList<QString> &values) { setList(store, key, values); },
+      spec.load ? facetLoader(store_, *spec.load) : FacetList::Loader{}, spec.options,
+      spec.allowCustom, spec.placeholder,
+      spec.titleCase ? FacetList::LabelFormat(&LeadWords::titleCase) : FacetList::LabelFormat{},
+      spec.initial, clock, parent);
+  list->setObjectName(key);
+  facets_.append({key, list});
+  return list;
+}
+
+void FilterGroupView::addFacet(const FacetSpec &spec) {
+  into_->layout()->addWidget(makeFacet(spec, into_));
+}
+
+void FilterGroupView::addExcludedFacet(const QString &label, const FacetSpec &spec) {
+  const QPointer<FilterGroupView> self(this);
+  into_->layout()->addWidget(
+      new ExcludeReveal(store_, spec.key, label, [self, spec]() -> QWidget * {
+        return self ? self->makeFacet(spec, nullptr) : new QWidget;
+      }));
+}
+
+void FilterGroupView::addHeading(const QString &text) {
+  auto *label = new TextBlock(text, vtoText(Tokens::Typography::overline, Palette::textMuted),
+                              false, Qt::AlignLeft, into_);
+  label->setContentsMargins(0, 4, 0, 0);
+  into_->layout()->addWidget(label);
+}
+
+void FilterGroupView::addHelp(const QString &text) {
+  into_->layout()->addWidget(new TextBlock(
+      text, vtoText(Tokens::Typography::caption, Palette::textHint), true, Qt::AlignLeft, into_));
+}
+
+void FilterGroupView::beginRows(Only only) {
+  if (only == Only::always) {
+    into_ = body_;
+    return;
+  }
+  auto *rows = new QWidget(body_);
+  auto *stack = new QVBoxLayout(rows);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(int(filterGroupBodySpacing));
+  body_->layout()->addWidget(rows);
+  rows->setVisible(shows(only, builtDatabase_));
+  onlyRows_.append({only, rows});
+  into_ = rows;
+}
+
+void FilterGroupView::followDatabase(const QString &database) {
+  builtDatabase_ = database;
+  // Lists on screen load again for the new database; lists coming into view load as they show.
+  for (const auto &[key, list] : facets_) {
+    if (list && list->isVisible()) {
+      list->reload();
+    }
+  }
+  for (const auto &[only, rows] : onlyRows_) {
+    if (rows) {
+      rows->setVisible(shows(only, database));
+    }
+  }
+}
+
+void FilterGroupView::buildFacetGroups() {
+  const QString titleHint = QStringLiteral("e.g. owner, founder, CEO");
+  const QString companyHint = QStringLiteral("Company name contains\u2026");
+  const auto loaded = [](const char *key, qsizetype initial, bool titleCase = false) {
+    const QString name = QString::fromLatin1(key);
+    return FacetSpec{name, name, {}, false, std::nullopt, titleCase, initial};
+  };
+  const auto excluded = [](FacetSpec spec, qsizetype initial) {
+    spec.key = QLatin1Char('x') + spec.key;
+    spec.initial = initial;
+    return spec;
+  };
+  switch (group_) {
+  case FilterGroupKey::title: {
+    const FacetSpec title{
+        QStringLiteral("title"), QStringLiteral("title"), {}, true, titleHint, false, 8};
+    addFacet(title);
+    addHelp(QStringLiteral("Matches titles that contain the word."));
+    FacetSpec xtitle = excluded(title, 3);
+    xtitle.placeholder = QStringLiteral("e.g. assistant, intern");
+    addExcludedFacet(QStringLiteral("Job titles"), xtitle);
+    break;
+  }
+  case FilterGroupKey::company: {
+    const FacetSpec company{
+        QStringLiteral("company"), std::nullopt, {}, true, companyHint, false, 8};
+    addFacet(company);
+    addExcludedFacet(QStringLiteral("Companies"), excluded(company, 8));
+    break;
+  }
+  case FilterGroupKey::tech: {
+    const FacetSpec tech{QStringLiteral("tech"),
+                         std::nullopt,
+                         filterGroupTechOptions(),
+                         true,
+                         QStringLiteral("e.g. HubSpot, Shopify"),
+                         false,
+                         6};
+    addFacet(tech);
+    addHelp(QStringLiteral("Tools the company\u2019s website uses."));
+    FacetSpec xtech = excluded(tech, 3);
+    xtech.placeholder = QStringLiteral("e.g. Salesforce");
+    addExcludedFacet(QStringLiteral("Technologies"), xtech);
+    break;
+  }
+  case FilterGroupKey::industry: {
+    const FacetSpec industry = loaded("industry", 8, true);
+    addFacet(industry);
+    beginRows(Only::instagram);
+    addExcludedFacet(QStringLiteral("Categories"), excluded(industry, 3));
+    beginRows(Only::notInstagram);
+    addExcludedFacet(QStringLiteral("Industries"), excluded(industry, 3));
+    beginRows(Only::linkedin);
+    addHeading(QStringLiteral("Niche"));
+    const FacetSpec niche = loaded("niche", 5, true);
+    addFacet(niche);
+    addExcludedFacet(QStringLiteral("Niches"), excluded(niche, 3));
+    beginRows(Only::always);
+    break;
+  }
+  case FilterGroupKey::location: {
+    addHeading(QStringLiteral("Country"));
+    const FacetSpec country = loaded("country", 6);
+    addFacet(country);
+    addExcludedFacet(QStringLiteral("Countries"), excluded(country, 3));
+    beginRows(Only::notInstagram);
+    addHeading(QStringLiteral("State"));
+    const FacetSpec state = loaded("state", 5);
+    addFacet(state);
+    addExcludedFacet(QStringLiteral("States"), excluded(state, 3));
+    beginRows(Only::notLinkedin);
+    addHeading(QStringLiteral("City"));
+    const FacetSpec city = loaded("city", 5, true);
+    addFacet(city);
+    addExcludedFacet(QStringLiteral("Cities"), excluded(city, 3));
+    beginRows(Only::always);
+    break;
+  }
+  case FilterGroupKey::followers:
+  case FilterGroupKey::email:
+  case FilterGroupKey::lists:
+  case FilterGroupKey::more:
+    break;
+  }
+}
+
 void FilterGroupView::buildBody() {
   body_ = new QWidget(this);
+  into_ = body_;
+  builtDatabase_ = store_ ? store_->results().search().database() : QString();
   auto *stack = new QVBoxLayout(body_);
   stack->setContentsMargins(int(filterGroupPadding), 4, int(filterGroupPadding), 12);
   stack->setSpacing(int(filterGroupBodySpacing));
-  const auto heading = [this](const QString &text) {
-    auto *label = new TextBlock(text, vtoText(Tokens::Typography::overline, Palette::textMuted),
-                                false, Qt::AlignLeft, body_);
-    label->setContentsMargins(0, 4, 0, 0);
-    body_->layout()->addWidget(label);
-  };
-  const auto help = [this](const QString &text) {
-    body_->layout()->addWidget(new TextBlock(
-        text, vtoText(Tokens::Typography::caption, Palette::textHint), true, Qt::AlignLeft, body_));
-  };
+  buildFacetGroups();
   switch (group_) {
   case FilterGroupKey::title:
-    heading(QStringLiteral("Seniority"));
+    addHeading(QStringLiteral("Seniority"));
     addChoices(QStringLiteral("seniority"), LeadWords::seniority());
-    heading(QStringLiteral("Department"));
+    addHeading(QStringLiteral("Department"));
     addChoices(QStringLiteral("department"), LeadWords::department());
-    help(QStringLiteral("Seniority and department are read from the job title."));
+    addHelp(QStringLiteral("Seniority and department are read from the job title."));
     break;
   case FilterGroupKey::company:
-    heading(QStringLiteral("Company size"));
+    addHeading(QStringLiteral("Company size"));
     addChoices(QStringLiteral("band"), LeadWords::band());
     addExcludedChoices(QStringLiteral("xband"), QStringLiteral("Sizes"), LeadWords::band());
-    heading(QStringLiteral("Annual revenue"));
+    addHeading(QStringLiteral("Annual revenue"));
     addChoices(QStringLiteral("revenue"), LeadWords::revenue());
+    addHeading(QStringLiteral("Last funding round"));
+    addFacet({QStringLiteral("funding"), std::nullopt, LeadWords::funding(), false, std::nullopt,
+              false, 5});
+    addHelp(QStringLiteral(
+        "A company has a revenue figure or a funding round on file, not both, so pick one of "
+        "the two."));
     break;
   case FilterGroupKey::email:
-    heading(QStringLiteral("Provider"));
+    addHeading(QStringLiteral("Provider"));
     addChoices(QStringLiteral("esp"), LeadWords::esp());
     addExcludedChoices(QStringLiteral("xesp"), QStringLiteral("Providers"), LeadWords::esp());
-    heading(QStringLiteral("Verification"));
+    addHeading(QStringLiteral("Verification"));
     addChoices(QStringLiteral("verification"), LeadWords::verification());
     addExcludedChoices(QStringLiteral("xverification"), QStringLiteral("Statuses"),
                        LeadWords::verification());
     break;
   case FilterGroupKey::lists:
     addChoices(QStringLiteral("campaign"), LeadWords::campaign());
-    help(QStringLiteral("Whether the lead was ever enrolled in one of your campaigns."));
+    addHelp(QStringLiteral("Whether the lead was ever enrolled in one of your campaigns."));
+    break;
+  case FilterGroupKey::followers:
+    body_->layout()->addWidget(new FollowersFilter(store_, body_));
+    break;
+  case FilterGroupKey::more:
+    body_->layout()->addWidget(new MoreFilter(store_, body_));
     break;
   case FilterGroupKey::tech:
   case FilterGroupKey::industry:
   case FilterGroupKey::location:
-  case FilterGroupKey::followers:
-  case FilterGroupKey::more:
     break;
   }
   static_cast<QVBoxLayout *>(layout())->addWidget(body_);

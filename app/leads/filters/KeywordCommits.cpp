@@ -19,6 +19,11 @@ void applySearchEdit(LeadsStore *store, const std::function<void(LeadSearch &)> 
   }
 }
 
+Clock::Duration typingPause() {
+  return std::chrono::duration_cast<Clock::Duration>(
+      std::chrono::duration<double>(KeywordCommits::waitSeconds));
+}
+
 KeywordCommits::KeywordCommits(LeadsStore *store, QObject *parent)
     : QObject(parent), store_(store) {}
 
@@ -62,9 +67,7 @@ void KeywordCommits::schedule(const QString &key, const QString &text) {
   Clock &clock = store_->session() ? store_->session()->clock() : Clock::system();
   const QPointer<LeadsStore> store = store_;
   slot(key) = TaskHandle::start([store, key, text, &clock](CancelToken cancel) -> QCoro::Task<> {
-    const auto wait =
-        std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(waitSeconds));
-    if (!co_await clock.sleep(wait, cancel) || !store) {
+    if (!co_await clock.sleep(typingPause(), cancel) || !store) {
       co_return;
     }
     commit(store, key, text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/Clock.h"
 #include "api/TaskHandle.h"
 
 #include <QObject>
@@ -16,6 +17,9 @@ struct LeadSearch;
 // The one way a filter view changes the Search tab's search: the change is applied to a copy
 // and handed to the store at once; the pools follow when the values changed.
 void applySearchEdit(LeadsStore *store, const std::function<void(LeadSearch &)> &change);
+
+// How long typed filter text waits for the typing to pause before the results reload.
+Clock::Duration typingPause();
 
 // The pending commits of the typed keyword boxes ("q" and "xq"): each waits 0.35 s on the
 // session's clock after the last change of its box, then stores the trimmed text by the search

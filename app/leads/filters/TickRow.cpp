@@ -36,10 +36,14 @@ void TickRow::setOn(bool on) {
 }
 
 std::optional<QString> TickRow::countText() const {
-  if (!count_ || *count_ < 1) {
+  return countText(count_);
+}
+
+std::optional<QString> TickRow::countText(std::optional<qint64> count) {
+  if (!count || *count < 1) {
     return std::nullopt;
   }
-  return Format::value(*count_);
+  return Format::value(*count);
 }
 
 QSize TickRow::sizeHint() const {
@@ -48,39 +52,54 @@ QSize TickRow::sizeHint() const {
   return QSize(int(std::ceil(width)), int(rowHeight));
 }
 
-QRectF TickRow::labelRect() const {
-  const double left = padding + box + gap;
-  double right = width() - padding;
-  if (const auto count = countText()) {
-    right -= QFontMetricsF(VtoType::caption()).horizontalAdvance(*count) + gap;
+namespace {
+
+QRectF tickRowLabelRect(const QRectF &row, const std::optional<QString> &count) {
+  const double left = row.left() + TickRow::padding + TickRow::box + TickRow::gap;
+  double right = row.right() - TickRow::padding;
+  if (count) {
+    right -= QFontMetricsF(VtoType::caption()).horizontalAdvance(*count) + TickRow::gap;
   }
-  return QRectF(left, 0, std::max(0.0, right - left), height());
+  return QRectF(left, row.top(), std::max(0.0, right - left), row.height());
+}
+
+} // namespace
+
+QRectF TickRow::labelRect() const {
+  return tickRowLabelRect(rect(), countText());
 }
 
 QString TickRow::shownLabel() const {
   return QFontMetricsF(VtoType::small()).elidedText(label_, Qt::ElideRight, labelRect().width());
 }
 
+void TickRow::paint(QPainter &painter, const QRectF &row, const QString &label,
+                    const std::optional<QString> &count, double on, bool hovered,
+                    const QWidget *owner) {
+  if (hovered) {
+    QPainterPath shape;
+    shape.addRoundedRect(row, radius, radius);
+    painter.fillPath(shape, resolved(Palette::textPrimary.withOpacity(hoverFill), owner));
+  }
+  SelectMark::paint(painter, QRectF(row.left() + padding, row.top(), box, row.height()), on,
+                    schemeFor(owner), box);
+  const QRectF text = tickRowLabelRect(row, count);
+  painter.setFont(VtoType::small());
+  painter.setPen(resolved(on >= 0.5 ? Palette::textPrimary : Palette::textSecondary, owner));
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetricsF(VtoType::small()).elidedText(label, Qt::ElideRight, text.width()));
+  if (count) {
+    painter.setFont(VtoType::caption());
+    painter.setPen(resolved(Palette::textHint, owner));
+    painter.drawText(row.adjusted(0, 0, -padding, 0),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, *count);
+  }
+}
+
 void TickRow::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (isHovered()) {
-    QPainterPath shape;
-    shape.addRoundedRect(rect(), radius, radius);
-    painter.fillPath(shape, resolved(Palette::textPrimary.withOpacity(hoverFill), this));
-  }
-  SelectMark::paint(painter, QRectF(padding, 0, box, height()), onLook_.value(), schemeFor(this),
-                    box);
-  painter.setFont(VtoType::small());
-  painter.setPen(resolved(on_ ? Palette::textPrimary : Palette::textSecondary, this));
-  painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   shownLabel());
-  if (const auto count = countText()) {
-    painter.setFont(VtoType::caption());
-    painter.setPen(resolved(Palette::textHint, this));
-    painter.drawText(QRectF(0, 0, width() - padding, height()),
-                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, *count);
-  }
+  paint(painter, rect(), label_, countText(), onLook_.value(), isHovered(), this);
 }
 
 } // namespace vto

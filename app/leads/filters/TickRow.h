@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace vto {
 
 // One ticked choice of a filter: the tick box, the label cut at its tail and, when there is
@@ -31,6 +33,13 @@ public:
   QString shownLabel() const;
 
   QSize sizeHint() const override;
+
+  // Draws one row into `row` as the widget does: lists that paint many rows in one widget
+  // share the look. `on` runs from 0 (clear) to 1 (ticked).
+  static void paint(QPainter &painter, const QRectF &row, const QString &label,
+                    const std::optional<QString> &count, double on, bool hovered,
+                    const QWidget *owner);
+  static std::optional<QString> countText(std::optional<qint64> count);
 
 protected:
   void controlStateChanged() override { update(); }

@@ -184,6 +184,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupMailboxes();
   setupLeads();
   setupLeadLists();
+  setupSavedSearches();
   setupAgent();
   setupDrafts();
   setupSettings();
@@ -1085,8 +1086,8 @@ test::ScriptedReply seededLogo(const QString &host) {
 
 } // namespace
 
-// What the leads page's store loads once a workspace opens: an empty lead database, no saved
-// searches, an allowance with nothing used.
+// What the leads page's store loads once a workspace opens: an empty lead database and an
+// allowance with nothing used.
 void SeededService::setupLeads() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const std::vector<Endpoint> rows{
@@ -1112,10 +1113,6 @@ void SeededService::setupLeads() {
          usage.resetsAt = nowText();
          return json(200, usage.toJson());
        }},
-      {"GET",
-       {"lead-searches"},
-       read,
-       [](Call &) { return json(200, SavedSearchPage{}.toJson()); }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
   setupLeadResults();
@@ -1223,6 +1220,53 @@ void SeededService::setupLeadLists() {
        [this, missing](Call &call) {
          const auto list = leadListsOf(call).restore(call.argument(0));
          return list ? json(200, list->toJson()) : missing();
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// The saved lead searches of the filter column's bookmark menu.
+void SeededService::setupSavedSearches() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto of = [this](const Call &call) -> SeededSavedSearches & {
+    const QString slug = call.workspace->slug;
+    if (!savedSearches_.contains(slug)) {
+      savedSearches_.insert(slug, SeededSavedSearches::of(slug));
+    }
+    return savedSearches_[slug];
+  };
+  const auto missing = [] { return notFound(QStringLiteral("No such saved search.")); };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"lead-searches"},
+       read,
+       [of](Call &call) { return json(200, of(call).page(call.flag("archived")).toJson()); }},
+      {"POST",
+       {"lead-searches"},
+       action,
+       [of](Call &call) {
+         QMap<QString, QString> search;
+         const QJsonObject body = call.body.value(QLatin1String("search")).toObject();
+         for (auto it = body.begin(); it != body.end(); ++it) {
+           search.insert(it.key(), it.value().toString());
+         }
+         return json(
+             200,
+             of(call).save(call.body.value(QLatin1String("name")).toString(), search).toJson());
+       }},
+      {"DELETE",
+       {"lead-searches", "{}"},
+       read,
+       [of, missing](Call &call) {
+         return of(call).remove(call.argument(0), call.flag("permanent")) ? noContent() : missing();
+       }},
+      {"POST",
+       {"lead-searches", "{}", "restore"},
+       action,
+       [of, missing](Call &call) {
+         const auto entry = of(call).restore(call.argument(0));
+         return entry ? json(200, entry->toJson()) : missing();
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -3,11 +3,12 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
-#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
+#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
+#include "e2e/service/SeededSavedSearches.h"
 #include "e2e/service/SeededSettings.h"
 #include "e2e/service/SeededWorkspace.h"
 
@@ -81,6 +82,8 @@ private:
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
   void setupLeadLists();
+  // The saved lead searches: the lists, save, delete, restore and delete for good.
+  void setupSavedSearches();
   SeededLeadLists &leadListsOf(const Call &call);
   void setupAgent();
   void setupDrafts();
@@ -104,6 +107,7 @@ private:
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
   QMap<QString, SeededLeadLists> leadLists_;
+  QMap<QString, SeededSavedSearches> savedSearches_;
   // The reply agent of each workspace, by slug.
   QMap<QString, SeededAgent> agents_;
   QMap<QString, SeededDrafts> drafts_;

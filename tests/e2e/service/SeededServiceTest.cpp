@@ -27,6 +27,7 @@
 #include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
+#include "models/leads/SavedSearch.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/mailboxes/RequestsMailboxes.h"
 #include "models/rampup/RampupItem.h"
@@ -120,6 +121,30 @@ TEST_F(SeededServiceTest, TheListsTabsRequestsBreakNoRule) {
   EXPECT_TRUE(send(Requests::restoreLeadList(id)));
   EXPECT_TRUE(send(Requests::deleteLeadList(archived->items.first().id, true)));
   EXPECT_EQ(send(Requests::leadLists(true))->items.size(), 2);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The saved-searches menu's requests: the two lists, a save that replaces a name, delete,
+// restore and delete for good.
+TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {
+  auto live = send(Requests::savedSearches(false));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->items.size(), 2);
+  auto archived = send(Requests::savedSearches(true));
+  ASSERT_TRUE(archived);
+  ASSERT_EQ(archived->items.size(), 1);
+  EXPECT_TRUE(archived->items.first().archivedAt);
+  auto saved = send(Requests::createSavedSearch(
+      {QStringLiteral("us FOUNDERS"), {{QStringLiteral("title"), QStringLiteral("founder")}}}));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->id, live->items.first().id);
+  EXPECT_EQ(send(Requests::savedSearches(false))->items.size(), 2);
+  EXPECT_TRUE(send(Requests::deleteSavedSearch(saved->id, false)));
+  EXPECT_EQ(send(Requests::savedSearches(true))->items.size(), 2);
+  EXPECT_TRUE(send(Requests::restoreSavedSearch(saved->id)));
+  EXPECT_TRUE(send(Requests::deleteSavedSearch(archived->items.first().id, true)));
+  EXPECT_TRUE(send(Requests::savedSearches(true))->items.isEmpty());
+  EXPECT_EQ(send(Requests::savedSearches(false))->items.size(), 2);
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 

@@ -12,10 +12,16 @@
 #include "overlays/menus/OverlayHooks.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <chrono>
+
+#include <gtest/gtest.h>
 
 namespace vto::test {
 
@@ -93,6 +99,27 @@ protected:
     settle();
   }
 
+  // Facet answers: three values per field, each holding the query when there is one; `hold`
+  // keeps back the answers for that field without a query.
+  void serveFacets(const QString &hold = {}) {
+    server.on("GET", facetsPath).respond([hold](const RecordedRequest &request) {
+      const QUrlQuery query(QString::fromUtf8(request.query()));
+      const QString field = query.queryItemValue(QStringLiteral("field"));
+      const QString q = query.queryItemValue(QStringLiteral("q"));
+      QJsonArray items;
+      for (int i = 1; i <= 3; ++i) {
+        const QString value = field + QString::number(i) + q;
+        items.append(QJsonObject{{"value", value}, {"label", value}, {"n", 10 * i}});
+      }
+      ScriptedReply reply;
+      if (!hold.isEmpty() && field == hold && q.isEmpty()) {
+        reply.action = ScriptedReply::Action::hold;
+      }
+      reply.headers = {{"Content-Type", "application/json"}};
+      reply.body = QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
+      return reply;
+    });
+  }
   qsizetype searches() const { return count("GET", leadsPath); }
   qsizetype poolLoads() const { return count("GET", poolsPath); }
 
@@ -117,6 +144,26 @@ protected:
   double now = 0;
   std::unique_ptr<QWidget> ground;
   LeadsFilterPanel *panel = nullptr;
+};
+
+// The panel fixture in the scheme the test runs with, for pictures in both.
+class ThemedPanelFixture : public FilterPanelFixture,
+                           public ::testing::WithParamInterface<ColorScheme> {
+protected:
+  void SetUp() override {
+    FilterPanelFixture::SetUp();
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+  }
+  void TearDown() override {
+    FilterPanelFixture::TearDown();
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  }
+  void openThemed(const LeadSearch &search = {}, int height = 820) {
+    open(search, height);
+    // The app model applies the stored appearance when it starts; the test's scheme wins.
+    ThemeEnvironment::shared().setPreferredScheme(GetParam());
+    settle();
+  }
 };
 
 } // namespace vto::test

@@ -23,24 +23,8 @@
 namespace vto::test {
 namespace filterpanellooktest {
 
-class FilterPanelLookTest : public FilterPanelFixture,
-                            public ::testing::WithParamInterface<ColorScheme> {
+class FilterPanelLookTest : public ThemedPanelFixture {
 protected:
-  void SetUp() override {
-    FilterPanelFixture::SetUp();
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-  }
-  void TearDown() override {
-    FilterPanelFixture::TearDown();
-    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-  }
-  void openThemed(const LeadSearch &search = {}, int height = 820) {
-    open(search, height);
-    // The app model applies the stored appearance when it starts; the test's scheme wins.
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    settle();
-  }
-
   static void hover(QWidget *widget) {
     QEnterEvent enter(QPointF(4, 4), widget->mapToGlobal(QPointF(4, 4)),
                       widget->mapToGlobal(QPointF(4, 4)));

@@ -307,13 +307,18 @@ TEST_F(LeadsFilterPanelTest, RailKeywordButtonNamesTheKeywordAndOnlyExpands) {
   EXPECT_EQ(rail->keywordButton()->badge(), 1);
   EXPECT_EQ(rail->groupButtons().size(), 6);
   EXPECT_EQ(rail->groupButton(FilterGroupKey::industry)->label(), QStringLiteral("Category"));
-  const qsizetype before = server.requests().size();
+  // Only the column's saved-searches menu loads as it comes on screen; the search stays.
+  const auto searchRequests = [this] {
+    return std::count_if(server.requests().cbegin(), server.requests().cend(),
+                         [](const RecordedRequest &r) { return !r.path().startsWith(savedPath); });
+  };
+  const qsizetype before = searchRequests();
   rail->keywordButton()->click();
   settle();
   EXPECT_TRUE(panel->column());
   EXPECT_TRUE(store().openGroups().isEmpty());
   drain();
-  EXPECT_EQ(server.requests().size(), before);
+  EXPECT_EQ(searchRequests(), before);
 }
 
 TEST_F(LeadsFilterPanelTest, ARailInAShortWindowScrollsWithoutABar) {
