@@ -65,7 +65,8 @@ protected:
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     page = new InboxSetupPage(&setup(), model.get());
-    column->addWidget(new PageView(QStringLiteral("Inbox Setup"), nullptr, page, false));
+    column->addWidget(
+        new PageView(QStringLiteral("Inbox Setup"), page->headerActions(), page, false));
     window->overlayHost()->setContent(frame);
     window->setMinimumSize(QSize(100, 100));
     window->resize(size);
