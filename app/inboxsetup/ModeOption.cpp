@@ -18,6 +18,7 @@ constexpr int modeOptionGap = 12;
 constexpr int modeOptionIcon = 20;
 constexpr int modeOptionCheck = 16;
 constexpr int modeOptionLineGap = 2;
+constexpr int modeOptionTypicalWidth = 364;
 constexpr double modeOptionRadius = 10;
 constexpr double modeOptionStroke = 1.75;
 constexpr double modeOptionOnFill = 0.6;
@@ -63,13 +64,14 @@ int ModeOption::heightForWidth(int width) const {
   return 2 * modeOptionPadding + std::max(lines, modeOptionIcon + 1);
 }
 
+// Measured at the width of a 420-wide modal's content, so that the modal is not sized for a
+// narrower card's taller text.
 QSize ModeOption::sizeHint() const {
-  const int width = 380;
-  return {width, heightForWidth(width)};
+  return {modeOptionTypicalWidth, heightForWidth(modeOptionTypicalWidth)};
 }
 
 QSize ModeOption::minimumSizeHint() const {
-  return {200, heightForWidth(200)};
+  return {modeOptionTypicalWidth / 2, heightForWidth(modeOptionTypicalWidth)};
 }
 
 void ModeOption::resizeEvent(QResizeEvent *) {
