@@ -250,8 +250,12 @@ private:
   void setBusyFromTurns(const QString &projectId, bool active);
   QCoro::Task<SaveOutcome> change(SetupProject project, SetupProjectPatch patch,
                                   std::optional<SetupListChange> listChange);
-  // A change that waited for its turn (and held it when `turn`) has ended.
-  void endChange(const QString &id, bool turn);
+  // A change's answer; none when it was not sent (no session, or the store went).
+  using ChangeAnswer = std::optional<std::expected<SetupProject, APIError>>;
+  // Sends the change `request` makes once the project's turn has come, and puts a saved
+  // project into the lists.
+  QCoro::Task<ChangeAnswer> sendChange(QString id,
+                                       std::function<APIRequest<SetupProject>()> request);
 
   QPointer<WorkspaceSession> session_;
   Resource<SetupProjectPage> *projects_;

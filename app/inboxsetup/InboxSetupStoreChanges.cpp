@@ -131,6 +131,37 @@ QCoro::Task<SaveOutcome> InboxSetupStore::changeList(SetupProject project,
   co_return co_await changing;
 }
 
+QCoro::Task<InboxSetupStore::ChangeAnswer>
+InboxSetupStore::sendChange(QString id, std::function<APIRequest<SetupProject>()> request) {
+  QPointer<InboxSetupStore> self(this);
+  changesPending_[id] += 1;
+  auto waiting = turns_.wait(id, lifetime());
+  const bool turn = co_await std::move(waiting);
+  if (!self) {
+    co_return std::nullopt;
+  }
+  WorkspaceSession *session = self->liveSession();
+  ChangeAnswer answer;
+  if (turn && session != nullptr) {
+    // Made now, from the project as the changes before this one left it.
+    auto sending = session->send(request(), self->lifetime());
+    answer = co_await sending;
+    if (!self) {
+      co_return std::nullopt;
+    }
+    if (*answer) {
+      self->replaceProject(**answer);
+    }
+  }
+  if (turn) {
+    self->turns_.leave(id);
+  }
+  if (--self->changesPending_[id] <= 0) {
+    self->changesPending_.remove(id);
+  }
+  co_return answer;
+}
+
 QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProjectPatch patch,
                                                  std::optional<SetupListChange> listChange) {
   if (liveSession() == nullptr) {
@@ -138,45 +169,31 @@ QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProj
   }
   QPointer<InboxSetupStore> self(this);
   const QString id = project.id;
-  changesPending_[id] += 1;
-  auto waiting = turns_.wait(id, lifetime());
-  const bool turn = co_await std::move(waiting);
-  if (!self) {
-    co_return SaveOutcome::notSent();
-  }
-  WorkspaceSession *session = self->liveSession();
-  if (!turn || session == nullptr) {
-    self->endChange(id, turn);
-    co_return SaveOutcome::notSent();
-  }
-  std::optional<qint64> version;
-  if (listChange) {
-    // Built now, from the project as the changes before this one left it, and sent with its
-    // version: a change another member made meanwhile is refused, not overwritten.
-    const SetupProject held = self->project(id).value_or(project);
-    version = held.version;
-    if (listChange->field == SetupListChange::Field::domains) {
-      patch.domains = setupChangeApplied(held.domains, *listChange);
-    } else {
-      patch.tags = setupChangeApplied(held.tags, *listChange);
+  auto changing = sendChange(id, [self, id, project, patch, listChange]() mutable {
+    std::optional<qint64> version;
+    if (listChange && self) {
+      // Sent with the held version: a change another member made meanwhile is refused, not
+      // overwritten.
+      const SetupProject held = self->project(id).value_or(project);
+      version = held.version;
+      if (listChange->field == SetupListChange::Field::domains) {
+        patch.domains = setupChangeApplied(held.domains, *listChange);
+      } else {
+        patch.tags = setupChangeApplied(held.tags, *listChange);
+      }
     }
-  }
-  auto sending = session->send(Requests::updateSetupProject(id, patch, version), self->lifetime());
-  auto answer = co_await sending;
-  if (!self) {
+    return Requests::updateSetupProject(id, patch, version);
+  });
+  const ChangeAnswer answer = co_await changing;
+  if (!answer) {
     co_return SaveOutcome::notSent();
   }
-  SaveOutcome outcome = SaveOutcome::saved();
-  if (answer) {
-    self->replaceProject(*answer);
-  } else if (std::optional<QString> message =
-                 saveFailureMessage(answer.error(), QStringLiteral("project"))) {
-    outcome = SaveOutcome::refused(*message);
-  } else {
-    outcome = SaveOutcome::notSent();
+  if (*answer) {
+    co_return SaveOutcome::saved();
   }
-  self->endChange(id, turn);
-  co_return outcome;
+  const std::optional<QString> message =
+      saveFailureMessage(answer->error(), QStringLiteral("project"));
+  co_return message ? SaveOutcome::refused(*message) : SaveOutcome::notSent();
 }
 
 QCoro::Task<InboxSetupStore::ProjectLoad> InboxSetupStore::loadProject(QString id) {
@@ -318,28 +335,10 @@ QCoro::Task<> InboxSetupStore::restoreDomain(SetupProject project, QString domai
   if (liveSession() == nullptr) {
     co_return;
   }
-  QPointer<InboxSetupStore> self(this);
   QPointer<WorkspaceSession> link(session_);
   const QString id = project.id;
-  changesPending_[id] += 1;
-  auto waiting = turns_.wait(id, lifetime());
-  const bool turn = co_await std::move(waiting);
-  if (!self) {
-    co_return;
-  }
-  WorkspaceSession *session = self->liveSession();
-  std::optional<std::expected<SetupProject, APIError>> answer;
-  if (turn && session != nullptr) {
-    auto sending = session->send(Requests::restoreSetupDomain(id, domain), self->lifetime());
-    answer = co_await sending;
-    if (!self) {
-      co_return;
-    }
-    if (*answer) {
-      self->replaceProject(**answer);
-    }
-  }
-  self->endChange(id, turn);
+  auto changing = sendChange(id, [id, domain] { return Requests::restoreSetupDomain(id, domain); });
+  const ChangeAnswer answer = co_await changing;
   if (!answer || !link) {
     co_return;
   }
@@ -359,39 +358,24 @@ QCoro::Task<SaveOutcome> InboxSetupStore::savePhoto(SetupProject project, QStrin
   QPointer<InboxSetupStore> self(this);
   QPointer<WorkspaceSession> link(session_);
   const QString id = project.id;
-  changesPending_[id] += 1;
-  auto waiting = turns_.wait(id, lifetime());
-  const bool turn = co_await std::move(waiting);
-  if (!self) {
+  auto changing = sendChange(id, [id, type, data] {
+    return Requests::saveSetupPhoto(id, type, QString::fromLatin1(data.toBase64()));
+  });
+  const ChangeAnswer answer = co_await changing;
+  if (!answer || !self) {
     co_return SaveOutcome::notSent();
   }
-  WorkspaceSession *session = self->liveSession();
-  if (!turn || session == nullptr) {
-    self->endChange(id, turn);
-    co_return SaveOutcome::notSent();
+  if (!*answer) {
+    const std::optional<QString> message =
+        saveFailureMessage(answer->error(), QStringLiteral("photo"));
+    co_return message ? SaveOutcome::refused(*message) : SaveOutcome::notSent();
   }
-  auto sending = session->send(
-      Requests::saveSetupPhoto(id, type, QString::fromLatin1(data.toBase64())), self->lifetime());
-  auto answer = co_await sending;
-  if (!self) {
-    co_return SaveOutcome::notSent();
+  self->photos_.insert(id, data);
+  emit self->photosChanged();
+  if (link) {
+    link->toast(QStringLiteral("Photo saved"));
   }
-  SaveOutcome outcome = SaveOutcome::saved();
-  if (answer) {
-    self->photos_.insert(id, data);
-    emit self->photosChanged();
-    self->replaceProject(*answer);
-    if (link) {
-      link->toast(QStringLiteral("Photo saved"));
-    }
-  } else if (std::optional<QString> message =
-                 saveFailureMessage(answer.error(), QStringLiteral("photo"))) {
-    outcome = SaveOutcome::refused(*message);
-  } else {
-    outcome = SaveOutcome::notSent();
-  }
-  self->endChange(id, turn);
-  co_return outcome;
+  co_return SaveOutcome::saved();
 }
 
 QCoro::Task<> InboxSetupStore::removePhoto(SetupProject project) {
@@ -401,29 +385,15 @@ QCoro::Task<> InboxSetupStore::removePhoto(SetupProject project) {
   QPointer<InboxSetupStore> self(this);
   QPointer<WorkspaceSession> link(session_);
   const QString id = project.id;
-  changesPending_[id] += 1;
-  auto waiting = turns_.wait(id, lifetime());
-  const bool turn = co_await std::move(waiting);
-  if (!self) {
+  auto changing = sendChange(id, [id] { return Requests::removeSetupPhoto(id); });
+  const ChangeAnswer answer = co_await changing;
+  if (!answer || !self) {
     co_return;
   }
-  WorkspaceSession *session = self->liveSession();
-  std::optional<std::expected<SetupProject, APIError>> answer;
-  if (turn && session != nullptr) {
-    auto sending = session->send(Requests::removeSetupPhoto(id), self->lifetime());
-    answer = co_await sending;
-    if (!self) {
-      co_return;
-    }
-    if (*answer) {
-      if (self->photos_.remove(id) > 0) {
-        emit self->photosChanged();
-      }
-      self->replaceProject(**answer);
-    }
+  if (*answer && self->photos_.remove(id) > 0) {
+    emit self->photosChanged();
   }
-  self->endChange(id, turn);
-  if (!answer || !link) {
+  if (!link) {
     co_return;
   }
   if (*answer) {
@@ -460,15 +430,6 @@ QCoro::Task<> InboxSetupStore::loadPhoto(SetupProject project) {
   if (held == self->photos_.cend() || *held != answer->data) {
     self->photos_.insert(id, answer->data);
     emit self->photosChanged();
-  }
-}
-
-void InboxSetupStore::endChange(const QString &id, bool turn) {
-  if (turn) {
-    turns_.leave(id);
-  }
-  if (--changesPending_[id] <= 0) {
-    changesPending_.remove(id);
   }
 }
 
