@@ -9,6 +9,7 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoButtonStyle.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
@@ -36,8 +37,8 @@ ProjectsSelectionBar::ProjectsSelectionBar(InboxSetupStore *store, QWidget *pare
                          false, Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(count_);
   row->addStretch(1);
-  delete_ = new VtoButton(QStringLiteral("Delete"), std::nullopt, ButtonVariant::dangerOutline,
-                          ButtonSize::sm);
+  delete_ = new VtoButton(QStringLiteral("Delete"), QString(Icons::trash),
+                          ButtonVariant::dangerOutline, ButtonSize::sm);
   row->addWidget(delete_);
   connect(delete_, &QAbstractButton::clicked, this, &ProjectsSelectionBar::confirmDelete);
   clear_ =
