@@ -7,6 +7,7 @@
 #include "inboxsetup/RenameProjectModal.h"
 #include "inboxsetup/SetupProjectName.h"
 #include "shell/MainWindow.h"
+#include "shell/PaletteItems.h"
 
 #include "core/Router.h"
 #include "design/controls/TextBlock.h"
@@ -175,6 +176,20 @@ TEST_P(InboxSetupModalsTest, OnlyMembersAndAboveGetTheNewProjectModal) {
       model->toasts()->dismiss(toast.id);
     }
   }
+}
+
+TEST_P(InboxSetupModalsTest, ThePaletteCommandOpensTheModalOnTheInboxSetupPage) {
+  openWindow();
+  model->router()->go(Page::campaigns);
+  const QList<CommandItem> items = paletteItems(model.get());
+  const auto command = std::find_if(items.cbegin(), items.cend(), [](const CommandItem &item) {
+    return item.id == "act:new-setup-project";
+  });
+  ASSERT_NE(command, items.cend());
+  EXPECT_EQ(command->label, "New inbox-setup project");
+  command->action();
+  EXPECT_EQ(model->router()->page(), Page::inboxSetup);
+  EXPECT_NE(shownModal<NewProjectModal>(), nullptr);
 }
 
 TEST_P(InboxSetupModalsTest, TheTwoStepsKeepTheNameAndTheModeAndReturnCreatesOnce) {
