@@ -1,9 +1,12 @@
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/SetupListEdits.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 namespace {
 
@@ -86,6 +89,44 @@ void BM_RunSummary(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_RunSummary)->Unit(benchmark::kMicrosecond);
+
+// Each list edit over 10 000 projects, on a page held by one owner as the store holds it. An
+// edit that adds a project is undone by the edit that takes it away again, so the page keeps
+// its size: the time is that of the pair. The project edited is the one in the middle.
+void BM_ListEdit(benchmark::State &state) {
+  SetupProjectPage page = bigProjectPage();
+  const SetupProject middle = page.items.at(inboxSetupBenchCount / 2);
+  SetupProject fresh = middle;
+  fresh.id = QStringLiteral("prj_new");
+  SetupProject renamed = middle;
+  renamed.name = QStringLiteral("Renamed");
+  for (auto _ : state) {
+    switch (state.range(0)) {
+    case 0: // put first, then drop
+      SetupListEdits::putFirst(page, fresh);
+      SetupListEdits::drop(page, fresh);
+      break;
+    case 1: // append, then drop
+      SetupListEdits::append(page, fresh);
+      SetupListEdits::drop(page, fresh);
+      break;
+    case 2: // replace
+      SetupListEdits::replace(page, (state.iterations() % 2) != 0 ? renamed : middle);
+      break;
+    case 3: // take out, then put back
+      SetupListEdits::takeOut(page, middle);
+      SetupListEdits::putBack(page, middle);
+      break;
+    case 4: // bring back (in place)
+      SetupListEdits::bringBack(page, renamed);
+      break;
+    }
+    benchmark::DoNotOptimize(page.items.size());
+  }
+  state.SetLabel(std::array{"put first + drop", "append + drop", "replace", "take out + put back",
+                            "bring back"}[state.range(0)]);
+}
+BENCHMARK(BM_ListEdit)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

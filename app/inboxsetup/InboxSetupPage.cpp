@@ -1,18 +1,24 @@
 #include "inboxsetup/InboxSetupPage.h"
 
+#include "inboxsetup/ArchivedProjectsModal.h"
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/NewProjectModal.h"
 #include "inboxsetup/ProjectCard.h"
 #include "inboxsetup/ProjectsSelectionBar.h"
 #include "inboxsetup/ProjectsSelectionKeys.h"
 
 #include "core/AppModel.h"
+#include "core/WorkspaceSession.h"
 
 #include "design/controls/CardSurface.h"
 #include "design/controls/Skeleton.h"
+#include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "models/workspace/Role.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -57,6 +63,9 @@ InboxSetupPage::InboxSetupPage(InboxSetupStore *store, AppModel *model, QWidget 
   bar_ = new ProjectsSelectionBar(store, this);
   column_->addWidget(bar_);
   keys_ = new ProjectsSelectionKeys(store, model, this);
+  if (isMember()) {
+    actions_ = makeHeaderActions();
+  }
   if (store_) {
     connect(&store_->projects(), &ResourceBase::stateChanged, this, &InboxSetupPage::showList);
     connect(&store_->projects(), &ResourceBase::refreshingChanged, this, [this] {
@@ -71,6 +80,37 @@ InboxSetupPage::InboxSetupPage(InboxSetupStore *store, AppModel *model, QWidget 
 }
 
 InboxSetupPage::~InboxSetupPage() = default;
+
+bool InboxSetupPage::isMember() const {
+  const WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  return session != nullptr && session->workspace().role.atLeast(Role::member);
+}
+
+void InboxSetupPage::newProject() {
+  openNewProjectModal(store_, model_);
+}
+
+QWidget *InboxSetupPage::makeHeaderActions() {
+  auto *actions = new QWidget;
+  auto *row = new QHBoxLayout(actions);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  auto *archive = new VtoIconButton(QStringLiteral("Archived projects"), QString(Icons::archive),
+                                    ButtonVariant::ghost, ButtonSize::md);
+  auto *create = new VtoButton(QStringLiteral("New project"), QString(Icons::plus),
+                               ButtonVariant::primary, ButtonSize::md);
+  row->addWidget(archive);
+  row->addWidget(create);
+  QPointer<InboxSetupStore> store = store_;
+  QPointer<AppModel> model = model_;
+  connect(archive, &QAbstractButton::clicked, actions, [store, model] {
+    if (store && model) {
+      ArchivedProjectsModal::open(store, model);
+    }
+  });
+  connect(create, &QAbstractButton::clicked, this, &InboxSetupPage::newProject);
+  return actions;
+}
 
 void InboxSetupPage::showSelection() {
   bar_->setVisible(store_ && !store_->selected().isEmpty());
@@ -147,10 +187,17 @@ void InboxSetupPage::showList() {
     if (shown_ == Shown::empty && area_ != nullptr) {
       return;
     }
+    VtoButton *action = nullptr;
+    if (isMember()) {
+      action = new VtoButton(QStringLiteral("New project"), QString(Icons::plus),
+                             ButtonVariant::primary, ButtonSize::md);
+      connect(action, &QAbstractButton::clicked, this, &InboxSetupPage::newProject);
+    }
     setArea(new VtoEmptyState(QString(Icons::inboxSetup), QStringLiteral("No projects yet"),
                               QStringLiteral("A project is a set of Google Workspace domains and "
                                              "the inboxes to create or connect on each. Make one "
-                                             "and paste its domains.")),
+                                             "and paste its domains."),
+                              action),
             Shown::empty);
     return;
   }

@@ -18,7 +18,8 @@ class ProjectsSelectionBar;
 class ProjectsSelectionKeys;
 
 // The Inbox Setup page while no project is open: the workspace's setup projects as a grid of
-// cards, with the selection bar above it while projects are selected. Its first showing in a
+// cards, with the selection bar above it while projects are selected, and for members the
+// archive and "New project" in the header. Its first showing in a
 // session loads the list; while it shows, the store polls the list and Ctrl+A and Escape
 // select. It sends no request itself.
 class InboxSetupPage final : public QWidget {
@@ -33,6 +34,9 @@ public:
   ~InboxSetupPage() override;
 
   Shown shown() const { return shown_; }
+  // "Archived projects" and "New project" for a member or above; none for a viewer. The page
+  // frame shows them in its header.
+  QWidget *headerActions() const { return actions_; }
   // The list area's widget now.
   QWidget *listArea() const { return area_; }
   VirtualGrid<SetupProject> *grid() const { return grid_; }
@@ -54,6 +58,9 @@ private:
   void showSelection();
   void setArea(QWidget *area, Shown shown);
   QScrollArea *scrolling(QWidget *grid);
+  QWidget *makeHeaderActions();
+  bool isMember() const;
+  void newProject();
 
   QPointer<InboxSetupStore> store_;
   QPointer<AppModel> model_;
@@ -61,6 +68,7 @@ private:
   ProjectsSelectionBar *bar_ = nullptr;
   ProjectsSelectionKeys *keys_ = nullptr;
   QWidget *area_ = nullptr;
+  QWidget *actions_ = nullptr;
   VirtualGrid<SetupProject> *grid_ = nullptr;
   Shown shown_ = Shown::skeleton;
   TaskHandle appearance_;

@@ -34,7 +34,9 @@ qsizetype inboxSetupStoreIndexOf(const SetupProjectPage &page, const QString &id
 
 InboxSetupStore::InboxSetupStore(QObject *parent)
     : QObject(parent), projects_(new Resource<SetupProjectPage>(inboxSetupStorePageIsEmpty, this)),
-      archived_(new Resource<SetupProjectPage>(inboxSetupStorePageIsEmpty, this)) {}
+      archived_(new Resource<SetupProjectPage>(inboxSetupStorePageIsEmpty, this)),
+      lifetime_(TaskHandle::start([]() -> QCoro::Task<> { co_return; })),
+      turns_([this](const QString &id, bool active) { setBusyFromTurns(id, active); }) {}
 
 // The handles cancel the pollers and the store's work; each ends at its next resumption.
 InboxSetupStore::~InboxSetupStore() = default;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/PageStore.h"
+#include "inboxsetup/SetupChangeTurns.h"
+#include "inboxsetup/SetupOutcome.h"
 
 #include "api/APIError.h"
+#include "api/APIRequest.h"
 #include "api/Resource.h"
 #include "api/TaskHandle.h"
 #include "models/inboxsetup/DomainChecks.h"
@@ -13,6 +16,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -21,6 +25,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,6 +38,17 @@ class WorkspaceSession;
 
 // One domain of one run: the run's id and the domain, as they are.
 using SetupCheckKey = std::pair<QString, QString>;
+
+// A change of a project's domains or tags. The service replaces a whole list, so the list sent
+// is made from the project as held when the change goes out: what is removed leaves, what is
+// added and not yet there joins at the end.
+struct SetupListChange {
+  enum class Field { domains, tags };
+
+  Field field = Field::domains;
+  QList<QString> added;
+  QList<QString> removed;
+};
 
 // The inbox-setup page's store, one per workspace session: the active and the archived setup
 // projects, the latest run of every project whose page was opened, the selection of the
@@ -145,6 +161,58 @@ public:
 
   // Runs `work` as the store's own: it is cancelled when the store goes.
   void startWork(std::function<QCoro::Task<>(CancelToken)> work);
+  // Fires when the store goes: its requests end with it.
+  CancelToken lifetime() const { return lifetime_.token(); }
+
+  // Project changes. Every change of one project (fields, lists, photo, a domain brought back)
+  // goes out one at a time in the order asked, and the project stays in `busy` until the last
+  // has ended. Without a session nothing is sent.
+
+  // Makes a project and puts it first; the problem is "Not signed in.", empty when cancelled,
+  // or the service's message.
+  QCoro::Task<std::expected<SetupProject, SetupProblem>> createProject(QString name,
+                                                                       SetupMode mode);
+  // Saves the fields the patch sets (no version, no toast).
+  QCoro::Task<SaveOutcome> updateProject(SetupProject project, SetupProjectPatch patch);
+  // Saves a change of the domains or the tags, sent with the held project's version.
+  QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change);
+  enum class ProjectLoad { found, notFound, failed, notSent };
+  // Fetches one project into the lists (appended when neither holds it). A failure toasts.
+  QCoro::Task<ProjectLoad> loadProject(QString id);
+  // Takes the project out at once and archives it; "Undo" in the toast restores it. A refusal
+  // puts it back at the end.
+  QCoro::Task<> deleteProject(SetupProject project);
+  // Deletes the selected projects one after the other, then empties the selection; one toast
+  // with "Undo" when any went.
+  QCoro::Task<> deleteSelected();
+  // Brings an archived project back into the active list, in place or first.
+  QCoro::Task<> restoreProject(SetupProject project);
+  QCoro::Task<> restoreDomain(SetupProject project, QString domain);
+  // Uploads the profile photo (base64 of the bytes as given).
+  QCoro::Task<SaveOutcome> savePhoto(SetupProject project, QString type, QByteArray data);
+  QCoro::Task<> removePhoto(SetupProject project);
+  // Fetches the photo unless the one held is of the project's version; silent.
+  QCoro::Task<> loadPhoto(SetupProject project);
+
+  // Runs. A start or control is dropped while the project is busy.
+
+  // The held run of `projectId`; none when absent or when the project has no run.
+  const SetupRun *run(const QString &projectId) const { return runOf(projectId); }
+  // Starts a run after the pre-flight (its refusal toasts); true when the service took it.
+  QCoro::Task<bool> startRun(SetupProject project);
+  // Sends a retry, pause, resume or terminate; a failure toasts with `context`. With `wait`
+  // (a confirmed terminate) it is sent after the change in flight instead of dropped.
+  QCoro::Task<> runControl(QString projectId, APIRequest<SetupRun> request, QString context,
+                           bool wait = false);
+  // Who holds each domain; none on failure (toasted).
+  QCoro::Task<std::optional<QMap<QString, std::optional<QString>>>>
+  lookupRegistrars(QList<QString> domains);
+  // The connected inboxes' credentials file as the service made it; none on failure (toasted).
+  QCoro::Task<std::optional<QByteArray>> exportCredentials(SetupProject project);
+
+  bool hasPendingSaves() const override;
+  // Ends once every change queued now has ended.
+  QCoro::Task<> sendPendingSaves() override;
 
   bool hasData() const override;
   // The list, then the open project's run, visibly.
@@ -177,6 +245,17 @@ private:
   void setChecksError(QHash<SetupCheckKey, bool> errors);
   // Empties the three check maps and the waits of failed keys.
   void clearChecks();
+  void editProjects(const std::function<void(SetupProjectPage &)> &edit);
+  void editArchived(const std::function<void(SetupProjectPage &)> &edit);
+  void setBusyFromTurns(const QString &projectId, bool active);
+  QCoro::Task<SaveOutcome> change(SetupProject project, SetupProjectPatch patch,
+                                  std::optional<SetupListChange> listChange);
+  // A change's answer; none when it was not sent (no session, or the store went).
+  using ChangeAnswer = std::optional<std::expected<SetupProject, APIError>>;
+  // Sends the change `request` makes once the project's turn has come, and puts a saved
+  // project into the lists.
+  QCoro::Task<ChangeAnswer> sendChange(QString id,
+                                       std::function<APIRequest<SetupProject>()> request);
 
   QPointer<WorkspaceSession> session_;
   Resource<SetupProjectPage> *projects_;
@@ -204,6 +283,11 @@ private:
   // The ticket of the run stored for each project.
   QHash<QString, RunTicket> storedTickets_;
   std::vector<TaskHandle> work_;
+  // Changes of each project asked and not yet ended.
+  QHash<QString, int> changesPending_;
+  TaskHandle lifetime_;
+  // Declared last, so it goes first: its waiters resume holding nothing.
+  SetupChangeTurns turns_;
 };
 
 } // namespace vto

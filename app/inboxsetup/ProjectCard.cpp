@@ -1,6 +1,7 @@
 #include "inboxsetup/ProjectCard.h"
 
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/RenameProjectModal.h"
 #include "inboxsetup/SetupWords.h"
 
 #include "core/AppModel.h"
@@ -13,11 +14,14 @@
 #include "design/controls/EdgeLight.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/CountUp.h"
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
+#include "tables/table/RowActionsButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -35,6 +39,8 @@ constexpr int projectCardPadding = 16;
 constexpr int projectCardSpacing = 12;
 constexpr double projectCardSelectAtRest = 0.55;
 constexpr double projectCardSelectedBorder = 0.5;
+constexpr int projectCardMenuBox = 28;
+constexpr double projectCardMenuWidth = 180;
 
 bool projectCardMember(const InboxSetupStore *store) {
   const WorkspaceSession *session = store != nullptr ? store->session() : nullptr;
@@ -118,6 +124,16 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
   tag_ = new VtoTaskTag(modeLabel(project_), taskState(project_));
   header->addWidget(tag_);
   header->addStretch(1);
+  if (projectCardMember(store)) {
+    auto *label = new IconMark(QString(Icons::ellipsis), Palette::textMuted, projectCardMenuBox);
+    label->setFixedSize(projectCardMenuBox, projectCardMenuBox);
+    menu_ = new VtoMenuButton(
+        MenuPlacement::bottomTrailing, projectCardMenuWidth, std::nullopt,
+        [this] { return menuItems(); }, label);
+    menu_->setAccessibleName(QStringLiteral("Project actions"));
+    menu_->setFixedSize(projectCardMenuBox, projectCardMenuBox);
+    header->addWidget(menu_);
+  }
   column->addLayout(header);
 
   auto *names = new QVBoxLayout;
@@ -159,6 +175,44 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
     connect(store_, &InboxSetupStore::selectedChanged, this, &ProjectCard::selectionChanged);
   }
   selectionChanged();
+}
+
+QList<VtoMenuItem> ProjectCard::menuItems() {
+  const auto item = [](const char *id, const char *label, std::optional<QString> icon, bool danger,
+                       std::function<void()> action) {
+    return VtoMenuItem(QString::fromLatin1(id), QString::fromUtf8(label), std::move(icon), danger,
+                       false, std::nullopt, false, false, std::nullopt, std::move(action));
+  };
+  QPointer<ProjectCard> self(this);
+  QPointer<InboxSetupStore> store = store_;
+  QPointer<AppModel> model = model_;
+  const SetupProject project = project_;
+  return {
+      item("open", "Open", std::nullopt, false,
+           [self] {
+             if (self) {
+               self->open();
+             }
+           }),
+      item("rename", "Rename", std::nullopt, false,
+           [store, model, project] {
+             if (store && model) {
+               RenameProjectModal::open(store, project, model);
+             }
+           }),
+      VtoMenuItem::separator(),
+      item("delete", "Delete", QString(Icons::trash), true,
+           [store, project] {
+             if (store) {
+               store->startWork([store, project](CancelToken) -> QCoro::Task<> {
+                 if (store) {
+                   auto deleting = store->deleteProject(project);
+                   co_await deleting;
+                 }
+               });
+             }
+           }),
+  };
 }
 
 bool ProjectCard::isSelected() const {

@@ -16,11 +16,14 @@ class InboxSetupStore;
 class ProgressBar;
 class SelectBox;
 class VtoBadge;
+class VtoMenuButton;
+struct VtoMenuItem;
 
 // One setup project on the projects page: its kind with the run's task state, its name, its
 // size in domains and inboxes, how many inboxes its last run connected, the run's status word
 // and a progress bar that turns red on failures. A click opens the project; a member's check
-// box adds it to the selection (Shift: the span from the anchor) and does nothing else.
+// box adds it to the selection (Shift: the span from the anchor) and its menu opens, renames or
+// deletes it; neither also opens the card.
 class ProjectCard final : public QWidget {
   Q_OBJECT
 
@@ -47,8 +50,13 @@ public:
   void open();
   void setHovered(bool hovered);
 
+  // The menu's rows: "Open", "Rename", a separator and "Delete", which deletes at once (its
+  // toast offers "Undo").
+  QList<VtoMenuItem> menuItems();
+
   // None for a viewer.
   SelectBox *selectBox() const { return select_; }
+  VtoMenuButton *menuButton() const { return menu_; }
   VtoTaskTag *taskTag() const { return tag_; }
   VtoBadge *badge() const { return badge_; }
   ProgressBar *progressBar() const { return bar_; }
@@ -66,6 +74,7 @@ private:
   QPointer<AppModel> model_;
   SetupProject project_;
   SelectBox *select_ = nullptr;
+  VtoMenuButton *menu_ = nullptr;
   QGraphicsOpacityEffect *selectOpacity_ = nullptr;
   VtoTaskTag *tag_ = nullptr;
   VtoBadge *badge_ = nullptr;

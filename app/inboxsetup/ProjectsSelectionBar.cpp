@@ -2,11 +2,14 @@
 
 #include "inboxsetup/InboxSetupStore.h"
 
+#include "core/WorkspaceSession.h"
+
 #include "api/Format.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoButtonStyle.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
@@ -34,6 +37,10 @@ ProjectsSelectionBar::ProjectsSelectionBar(InboxSetupStore *store, QWidget *pare
                          false, Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(count_);
   row->addStretch(1);
+  delete_ = new VtoButton(QStringLiteral("Delete"), QString(Icons::trash),
+                          ButtonVariant::dangerOutline, ButtonSize::sm);
+  row->addWidget(delete_);
+  connect(delete_, &QAbstractButton::clicked, this, &ProjectsSelectionBar::confirmDelete);
   clear_ =
       new VtoButton(QStringLiteral("Clear"), std::nullopt, ButtonVariant::ghost, ButtonSize::sm);
   row->addWidget(clear_);
@@ -51,6 +58,35 @@ ProjectsSelectionBar::ProjectsSelectionBar(InboxSetupStore *store, QWidget *pare
 QString ProjectsSelectionBar::countText(qsizetype count) {
   return Format::num(count) +
          (count == 1 ? QStringLiteral(" project selected") : QStringLiteral(" projects selected"));
+}
+
+QString ProjectsSelectionBar::questionTitle(qsizetype count) {
+  return QStringLiteral("Delete ") + Format::plural(count, QStringLiteral("project")) +
+         QStringLiteral("?");
+}
+
+void ProjectsSelectionBar::confirmDelete() {
+  WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  if (session == nullptr || store_->selected().isEmpty()) {
+    return;
+  }
+  QPointer<InboxSetupStore> store = store_;
+  QPointer<WorkspaceSession> link(session);
+  const QString title = questionTitle(store_->selected().size());
+  store_->startWork([store, link, title](CancelToken) -> QCoro::Task<> {
+    if (!link) {
+      co_return;
+    }
+    auto asking =
+        link->confirm(title, QStringLiteral("They go to Archived for 30 days, then away for good."),
+                      QStringLiteral("Delete"), ButtonVariant::danger);
+    const bool sure = co_await asking;
+    if (!sure || !store) {
+      co_return;
+    }
+    auto deleting = store->deleteSelected();
+    co_await deleting;
+  });
 }
 
 QString ProjectsSelectionBar::countText() const {

@@ -9,7 +9,8 @@ class InboxSetupStore;
 class TextBlock;
 class VtoButton;
 
-// The strip above the project grid while projects are selected: how many, and "Clear".
+// The strip above the project grid while projects are selected: how many, "Delete" (after a
+// question) and "Clear".
 class ProjectsSelectionBar final : public QWidget {
   Q_OBJECT
 
@@ -19,7 +20,13 @@ public:
   // "1 project selected", "2 projects selected".
   static QString countText(qsizetype count);
   QString countText() const;
+  // "Delete 3 projects?", "Delete 1 project?".
+  static QString questionTitle(qsizetype count);
+  VtoButton *deleteButton() const { return delete_; }
   VtoButton *clearButton() const { return clear_; }
+
+  // Asks, then deletes the selection as the store's own work.
+  void confirmDelete();
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -29,6 +36,7 @@ private:
 
   QPointer<InboxSetupStore> store_;
   TextBlock *count_ = nullptr;
+  VtoButton *delete_ = nullptr;
   VtoButton *clear_ = nullptr;
 };
 

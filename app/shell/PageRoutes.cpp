@@ -23,8 +23,8 @@
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
-#include "rampup/RampupStore.h"
 #include "leads/ListPicker.h"
+#include "rampup/RampupStore.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -104,7 +104,7 @@ const std::vector<PageRoutes::Route> &table() {
       {Page::inboxSetup, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new InboxSetupPage(InboxSetupStore::of(session), &model);
-         return new PageView(QStringLiteral("Inbox Setup"), nullptr, page, false);
+         return new PageView(QStringLiteral("Inbox Setup"), page->headerActions(), page, false);
        }},
       {Page::settings, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

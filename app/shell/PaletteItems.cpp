@@ -7,6 +7,8 @@
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
+#include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/NewProjectModal.h"
 #include "insights/AnalyticsStore.h"
 #include "leads/LeadsStore.h"
 #include "leads/NewListModal.h"
@@ -153,8 +155,14 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                    {"create", "template", "roadmap", "rampup", "warmup"},
                    goTo(model, Page::rampup));
   items << command("act:new-setup-project", "New inbox-setup project", group, Icons::inboxSetup,
-                   {"create", "project", "google workspace", "domains", "setup"},
-                   goTo(model, Page::inboxSetup));
+                   {"create", "project", "google workspace", "domains", "setup"}, [model] {
+                     if (!model) {
+                       return;
+                     }
+                     model->router()->go(Page::inboxSetup);
+                     const auto session = model->session();
+                     openNewProjectModal(session ? InboxSetupStore::of(*session) : nullptr, model);
+                   });
   items << command("act:import-leads", "Import leads from a CSV", group, Icons::upload,
                    {"csv", "upload", "import", "leads"}, goTo(model, Page::leads));
   CommandItem refresh =

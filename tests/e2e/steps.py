@@ -827,6 +827,60 @@ def inbox_setup_projects(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Inbox Setup: a new project in two steps opens its page; the card menu renames it and "
+      "deletes it with Undo; the archive restores a project")
+def inbox_setup_changes(d):
+    open_page(d, "Inbox Setup")
+    d.wait_for("filler", "Projects")
+    click_button(d, "New project")
+    box = dialog(d, "New project")
+    click_button(d, "Existing inboxes", within=box)
+    click_button(d, "Next", within=box)
+    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
+    d.wait('the "Name" field is in place', lambda: settled(d, field))
+    d.click(field)
+    d.type("Autumn domains")
+    d.key("Return")
+    d.wait_gone("dialog", "New project")
+    d.wait_gone("filler", "Projects")
+    open_page(d, "Inbox Setup")
+    grid = d.wait_for("filler", "Projects")
+
+    card = d.wait_for(None, "Autumn domains", within=grid)
+    d.wait('the card "Autumn domains" is in place', lambda: settled(d, card))
+    menu = open_menu(d, d.wait_for("push button", "Project actions", within=card),
+                     "the card's menu")
+    pick(d, menu, "Rename", "the card's menu")
+    box = dialog(d, "Rename project")
+    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
+    d.wait('the "Name" field is in place', lambda: settled(d, field))
+    d.click(field)
+    d.key("ctrl+a")
+    d.type("Winter domains")
+    d.key("Return")
+    d.wait_gone("dialog", "Rename project")
+
+    card = d.wait_for(None, "Winter domains", within=grid)
+    d.wait('the card "Winter domains" is in place', lambda: settled(d, card))
+    menu = open_menu(d, d.wait_for("push button", "Project actions", within=card),
+                     "the card's menu")
+    pick(d, menu, "Delete", "the card's menu")
+    wait_toast(d, lambda name: name.startswith("Deleted \u201cWinter domains\u201d"), "deleted")
+    d.wait_gone(None, "Winter domains")
+    click_button(d, "Undo")
+    wait_toast(d, lambda name: name == "Restored \u201cWinter domains\u201d", "restored")
+    d.wait_for(None, "Winter domains", within=grid)
+
+    click_button(d, "Archived projects")
+    box = dialog(d, "Archived projects")
+    click_button(d, "Restore Winter test", within=box)
+    wait_toast(d, lambda name: name == "Restored \u201cWinter test\u201d", "restored")
+    close_dialog(d, box, "Done")
+    d.wait_for(None, "Winter test", within=grid)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Accounts: a Google Workspace domain found after two polls, one inbox unticked and ticked, "
       "connected, the failed one retried")
 def account_add_google(d):

@@ -17,6 +17,8 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
+#include "overlays/host/VtoMenuItem.h"
+#include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
 
@@ -65,7 +67,8 @@ protected:
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     page = new InboxSetupPage(&setup(), model.get());
-    column->addWidget(new PageView(QStringLiteral("Inbox Setup"), nullptr, page, false));
+    column->addWidget(
+        new PageView(QStringLiteral("Inbox Setup"), page->headerActions(), page, false));
     window->overlayHost()->setContent(frame);
     window->setMinimumSize(QSize(100, 100));
     window->resize(size);
@@ -190,6 +193,7 @@ TEST_P(InboxSetupPageTest, AnEmptyListShowsTheEmptyState) {
   ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::empty; }));
   auto *state = qobject_cast<VtoEmptyState *>(page->listArea());
   ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->action(), nullptr) << "no New project for a viewer";
   save("empty");
 }
 
@@ -290,8 +294,99 @@ TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
   ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
   settle();
   EXPECT_EQ(card("p1")->selectBox(), nullptr);
+  EXPECT_EQ(card("p1")->menuButton(), nullptr);
+  EXPECT_EQ(page->headerActions(), nullptr);
   QTest::mouseClick(card("p1"), Qt::LeftButton, {}, QPoint(150, 100));
   EXPECT_EQ(model->router()->inboxSetupProject(), "p1");
+}
+
+TEST_P(InboxSetupPageTest, AMembersEmptyStateAndHeaderOfferNewProjectAndTheArchive) {
+  serveProjects(setupPage(QStringList{}));
+  openPage(Role::member);
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::empty; }));
+  auto *state = qobject_cast<VtoEmptyState *>(page->listArea());
+  ASSERT_NE(state, nullptr);
+  auto *create = qobject_cast<VtoButton *>(state->action());
+  ASSERT_NE(create, nullptr);
+  create->click();
+  ASSERT_TRUE(model->overlays()->modal());
+  EXPECT_EQ(model->overlays()->modal()->title, "New project");
+  model->overlays()->dismiss();
+  ASSERT_NE(page->headerActions(), nullptr);
+  auto *archive = page->headerActions()->findChild<QAbstractButton *>("Archived projects");
+  if (archive == nullptr) {
+    for (auto *button : page->headerActions()->findChildren<QAbstractButton *>()) {
+      if (button->accessibleName() == "Archived projects") {
+        archive = button;
+      }
+    }
+  }
+  ASSERT_NE(archive, nullptr);
+  server.on("GET", setupProjectsPath + "?archived=1").json(200, setupPage(QStringList{}).toJson());
+  archive->click();
+  ASSERT_TRUE(model->overlays()->modal());
+  EXPECT_EQ(model->overlays()->modal()->title, "Archived projects");
+  EXPECT_EQ(model->overlays()->modal()->description,
+            "Deleted projects wait here for 30 days, then go for good.");
+  model->overlays()->dismiss();
+}
+
+TEST_P(InboxSetupPageTest, TheCardMenuDeletesAtOnceAndUndoRestores) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  ASSERT_NE(card("p1")->menuButton(), nullptr);
+  QTest::mouseClick(card("p1")->menuButton(), Qt::LeftButton);
+  ASSERT_TRUE(model->overlays()->menu());
+  EXPECT_FALSE(model->router()->inboxSetupProject()) << "the menu only opens";
+  QStringList labels;
+  for (const VtoMenuItem &item : model->overlays()->menu()->items) {
+    labels << (item.kind == VtoMenuItem::Kind::separator ? QStringLiteral("-") : item.label);
+  }
+  EXPECT_EQ(labels, (QStringList{"Open", "Rename", "-", "Delete"}));
+  EXPECT_TRUE(model->overlays()->menu()->items.last().danger);
+  save("menu");
+  const std::function<void()> remove = model->overlays()->menu()->items.last().action;
+  model->overlays()->closeMenu();
+  server.on("DELETE", setupProjectsPath + "/p1").reply(204);
+  server.on("POST", setupProjectsPath + "/p1/restore").json(200, setupProject("p1").toJson());
+  remove();
+  ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+  EXPECT_EQ(count("DELETE", setupProjectsPath + "/p1"), 1) << "no question";
+  ASSERT_TRUE(waitUntil([&] { return card("p1") == nullptr; }));
+  model->toasts()->runAction(shownToasts().constLast().id);
+  ASSERT_TRUE(waitUntil([&] { return card("p1") != nullptr; }));
+}
+
+TEST_P(InboxSetupPageTest, TheBulkDeleteAsksFirstAndCancelKeepsTheSelection) {
+  EXPECT_EQ(ProjectsSelectionBar::questionTitle(1), "Delete 1 project?");
+  EXPECT_EQ(ProjectsSelectionBar::questionTitle(3), "Delete 3 projects?");
+  serveProjects(setupPage(QStringList{"p1", "p2", "p3"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  setup().selectAll();
+  settle();
+  page->selectionBar()->deleteButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return model->overlays()->awaitsAnswer(); }));
+  EXPECT_EQ(model->overlays()->modal()->title, "Delete 3 projects?");
+  save("bulk-question");
+  model->overlays()->close();
+  settle();
+  EXPECT_EQ(setup().selected().size(), 3);
+  EXPECT_EQ(count("DELETE", setupProjectsPath + "/p1"), 0);
+
+  server.on("DELETE", setupProjectsPath + "/p1").reply(204);
+  server.on("DELETE", setupProjectsPath + "/p2").reply(204);
+  server.on("DELETE", setupProjectsPath + "/p3").reply(204);
+  page->selectionBar()->deleteButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return model->overlays()->awaitsAnswer(); }));
+  model->overlays()->modal()->widgets->defaultButton->click();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::empty; }));
+  ASSERT_TRUE(waitUntil([&] { return setup().selected().isEmpty(); }));
+  ASSERT_FALSE(toastMessages().isEmpty());
+  EXPECT_EQ(toastMessages().constLast(),
+            "Deleted 3 projects. They\u2019re in Archived for 30 days.");
 }
 
 TEST_P(InboxSetupPageTest, SelectionKeys) {

@@ -107,4 +107,55 @@ std::optional<SetupRun> SeededInboxSetup::latestRun(const QString &id) const {
   return run;
 }
 
+SetupProject SeededInboxSetup::create(const QString &name, const SetupMode &mode) {
+  const qint64 number = projects.size() + archived.size() + 1;
+  SetupProject made =
+      seededSetupProject(QStringLiteral("isp-new-%1").arg(number), number, name, mode, {});
+  made.admin.clear();
+  made.firstName.clear();
+  made.lastName.clear();
+  projects.prepend(made);
+  return made;
+}
+
+std::optional<SetupProject> SeededInboxSetup::rename(const QString &id, const QString &name) {
+  for (SetupProject &item : projects) {
+    if (item.id == id) {
+      item.name = name;
+      item.version += 1;
+      return item;
+    }
+  }
+  return std::nullopt;
+}
+
+bool SeededInboxSetup::remove(const QString &id) {
+  for (qsizetype i = 0; i < projects.size(); ++i) {
+    if (projects.at(i).id == id) {
+      SetupProject gone = projects.takeAt(i);
+      gone.archivedAt = QStringLiteral("2026-03-02T09:00:00Z");
+      archived.prepend(gone);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<SetupProject> SeededInboxSetup::restore(const QString &id) {
+  for (qsizetype i = 0; i < archived.size(); ++i) {
+    if (archived.at(i).id == id) {
+      SetupProject back = archived.takeAt(i);
+      back.archivedAt.reset();
+      projects.prepend(back);
+      return back;
+    }
+  }
+  for (const SetupProject &item : projects) {
+    if (item.id == id) {
+      return item; // restored already: as it is
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace vto::e2e

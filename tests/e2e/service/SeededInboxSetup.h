@@ -24,6 +24,14 @@ struct SeededInboxSetup {
   std::optional<SetupProject> project(const QString &id) const;
   // The latest run of a project, built from its summary; none when it never ran.
   std::optional<SetupRun> latestRun(const QString &id) const;
+
+  // What the built screens change: a new project first in the list, a rename (a new
+  // version), a deletion to the archive and a restoration from it. None when there is no
+  // such project.
+  SetupProject create(const QString &name, const SetupMode &mode);
+  std::optional<SetupProject> rename(const QString &id, const QString &name);
+  bool remove(const QString &id);
+  std::optional<SetupProject> restore(const QString &id);
 };
 
 } // namespace vto::e2e

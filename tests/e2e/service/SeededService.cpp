@@ -1612,8 +1612,13 @@ void SeededService::setupInboxSetup() {
     inboxSetup_.insert(w.slug, SeededInboxSetup::of(w));
   }
   const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
   const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
     return inboxSetup_[call.workspace->slug];
+  };
+  const auto answer = [](const std::optional<SetupProject> &project) {
+    return project ? json(200, project->toJson()) : notFound(QStringLiteral("No such project."));
   };
   const std::vector<Endpoint> rows{
       {"GET",
@@ -1630,6 +1635,43 @@ void SeededService::setupInboxSetup() {
          return project ? json(200, project->toJson())
                         : notFound(QStringLiteral("No such project."));
        }},
+      {"POST",
+       {"inbox-setup", "templates"},
+       write,
+       [setupOf](Call &call) {
+         const QString name = call.body.value(QLatin1String("name")).toString().trimmed();
+         const auto mode =
+             SetupMode::fromRawValue(call.body.value(QLatin1String("mode")).toString());
+         if (name.isEmpty() || !mode) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
+                          QStringLiteral("A project needs a name and a kind."));
+         }
+         return json(201, setupOf(call).create(name, *mode).toJson());
+       }},
+      // Only the rename is taken: the project page's fields are not built yet.
+      {"PATCH",
+       {"inbox-setup", "templates", "{}"},
+       write,
+       [setupOf, answer](Call &call) {
+         const QString name = call.body.value(QLatin1String("name")).toString().trimmed();
+         if (name.isEmpty()) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
+                          QStringLiteral("A project needs a name."));
+         }
+         return answer(setupOf(call).rename(call.argument(0), name));
+       }},
+      {"DELETE",
+       {"inbox-setup", "templates", "{}"},
+       read,
+       [setupOf](Call &call) {
+         return setupOf(call).remove(call.argument(0))
+                    ? noContent()
+                    : notFound(QStringLiteral("No such project."));
+       }},
+      {"POST",
+       {"inbox-setup", "templates", "{}", "restore"},
+       action,
+       [setupOf, answer](Call &call) { return answer(setupOf(call).restore(call.argument(0))); }},
       {"GET",
        {"inbox-setup", "runs", "latest"},
        read,

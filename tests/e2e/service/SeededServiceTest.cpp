@@ -24,6 +24,9 @@
 #include "models/inbox/ThreadFilter.h"
 #include "models/inbox/ThreadPage.h"
 #include "models/inbox/ThreadPatch.h"
+#include "models/inboxsetup/RequestsInboxSetup.h"
+#include "models/inboxsetup/SetupProject.h"
+#include "models/inboxsetup/SetupRun.h"
 #include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
@@ -145,6 +148,27 @@ TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {
   EXPECT_TRUE(send(Requests::deleteSavedSearch(archived->items.first().id, true)));
   EXPECT_TRUE(send(Requests::savedSearches(true))->items.isEmpty());
   EXPECT_EQ(send(Requests::savedSearches(false))->items.size(), 2);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The inbox-setup page's changes: a new project, a rename, a deletion and its Undo.
+TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
+  auto created = send(
+      Requests::createSetupProject(NewSetupProjectBody{"Autumn domains", SetupMode::existing}));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->mode, SetupMode::existing);
+  EXPECT_EQ(send(Requests::setupProjects(false))->items.first().id, created->id);
+  SetupProjectPatch rename;
+  rename.name = QStringLiteral("Winter domains");
+  auto renamed = send(Requests::updateSetupProject(created->id, rename));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, QStringLiteral("Winter domains"));
+  EXPECT_TRUE(send(Requests::deleteSetupProject(created->id)));
+  EXPECT_EQ(send(Requests::setupProjects(true))->items.first().id, created->id);
+  auto restored = send(Requests::restoreSetupProject(created->id));
+  ASSERT_TRUE(restored);
+  EXPECT_FALSE(restored->isArchived());
+  EXPECT_FALSE(send(Requests::deleteSetupProject(QStringLiteral("isp-none"))));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
