@@ -1,5 +1,6 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
+#include "notify/Notifier.h"
 #include "notify/WhatsNewCheck.h"
 #include "overlays/widgets/AuthBackdrop.h"
 #include "shell/MainWindow.h"
@@ -76,7 +77,18 @@ int main(int argc, char *argv[]) {
                    &vto::AppDelegate::reopen);
   delegate.finishLaunching();
 
+  // Made before the model, which holds it until its own end.
+  vto::Notifier notifier;
   vto::AppModel model;
+  model.setNotifier(&notifier);
+  QObject::connect(&notifier, &vto::Notifier::activated, &delegate,
+                   [&delegate](const QVariantMap &userInfo, const QString &activationToken) {
+                     // Wayland raises the window only with the server's token for this click.
+                     if (!activationToken.isEmpty()) {
+                       qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+                     }
+                     delegate.route(userInfo);
+                   });
   // Before the restore ends, so that the sign-in screen hears what it says.
   vto::appSignIn(model);
   // Once after an update, the release notes of the version now running.
