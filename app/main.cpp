@@ -4,6 +4,7 @@
 #include "notify/WhatsNewCheck.h"
 #include "overlays/widgets/AuthBackdrop.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuBarExtra.h"
 #include "signin/AppSignIn.h"
 
 #include "overlays/menus/OverlayHooks.h"
@@ -102,5 +103,7 @@ int main(int argc, char *argv[]) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   delegate.setModel(&model);
+  // With a tray, closing the window leaves the app running in it.
+  const auto tray = vto::MenuBarExtra::makeIfAvailable(model, delegate);
   return QApplication::exec();
 }
