@@ -1,6 +1,8 @@
 #pragma once
 
+#include "accounts/AccountsFixture.h"
 #include "core/AppFixture.h"
+#include "inbox/InboxFixture.h"
 #include "notify/NotificationServerStandIn.h"
 
 #include "notify/Notifier.h"
@@ -14,43 +16,15 @@
 
 namespace vto::test {
 
+// An unread reply, as the service lists what waits.
 inline QJsonObject replyJson(const QString &id, const QJsonObject &extra = {}) {
-  QJsonObject thread{{"id", id},
-                     {"mailboxId", "m1"},
-                     {"mailboxAddress", "sales@north.io"},
-                     {"contactAddress", id + "@contact.io"},
-                     {"subject", "Re: " + id},
-                     {"kind", "reply"},
-                     {"status", "open"},
-                     {"unread", true},
-                     {"messageCount", 2},
-                     {"pendingDrafts", 0},
-                     {"followupsSent", 0},
-                     {"humanTookOver", false},
-                     {"createdAt", "2026-03-01T09:00:00Z"}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) {
-    thread.insert(it.key(), it.value());
-  }
-  return thread;
+  return threadJson(id, merged({{"unread", true}}, extra));
 }
 
 inline QJsonObject accountJson(const QString &id, const QString &health,
                                const QString &role = QStringLiteral("sender")) {
-  return {{"id", id},
-          {"address", id + "@north.io"},
-          {"displayName", id},
-          {"provider", "google"},
-          {"role", role},
-          {"status", "active"},
-          {"health", health},
-          {"dailyCap", 30},
-          {"warmup", QJsonObject{{"sentToday", 4},
-                                 {"receivedToday", 0},
-                                 {"replies7d", 0},
-                                 {"placed7d", 0},
-                                 {"spam7d", 0}}},
-          {"version", 2},
-          {"createdAt", "2026-03-02T09:00:00Z"}};
+  return mailboxJson(id, id + "@north.io", QStringLiteral("active"),
+                     {{"health", health}, {"role", role}});
 }
 
 // A signed-in user with the workspaces "north" (owner) and "south" (member) over the test
