@@ -1,4 +1,5 @@
 #include "shell/MenuBarExtra.h"
+#include "shell/MenuBarView.h"
 
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
@@ -20,6 +21,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 namespace vto {
@@ -52,13 +54,6 @@ QString waitingSuffix(qint64 waiting) {
   return waiting >= 1
              ? QStringLiteral(" \u2014 ") + QString::number(waiting) + QStringLiteral(" waiting")
              : QString();
-}
-
-const AnalyticsOverview::Today *todayOf(const WorkspaceSession &session) {
-  const DashboardStore *dashboard = DashboardStore::of(session);
-  const AnalyticsOverview *overview =
-      dashboard != nullptr ? dashboard->overview().value() : nullptr;
-  return overview != nullptr && overview->combined.today ? &*overview->combined.today : nullptr;
 }
 
 } // namespace
@@ -135,6 +130,9 @@ void MenuBarExtra::rebuild() {
   icon_->setToolTip(toolTip(waiting));
 
   menu_->clear();
+  const auto addRow = [this](const QString &row) {
+    connect(menu_->addAction(row), &QAction::triggered, this, [this, row] { runRow(row); });
+  };
   const auto &session = model_->session();
   const std::optional<QString> name =
       session && model_->current() ? std::optional(model_->current()->name) : std::nullopt;
@@ -142,10 +140,9 @@ void MenuBarExtra::rebuild() {
   if (!session) {
     menu_->addAction(QStringLiteral("Sign in to see today\u2019s numbers."))->setEnabled(false);
     menu_->addSeparator();
-    connect(menu_->addAction(QStringLiteral("Open Vantoro")), &QAction::triggered, this,
-            [this] { open(std::nullopt); });
+    addRow(QStringLiteral("Open Vantoro"));
   } else {
-    if (const AnalyticsOverview::Today *today = todayOf(*session)) {
+    if (const AnalyticsOverview::Today *today = MenuBarView::todayOf(*session)) {
       const QString line = QStringLiteral("Sent today ") + Format::num(today->sent()) +
                            QStringLiteral(" \u00b7 Replies ") + Format::num(today->replies) +
                            QStringLiteral(" \u00b7 Active ") + Format::num(today->active) +
@@ -153,12 +150,9 @@ void MenuBarExtra::rebuild() {
       menu_->addAction(line)->setEnabled(false);
     }
     menu_->addSeparator();
-    connect(menu_->addAction(QStringLiteral("Open Inbox")), &QAction::triggered, this,
-            [this] { open(Page::inbox); });
-    connect(menu_->addAction(QStringLiteral("Open Dashboard")), &QAction::triggered, this,
-            [this] { open(Page::dashboard); });
-    connect(menu_->addAction(QStringLiteral("Check mail now")), &QAction::triggered, this,
-            &MenuBarExtra::checkMailNow);
+    for (const char *row : {"Open Inbox", "Open Dashboard", "Check mail now"}) {
+      addRow(QString::fromLatin1(row));
+    }
   }
   menu_->addSeparator();
   connect(menu_->addAction(QStringLiteral("Quit Vantoro")), &QAction::triggered, this,
@@ -168,7 +162,52 @@ void MenuBarExtra::rebuild() {
 void MenuBarExtra::onActivated(int reason) {
   // A left click: the same content, at the pointer.
   if (reason == QSystemTrayIcon::Trigger) {
-    menu_->popup(QCursor::pos());
+    togglePanel();
+  }
+}
+
+void MenuBarExtra::togglePanel() {
+  if (panel_) {
+    panel_->close();
+    return;
+  }
+  if (!model_) {
+    return;
+  }
+  // A pop-up closes itself on Escape and on a click outside it.
+  panel_ = new MenuBarView(*model_, [this](const QString &row) {
+    if (panel_) {
+      panel_->close();
+    }
+    runRow(row);
+  });
+  panel_->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+  panel_->setAttribute(Qt::WA_DeleteOnClose);
+  panel_->adjustSize();
+  const QPoint pointer = QCursor::pos();
+  QRect frame(pointer, panel_->size());
+  if (const QScreen *screen = QGuiApplication::screenAt(pointer)) {
+    const QRect room = screen->availableGeometry();
+    frame.moveLeft(std::clamp(frame.left() - frame.width() / 2, room.left(),
+                              std::max(room.left(), room.right() - frame.width())));
+    if (frame.bottom() > room.bottom()) {
+      frame.moveBottom(pointer.y());
+    }
+    frame.moveTop(std::max(frame.top(), room.top()));
+  }
+  panel_->move(frame.topLeft());
+  panel_->show();
+}
+
+void MenuBarExtra::runRow(const QString &row) {
+  if (row == QLatin1String("Open Inbox")) {
+    open(Page::inbox);
+  } else if (row == QLatin1String("Open Dashboard")) {
+    open(Page::dashboard);
+  } else if (row == QLatin1String("Check mail now")) {
+    checkMailNow();
+  } else if (row == QLatin1String("Open Vantoro")) {
+    open(std::nullopt);
   }
 }
 

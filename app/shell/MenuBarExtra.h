@@ -16,6 +16,7 @@ namespace vto {
 
 class AppDelegate;
 class AppModel;
+class MenuBarView;
 
 // The app's icon in the desktop's system tray (a StatusNotifierItem where the desktop runs a
 // watcher), with its menu: the current workspace and the waiting replies, today's numbers of
@@ -34,6 +35,12 @@ public:
   static std::unique_ptr<MenuBarExtra> makeIfAvailable(AppModel &model, AppDelegate &delegate);
 
   QMenu *menu() const { return menu_.get(); }
+  // The panel a left click on the icon opens near the pointer; none while it is closed. One at
+  // a time: a second click, Escape or a click outside closes it.
+  MenuBarView *panel() const { return panel_; }
+  void togglePanel();
+  // What the row of that label does, in the menu and in the panel alike.
+  void runRow(const QString &row);
   QSystemTrayIcon *icon() const { return icon_.get(); }
   // Reads the model again into the menu and the tooltip.
   void rebuild();
@@ -55,6 +62,7 @@ private:
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
   QMetaObject::Connection overviewChanged_;
+  QPointer<MenuBarView> panel_;
 };
 
 } // namespace vto

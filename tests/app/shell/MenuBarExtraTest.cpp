@@ -5,6 +5,9 @@
 #include "core/Router.h"
 #include "insights/DashboardStore.h"
 #include "shell/MenuBarExtra.h"
+#include "shell/MenuBarView.h"
+
+#include "design/foundation/ThemeEnvironment.h"
 
 #include "api/Format.h"
 
@@ -130,6 +133,83 @@ TEST_F(MenuBarExtraTest, TheMenuSaysWhatTheStateOfTheAppIs) {
   port.set(0);
   EXPECT_EQ(entries(), (QStringList{"Vantoro (off)", "Sign in to see today\u2019s numbers. (off)",
                                     "---", "Open Vantoro", "---", "Quit Vantoro"}));
+}
+
+// The accessible names of what the panel shows, in order: tiles, rows.
+QStringList shownIn(const QWidget &panel) {
+  QStringList names;
+  for (const QWidget *child : panel.findChildren<QWidget *>()) {
+    if (!child->accessibleName().isEmpty()) {
+      names << child->accessibleName();
+    }
+  }
+  return names;
+}
+
+TEST_F(MenuBarExtraTest, ThePanelShowsPlaceholdersThenTheNumbersAndItsRowsAct) {
+  server.on("GET", overviewPath).json(200, overviewWith({{"today", today}})).hold();
+  AppModel &app = startSignedIn({workspace("north", "North & Co"), workspace("south", "South")});
+  make(app);
+  port.set(3);
+  const auto shot = [](QWidget *panel, const QString &name) {
+    runEvents();
+    panel->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(name + ".png"));
+  };
+
+  extra->togglePanel();
+  QPointer<MenuBarView> panel = extra->panel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->width(), 320);
+  EXPECT_EQ(shownIn(*panel), (QStringList{"North & Co", "3 waiting", "Open Inbox", "Open Dashboard",
+                                          "Check mail now"}));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    shot(panel,
+         QStringLiteral("menubar-loading-%1").arg(scheme == ColorScheme::light ? "light" : "dark"));
+  }
+
+  // Closing the panel before the answer leaves the dashboard its load.
+  extra->togglePanel();
+  runEvents();
+  EXPECT_FALSE(panel);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
+  server.releaseAll();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return DashboardStore::of(*app.session())->overview().value() != nullptr; }, 10000));
+
+  extra->togglePanel();
+  panel = extra->panel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(shownIn(*panel),
+            (QStringList{"North & Co", "3 waiting", "Sent today 1,204", "Replies 12",
+                         "Active 12 / 40", "Open Inbox", "Open Dashboard", "Check mail now"}));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    shot(panel,
+         QStringLiteral("menubar-numbers-%1").arg(scheme == ColorScheme::light ? "light" : "dark"));
+  }
+  EXPECT_EQ(count("GET", overviewPath), 1) << "the second showing asks nothing";
+
+  const auto rows = panel->findChildren<MenuRowButton *>();
+  ASSERT_EQ(rows.size(), 3);
+  rows.at(1)->click();
+  runEvents();
+  EXPECT_FALSE(panel) << "a row closes the panel";
+  EXPECT_EQ(app.router()->page(), Page::dashboard);
+
+  app.endSession();
+  extra->togglePanel();
+  panel = extra->panel();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(shownIn(*panel), (QStringList{"Vantoro", "3 waiting",
+                                          "Sign in to see today\u2019s numbers.", "Open Vantoro"}));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    shot(panel, QStringLiteral("menubar-signedout-%1")
+                    .arg(scheme == ColorScheme::light ? "light" : "dark"));
+  }
+  ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  extra->togglePanel();
 }
 
 TEST_F(MenuBarExtraTest, OpenInboxBringsAWindowBackOnTheInbox) {
