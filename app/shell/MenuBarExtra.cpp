@@ -166,6 +166,10 @@ void MenuBarExtra::onActivated(int reason) {
   }
 }
 
+MenuBarView *MenuBarExtra::panel() const {
+  return panel_;
+}
+
 void MenuBarExtra::togglePanel() {
   if (panel_) {
     panel_->close();

@@ -37,7 +37,7 @@ public:
   QMenu *menu() const { return menu_.get(); }
   // The panel a left click on the icon opens near the pointer; none while it is closed. One at
   // a time: a second click, Escape or a click outside closes it.
-  MenuBarView *panel() const { return panel_; }
+  MenuBarView *panel() const;
   void togglePanel();
   // What the row of that label does, in the menu and in the panel alike.
   void runRow(const QString &row);
