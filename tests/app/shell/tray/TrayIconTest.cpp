@@ -13,20 +13,21 @@
 namespace vto::test {
 namespace trayicontest {
 
-// The labels of a com.canonical.dbusmenu layout, depth first.
-void labelsOf(const QDBusArgument &node, QStringList &labels) {
+// The labels of a com.canonical.dbusmenu layout, depth first, and their item ids.
+void labelsOf(const QDBusArgument &node, QStringList &labels, QList<int> &ids) {
   int id = 0;
   QVariantMap properties;
   node.beginStructure();
   node >> id >> properties;
   if (properties.contains(QStringLiteral("label"))) {
     labels << properties.value(QStringLiteral("label")).toString();
+    ids << id;
   }
   node.beginArray();
   while (!node.atEnd()) {
     QDBusVariant child;
     node >> child;
-    labelsOf(child.variant().value<QDBusArgument>(), labels);
+    labelsOf(child.variant().value<QDBusArgument>(), labels, ids);
   }
   node.endArray();
   node.endStructure();
@@ -84,10 +85,26 @@ TEST_F(TrayIconTest, TheItemRegistersWithTheWatcherAndItsMenuListsTheEntries) {
   ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
   ASSERT_EQ(reply.arguments().size(), 2);
   QStringList labels;
-  labelsOf(reply.arguments().at(1).value<QDBusArgument>(), labels);
-  labels.removeAll(QString());
+  QList<int> ids;
+  labelsOf(reply.arguments().at(1).value<QDBusArgument>(), labels, ids);
   EXPECT_EQ(labels, (QStringList{"Vantoro", "Sign in to see today\u2019s numbers.", "Open Vantoro",
-                                 "Quit Vantoro"}));
+                                 "Quit Vantoro"}))
+      << labels.join(QLatin1Char('|')).toStdString();
+
+  // With no window left, the host's click on "Open Vantoro" makes one.
+  int windows = 0;
+  delegate.setMainWindowFactory([&windows]() -> QWidget * {
+    ++windows;
+    return nullptr;
+  });
+  QDBusMessage click = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
+                                                      QStringLiteral("com.canonical.dbusmenu"),
+                                                      QStringLiteral("Event"));
+  click << ids.value(labels.indexOf(QStringLiteral("Open Vantoro"))) << QStringLiteral("clicked")
+        << QVariant::fromValue(QDBusVariant(0)) << 0u;
+  QDBusPendingCallWatcher clicked(QDBusConnection::sessionBus().asyncCall(click));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.isFinished(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return windows == 1; }, 10000));
 }
 
 } // namespace trayicontest
