@@ -333,11 +333,16 @@ TEST_F(NotifierTest, AClickOpensTheThreadOrThePageInItsWorkspace) {
   EXPECT_EQ(model->current()->slug, "north");
   EXPECT_FALSE(model->router()->inboxThread());
 
+  QString token;
+  QObject::connect(
+      &notifier, &Notifier::activated, &delegate,
+      [&token](const QVariantMap &, const QString &activationToken) { token = activationToken; });
   desktop->click(desktop->shown.at(1).id, QStringLiteral("token-1"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return model->router()->inboxThread() == QStringLiteral("s1"); }, 10000));
   EXPECT_EQ(model->current()->slug, "south");
   EXPECT_EQ(model->router()->page(), Page::inbox);
+  EXPECT_EQ(token, "token-1") << "the server's token for raising the window comes with the click";
 
   model->router()->go(Page::dashboard);
   desktop->click(desktop->shown.at(0).id);
