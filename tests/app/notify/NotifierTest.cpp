@@ -307,6 +307,26 @@ TEST_F(NotifierTest, AnEmptyAnswerForgetsEveryWorkspaceAndStillChecksAccounts) {
   EXPECT_EQ(requestsTo("/api/v1/w/north/mailboxes"), 2);
 }
 
+TEST_F(NotifierTest, NewerMailInTheOpenWorkspaceReachesItsInbox) {
+  ASSERT_EQ(model->current()->slug, "north");
+  int noted = 0;
+  QObject::connect(model->session().get(), &WorkspaceSession::newMailNoted, [&noted] { ++noted; });
+  unread["south"] = {QStringLiteral("South"), 1, clock.now().toString(Qt::ISODate)};
+  touch("north");
+  pass();
+  EXPECT_EQ(noted, 0) << "the first look only remembers the latest reply";
+
+  clock.advance(1min);
+  touch("south");
+  pass();
+  EXPECT_EQ(noted, 0) << "newer mail elsewhere is not this inbox's";
+
+  clock.advance(1min);
+  touch("north");
+  pass();
+  EXPECT_EQ(noted, 1);
+}
+
 TEST_F(NotifierTest, AClickOpensTheThreadOrThePageInItsWorkspace) {
   AppDelegate delegate;
   delegate.setModel(model.get());
