@@ -1,9 +1,11 @@
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
+#include "notify/Notifier.h"
 #include "notify/Updater.h"
 #include "notify/WhatsNewCheck.h"
 #include "overlays/widgets/AuthBackdrop.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuBarExtra.h"
 #include "signin/AppSignIn.h"
 
 #include "overlays/menus/OverlayHooks.h"
@@ -77,7 +79,18 @@ int main(int argc, char *argv[]) {
                    &vto::AppDelegate::reopen);
   delegate.finishLaunching();
 
+  // Made before the model, which holds it until its own end.
+  vto::Notifier notifier;
   vto::AppModel model;
+  model.setNotifier(&notifier);
+  QObject::connect(&notifier, &vto::Notifier::activated, &delegate,
+                   [&delegate](const QVariantMap &userInfo, const QString &activationToken) {
+                     // Wayland raises the window only with the server's token for this click.
+                     if (!activationToken.isEmpty()) {
+                       qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+                     }
+                     delegate.route(userInfo);
+                   });
   // Before the restore ends, so that the sign-in screen hears what it says.
   vto::appSignIn(model);
   // Once after an update, the release notes of the version now running.
@@ -93,5 +106,7 @@ int main(int argc, char *argv[]) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   delegate.setModel(&model);
+  // With a tray, closing the window leaves the app running in it.
+  const auto tray = vto::MenuBarExtra::makeIfAvailable(model, delegate);
   return QApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "core/AppModel.h"
+#include "core/NotifierPort.h"
 
 #include "api/Clock.h"
 #include "core/Appearance.h"
@@ -181,6 +182,8 @@ QCoro::Task<> AppModel::restore() {
   // A missing, undecodable or expired session has been cleared: the user is signed out,
   // without a notice. A keychain that can't be read right now (locked, not running, refused)
   // keeps its item, and the sign-in screen says so and offers to read it again.
+  // Before the restored workspace opens, so that its activation already runs a pass.
+  startNotifier();
   {
     const ChangeBatcher::Batch batch(changes_);
     if (restored && *restored) {
@@ -280,6 +283,35 @@ void AppModel::activate(const std::optional<QString> &slug) {
   updated.currentSlug = chosen.slug;
   setStored(std::move(updated));
   persist();
+  pollNotifier();
+}
+
+void AppModel::setNotifier(NotifierPort *notifier) {
+  if (notifier_ != notifier) {
+    notifierPass_.cancel();
+    notifierStarted_ = false;
+  }
+  notifier_ = notifier;
+  if (isRestored()) {
+    startNotifier();
+  }
+}
+
+void AppModel::startNotifier() {
+  if (notifier_ == nullptr || std::exchange(notifierStarted_, true)) {
+    return;
+  }
+  notifier_->start(*this);
+}
+
+void AppModel::pollNotifier() {
+  if (notifier_ == nullptr) {
+    return;
+  }
+  notifierPass_ = TaskHandle::start([notifier = notifier_]() -> QCoro::Task<> {
+    auto polling = notifier->poll(false);
+    co_await polling;
+  });
 }
 
 void AppModel::switchWorkspace(const WorkspaceSummary &target, std::function<void()> then) {
@@ -486,6 +518,9 @@ void AppModel::endSession() {
   setSession(nullptr);
   sessions_->dropAll();
   persist();
+  if (notifier_ != nullptr) {
+    notifier_->stop();
+  }
   // The sign-in notice stays: sessionRefused() sets its own after this.
   emit signInRestart();
   // The palette belongs to the signed-in window: a session ending while it is open must not

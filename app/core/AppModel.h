@@ -127,9 +127,11 @@ public:
   RemoteImages *images() const { return images_; }
 
   // The notifier's port, which stores ask for a pass after a change; none until one is set.
-  // The port outlives the model or is unset before it goes.
+  // The port outlives the model or is unset before it goes. The model starts it once the
+  // restore has ended (at once when that happened before it was set), asks it for a pass at
+  // each workspace activation and stops it when the session ends.
   NotifierPort *notifier() const { return notifier_; }
-  void setNotifier(NotifierPort *notifier) { notifier_ = notifier; }
+  void setNotifier(NotifierPort *notifier);
 
   // The self-updater's port; none in a build without one, which then has no update controller.
   // The port outlives the model or is unset before it goes.
@@ -210,6 +212,9 @@ private:
   // Announces `releaseNotesDue` after the wait, unless signed out by then.
   void scheduleReleaseNotes(bool restored);
 
+  void startNotifier();
+  void pollNotifier();
+
   void setPhase(Phase phase);
   void setStored(std::optional<StoredSession> stored);
   void setCurrent(std::optional<WorkspaceSummary> current);
@@ -240,12 +245,14 @@ private:
   std::unique_ptr<WorkspaceSessions> sessions_;
   std::function<bool()> signInReady_;
   NotifierPort *notifier_ = nullptr;
+  bool notifierStarted_ = false;
   UpdaterPort *updater_ = nullptr;
 
   TaskHandle restoreTask_;
   TaskHandle refreshTask_;
   TaskHandle rememberTask_;
   TaskHandle releaseNotesTask_;
+  TaskHandle notifierPass_;
   QList<QUrl> heldUrls_;
 };
 

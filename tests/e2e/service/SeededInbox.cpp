@@ -80,6 +80,16 @@ ThreadPage SeededInbox::page() {
   return page;
 }
 
+ThreadPage SeededInbox::waiting(const QString &label) {
+  ThreadPage page;
+  for (const InboxThread &t : seededInboxThreads()) {
+    if (t.unread && t.label && t.label->rawValue == label) {
+      page.items << t;
+    }
+  }
+  return page;
+}
+
 std::optional<InboxThread> SeededInbox::thread(const QString &id) {
   for (const InboxThread &t : seededInboxThreads()) {
     if (t.id == id) {

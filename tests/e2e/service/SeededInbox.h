@@ -15,6 +15,8 @@ namespace vto::e2e {
 namespace SeededInbox {
 
 ThreadPage page();
+// What the notifier asks for: the unread conversations that carry `label`, in one page.
+ThreadPage waiting(const QString &label);
 std::optional<InboxThread> thread(const QString &id);
 std::optional<ThreadDetail> detail(const QString &id);
 

@@ -508,7 +508,13 @@ void SeededService::setupWorkspace() {
       {"GET",
        {"inbox", "threads"},
        read,
-       [](Call &) { return json(200, SeededInbox::page().toJson()); }},
+       [](Call &call) {
+         // The notifier's waiting positive replies name their label.
+         if (call.query.hasQueryItem(QStringLiteral("label"))) {
+           return json(200, SeededInbox::waiting(call.query.queryItemValue("label")).toJson());
+         }
+         return json(200, SeededInbox::page().toJson());
+       }},
       // Opening a conversation: its detail, and the read mark.
       {"GET",
        {"inbox", "threads", "{}"},

@@ -305,6 +305,26 @@ TEST_F(SeededServiceTest, TheMailboxRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The notifier's requests: the unread counts of every workspace, then in a workspace its
+// notification settings, reply labels, waiting positive replies of one label and every mailbox.
+TEST_F(SeededServiceTest, TheNotifiersRequestsBreakNoRuleAndTheAnswersDecode) {
+  const AuthAPI auth(client);
+  auto asking = auth.unreadCounts(token);
+  const auto counts = QCoro::waitFor(asking);
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(counts->workspaces.size(), 2);
+  EXPECT_TRUE(send(Requests::notificationPrefs()));
+  EXPECT_TRUE(send(Requests::replyLabels()));
+  const auto interested = send(Requests::waitingReplies(QStringLiteral("interested"), 14, 100));
+  ASSERT_TRUE(interested);
+  ASSERT_EQ(interested->items.size(), 1);
+  EXPECT_EQ(interested->items.at(0).id, QStringLiteral("th1"));
+  EXPECT_TRUE(send(Requests::waitingReplies(QStringLiteral("won"), 14, 100))->items.isEmpty());
+  EXPECT_TRUE(send(Requests::mailboxes(std::nullopt, false)));
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The ramp-up reads: a row for every live mailbox, one in each phase; a roadmap day by day with
 // 30 days of warm-up; the active templates and the archived one. Each answer decodes, and no
 // request breaks a rule.
