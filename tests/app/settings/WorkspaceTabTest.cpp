@@ -11,6 +11,7 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/widgets/DetailTile.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -149,6 +150,36 @@ TEST_F(WorkspaceTabTest, ASaveSendsOnceAndShowsTheSavedNameWhileReloadsLeaveTheT
   EXPECT_EQ(shown.name(), "Half typed");
 }
 
+TEST_F(WorkspaceTabTest, ReturnAnywhereOnTheTabSavesOnce) {
+  signedIn();
+  serveMe();
+  loadWith(detail(QStringLiteral("Sales")));
+  WorkspaceTab &shown = open();
+  server.on("PATCH", settingsBase).json(200, detail(QStringLiteral("North"))).hold().once();
+  type(shown.nameField(), QStringLiteral("North"));
+
+  // The field's own Return and the window's default action are one save.
+  QTest::keyClick(shown.nameField()->editor(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  QTest::keyClick(&shown, Qt::Key_Return);
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return !shown.isSaving(); }));
+  EXPECT_EQ(count("PATCH", settingsBase), 1);
+
+  // With the focus away from the field, Return reaching the window saves too.
+  server.on("PATCH", settingsBase).json(200, detail(QStringLiteral("South"))).once();
+  type(shown.nameField(), QStringLiteral("South"));
+  shown.setFocus();
+  QTest::keyClick(&shown, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return count("PATCH", settingsBase) == 2 && !shown.isSaving(); }));
+  EXPECT_EQ(shown.name(), "South");
+
+  // Nothing to save: Return does nothing.
+  QTest::keyClick(&shown, Qt::Key_Return);
+  EXPECT_FALSE(shown.isSaving());
+  EXPECT_EQ(count("PATCH", settingsBase), 2);
+}
+
 TEST_F(WorkspaceTabTest, MembersAndViewersCannotRename) {
   signedIn();
   for (const Role &role : {Role::member, Role::viewer}) {
@@ -197,8 +228,12 @@ TEST_F(WorkspaceTabTest, TheErrorStateShowsOnlyWhileNothingIsHeld) {
   EXPECT_TRUE(shown.errorState()->isHidden()) << "a retry loads with the cards in place";
   EXPECT_TRUE(shown.nameCard()->isVisibleTo(&shown));
   EXPECT_FALSE(shown.nameField()->isEnabled());
+  EXPECT_TRUE(shown.details()->isRedacted()) << "the details drawn as a placeholder";
+  EXPECT_TRUE(shown.details()->tile("Plan")->isRedacted());
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return shown.name() == "Sales"; }));
+  EXPECT_FALSE(shown.details()->isRedacted());
+  EXPECT_FALSE(shown.details()->tile("Plan")->isRedacted());
 
   // A failure while the workspace is held keeps the cards.
   server.on("GET", settingsBase).reply(500);
