@@ -3,6 +3,7 @@
 #include "settings/AccountTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
+#include "settings/TagsTab.h"
 #include "settings/WorkspaceTab.h"
 
 #include "core/WorkspaceSession.h"
@@ -30,6 +31,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::notifications,
        [](WorkspaceSession &, SettingsStore &store) -> QWidget * {
          return new NotificationsTab(&store);
+       }},
+      {SettingsTab::tags,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new TagsTab(&session, &store, session.app());
        }},
   };
   return rows;
