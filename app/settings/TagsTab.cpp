@@ -83,6 +83,7 @@ TagsTab::TagsTab(WorkspaceSession *session, SettingsStore *store, AppModel *mode
   table_ = new VtoTable<TagRow>(columns(), nullptr, model_ ? model_->clock() : Clock::system());
   table_->setAccessibleName(QStringLiteral("Tags"));
   table_->setFill(false);
+  table_->setRowKey([](const TagRow &row) { return row.label; });
   table_->setRowName([](const TagRow &row) { return row.label; });
   table_->setSort(sort_);
   table_->setEmptyView(new VtoEmptyState(

@@ -1333,6 +1333,41 @@ def settings_members(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Tags: a tag added in the editor, then deleted from its row after the question")
+def settings_tags(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Tags", within=menu)
+    d.wait("the Tags row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    spare = d.wait_for("push button", "spare")
+    d.wait("the row of spare is in place", lambda: settled(d, spare))
+
+    click_button(d, "New tag")
+    box = dialog(d, "New tag")
+    field = d.wait_for(None, "Name", within=box)
+    d.click(field)
+    d.type("Cold Leads")
+    close_dialog(d, box, "Add tag")
+    wait_toast(d, lambda t: t == "Tag \u201ccold leads\u201d added",
+               '"Tag \u201ccold leads\u201d added"')
+
+    tag = d.wait_for("push button", "cold leads")
+    d.wait("the new tag's row is in place", lambda: settled(d, tag))
+    x, y, w, h = tag.extents()
+    d.move(x + w // 3, y + h // 2)
+    remove = d.wait_for("push button", "Delete the tag cold leads")
+    d.wait('"Delete the tag cold leads" is in place', lambda: settled(d, remove))
+    d.click(remove)
+    close_dialog(d, dialog(d, "Delete the tag \u201ccold leads\u201d?"), "Delete tag")
+    wait_toast(d, lambda t: t == "Tag \u201ccold leads\u201d deleted",
+               '"Tag \u201ccold leads\u201d deleted"')
+    d.wait_gone("push button", "cold leads")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Account: the workspaces card opens, goes into bulk mode and back, and closes")
 def settings_account(d):
     d.key("ctrl+comma")

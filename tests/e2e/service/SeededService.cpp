@@ -22,7 +22,7 @@
 #include "models/leads/UnlockUsage.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/settings/FeatureSwitches.h"
-#include "models/tags/TagList.h"
+#include "models/tags/TagRow.h"
 #include "models/workspace/Created.h"
 #include "models/workspace/ReplyLabel.h"
 #include "session/AuthRecords.h"
@@ -415,16 +415,6 @@ void SeededService::setupWorkspace() {
          credits.plan = QStringLiteral("free");
          credits.balance = 1250;
          return json(200, credits.toJson());
-       }},
-      {"GET",
-       {"tags"},
-       read,
-       [](Call &call) {
-         TagList list;
-         for (const QString &tag : call.workspace->tags()) {
-           list.items << TagList::Tag{tag};
-         }
-         return json(200, list.toJson());
        }},
       {"GET",
        {"reply-labels"},
@@ -1475,6 +1465,69 @@ void SeededService::setupSettings() {
                     [&](const Invite &invite) { return invite.id == call.argument(0); }) > 0
                     ? noContent()
                     : notFound(QStringLiteral("No such invite."));
+       }},
+      // Tags: answered as rows with their counts, which the label-only readers also take.
+      {"GET",
+       {"tags"},
+       read,
+       [settingsOf](Call &call) {
+         TagRowList list;
+         list.items = settingsOf(call).tags;
+         return json(200, list.toJson());
+       }},
+      {"POST",
+       {"tags"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         const QString label = call.body.value(QLatin1String("label")).toString();
+         if (label.isEmpty()) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid tag"),
+                          QStringLiteral("A tag needs a name."));
+         }
+         if (settings.tag(label) != nullptr) {
+           return problem(409, QStringLiteral("taken"), QStringLiteral("Tag exists"),
+                          QStringLiteral("There is already a tag with that name."));
+         }
+         TagRow row;
+         row.label = label;
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         if (!description.isEmpty()) {
+           row.description = description;
+         }
+         settings.tags << row;
+         return noContent();
+       }},
+      {"PATCH",
+       {"tags", "{}"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         TagRow *row = settings.tag(call.argument(0));
+         if (row == nullptr) {
+           return notFound(QStringLiteral("No such tag."));
+         }
+         if (call.body.contains(QLatin1String("label"))) {
+           const QString label = call.body.value(QLatin1String("label")).toString();
+           if (label != row->label && settings.tag(label) != nullptr) {
+             return problem(409, QStringLiteral("taken"), QStringLiteral("Tag exists"),
+                            QStringLiteral("There is already a tag with that name."));
+           }
+           row->label = label;
+         }
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         row->description =
+             description.isEmpty() ? std::nullopt : std::optional<QString>(description);
+         return noContent();
+       }},
+      {"DELETE",
+       {"tags", "{}"},
+       read,
+       [settingsOf](Call &call) {
+         return settingsOf(call).tags.removeIf(
+                    [&](const TagRow &row) { return row.label == call.argument(0); }) > 0
+                    ? noContent()
+                    : notFound(QStringLiteral("No such tag."));
        }},
       {"GET",
        {"notifications", "me"},

@@ -33,6 +33,7 @@
 #include "models/settings/RequestsSettings.h"
 #include "models/tags/RequestsTags.h"
 #include "models/tags/TagList.h"
+#include "models/tags/TagRow.h"
 #include "models/workspace/Created.h"
 #include "models/workspace/Invite.h"
 #include "models/workspace/Member.h"
@@ -549,6 +550,32 @@ TEST_F(SeededServiceTest, TheMembersChangesBreakNoRule) {
   invites = send(Requests::invites());
   ASSERT_TRUE(invites);
   EXPECT_EQ(invites->items.size(), 1);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The Tags tab's reads and changes: the rows with counts, an add, a name already taken, a
+// rename of a name that travels encoded, and a delete.
+TEST_F(SeededServiceTest, TheTagsChangesBreakNoRule) {
+  auto rows = send(Requests::tagRows());
+  ASSERT_TRUE(rows);
+  ASSERT_FALSE(rows->items.isEmpty());
+  auto labels = send(Requests::tags());
+  ASSERT_TRUE(labels) << "the label-only read takes the rows";
+  EXPECT_EQ(labels->items.size(), rows->items.size());
+  ASSERT_TRUE(send(Requests::addTag(TagBody{QStringLiteral("cold leads"), QString()})));
+  const auto taken = send(Requests::addTag(TagBody{QStringLiteral("cold leads"), QString()}));
+  ASSERT_FALSE(taken);
+  EXPECT_TRUE(taken.error().isConflict());
+  ASSERT_TRUE(send(Requests::updateTag(
+      QStringLiteral("cold leads"), TagBody{QStringLiteral("warm-ish"), QStringLiteral("Met")})));
+  ASSERT_TRUE(send(Requests::updateTag(QStringLiteral("warm-ish"),
+                                       TagBody{std::nullopt, QStringLiteral("Met twice")})));
+  rows = send(Requests::tagRows());
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->items.constLast().label, "warm-ish");
+  EXPECT_EQ(rows->items.constLast().description, "Met twice");
+  ASSERT_TRUE(send(Requests::deleteTag(QStringLiteral("warm-ish"))));
+  EXPECT_FALSE(send(Requests::deleteTag(QStringLiteral("warm-ish")))) << "gone";
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 

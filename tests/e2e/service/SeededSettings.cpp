@@ -19,6 +19,24 @@ Member seededSettingsMember(const QString &id, const QString &email, const QStri
   return member;
 }
 
+// The campaigns' tags, each on a few accounts, and one that nothing uses yet.
+QList<TagRow> seededSettingsTags(const SeededWorkspace &workspace) {
+  QList<TagRow> tags;
+  qint64 accounts = 3;
+  for (const QString &label : workspace.tags()) {
+    TagRow row;
+    row.label = label;
+    row.accounts = accounts++;
+    row.campaigns = 1;
+    tags << row;
+  }
+  TagRow spare;
+  spare.label = QStringLiteral("spare");
+  spare.description = QStringLiteral("Kept for later");
+  tags << spare;
+  return tags;
+}
+
 } // namespace
 
 SeededSettings SeededSettings::of(const SeededWorkspace &workspace) {
@@ -48,7 +66,17 @@ SeededSettings SeededSettings::of(const SeededWorkspace &workspace) {
   settings.prefs = NotificationPrefs(QStringLiteral("instant"),
                                      north ? QStringLiteral("instant") : QStringLiteral("off"));
   settings.refusesPrefs = !north;
+  settings.tags = seededSettingsTags(workspace);
   return settings;
+}
+
+TagRow *SeededSettings::tag(const QString &label) {
+  for (TagRow &row : tags) {
+    if (row.label == label) {
+      return &row;
+    }
+  }
+  return nullptr;
 }
 
 WorkspaceDetail SeededSettings::detail(const SeededWorkspace &workspace) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/tags/TagRow.h"
 #include "models/workspace/Invite.h"
 #include "models/workspace/Member.h"
 #include "models/workspace/NotificationPrefs.h"
@@ -30,8 +31,12 @@ struct SeededSettings {
   QList<Invite> invites;
   NotificationPrefs prefs;
   bool refusesPrefs = false;
+  // The workspace's tags with their counts, by name.
+  QList<TagRow> tags;
 
   WorkspaceDetail detail(const SeededWorkspace &workspace) const;
+  // The tag called `label`; none when there is no such tag.
+  TagRow *tag(const QString &label);
 };
 
 } // namespace vto::e2e
