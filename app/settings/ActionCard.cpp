@@ -61,4 +61,8 @@ TextBlock *mutedSmallText(const QString &text) {
                        Qt::AlignLeft | Qt::AlignTop);
 }
 
+QString quoted(const QString &name) {
+  return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
 } // namespace vto

@@ -37,4 +37,7 @@ private:
 // A note under a settings card, taken verbatim: small type in the muted colour, wrapped.
 TextBlock *mutedSmallText(const QString &text);
 
+// A name in typographic double quotes, as titles, questions and toasts show it.
+QString quoted(const QString &name);
+
 } // namespace vto

@@ -3,6 +3,7 @@
 #include "settings/AccountTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
+#include "settings/ReplyLabelsTab.h"
 #include "settings/TagsTab.h"
 #include "settings/WorkspaceTab.h"
 
@@ -31,6 +32,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::notifications,
        [](WorkspaceSession &, SettingsStore &store) -> QWidget * {
          return new NotificationsTab(&store);
+       }},
+      {SettingsTab::replyLabels,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new ReplyLabelsTab(&session, &store, session.app());
        }},
       {SettingsTab::tags,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {

@@ -1,5 +1,6 @@
 #include "settings/TagModal.h"
 
+#include "settings/ActionCard.h"
 #include "settings/SettingsStore.h"
 #include "settings/TagsTab.h"
 
@@ -24,19 +25,6 @@ namespace {
 constexpr int tagModalWidth = 420;
 constexpr int tagModalSpacing = 16;
 constexpr int tagModalFieldHeight = 36;
-
-// `text` cut to its first `limit` user-perceived characters; none when it is within them.
-std::optional<QString> tagModalCut(const QString &text, int limit) {
-  const QStringList kept = Graphemes::first(text, limit + 1);
-  if (kept.size() <= limit) {
-    return std::nullopt;
-  }
-  return QStringList(kept.mid(0, limit)).join(QString());
-}
-
-QString tagModalQuoted(const QString &name) {
-  return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
 
 } // namespace
 
@@ -90,8 +78,8 @@ void TagModal::present(WorkspaceSession *session, SettingsStore *store,
     return;
   }
   const QString usedOn = current ? tagUsageText(*current) : QString();
-  const QString title = current ? QStringLiteral("Edit ") + tagModalQuoted(current->label)
-                                : QStringLiteral("New tag");
+  const QString title =
+      current ? QStringLiteral("Edit ") + quoted(current->label) : QStringLiteral("New tag");
   std::optional<QString> description;
   if (current && !usedOn.isEmpty()) {
     description =
@@ -117,13 +105,13 @@ QString TagModal::description() const {
 
 void TagModal::nameEdited() {
   setError(std::nullopt);
-  if (const auto cut = tagModalCut(label(), nameLimit)) {
+  if (const auto cut = Graphemes::cut(label(), nameLimit)) {
     name_->setText(*cut);
   }
 }
 
 void TagModal::descriptionEdited() {
-  if (const auto cut = tagModalCut(description(), descriptionLimit)) {
+  if (const auto cut = Graphemes::cut(description(), descriptionLimit)) {
     description_->setText(*cut);
   }
 }
@@ -148,11 +136,11 @@ void TagModal::save() {
   TagBody body{current && !renames ? std::nullopt : std::optional(name), text};
   QString success;
   if (!current) {
-    success = QStringLiteral("Tag ") + tagModalQuoted(name) + QStringLiteral(" added");
+    success = QStringLiteral("Tag ") + quoted(name) + QStringLiteral(" added");
   } else if (!renames) {
-    success = QStringLiteral("Tag ") + tagModalQuoted(name) + QStringLiteral(" saved");
+    success = QStringLiteral("Tag ") + quoted(name) + QStringLiteral(" saved");
   } else {
-    success = QStringLiteral("Renamed to ") + tagModalQuoted(name);
+    success = QStringLiteral("Renamed to ") + quoted(name);
     if (!usedOn_.isEmpty()) {
       success += QStringLiteral(" on ") + usedOn_;
     }
@@ -161,42 +149,42 @@ void TagModal::save() {
   QPointer<WorkspaceSession> session = session_;
   const Done done = done_;
   // The store runs the save, so that it ends even when the editor goes first.
-  store_->run([self, session, current, body, name, success,
-               done](CancelToken cancel) -> QCoro::Task<> {
-    if (!session) {
-      co_return;
-    }
-    auto sending = current ? session->send(Requests::updateTag(current->label, body), cancel)
-                           : session->send(Requests::addTag(body), cancel);
-    const auto answer = co_await sending;
-    if (!answer) {
-      if (!self) {
-        co_return;
-      }
-      const APIError error = APIError::wrap(answer.error());
-      if (error.isCancelled()) {
+  store_->run(
+      [self, session, current, body, name, success, done](CancelToken cancel) -> QCoro::Task<> {
+        if (!session) {
+          co_return;
+        }
+        auto sending = current ? session->send(Requests::updateTag(current->label, body), cancel)
+                               : session->send(Requests::addTag(body), cancel);
+        const auto answer = co_await sending;
+        if (!answer) {
+          if (!self) {
+            co_return;
+          }
+          const APIError error = APIError::wrap(answer.error());
+          if (error.isCancelled()) {
+            self->setSaving(false);
+            co_return;
+          }
+          self->setError(error.isConflict()
+                             ? QStringLiteral("There is already a tag called ") + quoted(name)
+                             : error.userMessage());
+          self->setSaving(false);
+          co_return;
+        }
+        if (session) {
+          session->toast(success);
+        }
+        if (done) {
+          auto reloading = done();
+          co_await reloading;
+        }
+        if (!self) {
+          co_return;
+        }
+        self->close();
         self->setSaving(false);
-        co_return;
-      }
-      self->setError(error.isConflict()
-                         ? QStringLiteral("There is already a tag called ") + tagModalQuoted(name)
-                         : error.userMessage());
-      self->setSaving(false);
-      co_return;
-    }
-    if (session) {
-      session->toast(success);
-    }
-    if (done) {
-      auto reloading = done();
-      co_await reloading;
-    }
-    if (!self) {
-      co_return;
-    }
-    self->close();
-    self->setSaving(false);
-  });
+      });
 }
 
 void TagModal::setError(std::optional<QString> error) {

@@ -2,15 +2,12 @@
 
 #include "models/tags/TagRow.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-namespace QCoro {
-template <typename T> class Task;
-}
 
 namespace vto {
 

@@ -32,10 +32,6 @@ constexpr int tagsTabNoteSpacing = 12;
 constexpr int tagsTabActionSpacing = 4;
 constexpr double tagsTabSkeleton = 0.6;
 
-QString tagsTabQuoted(const QString &name) {
-  return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
-}
-
 // Reloads the tab's list while the tab is there.
 QCoro::Task<> tagsTabReload(QPointer<TagsTab> tab) {
   if (tab) {
@@ -234,9 +230,9 @@ void TagsTab::confirmDelete(const TagRow &row) {
     if (!session) {
       co_return;
     }
-    auto asking = session->confirm(QStringLiteral("Delete the tag ") + tagsTabQuoted(label) +
-                                       QStringLiteral("?"),
-                                   body, QStringLiteral("Delete tag"), ButtonVariant::danger);
+    auto asking =
+        session->confirm(QStringLiteral("Delete the tag ") + quoted(label) + QStringLiteral("?"),
+                         body, QStringLiteral("Delete tag"), ButtonVariant::danger);
     const bool yes = co_await asking;
     if (!yes || !session) {
       co_return;
@@ -250,7 +246,7 @@ void TagsTab::confirmDelete(const TagRow &row) {
       session->report(APIError::wrap(answer.error()));
       co_return;
     }
-    session->toast(QStringLiteral("Tag ") + tagsTabQuoted(label) + QStringLiteral(" deleted"));
+    session->toast(QStringLiteral("Tag ") + quoted(label) + QStringLiteral(" deleted"));
     auto reloading = tagsTabReload(self);
     co_await reloading;
   });
