@@ -22,6 +22,7 @@
 #include "models/leads/UnlockUsage.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/settings/FeatureSwitches.h"
+#include "models/settings/ManagedLabel.h"
 #include "models/tags/TagRow.h"
 #include "models/workspace/Created.h"
 #include "models/workspace/ReplyLabel.h"
@@ -415,21 +416,6 @@ void SeededService::setupWorkspace() {
          credits.plan = QStringLiteral("free");
          credits.balance = 1250;
          return json(200, credits.toJson());
-       }},
-      {"GET",
-       {"reply-labels"},
-       read,
-       [](Call &) {
-         ReplyLabelList labels;
-         labels.items << ReplyLabel{QStringLiteral("interested"), QStringLiteral("Interested"),
-                                    QStringLiteral("positive"), std::nullopt, true};
-         labels.items << ReplyLabel{QStringLiteral("not_now"), QStringLiteral("Not now"),
-                                    QStringLiteral("neutral"), std::nullopt, true};
-         // One that asks before a manual reply goes.
-         labels.items << ReplyLabel{QStringLiteral("not_interested"),
-                                    QStringLiteral("Not interested"), QStringLiteral("negative"),
-                                    std::nullopt, true};
-         return json(200, labels.toJson());
        }},
       {"GET",
        {"analytics", "summary"},
@@ -1528,6 +1514,95 @@ void SeededService::setupSettings() {
                     [&](const TagRow &row) { return row.label == call.argument(0); }) > 0
                     ? noContent()
                     : notFound(QStringLiteral("No such tag."));
+       }},
+      // Reply labels: answered as the managed rows, which the inbox's reader also takes.
+      {"GET",
+       {"reply-labels"},
+       read,
+       [settingsOf](Call &call) {
+         const SeededSettings &settings = settingsOf(call);
+         const bool archived = call.flag("archived");
+         ManagedLabelList list;
+         for (const ManagedLabel &label : settings.labels) {
+           if (label.archivedAt.has_value() == archived) {
+             list.items << label;
+           } else if (!archived) {
+             ++list.archivedCount;
+           }
+         }
+         return json(200, list.toJson());
+       }},
+      {"POST",
+       {"reply-labels"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         const QString name = call.body.value(QLatin1String("name")).toString();
+         for (const ManagedLabel &label : std::as_const(settings.labels)) {
+           if (label.name.compare(name, Qt::CaseInsensitive) == 0) {
+             return problem(409, QStringLiteral("taken"), QStringLiteral("Label exists"),
+                            QStringLiteral("There is already a label with that name."));
+           }
+         }
+         ManagedLabel label;
+         label.key = name.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+         label.name = name;
+         label.sentiment = call.body.value(QLatin1String("sentiment")).toString();
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         if (!description.isEmpty()) {
+           label.description = description;
+         }
+         label.useWithAi = call.body.value(QLatin1String("useWithAi")).toBool();
+         settings.labels << label;
+         return noContent();
+       }},
+      {"PATCH",
+       {"reply-labels", "{}"},
+       write,
+       [settingsOf](Call &call) {
+         ManagedLabel *label = settingsOf(call).label(call.argument(0));
+         if (label == nullptr) {
+           return notFound(QStringLiteral("No such label."));
+         }
+         if (call.body.contains(QLatin1String("name"))) {
+           label->name = call.body.value(QLatin1String("name")).toString();
+         }
+         if (call.body.contains(QLatin1String("sentiment"))) {
+           label->sentiment = call.body.value(QLatin1String("sentiment")).toString();
+         }
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         label->description =
+             description.isEmpty() ? std::nullopt : std::optional<QString>(description);
+         label->useWithAi = call.body.value(QLatin1String("useWithAi")).toBool();
+         return noContent();
+       }},
+      {"POST",
+       {"reply-labels", "{}", "restore"},
+       read,
+       [settingsOf](Call &call) {
+         ManagedLabel *label = settingsOf(call).label(call.argument(0));
+         if (label == nullptr || !label->archivedAt) {
+           return notFound(QStringLiteral("No such archived label."));
+         }
+         label->archivedAt.reset();
+         return noContent();
+       }},
+      {"DELETE",
+       {"reply-labels", "{}"},
+       read,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         ManagedLabel *label = settings.label(call.argument(0));
+         if (label == nullptr || label->builtIn) {
+           return notFound(QStringLiteral("No such label."));
+         }
+         if (call.flag("permanent")) {
+           settings.labels.removeIf(
+               [&](const ManagedLabel &held) { return held.key == call.argument(0); });
+         } else {
+           label->archivedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+         }
+         return noContent();
        }},
       {"GET",
        {"notifications", "me"},
