@@ -2,6 +2,7 @@
 
 #include "settings/ActionCard.h"
 #include "settings/LabelSentiment.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
@@ -211,40 +212,39 @@ void LabelModal::save() {
   QPointer<WorkspaceSession> session = session_;
   const Done done = done_;
   // The store runs the save, so that it ends even when the editor goes first.
-  store_->run([self, session, key, body, trimmed, success,
-               done](CancelToken cancel) -> QCoro::Task<> {
-    if (!session) {
-      co_return;
-    }
-    auto sending = key ? session->send(Requests::updateLabel(*key, body), cancel)
-                       : session->send(Requests::addLabel(body), cancel);
-    const auto answer = co_await sending;
-    if (!answer) {
-      if (!self) {
-        co_return;
-      }
-      const APIError error = APIError::wrap(answer.error());
-      if (!error.isCancelled()) {
-        self->setError(error.isConflict()
-                           ? QStringLiteral("There is already a label called ") + quoted(trimmed)
-                           : error.userMessage());
-      }
-      self->setSaving(false);
-      co_return;
-    }
-    if (session) {
-      session->toast(success);
-    }
-    if (done) {
-      auto reloading = done();
-      co_await reloading;
-    }
-    if (!self) {
-      co_return;
-    }
-    self->close();
-    self->setSaving(false);
-  });
+  store_->run(
+      [self, session, key, body, trimmed, success, done](CancelToken cancel) -> QCoro::Task<> {
+        if (!session) {
+          co_return;
+        }
+        auto sending = key ? session->send(Requests::updateLabel(*key, body), cancel)
+                           : session->send(Requests::addLabel(body), cancel);
+        const auto answer = co_await sending;
+        if (!answer) {
+          if (!self) {
+            co_return;
+          }
+          if (const auto message = SettingsChanges::editorFailure(
+                  APIError::wrap(answer.error()),
+                  QStringLiteral("There is already a label called ") + quoted(trimmed))) {
+            self->setError(message);
+          }
+          self->setSaving(false);
+          co_return;
+        }
+        if (session) {
+          session->toast(success);
+        }
+        if (done) {
+          auto reloading = done();
+          co_await reloading;
+        }
+        if (!self) {
+          co_return;
+        }
+        self->close();
+        self->setSaving(false);
+      });
 }
 
 void LabelModal::setError(std::optional<QString> error) {

@@ -3,6 +3,7 @@
 #include "settings/ActionCard.h"
 #include "settings/LabelModal.h"
 #include "settings/LabelSentiment.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
@@ -30,7 +31,6 @@ namespace vto {
 namespace {
 
 constexpr int replyLabelsSpacing = 12;
-constexpr int replyLabelsActionSpacing = 4;
 constexpr double replyLabelsPadding = 24;
 constexpr double replyLabelsSkeleton = 0.6;
 
@@ -58,16 +58,9 @@ QCoro::Task<> replyLabelsReload(QPointer<ReplyLabelsTab> tab) {
 // Restores `label`, reloads and says so; the work of Restore and of Undo.
 QCoro::Task<> replyLabelsRestore(QPointer<WorkspaceSession> session, QPointer<ReplyLabelsTab> tab,
                                  ManagedLabel label, CancelToken cancel) {
-  if (!session) {
-    co_return;
-  }
-  auto sending = session->send(Requests::restoreLabel(label.key), cancel);
-  const auto answer = co_await sending;
-  if (!session) {
-    co_return;
-  }
-  if (!answer) {
-    session->report(APIError::wrap(answer.error()));
+  auto sending =
+      SettingsChanges::sendReported(session, Requests::restoreLabel(label.key), std::move(cancel));
+  if (!co_await sending) {
     co_return;
   }
   auto reloading = replyLabelsReload(tab);
@@ -326,61 +319,38 @@ QCoro::Task<> ReplyLabelsTab::load() {
 }
 
 QWidget *ReplyLabelsTab::liveActions(const ManagedLabel &label) {
-  auto *actions = new QWidget;
-  auto *layout = new QHBoxLayout(actions);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(replyLabelsActionSpacing);
-  layout->addStretch();
   QPointer<ReplyLabelsTab> self(this);
-  auto *edit =
-      new VtoIconButton(QStringLiteral("Edit the label ") + label.name, QString(Icons::pencil),
-                        ButtonVariant::ghost, ButtonSize::md, false, TooltipPlacement::bottom);
-  layout->addWidget(edit, 0, Qt::AlignVCenter);
-  connect(edit, &VtoIconButton::clicked, actions, [self, label] {
-    if (self) {
-      self->openEditor(label);
-    }
-  });
+  QList<SettingsChanges::RowAction> actions{
+      {QStringLiteral("Edit the label ") + label.name, Icons::pencil, [self, label] {
+         if (self) {
+           self->openEditor(label);
+         }
+       }}};
   if (!label.builtIn) {
-    auto *remove =
-        new VtoIconButton(QStringLiteral("Delete the label ") + label.name, QString(Icons::trash),
-                          ButtonVariant::ghost, ButtonSize::md, false, TooltipPlacement::bottom);
-    layout->addWidget(remove, 0, Qt::AlignVCenter);
-    connect(remove, &VtoIconButton::clicked, actions, [self, label] {
-      if (self) {
-        self->deleteLabel(label);
-      }
-    });
+    actions.append({QStringLiteral("Delete the label ") + label.name, Icons::trash, [self, label] {
+                      if (self) {
+                        self->deleteLabel(label);
+                      }
+                    }});
   }
-  return actions;
+  return SettingsChanges::rowActions(actions);
 }
 
 QWidget *ReplyLabelsTab::archivedActions(const ManagedLabel &label) {
-  auto *actions = new QWidget;
-  auto *layout = new QHBoxLayout(actions);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(replyLabelsActionSpacing);
-  layout->addStretch();
   QPointer<ReplyLabelsTab> self(this);
-  auto *restoring = new VtoIconButton(QStringLiteral("Restore the label ") + label.name,
-                                      QString(Icons::archiveRestore), ButtonVariant::ghost,
-                                      ButtonSize::md, false, TooltipPlacement::bottom);
-  auto *remove = new VtoIconButton(
-      QStringLiteral("Delete the label ") + label.name + QStringLiteral(" for good"),
-      QString(Icons::trash), ButtonVariant::ghost, ButtonSize::md, false, TooltipPlacement::bottom);
-  layout->addWidget(restoring, 0, Qt::AlignVCenter);
-  layout->addWidget(remove, 0, Qt::AlignVCenter);
-  connect(restoring, &VtoIconButton::clicked, actions, [self, label] {
-    if (self) {
-      self->restore(label);
-    }
-  });
-  connect(remove, &VtoIconButton::clicked, actions, [self, label] {
-    if (self) {
-      self->deleteForGood(label);
-    }
-  });
-  return actions;
+  return SettingsChanges::rowActions(
+      {{QStringLiteral("Restore the label ") + label.name, Icons::archiveRestore,
+        [self, label] {
+          if (self) {
+            self->restore(label);
+          }
+        }},
+       {QStringLiteral("Delete the label ") + label.name + QStringLiteral(" for good"),
+        Icons::trash, [self, label] {
+          if (self) {
+            self->deleteForGood(label);
+          }
+        }}});
 }
 
 void ReplyLabelsTab::openEditor(const std::optional<ManagedLabel> &label) {
@@ -398,23 +368,11 @@ void ReplyLabelsTab::deleteLabel(const ManagedLabel &label) {
   QPointer<SettingsStore> store = store_;
   const QString body = deleteBody(label);
   store_->run([self, session, store, label, body](CancelToken cancel) -> QCoro::Task<> {
-    if (!session) {
-      co_return;
-    }
-    auto asking = session->confirm(QStringLiteral("Delete the label ") + quoted(label.name) +
-                                       QStringLiteral("?"),
-                                   body, QStringLiteral("Delete label"), ButtonVariant::danger);
-    const bool yes = co_await asking;
-    if (!yes || !session) {
-      co_return;
-    }
-    auto sending = session->send(Requests::deleteLabel(label.key, false), cancel);
-    const auto answer = co_await sending;
-    if (!session) {
-      co_return;
-    }
-    if (!answer) {
-      session->report(APIError::wrap(answer.error()));
+    auto deleting = SettingsChanges::confirmAndSend(
+        session, QStringLiteral("Delete the label ") + quoted(label.name) + QStringLiteral("?"),
+        body, QStringLiteral("Delete label"), Requests::deleteLabel(label.key, false),
+        std::move(cancel));
+    if (!co_await deleting) {
       co_return;
     }
     auto reloading = replyLabelsReload(self);
@@ -454,23 +412,11 @@ void ReplyLabelsTab::deleteForGood(const ManagedLabel &label) {
   QPointer<WorkspaceSession> session = session_;
   const QString body = deleteForGoodBody(label);
   store_->run([self, session, label, body](CancelToken cancel) -> QCoro::Task<> {
-    if (!session) {
-      co_return;
-    }
-    auto asking = session->confirm(QStringLiteral("Delete ") + quoted(label.name) +
-                                       QStringLiteral(" for good?"),
-                                   body, QStringLiteral("Delete for good"), ButtonVariant::danger);
-    const bool yes = co_await asking;
-    if (!yes || !session) {
-      co_return;
-    }
-    auto sending = session->send(Requests::deleteLabel(label.key, true), cancel);
-    const auto answer = co_await sending;
-    if (!session) {
-      co_return;
-    }
-    if (!answer) {
-      session->report(APIError::wrap(answer.error()));
+    auto deleting = SettingsChanges::confirmAndSend(
+        session, QStringLiteral("Delete ") + quoted(label.name) + QStringLiteral(" for good?"),
+        body, QStringLiteral("Delete for good"), Requests::deleteLabel(label.key, true),
+        std::move(cancel));
+    if (!co_await deleting) {
       co_return;
     }
     auto reloading = replyLabelsReload(self);

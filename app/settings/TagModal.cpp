@@ -1,6 +1,7 @@
 #include "settings/TagModal.h"
 
 #include "settings/ActionCard.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 #include "settings/TagsTab.h"
 
@@ -161,14 +162,11 @@ void TagModal::save() {
           if (!self) {
             co_return;
           }
-          const APIError error = APIError::wrap(answer.error());
-          if (error.isCancelled()) {
-            self->setSaving(false);
-            co_return;
+          if (const auto message = SettingsChanges::editorFailure(
+                  APIError::wrap(answer.error()),
+                  QStringLiteral("There is already a tag called ") + quoted(name))) {
+            self->setError(message);
           }
-          self->setError(error.isConflict()
-                             ? QStringLiteral("There is already a tag called ") + quoted(name)
-                             : error.userMessage());
           self->setSaving(false);
           co_return;
         }

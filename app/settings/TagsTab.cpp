@@ -1,6 +1,7 @@
 #include "settings/TagsTab.h"
 
 #include "settings/ActionCard.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 #include "settings/TagModal.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int tagsTabSpacing = 12;
 constexpr int tagsTabNoteSpacing = 12;
-constexpr int tagsTabActionSpacing = 4;
 constexpr double tagsTabSkeleton = 0.6;
 
 // Reloads the tab's list while the tab is there.
@@ -179,31 +179,19 @@ QCoro::Task<> TagsTab::load() {
 }
 
 QWidget *TagsTab::rowActions(const TagRow &row) {
-  auto *actions = new QWidget;
-  auto *layout = new QHBoxLayout(actions);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(tagsTabActionSpacing);
-  layout->addStretch();
-  auto *edit =
-      new VtoIconButton(QStringLiteral("Edit the tag ") + row.label, QString(Icons::pencil),
-                        ButtonVariant::ghost, ButtonSize::md, false, TooltipPlacement::bottom);
-  auto *remove =
-      new VtoIconButton(QStringLiteral("Delete the tag ") + row.label, QString(Icons::trash),
-                        ButtonVariant::ghost, ButtonSize::md, false, TooltipPlacement::bottom);
-  layout->addWidget(edit, 0, Qt::AlignVCenter);
-  layout->addWidget(remove, 0, Qt::AlignVCenter);
   QPointer<TagsTab> self(this);
-  connect(edit, &VtoIconButton::clicked, actions, [self, row] {
-    if (self) {
-      self->openEditor(row);
-    }
-  });
-  connect(remove, &VtoIconButton::clicked, actions, [self, row] {
-    if (self) {
-      self->confirmDelete(row);
-    }
-  });
-  return actions;
+  return SettingsChanges::rowActions(
+      {{QStringLiteral("Edit the tag ") + row.label, Icons::pencil,
+        [self, row] {
+          if (self) {
+            self->openEditor(row);
+          }
+        }},
+       {QStringLiteral("Delete the tag ") + row.label, Icons::trash, [self, row] {
+          if (self) {
+            self->confirmDelete(row);
+          }
+        }}});
 }
 
 void TagsTab::openEditor(const std::optional<TagRow> &row) {
@@ -227,23 +215,10 @@ void TagsTab::confirmDelete(const TagRow &row) {
   QPointer<WorkspaceSession> session = session_;
   const QString label = row.label;
   store_->run([self, session, label, body](CancelToken cancel) -> QCoro::Task<> {
-    if (!session) {
-      co_return;
-    }
-    auto asking =
-        session->confirm(QStringLiteral("Delete the tag ") + quoted(label) + QStringLiteral("?"),
-                         body, QStringLiteral("Delete tag"), ButtonVariant::danger);
-    const bool yes = co_await asking;
-    if (!yes || !session) {
-      co_return;
-    }
-    auto sending = session->send(Requests::deleteTag(label), cancel);
-    const auto answer = co_await sending;
-    if (!session) {
-      co_return;
-    }
-    if (!answer) {
-      session->report(APIError::wrap(answer.error()));
+    auto deleting = SettingsChanges::confirmAndSend(
+        session, QStringLiteral("Delete the tag ") + quoted(label) + QStringLiteral("?"), body,
+        QStringLiteral("Delete tag"), Requests::deleteTag(label), std::move(cancel));
+    if (!co_await deleting || !session) {
       co_return;
     }
     session->toast(QStringLiteral("Tag ") + quoted(label) + QStringLiteral(" deleted"));

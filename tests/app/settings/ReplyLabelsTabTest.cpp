@@ -70,16 +70,9 @@ protected:
   }
 
   ReplyLabelsTab &openLabels(WorkspaceSession *session = nullptr) {
-    if (!window) {
-      window = std::make_unique<MainWindow>(model.get());
-      window->setMinimumSize(QSize(100, 100));
-      window->resize(1000, 700);
-    }
     WorkspaceSession *in = session != nullptr ? session : model->session().get();
     labels = new ReplyLabelsTab(in, SettingsStore::of(*in), model.get());
-    window->overlayHost()->setContent(labels);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    host(labels, QSize(1000, 700));
     EXPECT_TRUE(
         waitUntil([&] { return !labels->live().isLoading() && !labels->live().refreshing(); }));
     settle();

@@ -43,16 +43,9 @@ protected:
 
   // The tab in the signed-in session (or `session`), shown and loaded.
   TagsTab &openTags(WorkspaceSession *session = nullptr) {
-    if (!window) {
-      window = std::make_unique<MainWindow>(model.get());
-      window->setMinimumSize(QSize(100, 100));
-      window->resize(1000, 700);
-    }
     WorkspaceSession *in = session != nullptr ? session : model->session().get();
     tags = new TagsTab(in, SettingsStore::of(*in), model.get());
-    window->overlayHost()->setContent(tags);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    host(tags, QSize(1000, 700));
     EXPECT_TRUE(waitUntil([&] { return !tags->list().isLoading() && !tags->list().refreshing(); }));
     settle();
     return *tags;
