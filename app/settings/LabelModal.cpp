@@ -208,43 +208,17 @@ void LabelModal::save() {
   const std::optional<QString> key = current_ ? std::optional(current_->key) : std::nullopt;
   const QString success = QStringLiteral("Label ") + quoted(trimmed) +
                           (key ? QStringLiteral(" saved") : QStringLiteral(" added"));
+  const QString taken = QStringLiteral("There is already a label called ") + quoted(trimmed);
   QPointer<LabelModal> self(this);
   QPointer<WorkspaceSession> session = session_;
   const Done done = done_;
   // The store runs the save, so that it ends even when the editor goes first.
-  store_->run(
-      [self, session, key, body, trimmed, success, done](CancelToken cancel) -> QCoro::Task<> {
-        if (!session) {
-          co_return;
-        }
-        auto sending = key ? session->send(Requests::updateLabel(*key, body), cancel)
-                           : session->send(Requests::addLabel(body), cancel);
-        const auto answer = co_await sending;
-        if (!answer) {
-          if (!self) {
-            co_return;
-          }
-          if (const auto message = SettingsChanges::editorFailure(
-                  APIError::wrap(answer.error()),
-                  QStringLiteral("There is already a label called ") + quoted(trimmed))) {
-            self->setError(message);
-          }
-          self->setSaving(false);
-          co_return;
-        }
-        if (session) {
-          session->toast(success);
-        }
-        if (done) {
-          auto reloading = done();
-          co_await reloading;
-        }
-        if (!self) {
-          co_return;
-        }
-        self->close();
-        self->setSaving(false);
-      });
+  store_->run([self, session, key, body, taken, success, done](CancelToken cancel) {
+    return key ? SettingsChanges::runEditorSave(self, session, Requests::updateLabel(*key, body),
+                                                taken, success, done, std::move(cancel))
+               : SettingsChanges::runEditorSave(self, session, Requests::addLabel(body), taken,
+                                                success, done, std::move(cancel));
+  });
 }
 
 void LabelModal::setError(std::optional<QString> error) {

@@ -51,6 +51,11 @@ public:
   const std::optional<QString> &error() const { return error_; }
   bool isSaving() const { return saving_; }
   void save();
+  // The message under the name; none clears it.
+  void setError(std::optional<QString> error);
+  void setSaving(bool saving);
+  // Closes the editor when it is still the modal on screen.
+  void close();
 
   VtoTextField *nameField() const { return name_; }
   VtoField *nameBox() const { return nameBox_; }
@@ -66,10 +71,6 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  void setError(std::optional<QString> error);
-  void setSaving(bool saving);
-  void close();
-
   QPointer<WorkspaceSession> session_;
   QPointer<SettingsStore> store_;
   std::optional<ManagedLabel> current_;

@@ -70,6 +70,41 @@ QCoro::Task<bool> confirmAndSend(QPointer<WorkspaceSession> session, QString tit
   co_return co_await sending;
 }
 
+// Sends an editor's save and ends it: on success the toast, then `done` (the tab's reload),
+// then the editor closes; on failure the message under its name, `taken` for a name already
+// used. The editor may go meanwhile; the save still ends. `Editor` offers setError, setSaving
+// and close.
+template <typename Editor, typename Answer>
+QCoro::Task<> runEditorSave(QPointer<Editor> editor, QPointer<WorkspaceSession> session,
+                            APIRequest<Answer> request, QString taken, QString success,
+                            std::function<QCoro::Task<>()> done, CancelToken cancel) {
+  if (!session) {
+    co_return;
+  }
+  auto sending = session->send(std::move(request), std::move(cancel));
+  const auto answer = co_await sending;
+  if (!answer) {
+    if (editor) {
+      if (const auto message = editorFailure(APIError::wrap(answer.error()), taken)) {
+        editor->setError(message);
+      }
+      editor->setSaving(false);
+    }
+    co_return;
+  }
+  if (session) {
+    session->toast(success);
+  }
+  if (done) {
+    auto reloading = done();
+    co_await reloading;
+  }
+  if (editor) {
+    editor->close();
+    editor->setSaving(false);
+  }
+}
+
 } // namespace SettingsChanges
 
 } // namespace vto

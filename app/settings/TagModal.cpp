@@ -146,43 +146,18 @@ void TagModal::save() {
       success += QStringLiteral(" on ") + usedOn_;
     }
   }
+  const QString taken = QStringLiteral("There is already a tag called ") + quoted(name);
   QPointer<TagModal> self(this);
   QPointer<WorkspaceSession> session = session_;
   const Done done = done_;
   // The store runs the save, so that it ends even when the editor goes first.
-  store_->run(
-      [self, session, current, body, name, success, done](CancelToken cancel) -> QCoro::Task<> {
-        if (!session) {
-          co_return;
-        }
-        auto sending = current ? session->send(Requests::updateTag(current->label, body), cancel)
-                               : session->send(Requests::addTag(body), cancel);
-        const auto answer = co_await sending;
-        if (!answer) {
-          if (!self) {
-            co_return;
-          }
-          if (const auto message = SettingsChanges::editorFailure(
-                  APIError::wrap(answer.error()),
-                  QStringLiteral("There is already a tag called ") + quoted(name))) {
-            self->setError(message);
-          }
-          self->setSaving(false);
-          co_return;
-        }
-        if (session) {
-          session->toast(success);
-        }
-        if (done) {
-          auto reloading = done();
-          co_await reloading;
-        }
-        if (!self) {
-          co_return;
-        }
-        self->close();
-        self->setSaving(false);
-      });
+  store_->run([self, session, current, body, taken, success, done](CancelToken cancel) {
+    return current ? SettingsChanges::runEditorSave(self, session,
+                                                    Requests::updateTag(current->label, body),
+                                                    taken, success, done, std::move(cancel))
+                   : SettingsChanges::runEditorSave(self, session, Requests::addTag(body), taken,
+                                                    success, done, std::move(cancel));
+  });
 }
 
 void TagModal::setError(std::optional<QString> error) {

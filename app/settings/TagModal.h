@@ -44,6 +44,11 @@ public:
   const std::optional<QString> &error() const { return error_; }
   bool isSaving() const { return saving_; }
   void save();
+  // The message under the name; none clears it.
+  void setError(std::optional<QString> error);
+  void setSaving(bool saving);
+  // Closes the editor when it is still the modal on screen.
+  void close();
 
   VtoTextField *nameField() const { return name_; }
   VtoTextField *descriptionField() const { return description_; }
@@ -54,9 +59,6 @@ public:
 private:
   void nameEdited();
   void descriptionEdited();
-  void setError(std::optional<QString> error);
-  void setSaving(bool saving);
-  void close();
 
   QPointer<WorkspaceSession> session_;
   QPointer<SettingsStore> store_;
