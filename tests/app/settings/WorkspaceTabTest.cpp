@@ -11,7 +11,9 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/OverlayHost.h"
 #include "overlays/widgets/DetailTile.h"
+#include "shell/MainWindow.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -405,6 +407,20 @@ TEST_F(WorkspaceTabTest, PicturesInBothSchemes) {
     loadWith(detail(QStringLiteral("North"), false), SettingsStore::of(*viewer));
     save(&open(SettingsStore::of(*viewer)), QStringLiteral("viewer"), scheme);
     tab.reset();
+
+    // The delete modal over the tab in the window, empty and then ready.
+    loadWith(detail(QStringLiteral("North"), true));
+    MainWindow window(model.get());
+    window.resize(1000, 760);
+    window.overlayHost()->setContent(new WorkspaceTab(&settings(), model.get()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DeleteWorkspaceModal::present(&settings(), model.get());
+    ASSERT_TRUE(shownModal());
+    save(&window, QStringLiteral("modal-empty"), scheme);
+    type(shownModal()->field(), QStringLiteral("DELETE"));
+    save(&window, QStringLiteral("modal-ready"), scheme);
+    model->overlays()->dismiss();
   }
   ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
 }
