@@ -151,11 +151,16 @@ ReplyLabelsTab::ReplyLabelsTab(WorkspaceSession *session, SettingsStore *store, 
                           ButtonSize::sm);
     archivedStack->addWidget(back_, 0, Qt::AlignLeft);
     connect(back_, &VtoButton::clicked, this, [this] { setShowArchived(false); });
-    archivedView_ = new VtoCard(
+    // The card sits in a view of its own: its shadow is drawn by a sibling, which must hide
+    // with it.
+    archivedView_ = new QWidget;
+    auto *archivedColumn = new QVBoxLayout(archivedView_);
+    archivedColumn->setContentsMargins(0, 0, 0, 0);
+    archivedColumn->addWidget(new VtoCard(
         QStringLiteral("Archived labels"),
         QStringLiteral("Deleted labels wait here for 30 days, then go for good and come off their "
                        "replies."),
-        false, replyLabelsPadding, archivedBody);
+        false, replyLabelsPadding, archivedBody));
     column->addWidget(archivedView_);
     connect(oldTable_, &VtoTableBase::sortChanged, this,
             [this](const VtoSort &sort) { setSort(sort); });
