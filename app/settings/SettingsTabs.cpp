@@ -4,6 +4,8 @@
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
+#include "settings/ReplyLabelsTab.h"
+#include "settings/TagsTab.h"
 #include "settings/WorkspaceTab.h"
 
 #include "core/WorkspaceSession.h"
@@ -35,6 +37,14 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::mcp,
        [](WorkspaceSession &session, SettingsStore &) -> QWidget * {
          return new McpTab(session.app(), McpTab::serverURL());
+       }},
+      {SettingsTab::replyLabels,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new ReplyLabelsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::tags,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new TagsTab(&session, &store, session.app());
        }},
   };
   return rows;

@@ -6,12 +6,16 @@
 
 namespace vto {
 
+class CopyText;
+class DetailTile;
+class VtoCard;
 class WorkspaceSession;
 struct WorkspaceDetail;
 
 // The Workspace tab's details card: six tiles of what the service says about the workspace
 // (its public ID and web address to copy, plan, time zone, the user's role and what it allows,
-// and the opportunity value), with stand-ins while nothing is loaded.
+// and the opportunity value), with stand-ins while nothing is loaded, when the whole card is
+// drawn as a placeholder.
 class WorkspaceDetails final : public QWidget {
   Q_OBJECT
 
@@ -21,6 +25,9 @@ public:
 
   // Shows `held`, or the stand-ins when it is none.
   void show(const WorkspaceDetail *held, const WorkspaceSession *session);
+  // Drawn as a placeholder: nothing is loaded.
+  bool isRedacted() const;
+  DetailTile *tile(const QString &label) const;
 
   // A tile's figure (empty when it shows something to copy), the text it copies (empty when
   // none), and its explanation, by the tile's label.
@@ -36,8 +43,12 @@ public:
   static QString capitalized(const QString &text);
 
 private:
-  class Tile;
-  QMap<QString, Tile *> tiles_;
+  struct Tile {
+    DetailTile *tile = nullptr;
+    CopyText *copy = nullptr;
+  };
+  QMap<QString, Tile> tiles_;
+  VtoCard *card_ = nullptr;
 };
 
 } // namespace vto

@@ -11,6 +11,7 @@
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoTextField.h"
+#include "design/controls/WindowDefaultButton.h"
 #include "design/foundation/Icons.h"
 
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ void WorkspaceTab::setupNameCard() {
         new VtoButton(QStringLiteral("Save"), std::nullopt, ButtonVariant::primary, ButtonSize::md);
     row->addWidget(save_);
     connect(save_, &VtoButton::clicked, this, &WorkspaceTab::save);
+    // Return anywhere on the tab saves, as in a form whose default button is Save.
+    new WindowDefaultButton(save_, this);
   }
   row->addStretch(0);
   nameCard_ = new VtoCard(QStringLiteral("Name"),

@@ -131,6 +131,7 @@ constexpr const char16_t *dayMonthFields = u"MMMd";
 constexpr const char16_t *dayMonthTimeFields = u"MMMdjmm";
 constexpr const char16_t *longDateFields = u"yMMMMd";
 constexpr const char16_t *longDayFields = u"yMMMEd";
+constexpr const char16_t *dayMonthYearFields = u"yMMMd";
 
 // --- Numbers -------------------------------------------------------------------------------
 
@@ -406,6 +407,26 @@ QString Format::day(const std::optional<QString> &date) {
   }
   const Environment env = environment();
   return formatFields(*instant, dayMonthFields, env.locale, env.timeZone);
+}
+
+QString Format::dayMonthYear(const std::optional<QString> &date) {
+  const auto instant = PlatformDate::parse(date);
+  if (!instant) {
+    return QStringLiteral("-");
+  }
+  const Environment env = environment();
+  return formatFields(*instant, dayMonthYearFields, env.locale, env.timeZone);
+}
+
+QString Format::dayMonthYearAfter30Days(const std::optional<QString> &date) {
+  const auto instant = PlatformDate::parse(date);
+  if (!instant) {
+    return QStringLiteral("-");
+  }
+  // Exactly 2,592,000 seconds, not 30 calendar days: a clock change in between moves the hour.
+  constexpr qint64 thirtyDays = 30LL * 24 * 60 * 60;
+  const Environment env = environment();
+  return formatFields(instant->addSecs(thirtyDays), dayMonthYearFields, env.locale, env.timeZone);
 }
 
 QString Format::when(const QString &date) {

@@ -59,6 +59,11 @@ public:
   static QString relative(const std::optional<QString> &date, const QDateTime &now);
   // Day and short month; "-" when absent or unreadable.
   static QString day(const std::optional<QString> &date);
+  // Day, short month and full year in the locale's order; "-" when absent or unreadable.
+  static QString dayMonthYear(const std::optional<QString> &date);
+  // The same for the moment 30 × 24 hours after the date (when an archived item goes for
+  // good); "-" when absent or unreadable.
+  static QString dayMonthYearAfter30Days(const std::optional<QString> &date);
   // Day, short month and time; the input itself when it does not read.
   static QString when(const QString &date);
   // Day and short month of a "yyyy-MM-dd" day key; the key itself when it does not read.

@@ -1470,6 +1470,81 @@ def settings_members(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Tags: a tag added in the editor, then deleted from its row after the question")
+def settings_tags(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Tags", within=menu)
+    d.wait("the Tags row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    spare = d.wait_for("push button", "spare")
+    d.wait("the row of spare is in place", lambda: settled(d, spare))
+
+    click_button(d, "New tag")
+    box = dialog(d, "New tag")
+    field = d.wait_for(None, "Name", within=box)
+    d.click(field)
+    d.type("Cold Leads")
+    close_dialog(d, box, "Add tag")
+    wait_toast(d, lambda t: t == "Tag \u201ccold leads\u201d added",
+               '"Tag \u201ccold leads\u201d added"')
+
+    tag = d.wait_for("push button", "cold leads")
+    d.wait("the new tag's row is in place", lambda: settled(d, tag))
+    x, y, w, h = tag.extents()
+    d.move(x + w // 3, y + h // 2)
+    remove = d.wait_for("push button", "Delete the tag cold leads")
+    d.wait('"Delete the tag cold leads" is in place', lambda: settled(d, remove))
+    d.click(remove)
+    close_dialog(d, dialog(d, "Delete the tag \u201ccold leads\u201d?"), "Delete tag")
+    wait_toast(d, lambda t: t == "Tag \u201ccold leads\u201d deleted",
+               '"Tag \u201ccold leads\u201d deleted"')
+    d.wait_gone("push button", "cold leads")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Reply labels: a label added, deleted to Archived and brought back with Undo")
+def settings_reply_labels(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Reply labels", within=menu)
+    d.wait("the Reply labels row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    referral = d.wait_for("push button", "Referral")
+    d.wait("the row of Referral is in place", lambda: settled(d, referral))
+
+    click_button(d, "New label")
+    box = dialog(d, "New reply label")
+    field = d.wait_for(None, "Name", within=box)
+    d.click(field)
+    d.type("Warm lead")
+    close_dialog(d, box, "Add label")
+    wait_toast(d, lambda t: t == "Label \u201cWarm lead\u201d added",
+               '"Label \u201cWarm lead\u201d added"')
+
+    label = d.wait_for("push button", "Warm lead")
+    d.wait("the new label's row is in place", lambda: settled(d, label))
+    x, y, w, h = label.extents()
+    d.move(x + w // 3, y + h // 2)
+    remove = d.wait_for("push button", "Delete the label Warm lead")
+    d.wait('"Delete the label Warm lead" is in place', lambda: settled(d, remove))
+    d.click(remove)
+    close_dialog(d, dialog(d, "Delete the label \u201cWarm lead\u201d?"), "Delete label")
+    toast = wait_toast(d, lambda t: t.startswith("Deleted \u201cWarm lead\u201d"),
+                       '"Deleted \u201cWarm lead\u201d. It\u2019s in Archived."')
+    d.wait_gone("push button", "Warm lead")
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    wait_toast(d, lambda t: t == "Label \u201cWarm lead\u201d restored",
+               '"Label \u201cWarm lead\u201d restored"')
+    d.wait_for("push button", "Warm lead")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Account: the workspaces card opens, goes into bulk mode and back, and closes")
 def settings_account(d):
     d.key("ctrl+comma")

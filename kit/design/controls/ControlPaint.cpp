@@ -151,6 +151,23 @@ void shimmer(QPainter &painter, const QPainterPath &shape, const QRectF &bounds,
   painter.restore();
 }
 
+QPainterPath redactedLines(const QRectF &rect, double lineHeight, double barHeight, int lines,
+                           double lastWidth) {
+  QPainterPath bars;
+  const double height = std::min(barHeight, lineHeight);
+  for (int line = 0; line < lines; ++line) {
+    const double width =
+        line + 1 == lines ? std::clamp(lastWidth, 0.0, rect.width()) : rect.width();
+    if (width <= 0) {
+      continue;
+    }
+    const double top = rect.top() + line * lineHeight + (lineHeight - height) / 2;
+    const double left = rect.left();
+    bars.addPath(roundedRect(QRectF(left, top, width, height), Tokens::Radius::rsm));
+  }
+  return bars;
+}
+
 void icon(QPainter &painter, const QRectF &frame, const QString &key, const QColor &color,
           double stroke) {
   Icon(key, std::min(frame.width(), frame.height()), stroke).paint(painter, frame, color);

@@ -54,6 +54,12 @@ double pulseReach(double diameter);
 void shimmer(QPainter &painter, const QPainterPath &shape, const QRectF &bounds,
              const QColor &shine, double now);
 
+// The placeholder bars of a text that has not loaded: one bar per line of `lineHeight` from
+// the top of `rect`, each `barHeight` high and centred in its line, the last `lastWidth` wide
+// (capped at the width) and the others the whole width, with the skeletons' corners.
+QPainterPath redactedLines(const QRectF &rect, double lineHeight, double barHeight, int lines,
+                           double lastWidth);
+
 // Draws the outline icon `key` of the icon set, fitted to `frame`, stroked in `color`.
 void icon(QPainter &painter, const QRectF &frame, const QString &key, const QColor &color,
           double stroke);

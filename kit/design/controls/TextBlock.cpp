@@ -1,5 +1,7 @@
 #include "design/controls/TextBlock.h"
 
+#include "design/controls/ControlPaint.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QPainter>
@@ -34,6 +36,13 @@ void TextBlock::setStyle(const VtoTextStyle &style) {
   }
 }
 
+void TextBlock::setRedacted(bool redacted) {
+  if (redacted_ != redacted) {
+    redacted_ = redacted;
+    update();
+  }
+}
+
 int TextBlock::heightForWidth(int width) const {
   if (!wraps_) {
     return int(std::ceil(style_.height()));
@@ -56,6 +65,26 @@ QSize TextBlock::minimumSizeHint() const {
 
 void TextBlock::paintEvent(QPaintEvent *) {
   QPainter painter(this);
+  if (redacted_) {
+    const QString shown = style_.shown(text_);
+    int lines = 1;
+    double last = style_.measure(shown).width();
+    if (wraps_ && last > width()) {
+      const double tall = style_.measure(shown, width()).height();
+      while (lines < 64 && style_.height(lines) + 0.5 < tall) {
+        ++lines;
+      }
+      // The last line's length is not known without laying the text out; most of the width
+      // reads as a paragraph's end.
+      last = width() * 0.6;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ControlPaint::redactedLines(
+                         rect(), lines > 1 ? style_.height(2) - style_.height() : style_.height(),
+                         style_.type.size, lines, last),
+                     Palette::skeletonBase.resolved(schemeFor(this)));
+    return;
+  }
   painter.setRenderHint(QPainter::TextAntialiasing);
   int flags = int(alignment_);
   if (wraps_) {

@@ -8,7 +8,8 @@ namespace vto {
 
 // A text in one text style and themed colour, for the kit's composite views: either one line
 // cut with an ellipsis, or wrapped onto as many lines as it needs (its height follows its
-// width, never cut short).
+// width, never cut short). Redacted, it keeps its size and draws placeholder bars where its
+// lines would be.
 class TextBlock final : public QWidget {
   Q_OBJECT
 
@@ -20,6 +21,8 @@ public:
   void setText(const QString &text);
   VtoTextStyle style() const { return style_; }
   void setStyle(const VtoTextStyle &style);
+  bool isRedacted() const { return redacted_; }
+  void setRedacted(bool redacted);
 
   bool hasHeightForWidth() const override { return wraps_; }
   int heightForWidth(int width) const override;
@@ -34,6 +37,7 @@ private:
   VtoTextStyle style_;
   bool wraps_;
   Qt::Alignment alignment_;
+  bool redacted_ = false;
 };
 
 } // namespace vto

@@ -110,6 +110,12 @@ void VtoCard::relayout() {
   header_->setVisible(title_.has_value() || description_.has_value());
 }
 
+void VtoCard::setRedacted(bool redacted) {
+  redacted_ = redacted;
+  titleText_->setRedacted(redacted);
+  descriptionText_->setRedacted(redacted);
+}
+
 void VtoCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

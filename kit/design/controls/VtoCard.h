@@ -17,7 +17,8 @@ class Underlay;
 // The standard content card: an optional title and description over any content, on the card
 // surface (radius 16, card fill, subtle border, small shadow). A card fills the width it is
 // offered. A flush card lets its content run to the card's edges while the header keeps its
-// inset.
+// inset. A redacted card draws its title and description as placeholder bars; its content
+// redacts itself.
 class VtoCard final : public QWidget {
   Q_OBJECT
 
@@ -28,6 +29,8 @@ public:
   QWidget *content() const { return content_; }
   void setTitle(std::optional<QString> title);
   void setDescription(std::optional<QString> description);
+  bool isRedacted() const { return redacted_; }
+  void setRedacted(bool redacted);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -45,6 +48,7 @@ private:
   QWidget *content_;
   QVBoxLayout *layout_;
   QPointer<Underlay> shadow_;
+  bool redacted_ = false;
 };
 
 } // namespace vto

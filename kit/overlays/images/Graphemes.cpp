@@ -19,4 +19,12 @@ QStringList Graphemes::first(const QString &text, int count) {
   return found;
 }
 
+std::optional<QString> Graphemes::cut(const QString &text, int count) {
+  const QStringList kept = first(text, count + 1);
+  if (kept.size() <= count) {
+    return std::nullopt;
+  }
+  return QStringList(kept.mid(0, count)).join(QString());
+}
+
 } // namespace vto

@@ -54,16 +54,21 @@ protected:
     finish((store != nullptr ? store : &settings())->load());
   }
 
-  MembersTab &open(SettingsStore *store = nullptr) {
+  // Shows `content` alone in the window's frame, in place of what it showed.
+  void host(QWidget *content, QSize size = QSize(1000, 900)) {
     if (!window) {
       window = std::make_unique<MainWindow>(model.get());
       window->setMinimumSize(QSize(100, 100));
-      window->resize(1000, 900);
+      window->resize(size);
     }
-    tab = new MembersTab(store != nullptr ? store : &settings(), model.get());
-    window->overlayHost()->setContent(tab);
+    window->overlayHost()->setContent(content);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  MembersTab &open(SettingsStore *store = nullptr) {
+    tab = new MembersTab(store != nullptr ? store : &settings(), model.get());
+    host(tab);
     settle();
     return *tab;
   }

@@ -178,6 +178,10 @@ protected:
   // The confirmation on screen, answered.
   bool confirmShown() const { return model->overlays()->awaitsAnswer(); }
   QString confirmTitle() const { return model->overlays()->modal()->title; }
+  QString confirmBody() const {
+    auto *body = qobject_cast<TextBlock *>(model->overlays()->modal()->content());
+    return body != nullptr ? body->text() : QString();
+  }
   void answerConfirm(bool yes) {
     if (yes) {
       model->overlays()->modal()->defaultButton()->click();

@@ -11,6 +11,9 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/widgets/DetailTile.h"
+#include "shell/MainWindow.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -149,6 +152,36 @@ TEST_F(WorkspaceTabTest, ASaveSendsOnceAndShowsTheSavedNameWhileReloadsLeaveTheT
   EXPECT_EQ(shown.name(), "Half typed");
 }
 
+TEST_F(WorkspaceTabTest, ReturnAnywhereOnTheTabSavesOnce) {
+  signedIn();
+  serveMe();
+  loadWith(detail(QStringLiteral("Sales")));
+  WorkspaceTab &shown = open();
+  server.on("PATCH", settingsBase).json(200, detail(QStringLiteral("North"))).hold().once();
+  type(shown.nameField(), QStringLiteral("North"));
+
+  // The field's own Return and the window's default action are one save.
+  QTest::keyClick(shown.nameField()->editor(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  QTest::keyClick(&shown, Qt::Key_Return);
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return !shown.isSaving(); }));
+  EXPECT_EQ(count("PATCH", settingsBase), 1);
+
+  // With the focus away from the field, Return reaching the window saves too.
+  server.on("PATCH", settingsBase).json(200, detail(QStringLiteral("South"))).once();
+  type(shown.nameField(), QStringLiteral("South"));
+  shown.setFocus();
+  QTest::keyClick(&shown, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return count("PATCH", settingsBase) == 2 && !shown.isSaving(); }));
+  EXPECT_EQ(shown.name(), "South");
+
+  // Nothing to save: Return does nothing.
+  QTest::keyClick(&shown, Qt::Key_Return);
+  EXPECT_FALSE(shown.isSaving());
+  EXPECT_EQ(count("PATCH", settingsBase), 2);
+}
+
 TEST_F(WorkspaceTabTest, MembersAndViewersCannotRename) {
   signedIn();
   for (const Role &role : {Role::member, Role::viewer}) {
@@ -197,8 +230,12 @@ TEST_F(WorkspaceTabTest, TheErrorStateShowsOnlyWhileNothingIsHeld) {
   EXPECT_TRUE(shown.errorState()->isHidden()) << "a retry loads with the cards in place";
   EXPECT_TRUE(shown.nameCard()->isVisibleTo(&shown));
   EXPECT_FALSE(shown.nameField()->isEnabled());
+  EXPECT_TRUE(shown.details()->isRedacted()) << "the details drawn as a placeholder";
+  EXPECT_TRUE(shown.details()->tile("Plan")->isRedacted());
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return shown.name() == "Sales"; }));
+  EXPECT_FALSE(shown.details()->isRedacted());
+  EXPECT_FALSE(shown.details()->tile("Plan")->isRedacted());
 
   // A failure while the workspace is held keeps the cards.
   server.on("GET", settingsBase).reply(500);
@@ -370,6 +407,20 @@ TEST_F(WorkspaceTabTest, PicturesInBothSchemes) {
     loadWith(detail(QStringLiteral("North"), false), SettingsStore::of(*viewer));
     save(&open(SettingsStore::of(*viewer)), QStringLiteral("viewer"), scheme);
     tab.reset();
+
+    // The delete modal over the tab in the window, empty and then ready.
+    loadWith(detail(QStringLiteral("North"), true));
+    MainWindow window(model.get());
+    window.resize(1000, 760);
+    window.overlayHost()->setContent(new WorkspaceTab(&settings(), model.get()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DeleteWorkspaceModal::present(&settings(), model.get());
+    ASSERT_TRUE(shownModal());
+    save(&window, QStringLiteral("modal-empty"), scheme);
+    type(shownModal()->field(), QStringLiteral("DELETE"));
+    save(&window, QStringLiteral("modal-ready"), scheme);
+    model->overlays()->dismiss();
   }
   ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
 }

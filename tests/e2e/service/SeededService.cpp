@@ -23,7 +23,8 @@
 #include "models/leads/UnlockUsage.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/settings/FeatureSwitches.h"
-#include "models/tags/TagList.h"
+#include "models/settings/ManagedLabel.h"
+#include "models/tags/TagRow.h"
 #include "models/workspace/Created.h"
 #include "models/workspace/ReplyLabel.h"
 #include "session/AuthRecords.h"
@@ -417,31 +418,6 @@ void SeededService::setupWorkspace() {
          credits.plan = QStringLiteral("free");
          credits.balance = 1250;
          return json(200, credits.toJson());
-       }},
-      {"GET",
-       {"tags"},
-       read,
-       [](Call &call) {
-         TagList list;
-         for (const QString &tag : call.workspace->tags()) {
-           list.items << TagList::Tag{tag};
-         }
-         return json(200, list.toJson());
-       }},
-      {"GET",
-       {"reply-labels"},
-       read,
-       [](Call &) {
-         ReplyLabelList labels;
-         labels.items << ReplyLabel{QStringLiteral("interested"), QStringLiteral("Interested"),
-                                    QStringLiteral("positive"), std::nullopt, true};
-         labels.items << ReplyLabel{QStringLiteral("not_now"), QStringLiteral("Not now"),
-                                    QStringLiteral("neutral"), std::nullopt, true};
-         // One that asks before a manual reply goes.
-         labels.items << ReplyLabel{QStringLiteral("not_interested"),
-                                    QStringLiteral("Not interested"), QStringLiteral("negative"),
-                                    std::nullopt, true};
-         return json(200, labels.toJson());
        }},
       {"GET",
        {"analytics", "summary"},
@@ -1540,6 +1516,158 @@ void SeededService::setupSettings() {
                     [&](const Invite &invite) { return invite.id == call.argument(0); }) > 0
                     ? noContent()
                     : notFound(QStringLiteral("No such invite."));
+       }},
+      // Tags: answered as rows with their counts, which the label-only readers also take.
+      {"GET",
+       {"tags"},
+       read,
+       [settingsOf](Call &call) {
+         TagRowList list;
+         list.items = settingsOf(call).tags;
+         return json(200, list.toJson());
+       }},
+      {"POST",
+       {"tags"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         const QString label = call.body.value(QLatin1String("label")).toString();
+         if (label.isEmpty()) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid tag"),
+                          QStringLiteral("A tag needs a name."));
+         }
+         if (settings.tag(label) != nullptr) {
+           return problem(409, QStringLiteral("taken"), QStringLiteral("Tag exists"),
+                          QStringLiteral("There is already a tag with that name."));
+         }
+         TagRow row;
+         row.label = label;
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         if (!description.isEmpty()) {
+           row.description = description;
+         }
+         settings.tags << row;
+         return noContent();
+       }},
+      {"PATCH",
+       {"tags", "{}"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         TagRow *row = settings.tag(call.argument(0));
+         if (row == nullptr) {
+           return notFound(QStringLiteral("No such tag."));
+         }
+         if (call.body.contains(QLatin1String("label"))) {
+           const QString label = call.body.value(QLatin1String("label")).toString();
+           if (label != row->label && settings.tag(label) != nullptr) {
+             return problem(409, QStringLiteral("taken"), QStringLiteral("Tag exists"),
+                            QStringLiteral("There is already a tag with that name."));
+           }
+           row->label = label;
+         }
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         row->description =
+             description.isEmpty() ? std::nullopt : std::optional<QString>(description);
+         return noContent();
+       }},
+      {"DELETE",
+       {"tags", "{}"},
+       read,
+       [settingsOf](Call &call) {
+         return settingsOf(call).tags.removeIf(
+                    [&](const TagRow &row) { return row.label == call.argument(0); }) > 0
+                    ? noContent()
+                    : notFound(QStringLiteral("No such tag."));
+       }},
+      // Reply labels: answered as the managed rows, which the inbox's reader also takes.
+      {"GET",
+       {"reply-labels"},
+       read,
+       [settingsOf](Call &call) {
+         const SeededSettings &settings = settingsOf(call);
+         const bool archived = call.flag("archived");
+         ManagedLabelList list;
+         for (const ManagedLabel &label : settings.labels) {
+           if (label.archivedAt.has_value() == archived) {
+             list.items << label;
+           } else if (!archived) {
+             ++list.archivedCount;
+           }
+         }
+         return json(200, list.toJson());
+       }},
+      {"POST",
+       {"reply-labels"},
+       write,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         const QString name = call.body.value(QLatin1String("name")).toString();
+         for (const ManagedLabel &label : std::as_const(settings.labels)) {
+           if (label.name.compare(name, Qt::CaseInsensitive) == 0) {
+             return problem(409, QStringLiteral("taken"), QStringLiteral("Label exists"),
+                            QStringLiteral("There is already a label with that name."));
+           }
+         }
+         ManagedLabel label;
+         label.key = name.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+         label.name = name;
+         label.sentiment = call.body.value(QLatin1String("sentiment")).toString();
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         if (!description.isEmpty()) {
+           label.description = description;
+         }
+         label.useWithAi = call.body.value(QLatin1String("useWithAi")).toBool();
+         settings.labels << label;
+         return noContent();
+       }},
+      {"PATCH",
+       {"reply-labels", "{}"},
+       write,
+       [settingsOf](Call &call) {
+         ManagedLabel *label = settingsOf(call).label(call.argument(0));
+         if (label == nullptr) {
+           return notFound(QStringLiteral("No such label."));
+         }
+         if (call.body.contains(QLatin1String("name"))) {
+           label->name = call.body.value(QLatin1String("name")).toString();
+         }
+         if (call.body.contains(QLatin1String("sentiment"))) {
+           label->sentiment = call.body.value(QLatin1String("sentiment")).toString();
+         }
+         const QString description = call.body.value(QLatin1String("description")).toString();
+         label->description =
+             description.isEmpty() ? std::nullopt : std::optional<QString>(description);
+         label->useWithAi = call.body.value(QLatin1String("useWithAi")).toBool();
+         return noContent();
+       }},
+      {"POST",
+       {"reply-labels", "{}", "restore"},
+       read,
+       [settingsOf](Call &call) {
+         ManagedLabel *label = settingsOf(call).label(call.argument(0));
+         if (label == nullptr || !label->archivedAt) {
+           return notFound(QStringLiteral("No such archived label."));
+         }
+         label->archivedAt.reset();
+         return noContent();
+       }},
+      {"DELETE",
+       {"reply-labels", "{}"},
+       read,
+       [settingsOf](Call &call) {
+         SeededSettings &settings = settingsOf(call);
+         ManagedLabel *label = settings.label(call.argument(0));
+         if (label == nullptr || label->builtIn) {
+           return notFound(QStringLiteral("No such label."));
+         }
+         if (call.flag("permanent")) {
+           settings.labels.removeIf(
+               [&](const ManagedLabel &held) { return held.key == call.argument(0); });
+         } else {
+           label->archivedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+         }
+         return noContent();
        }},
       {"GET",
        {"notifications", "me"},

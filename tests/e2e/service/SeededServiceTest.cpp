@@ -36,9 +36,11 @@
 #include "models/rampup/RampupItem.h"
 #include "models/rampup/RequestsRampup.h"
 #include "models/settings/FeatureSwitches.h"
+#include "models/settings/ManagedLabel.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/tags/RequestsTags.h"
 #include "models/tags/TagList.h"
+#include "models/tags/TagRow.h"
 #include "models/workspace/Created.h"
 #include "models/workspace/Invite.h"
 #include "models/workspace/Member.h"
@@ -624,6 +626,70 @@ TEST_F(SeededServiceTest, TheMembersChangesBreakNoRule) {
   invites = send(Requests::invites());
   ASSERT_TRUE(invites);
   EXPECT_EQ(invites->items.size(), 1);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The Tags tab's reads and changes: the rows with counts, an add, a name already taken, a
+// rename of a name that travels encoded, and a delete.
+TEST_F(SeededServiceTest, TheTagsChangesBreakNoRule) {
+  auto rows = send(Requests::tagRows());
+  ASSERT_TRUE(rows);
+  ASSERT_FALSE(rows->items.isEmpty());
+  auto labels = send(Requests::tags());
+  ASSERT_TRUE(labels) << "the label-only read takes the rows";
+  EXPECT_EQ(labels->items.size(), rows->items.size());
+  ASSERT_TRUE(send(Requests::addTag(TagBody{QStringLiteral("cold leads"), QString()})));
+  const auto taken = send(Requests::addTag(TagBody{QStringLiteral("cold leads"), QString()}));
+  ASSERT_FALSE(taken);
+  EXPECT_TRUE(taken.error().isConflict());
+  ASSERT_TRUE(send(Requests::updateTag(
+      QStringLiteral("cold leads"), TagBody{QStringLiteral("warm-ish"), QStringLiteral("Met")})));
+  ASSERT_TRUE(send(Requests::updateTag(QStringLiteral("warm-ish"),
+                                       TagBody{std::nullopt, QStringLiteral("Met twice")})));
+  rows = send(Requests::tagRows());
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->items.constLast().label, "warm-ish");
+  EXPECT_EQ(rows->items.constLast().description, "Met twice");
+  ASSERT_TRUE(send(Requests::deleteTag(QStringLiteral("warm-ish"))));
+  EXPECT_FALSE(send(Requests::deleteTag(QStringLiteral("warm-ish")))) << "gone";
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The Reply labels tab's reads and changes: both lists, an add, a name taken, an edit, a
+// delete to Archived, its restore, and a delete for good.
+TEST_F(SeededServiceTest, TheReplyLabelsChangesBreakNoRule) {
+  auto live = send(Requests::managedLabels(false));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->archivedCount, 1);
+  auto inbox = send(Requests::replyLabels());
+  ASSERT_TRUE(inbox) << "the inbox's reader takes the managed rows";
+  EXPECT_EQ(inbox->items.size(), live->items.size());
+  auto old = send(Requests::managedLabels(true));
+  ASSERT_TRUE(old);
+  ASSERT_EQ(old->items.size(), 1);
+  EXPECT_TRUE(old->items.constFirst().archivedAt);
+
+  ManagedLabelBody body;
+  body.name = QStringLiteral("Warm lead");
+  body.sentiment = QStringLiteral("positive");
+  body.useWithAi = true;
+  ASSERT_TRUE(send(Requests::addLabel(body)));
+  const auto taken = send(Requests::addLabel(body));
+  ASSERT_FALSE(taken);
+  EXPECT_TRUE(taken.error().isConflict());
+  body.name.reset();
+  body.sentiment.reset();
+  body.description = QStringLiteral("Keen on a call");
+  ASSERT_TRUE(send(Requests::updateLabel(QStringLiteral("interested"), body)));
+  ASSERT_TRUE(send(Requests::deleteLabel(QStringLiteral("warm_lead"), false)));
+  live = send(Requests::managedLabels(false));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->archivedCount, 2);
+  ASSERT_TRUE(send(Requests::restoreLabel(QStringLiteral("warm_lead"))));
+  ASSERT_TRUE(send(Requests::deleteLabel(QStringLiteral("old_lead"), true)));
+  old = send(Requests::managedLabels(true));
+  ASSERT_TRUE(old);
+  EXPECT_TRUE(old->items.isEmpty());
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 

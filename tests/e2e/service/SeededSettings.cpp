@@ -19,6 +19,57 @@ Member seededSettingsMember(const QString &id, const QString &email, const QStri
   return member;
 }
 
+// The campaigns' tags, each on a few accounts, and one that nothing uses yet.
+QList<TagRow> seededSettingsTags(const SeededWorkspace &workspace) {
+  QList<TagRow> tags;
+  qint64 accounts = 3;
+  for (const QString &label : workspace.tags()) {
+    TagRow row;
+    row.label = label;
+    row.accounts = accounts++;
+    row.campaigns = 1;
+    tags << row;
+  }
+  TagRow spare;
+  spare.label = QStringLiteral("spare");
+  spare.description = QStringLiteral("Kept for later");
+  tags << spare;
+  return tags;
+}
+
+ManagedLabel seededSettingsLabel(const QString &key, const QString &name, const QString &sentiment,
+                                 bool builtIn, qint64 replies) {
+  ManagedLabel label;
+  label.key = key;
+  label.name = name;
+  label.sentiment = sentiment;
+  label.useWithAi = true;
+  label.builtIn = builtIn;
+  label.replies = replies;
+  return label;
+}
+
+// The service's own labels (one of them asks before a manual reply goes), one of the
+// workspace's and one in Archived.
+QList<ManagedLabel> seededSettingsLabels() {
+  QList<ManagedLabel> labels;
+  labels << seededSettingsLabel(QStringLiteral("interested"), QStringLiteral("Interested"),
+                                QStringLiteral("positive"), true, 12);
+  labels << seededSettingsLabel(QStringLiteral("not_now"), QStringLiteral("Not now"),
+                                QStringLiteral("neutral"), true, 4);
+  labels << seededSettingsLabel(QStringLiteral("not_interested"), QStringLiteral("Not interested"),
+                                QStringLiteral("negative"), true, 7);
+  ManagedLabel referral = seededSettingsLabel(
+      QStringLiteral("referral"), QStringLiteral("Referral"), QStringLiteral("positive"), false, 2);
+  referral.description = QStringLiteral("They point us to someone else.");
+  labels << referral;
+  ManagedLabel old = seededSettingsLabel(QStringLiteral("old_lead"), QStringLiteral("Old lead"),
+                                         QStringLiteral("neutral"), false, 0);
+  old.archivedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate);
+  labels << old;
+  return labels;
+}
+
 } // namespace
 
 SeededSettings SeededSettings::of(const SeededWorkspace &workspace) {
@@ -48,7 +99,27 @@ SeededSettings SeededSettings::of(const SeededWorkspace &workspace) {
   settings.prefs = NotificationPrefs(QStringLiteral("instant"),
                                      north ? QStringLiteral("instant") : QStringLiteral("off"));
   settings.refusesPrefs = !north;
+  settings.tags = seededSettingsTags(workspace);
+  settings.labels = seededSettingsLabels();
   return settings;
+}
+
+TagRow *SeededSettings::tag(const QString &label) {
+  for (TagRow &row : tags) {
+    if (row.label == label) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+ManagedLabel *SeededSettings::label(const QString &key) {
+  for (ManagedLabel &held : labels) {
+    if (held.key == key) {
+      return &held;
+    }
+  }
+  return nullptr;
 }
 
 WorkspaceDetail SeededSettings::detail(const SeededWorkspace &workspace) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/settings/ManagedLabel.h"
+#include "models/tags/TagRow.h"
 #include "models/workspace/Invite.h"
 #include "models/workspace/Member.h"
 #include "models/workspace/NotificationPrefs.h"
@@ -30,8 +32,16 @@ struct SeededSettings {
   QList<Invite> invites;
   NotificationPrefs prefs;
   bool refusesPrefs = false;
+  // The workspace's tags with their counts, by name.
+  QList<TagRow> tags;
+  // The reply labels, the built-in ones first; an archived label has `archivedAt`.
+  QList<ManagedLabel> labels;
 
   WorkspaceDetail detail(const SeededWorkspace &workspace) const;
+  // The tag called `label`; none when there is no such tag.
+  TagRow *tag(const QString &label);
+  // The reply label of `key`, live or archived; none when there is no such label.
+  ManagedLabel *label(const QString &key);
 };
 
 } // namespace vto::e2e

@@ -157,6 +157,17 @@ TEST_F(FormatTest, DatesFollowTheUsersLocaleAndZone) {
       {"day", [] { return Format::day("2025-03-05T15:07:00-05:00"); }, "Mar 5"},
       {"day(absent)", [] { return Format::day(std::nullopt); }, "-"},
       {"day(empty)", [] { return Format::day(""); }, "-"},
+      {"dayMonthYear", [] { return Format::dayMonthYear("2025-03-05T15:07:00-05:00"); },
+       "Mar 5, 2025"},
+      {"dayMonthYear(absent)", [] { return Format::dayMonthYear(std::nullopt); }, "-"},
+      {"dayMonthYear(garbage)", [] { return Format::dayMonthYear("garbage"); }, "-"},
+      {"after 30 days", [] { return Format::dayMonthYearAfter30Days("2025-03-05T15:07:00-05:00"); },
+       "Apr 4, 2025"},
+      // 720 hours, not 30 calendar days: the clocks went forward in between, so late in the
+      // evening the day moves on.
+      {"after 30 days across a clock change",
+       [] { return Format::dayMonthYearAfter30Days("2025-03-05T23:30:00-05:00"); }, "Apr 5, 2025"},
+      {"after 30 days(absent)", [] { return Format::dayMonthYearAfter30Days(std::nullopt); }, "-"},
       {"when", [] { return Format::when("2025-03-05T15:07:00-05:00"); },
        "Mar 5, 3:07" + nnbsp + "PM"},
       {"when(garbage)", [] { return Format::when("garbage"); }, "garbage"},

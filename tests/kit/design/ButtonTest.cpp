@@ -2,9 +2,11 @@
 
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/controls/WindowDefaultButton.h"
 #include "design/foundation/Palette.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -300,6 +302,65 @@ TEST_F(ButtonTest, PrimaryButtonCastsItsShadowBeneathItself) {
   primary->setVariant(ButtonVariant::secondary);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2);
+}
+
+} // namespace buttontest
+
+namespace buttontest {
+
+TEST_F(ButtonTest, TheWindowsDefaultButtonTakesReturnsNoControlTook) {
+  QWidget window;
+  auto *layout = new QHBoxLayout(&window);
+  auto *scope = new QWidget;
+  auto *scopeLayout = new QHBoxLayout(scope);
+  auto *field = new QLineEdit;
+  auto *button = new VtoButton(QStringLiteral("Save"));
+  scopeLayout->addWidget(field);
+  scopeLayout->addWidget(button);
+  auto *elsewhere = new QLineEdit;
+  layout->addWidget(scope);
+  layout->addWidget(elsewhere);
+  new WindowDefaultButton(button, scope);
+  window.show();
+  window.activateWindow();
+  QSignalSpy clicks(button, &QAbstractButton::clicked);
+
+  struct Case {
+    const char *name;
+    QWidget *focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool enabled;
+    bool presses;
+  };
+  const Case cases[] = {
+      {"Return in a field of the scope", field, Qt::Key_Return, Qt::NoModifier, true, true},
+      {"Enter on the keypad", field, Qt::Key_Enter, Qt::KeypadModifier, true, true},
+      {"focus on the window", &window, Qt::Key_Return, Qt::NoModifier, true, true},
+      {"focus outside the scope", elsewhere, Qt::Key_Return, Qt::NoModifier, true, false},
+      {"with Shift", field, Qt::Key_Return, Qt::ShiftModifier, true, false},
+      {"another key", field, Qt::Key_Space, Qt::NoModifier, true, false},
+      {"a disabled button", field, Qt::Key_Return, Qt::NoModifier, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    button->setEnabled(c.enabled);
+    c.focus->setFocus();
+    QTest::keyClick(c.focus, c.key, c.modifiers);
+    EXPECT_EQ(clicks.size(), c.presses ? 1 : 0);
+  }
+
+  // Hidden, or held back while loading, it leaves the key alone.
+  button->setEnabled(true);
+  button->setLoading(true);
+  clicks.clear();
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(clicks.size(), 0);
+  button->setLoading(false);
+  button->hide();
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(clicks.size(), 0);
 }
 
 } // namespace buttontest

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/WorkspaceSession.h"
+
+#include "design/controls/VtoButtonStyle.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vto {
+
+// The steps the settings tabs' changes share: the hovered row's icon buttons, a request whose
+// failure goes to the report, a question before it, and an editor's message for a failed save.
+namespace SettingsChanges {
+
+struct RowAction {
+  QString label;
+  QLatin1StringView icon;
+  std::function<void()> press;
+};
+
+// A row of ghost icon buttons at the end of a table row, each with its label as its tooltip
+// below.
+QWidget *rowActions(const QList<RowAction> &actions);
+
+// The message under an editor's name after a failed save: `taken` when the name is already
+// used (a conflict), else the error's own; none for a cancellation.
+std::optional<QString> editorFailure(const APIError &error, const QString &taken);
+
+// Sends `request`; a failure goes to the session's report. True when the service answered.
+template <typename Answer>
+QCoro::Task<bool> sendReported(QPointer<WorkspaceSession> session, APIRequest<Answer> request,
+                               CancelToken cancel) {
+  if (!session) {
+    co_return false;
+  }
+  auto sending = session->send(std::move(request), std::move(cancel));
+  const auto answer = co_await sending;
+  if (!session) {
+    co_return false;
+  }
+  if (!answer) {
+    session->report(APIError::wrap(answer.error()));
+    co_return false;
+  }
+  co_return true;
+}
+
+// Asks first, in the danger tone; sends only when confirmed. True when the service answered.
+template <typename Answer>
+QCoro::Task<bool> confirmAndSend(QPointer<WorkspaceSession> session, QString title, QString body,
+                                 QString confirmLabel, APIRequest<Answer> request,
+                                 CancelToken cancel) {
+  if (!session) {
+    co_return false;
+  }
+  auto asking = session->confirm(std::move(title), std::move(body), std::move(confirmLabel),
+                                 ButtonVariant::danger);
+  const bool yes = co_await asking;
+  if (!yes) {
+    co_return false;
+  }
+  auto sending = sendReported(session, std::move(request), std::move(cancel));
+  co_return co_await sending;
+}
+
+// Sends an editor's save and ends it: on success the toast, then `done` (the tab's reload),
+// then the editor closes; on failure the message under its name, `taken` for a name already
+// used. The editor may go meanwhile; the save still ends. `Editor` offers setError, setSaving
+// and close.
+template <typename Editor, typename Answer>
+QCoro::Task<> runEditorSave(QPointer<Editor> editor, QPointer<WorkspaceSession> session,
+                            APIRequest<Answer> request, QString taken, QString success,
+                            std::function<QCoro::Task<>()> done, CancelToken cancel) {
+  if (!session) {
+    co_return;
+  }
+  auto sending = session->send(std::move(request), std::move(cancel));
+  const auto answer = co_await sending;
+  if (!answer) {
+    if (editor) {
+      if (const auto message = editorFailure(APIError::wrap(answer.error()), taken)) {
+        editor->setError(message);
+      }
+      editor->setSaving(false);
+    }
+    co_return;
+  }
+  if (session) {
+    session->toast(success);
+  }
+  if (done) {
+    auto reloading = done();
+    co_await reloading;
+  }
+  if (editor) {
+    editor->close();
+    editor->setSaving(false);
+  }
+}
+
+} // namespace SettingsChanges
+
+} // namespace vto
