@@ -9,6 +9,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoControl.h"
 #include "design/foundation/AnimatedValue.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -21,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vto {
 
 namespace {
@@ -29,6 +32,7 @@ constexpr int draftsHistoryRowAvatar = 32;
 constexpr double draftsHistoryRowIcon = 14;
 constexpr double draftsHistoryRowStroke = 1.75;
 constexpr double draftsHistoryRowBlockRadius = 8;
+// Opening and closing a row, its chevron's turn and its details' height, take this long.
 constexpr double draftsHistoryRowTurn = 0.2;
 
 // A small icon in one colour, turned by `turn` half-turns about its centre.
@@ -137,6 +141,60 @@ protected:
 
 } // namespace
 
+// Shows the open row's details at a share of their natural height, cut at the bottom, so that
+// they grow into place and fold away with the row's motion. The share moves on the shared frame
+// clock, which repaints the row (always on screen) while it moves.
+class DraftsHistoryRowReveal final : public QWidget {
+public:
+  DraftsHistoryRowReveal(QWidget *content, QWidget *owner)
+      : QWidget(owner), content_(content), owner_(owner) {
+    content_->setParent(this);
+    content_->show();
+    share_.setOwner(owner);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(0);
+    hide();
+    connect(&FrameClock::shared(), &FrameClock::frame, this, &DraftsHistoryRowReveal::follow);
+  }
+
+  void openTo(bool open, bool animated) {
+    const double target = open ? 1 : 0;
+    if (animated && owner_->isVisible()) {
+      share_.animateTo(target, Motion::resolved(Animation{draftsHistoryRowTurn, Motion::easeOut},
+                                                reduceMotion()));
+    } else {
+      share_.jumpTo(target);
+    }
+    follow();
+  }
+
+  int naturalHeight() const {
+    return content_->hasHeightForWidth() ? content_->heightForWidth(width())
+                                         : content_->sizeHint().height();
+  }
+
+protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    content_->setGeometry(0, 0, width(), naturalHeight());
+    follow();
+  }
+
+private:
+  void follow() {
+    const double share = share_.value();
+    setVisible(share > 0 || share_.target() > 0);
+    const int now = share > 0 ? int(std::round(share * naturalHeight())) : 0;
+    if (now != height()) {
+      setFixedHeight(now);
+    }
+  }
+
+  QWidget *content_;
+  QWidget *owner_;
+  AnimatedValue share_{0};
+};
+
 DraftsHistoryRow::DraftsHistoryRow(const ReviewDraft &item, const QString &tab, bool member,
                                    const QDateTime &now, QWidget *parent)
     : QWidget(parent), item_(item), tab_(tab), member_(member) {
@@ -230,8 +288,8 @@ void DraftsHistoryRow::setOpen(bool open) {
   if (open_ && details_ == nullptr) {
     buildDetails();
   }
-  if (details_ != nullptr) {
-    details_->setVisible(open_);
+  if (reveal_ != nullptr) {
+    reveal_->openTo(open_, true);
   }
   if (reasonBadge_ != nullptr) {
     reasonBadge_->setVisible(!open_);
@@ -294,7 +352,16 @@ void DraftsHistoryRow::buildDetails() {
   actions->addWidget(openChat_);
   actions->addStretch(1);
   column->addLayout(actions);
-  static_cast<QVBoxLayout *>(layout())->addWidget(details_);
+  reveal_ = new DraftsHistoryRowReveal(details_, this);
+  static_cast<QVBoxLayout *>(layout())->addWidget(reveal_);
+}
+
+int DraftsHistoryRow::detailsHeight() const {
+  return reveal_ != nullptr && reveal_->isVisible() ? reveal_->height() : 0;
+}
+
+int DraftsHistoryRow::detailsNaturalHeight() const {
+  return reveal_ != nullptr ? reveal_->naturalHeight() : 0;
 }
 
 } // namespace vto
