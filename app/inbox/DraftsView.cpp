@@ -25,6 +25,7 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/Shadow.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 #include "models/workspace/Role.h"
@@ -49,13 +50,16 @@ namespace {
 
 constexpr int draftsViewMaxWidth = 1120;
 constexpr double draftsViewBarHeight = 2;
+// Room kept above and below the bar for its glow.
+constexpr double draftsViewBarRoom = 8;
+constexpr ShadowSpec draftsViewBarGlow{0, 0, 5, Palette::brand.withOpacity(0.55)};
 constexpr double draftsViewSlide = 24;
 
 // The thin bar under the header: the share of the session's drafts handled.
 class DraftsViewProgress final : public QWidget {
 public:
   explicit DraftsViewProgress(QWidget *parent) : QWidget(parent) {
-    setFixedHeight(int(draftsViewBarHeight) + 8);
+    setFixedHeight(int(draftsViewBarRoom + draftsViewBarHeight + draftsViewBarRoom));
     fill_.setOwner(this);
     setAccessibleName(QStringLiteral("Review progress"));
   }
@@ -79,14 +83,15 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = schemeFor(this);
     const double radius = draftsViewBarHeight / 2;
-    const QRectF track(0, 0, width(), draftsViewBarHeight);
+    const QRectF track(0, draftsViewBarRoom, width(), draftsViewBarHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::borderDefault.resolved(scheme));
     painter.drawRoundedRect(track, radius, radius);
-    const QRectF filled(0, 0, width() * fill_.value(), draftsViewBarHeight);
+    const QRectF filled(0, draftsViewBarRoom, width() * fill_.value(), draftsViewBarHeight);
     if (filled.width() <= 0) {
       return;
     }
+    vtoShadow(painter, filled, radius, draftsViewBarGlow, scheme);
     QLinearGradient gradient(filled.topLeft(), filled.topRight());
     gradient.setColorAt(0, Palette::brand.resolved(scheme));
     gradient.setColorAt(1, QColor::fromRgbF(0.49f, 0.83f, 0.99f));
@@ -259,8 +264,8 @@ void DraftsView::setupHeader(QVBoxLayout *page) {
   page->addLayout(row);
   auto *bar = new DraftsViewProgress(this);
   bar_ = bar;
-  // Moved up into the gap under the header.
-  page->addSpacing(-int(Tokens::Space::s2));
+  // Moved up into the gap under the header, with room above it for its glow.
+  page->addSpacing(-int(Tokens::Space::s2 + draftsViewBarRoom));
   page->addWidget(bar_);
 }
 
@@ -393,9 +398,11 @@ void DraftsView::refreshContent() {
     }
     draftsViewClear(cardStack_, 0);
     auto *surface = new QWidget;
-    vtoCardSurface(surface, CardSurface{16, Palette::surfaceCard, Palette::borderSubtle, true});
+    vtoCardSurface(surface, CardSurface{DraftCard::surfaceRadius, Palette::surfaceCard,
+                                        Palette::borderSubtle, true});
     auto *inside = new QVBoxLayout(surface);
-    inside->setContentsMargins(0, 0, 0, 0);
+    // The card keeps the surface's border in sight.
+    inside->setContentsMargins(1, 1, 1, 1);
     card_ = new DraftCard(store_, model_ ? model_->router() : nullptr, current->draft.id);
     connect(card_, &DraftCard::editingChanged, this, [this](bool editing) { editing_ = editing; });
     inside->addWidget(card_);
