@@ -59,7 +59,6 @@ private:
   bool member_;
   bool open_ = false;
   QAbstractButton *summary_ = nullptr;
-  QWidget *reasonBadge_ = nullptr;
   QWidget *details_ = nullptr;
   DraftsHistoryRowReveal *reveal_ = nullptr;
   QString whyLine_;
@@ -67,7 +66,6 @@ private:
   QString learnedLine_;
   VtoButton *putBack_ = nullptr;
   VtoButton *openChat_ = nullptr;
-  QStringList badgeTexts_;
 };
 
 } // namespace vto

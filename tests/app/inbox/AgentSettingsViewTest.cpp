@@ -17,6 +17,7 @@
 #include "design/controls/VtoTextArea.h"
 #include "design/controls/VtoTextField.h"
 #include "design/controls/VtoToggle.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "tables/table/TableCell.h"
 
 #include <QDir>
@@ -46,6 +47,19 @@ protected:
 
   void pickTab(AgentSettingsView *view, Tab tab) {
     view->setTab(tab);
+    settle();
+  }
+
+  // Pictures of what the page shows, light and dark, next to the test program.
+  static void snap(QWidget &host, const QString &name) {
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      settle();
+      host.grab().save(out.filePath(name + (scheme == ColorScheme::dark ? "-dark" : "-light") +
+                                    QStringLiteral(".png")));
+    }
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
     settle();
   }
 
@@ -122,6 +136,7 @@ TEST_F(AgentSettingsViewTest, ARecordWithoutAFormShowsThePlaceholder) {
   QWidget host;
   AgentSettingsView *view = show(host);
   EXPECT_EQ(view->pageState(), "loading");
+  snap(host, "agent-settings-loading");
   agent().setForm(agentRecord());
   EXPECT_EQ(view->pageState(), "page");
 }
@@ -133,6 +148,7 @@ TEST_F(AgentSettingsViewTest, AFailedFirstLoadShowsTheErrorAndRetryReloadsEveryR
   QWidget host;
   AgentSettingsView *view = show(host);
   ASSERT_TRUE(waitUntil([&] { return view->pageState() == "error"; }));
+  snap(host, "agent-settings-error");
   EXPECT_TRUE(agent().loaded());
   const QList<QByteArray> paths = {agentSettingsPath, agentTrainingPath, agentLessonsPath,
                                    agentModesPath, agentCampaignsPath};
@@ -356,6 +372,14 @@ TEST_F(AgentSettingsViewTest, TheLearnedTabByRoleWithCountersRowsAndStates) {
       LessonRow *row = list->rowWidget(i);
       EXPECT_EQ(row->field()->isEnabled(), member);
       EXPECT_EQ(row->toggle()->toggle()->isEnabled(), member);
+    }
+    snap(host,
+         member ? QStringLiteral("agent-learned-member") : QStringLiteral("agent-learned-viewer"));
+    for (const Tab tab : {Tab::general, Tab::knowledge, Tab::instructions}) {
+      pickTab(view, tab);
+      snap(host, QStringLiteral("agent-settings-%1-%2")
+                     .arg(int(tab))
+                     .arg(member ? QStringLiteral("member") : QStringLiteral("viewer")));
     }
   }
 }
