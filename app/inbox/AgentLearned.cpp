@@ -284,6 +284,17 @@ QString AgentLearned::lessonsState() const {
   }
 }
 
+// The card is as tall as the page it shows, not as the tallest of them.
+void AgentLearned::showLessonsPage(QWidget *page) {
+  for (int i = 0; i < lessons_->count(); ++i) {
+    QWidget *each = lessons_->widget(i);
+    QSizePolicy policy = each->sizePolicy();
+    policy.setVerticalPolicy(each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    each->setSizePolicy(policy);
+  }
+  lessons_->setCurrentWidget(page);
+}
+
 void AgentLearned::refreshLessons() {
   refreshAddRow();
   if (!store_) {
@@ -295,13 +306,13 @@ void AgentLearned::refreshLessons() {
     if (const auto error = holder.error()) {
       error_->setError(*error);
       error_->setRetrying(holder.refreshing());
-      lessons_->setCurrentWidget(error_);
+      showLessonsPage(error_);
     } else {
-      lessons_->setCurrentWidget(skeleton_);
+      showLessonsPage(skeleton_);
     }
     return;
   }
-  lessons_->setCurrentWidget(lessons->items.isEmpty() ? static_cast<QWidget *>(empty_) : list_);
+  showLessonsPage(lessons->items.isEmpty() ? static_cast<QWidget *>(empty_) : list_);
   // Repeated ids would be one row: the first stands.
   QList<SetterLesson> shown;
   shown.reserve(lessons->items.size());

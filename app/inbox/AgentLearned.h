@@ -65,6 +65,7 @@ private:
   void setupLessons(QVBoxLayout *column);
   void refreshTraining();
   void refreshLessons();
+  void showLessonsPage(QWidget *page);
   void refreshAddRow();
   bool canOperate() const;
 
