@@ -46,11 +46,11 @@ LessonList::LessonList(AgentSettingsStore *store, QWidget *parent)
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setAccessibleName(QStringLiteral("Rules"));
-  // Attached before anything names the list again: assistive technology keeps the first face
-  // it is given for a widget.
+  // Attached before anything names the list: assistive technology keeps the first face it is
+  // given for a widget.
   accessibility_ = new RowsAccessibility(this, this);
   accessibility_->attach(this);
+  setAccessibleName(QStringLiteral("Rules"));
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget *, QWidget *now) { followFocus(now); });
   layoutChanged();
