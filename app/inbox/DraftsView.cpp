@@ -34,7 +34,6 @@
 #include "overlays/menus/TooltipModifier.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -103,24 +102,45 @@ private:
   AnimatedValue fill_{0};
 };
 
+// The picture of the card that left, drawn over the one coming in and fading away, so that the
+// new card shows through it: a cross-fade that draws the new card as it is, without an
+// offscreen pass.
+class DraftsViewCardFade final : public QWidget {
+public:
+  DraftsViewCardFade(const QPixmap &picture, const AnimatedValue &slide, QWidget *parent)
+      : QWidget(parent), picture_(picture), slide_(slide) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("leavingCard"));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setOpacity(1 - slide_.value());
+    painter.drawPixmap(0, 0, picture_);
+  }
+
+private:
+  QPixmap picture_;
+  const AnimatedValue &slide_;
+};
+
 // Where the current draft's card stands. A new card slides in from one side (the queue's
-// direction) and fades in while the one before it fades out in place; with reduced motion it
+// direction) while the one before it fades out in place over it; with reduced motion it
 // simply appears.
 class DraftsViewCardSlot final : public QWidget {
 public:
   DraftsViewCardSlot(QWidget *card, const QPixmap &before, bool forward)
-      : card_(card), before_(before), direction_(forward ? 1 : -1) {
+      : card_(card), direction_(forward ? 1 : -1) {
     card_->setParent(this);
     slide_.setOwner(this);
-    if (!before_.isNull() && !reduceMotion()) {
-      fade_ = new QGraphicsOpacityEffect(card_);
-      fade_->setOpacity(0);
-      card_->setGraphicsEffect(fade_);
+    if (!before.isNull() && !reduceMotion()) {
+      fade_ = new DraftsViewCardFade(before, slide_, this);
+      fade_->raise();
       slide_.animateTo(1, Animation{Motion::slow, Motion::easeInOut});
       connect(&FrameClock::shared(), &FrameClock::frame, this, [this] { place(); });
     } else {
       slide_.jumpTo(1);
-      before_ = QPixmap();
     }
   }
 
@@ -129,38 +149,28 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *) override { place(); }
-  void paintEvent(QPaintEvent *) override {
-    if (before_.isNull()) {
-      return;
-    }
-    // The card that left, fading where it stood, over the one coming in.
-    QPainter painter(this);
-    painter.setOpacity(1 - slide_.value());
-    painter.drawPixmap(0, 0, before_);
-  }
 
 private:
   void place() {
     const double t = slide_.value();
     const int offset = int(std::lround((1 - t) * draftsViewSlide * direction_));
     card_->setGeometry(rect().translated(offset, 0));
-    if (fade_ != nullptr) {
-      if (t >= 1) {
-        card_->setGraphicsEffect(nullptr);
-        fade_ = nullptr;
-        before_ = QPixmap();
-        disconnect(&FrameClock::shared(), nullptr, this, nullptr);
-        update();
-      } else {
-        fade_->setOpacity(t);
-      }
+    if (fade_ == nullptr) {
+      return;
+    }
+    if (t >= 1) {
+      delete fade_;
+      fade_ = nullptr;
+      disconnect(&FrameClock::shared(), nullptr, this, nullptr);
+    } else {
+      fade_->setGeometry(rect());
+      fade_->update();
     }
   }
 
   QWidget *card_;
-  QPixmap before_;
   int direction_;
-  QGraphicsOpacityEffect *fade_ = nullptr;
+  DraftsViewCardFade *fade_ = nullptr;
   AnimatedValue slide_{0};
 };
 
