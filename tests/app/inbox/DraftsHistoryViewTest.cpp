@@ -334,30 +334,26 @@ TEST_F(DraftsHistoryViewTest, ARowEasesOpenAndClosedOverAFifthOfASecond) {
   const int full = row->detailsNaturalHeight();
   ASSERT_GT(full, 0);
   EXPECT_EQ(row->detailsHeight(), 0);
-  now += 0.1;
-  FrameClock::shared().tick();
-  EXPECT_GT(row->detailsHeight(), 0);
-  EXPECT_LT(row->detailsHeight(), full);
-  now += 0.11;
-  FrameClock::shared().tick();
-  FrameClock::shared().tick();
-  EXPECT_EQ(row->detailsHeight(), full);
-  settle();
+  // Half-way the details stand part-way; just past 0.2 s they have arrived.
+  const auto ease = [&](int end) {
+    now += 0.1;
+    FrameClock::shared().tick();
+    EXPECT_GT(row->detailsHeight(), 0);
+    EXPECT_LT(row->detailsHeight(), full);
+    now += 0.11;
+    FrameClock::shared().tick();
+    FrameClock::shared().tick();
+    EXPECT_EQ(row->detailsHeight(), end);
+    settle();
+  };
+  ease(full);
   EXPECT_GT(row->height(), closedHeight);
   host.grab().save(
       QDir(QCoreApplication::applicationDirPath()).filePath("drafts-history-open.png"));
 
   QTest::mouseClick(row->summary(), Qt::LeftButton);
   ASSERT_FALSE(row->isOpen());
-  now += 0.1;
-  FrameClock::shared().tick();
-  EXPECT_GT(row->detailsHeight(), 0);
-  EXPECT_LT(row->detailsHeight(), full);
-  now += 0.11;
-  FrameClock::shared().tick();
-  FrameClock::shared().tick();
-  EXPECT_EQ(row->detailsHeight(), 0);
-  settle();
+  ease(0);
   EXPECT_EQ(row->height(), closedHeight);
   FrameClock::shared().setTimeSource(nullptr);
 }
