@@ -3,7 +3,7 @@
 #include "inbox/AgentLearned.h"
 #include "inbox/AgentSettingsStore.h"
 #include "inbox/InboxPageStores.h"
-#include "inbox/LessonRow.h"
+#include "inbox/LessonList.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -138,22 +138,23 @@ void BM_LessonsShown(benchmark::State &state) {
     AgentLearned learned(bench.store, [] {});
     learned.resize(1100, learned.sizeHint().height());
     agentViewBenchPaint(learned, frame);
-    benchmark::DoNotOptimize(learned.rows().size());
+    benchmark::DoNotOptimize(learned.lessonList()->lessons().size());
   }
   state.counters["lessons"] = agentViewBenchLessons;
 }
 BENCHMARK(BM_LessonsShown)->Unit(benchmark::kMillisecond);
 
-// One lesson's answer applied to the held list: the rows are kept by id, so only that row
-// takes the new lesson and is painted again.
+// One lesson's answer applied to the held list: only the rows whose lesson changed are asked to
+// repaint, so the frame after it paints that row alone.
 void BM_LessonAnswerRedraw(benchmark::State &state) {
   AgentViewBench bench;
   AgentLearned learned(bench.store, [] {});
   learned.resize(1100, learned.sizeHint().height());
   QImage frame(1100, 860, QImage::Format_ARGB32_Premultiplied);
   agentViewBenchPaint(learned, frame);
-  LessonRow *row = learned.rows()[3];
-  QImage rowFrame(row->size(), QImage::Format_ARGB32_Premultiplied);
+  LessonList *list = learned.lessonList();
+  const QRect row = list->rowRect(3).toAlignedRect();
+  QImage rowFrame(row.size(), QImage::Format_ARGB32_Premultiplied);
   bool off = false;
   for (auto _ : state) {
     off = !off;
@@ -161,7 +162,7 @@ void BM_LessonAnswerRedraw(benchmark::State &state) {
       lessons.items[3].status = off ? QStringLiteral("off") : QStringLiteral("active");
     });
     QPainter painter(&rowFrame);
-    row->render(&painter);
+    list->render(&painter, QPoint(), QRegion(row));
   }
 }
 BENCHMARK(BM_LessonAnswerRedraw)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,6 @@
 #include "inbox/DraftCard.h"
+#include "inbox/DraftsHistoryRow.h"
+#include "inbox/DraftsHistoryView.h"
 #include "inbox/DraftsStore.h"
 #include "inbox/DraftsView.h"
 #include "inbox/InboxPageStores.h"
@@ -10,7 +12,9 @@
 #include "api/APIClient.h"
 #include "api/APIEnvironment.h"
 #include "api/Clock.h"
+#include "design/foundation/ThemeEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -133,5 +137,87 @@ void BM_KeystrokeInLongDraft(benchmark::State &state) {
   state.counters["chars"] = double(page.store->text().size());
 }
 BENCHMARK(BM_KeystrokeInLongDraft)->Unit(benchmark::kMicrosecond);
+
+// The history's list as the service answers it: `count` reviewed drafts whose bodies, the AI's
+// texts and the user's own texts are each about 5 KiB.
+ReviewDraftPage draftsHistoryBenchPage(int count) {
+  const QString body =
+      draftsViewBenchBody.repeated(5 * 1024 / draftsViewBenchBody.size() + 1).left(5 * 1024);
+  ReviewDraftPage page = draftsViewBenchPage(0, count, body);
+  for (ReviewDraft &item : page.items) {
+    item.draft.status = QStringLiteral("sent");
+    item.draft.reviewedAt = QStringLiteral("2026-03-02T11:00:00Z");
+    item.draft.aiBody = body;
+    item.draft.reviewOutcome = QStringLiteral("replaced");
+    item.draft.reviewText = body;
+    item.draft.learnedKind = QStringLiteral("new");
+    item.draft.learnedText = QStringLiteral("Keep the first line short");
+  }
+  page.nextCursor = QStringLiteral("next");
+  return page;
+}
+
+// The history on screen at the page's size, on the Edited tab (two text blocks per open row).
+struct DraftsHistoryBenchView {
+  explicit DraftsHistoryBenchView(DraftsViewBenchPage &page) : view(page.store, nullptr, [] {}) {
+    view.setTab(QStringLiteral("edited"));
+    view.resize(1100, 760);
+    view.show();
+    DraftsViewBenchPage::settle();
+  }
+  DraftsHistoryView view;
+};
+
+// A page of 100 drafts with 5 KiB bodies arrives: the rows are built, laid out and drawn.
+void BM_HistoryPageShown(benchmark::State &state) {
+  DraftsViewBenchPage page;
+  const ReviewDraftPage answer = draftsHistoryBenchPage(100);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto history = std::make_unique<DraftsHistoryBenchView>(page);
+    state.ResumeTiming();
+    history->view.page().set(answer);
+    DraftsViewBenchPage::settle();
+    history->view.repaint();
+    benchmark::DoNotOptimize(history->view.rows().size());
+    state.PauseTiming();
+    history.reset();
+    DraftsViewBenchPage::settle();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = 100;
+}
+BENCHMARK(BM_HistoryPageShown)->Unit(benchmark::kMillisecond);
+
+// A click on a closed row of that page: its details (the AI's text beside what was sent, the
+// learned line, the buttons) are built, laid out at their full height and drawn. Reduce motion
+// is on, so the first frame is the open row's last one; each run opens another row.
+void BM_HistoryRowOpened(benchmark::State &state) {
+  ThemeEnvironment::shared().setReduceMotion(true);
+  DraftsViewBenchPage page;
+  DraftsHistoryBenchView history(page);
+  history.view.page().set(draftsHistoryBenchPage(100));
+  DraftsViewBenchPage::settle();
+  history.view.repaint();
+  qsizetype next = 0;
+  for (auto _ : state) {
+    DraftsHistoryRow *row = history.view.rows().at(next);
+    row->summary()->click();
+    DraftsViewBenchPage::settle();
+    history.view.repaint();
+    benchmark::DoNotOptimize(row->detailsHeight());
+    state.PauseTiming();
+    next = (next + 1) % history.view.rows().size();
+    if (next == 0) {
+      // Every row has been opened once: a fresh page builds closed rows again.
+      history.view.page().set(draftsHistoryBenchPage(100));
+      DraftsViewBenchPage::settle();
+      history.view.repaint();
+    }
+    state.ResumeTiming();
+  }
+  ThemeEnvironment::shared().setReduceMotion(false);
+}
+BENCHMARK(BM_HistoryRowOpened)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "inbox/AgentSettingsStore.h"
 #include "inbox/DraftSkeleton.h"
-#include "inbox/LessonRow.h"
+#include "inbox/LessonList.h"
 
 #include "core/WorkspaceSession.h"
 
@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSet>
 #include <QStackedLayout>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -209,11 +210,8 @@ void AgentLearned::setupLessons(QVBoxLayout *column) {
 
   auto *holder = new QWidget;
   lessons_ = new QStackedLayout(holder);
-  listPage_ = new QWidget;
-  list_ = new QVBoxLayout(listPage_);
-  list_->setContentsMargins(0, 0, 0, 0);
-  list_->setSpacing(int(Tokens::Space::s2));
-  lessons_->addWidget(listPage_);
+  list_ = new LessonList(store_);
+  lessons_->addWidget(list_);
   empty_ = new VtoEmptyState(QString(Icons::learned), QStringLiteral("Nothing yet"),
                              QStringLiteral("Each draft you edit or skip teaches your AI a rule, "
                                             "and it lands here."));
@@ -286,8 +284,15 @@ QString AgentLearned::lessonsState() const {
   }
 }
 
-QList<LessonRow *> AgentLearned::rows() const {
-  return order_;
+// The card is as tall as the page it shows, not as the tallest of them.
+void AgentLearned::showLessonsPage(QWidget *page) {
+  for (int i = 0; i < lessons_->count(); ++i) {
+    QWidget *each = lessons_->widget(i);
+    QSizePolicy policy = each->sizePolicy();
+    policy.setVerticalPolicy(each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    each->setSizePolicy(policy);
+  }
+  lessons_->setCurrentWidget(page);
 }
 
 void AgentLearned::refreshLessons() {
@@ -301,50 +306,25 @@ void AgentLearned::refreshLessons() {
     if (const auto error = holder.error()) {
       error_->setError(*error);
       error_->setRetrying(holder.refreshing());
-      lessons_->setCurrentWidget(error_);
+      showLessonsPage(error_);
     } else {
-      lessons_->setCurrentWidget(skeleton_);
+      showLessonsPage(skeleton_);
     }
     return;
   }
-  if (lessons->items.isEmpty()) {
-    lessons_->setCurrentWidget(empty_);
-  } else {
-    lessons_->setCurrentWidget(listPage_);
-  }
-  // Rows are kept by id: only a lesson that changed is drawn again.
-  const bool operate = canOperate();
-  QList<LessonRow *> order;
-  order.reserve(lessons->items.size());
-  QHash<QString, LessonRow *> kept;
-  kept.reserve(lessons->items.size());
+  showLessonsPage(lessons->items.isEmpty() ? static_cast<QWidget *>(empty_) : list_);
+  // Repeated ids would be one row: the first stands.
+  QList<SetterLesson> shown;
+  shown.reserve(lessons->items.size());
+  QSet<QString> seen;
+  seen.reserve(lessons->items.size());
   for (const SetterLesson &lesson : lessons->items) {
-    if (kept.contains(lesson.id)) {
-      continue;
+    if (!seen.contains(lesson.id)) {
+      seen.insert(lesson.id);
+      shown << lesson;
     }
-    LessonRow *row = rowsById_.take(lesson.id);
-    if (row == nullptr) {
-      row = new LessonRow(store_, lesson, operate, listPage_);
-    } else {
-      row->setLesson(lesson);
-      row->setCanOperate(operate);
-    }
-    kept.insert(lesson.id, row);
-    order << row;
   }
-  for (LessonRow *gone : std::as_const(rowsById_)) {
-    delete gone;
-  }
-  rowsById_ = std::move(kept);
-  if (order != order_) {
-    for (LessonRow *row : std::as_const(order)) {
-      list_->removeWidget(row);
-    }
-    for (LessonRow *row : std::as_const(order)) {
-      list_->addWidget(row);
-    }
-    order_ = std::move(order);
-  }
+  list_->setLessons(shown, canOperate());
 }
 
 } // namespace vto

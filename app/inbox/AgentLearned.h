@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,7 +14,7 @@ namespace vto {
 
 class AgentSettingsStore;
 class DraftSkeleton;
-class LessonRow;
+class LessonList;
 class TextBlock;
 class VtoButton;
 class VtoCard;
@@ -55,8 +54,8 @@ public:
   // "list", "empty", "error" or "loading".
   QString lessonsState() const;
   VtoErrorState *errorState() const { return error_; }
-  // The rows in the order shown.
-  QList<LessonRow *> rows() const;
+  // The painted rows, in the store's order.
+  LessonList *lessonList() const { return list_; }
 
   // Sends the typed rule; nothing when it is empty, too long, or one is being added.
   void add();
@@ -66,6 +65,7 @@ private:
   void setupLessons(QVBoxLayout *column);
   void refreshTraining();
   void refreshLessons();
+  void showLessonsPage(QWidget *page);
   void refreshAddRow();
   bool canOperate() const;
 
@@ -81,14 +81,10 @@ private:
   VtoButton *addButton_ = nullptr;
   TextBlock *limit_ = nullptr;
   QStackedLayout *lessons_ = nullptr;
-  QWidget *listPage_ = nullptr;
-  QVBoxLayout *list_ = nullptr;
+  LessonList *list_ = nullptr;
   VtoEmptyState *empty_ = nullptr;
   VtoErrorState *error_ = nullptr;
   DraftSkeleton *skeleton_ = nullptr;
-  // Rows by lesson id: a row keeps its edit while the list around it changes.
-  QHash<QString, LessonRow *> rowsById_;
-  QList<LessonRow *> order_;
 };
 
 } // namespace vto

@@ -4,6 +4,7 @@
 
 #include "core/WorkspaceSession.h"
 
+#include "api/Clock.h"
 #include "api/Format.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/TextBlock.h"

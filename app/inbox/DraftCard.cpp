@@ -41,10 +41,13 @@ constexpr double draftCardContextShare = 0.4;
 constexpr int draftCardAvatar = 36;
 constexpr double draftCardChipRadius = 8;
 constexpr int draftCardChoiceMinHeight = 72;
+// The card is clipped to this corner radius inside its surface.
+constexpr double draftCardClipRadius = 10;
 
 const QString draftCardOriginal = QStringLiteral("original");
 
-// The pane colours sit under the children: the context pane's tint and the divider.
+// The pane colours sit under the children: the context pane's tint and the divider, clipped
+// to the card's rounded corners (the panes' own contents keep clear of them).
 class DraftCardBody final : public QWidget {
 public:
   using QWidget::QWidget;
@@ -53,6 +56,14 @@ public:
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Inside the surface's border too, whose corners are rounder: the card stands one pixel in.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), draftCardClipRadius, draftCardClipRadius);
+    QPainterPath surface;
+    surface.addRoundedRect(QRectF(rect()).adjusted(-1, -1, 1, 1), DraftCard::surfaceRadius - 1,
+                           DraftCard::surfaceRadius - 1);
+    painter.setClipPath(card.intersected(surface));
     const ColorScheme scheme = schemeFor(this);
     QColor tint = Palette::surfaceAlt.resolved(scheme);
     tint.setAlphaF(tint.alphaF() * 0.5);

@@ -27,6 +27,9 @@ class DraftCard final : public QWidget {
   Q_OBJECT
 
 public:
+  // The corner radius of the surface the card stands on, one pixel inside its border.
+  static constexpr double surfaceRadius = 16;
+
   DraftCard(DraftsStore *store, Router *router, const QString &draftId, QWidget *parent = nullptr);
 
   const QString &draftId() const { return draftId_; }

@@ -9,6 +9,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoControl.h"
 #include "design/foundation/AnimatedValue.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -17,46 +18,57 @@
 #include "design/foundation/VtoType.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vto {
 
 namespace {
 
 constexpr int draftsHistoryRowAvatar = 32;
+constexpr double draftsHistoryRowNameGap = 2;
+constexpr double draftsHistoryRowLineSpacing = 4;
+constexpr int draftsHistoryRowTextHint = 320;
 constexpr double draftsHistoryRowIcon = 14;
 constexpr double draftsHistoryRowStroke = 1.75;
 constexpr double draftsHistoryRowBlockRadius = 8;
+// The preview shows one line of the body, cut with an ellipsis: more characters than fit on
+// the widest row are never measured.
+constexpr qsizetype draftsHistoryRowPreviewLength = 300;
+
+QString draftsHistoryRowPreview(const QString &body) {
+  QString preview = historyPreview(body);
+  if (preview.size() > draftsHistoryRowPreviewLength) {
+    qsizetype cut = draftsHistoryRowPreviewLength;
+    // Never between the halves of a character outside the basic plane.
+    if (preview.at(cut - 1).isHighSurrogate()) {
+      --cut;
+    }
+    preview.truncate(cut);
+  }
+  return preview;
+}
+// Opening and closing a row, its chevron's turn and its details' height, take this long.
 constexpr double draftsHistoryRowTurn = 0.2;
 
-// A small icon in one colour, turned by `turn` half-turns about its centre.
+// A small icon in one colour.
 class DraftsHistoryRowIcon final : public QWidget {
 public:
   DraftsHistoryRowIcon(const QString &icon, ThemedColor color, QWidget *parent)
       : QWidget(parent), icon_(icon), color_(color) {
     setFixedSize(int(draftsHistoryRowIcon), int(draftsHistoryRowIcon));
-    turn_.setOwner(this);
-  }
-  void turnTo(double turn, bool animated) {
-    if (animated && isVisible()) {
-      turn_.animateTo(
-          turn, Motion::resolved(Animation{draftsHistoryRowTurn, Motion::easeOut}, reduceMotion()));
-    } else {
-      turn_.jumpTo(turn);
-    }
-    update();
   }
 
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
-    painter.translate(centre);
-    painter.rotate(180 * turn_.value());
-    painter.translate(-centre);
     Icon(icon_, draftsHistoryRowIcon, draftsHistoryRowStroke)
         .paint(painter, QRectF(rect()), color_.resolved(schemeFor(this)));
   }
@@ -64,14 +76,49 @@ protected:
 private:
   QString icon_;
   ThemedColor color_;
-  AnimatedValue turn_{0};
 };
 
-// The contact's initials on a round tint.
-class DraftsHistoryRowAvatar final : public QWidget {
+// The summary line, painted in one piece (a long history holds many): the contact's initials on
+// a round tint, the name over a one-line preview, the badges, the time and the chevron, which
+// turns with the row's motion. The whole line is the button.
+class DraftsHistoryRowSummary final : public VtoControl {
 public:
-  DraftsHistoryRowAvatar(const QString &text, QWidget *parent) : QWidget(parent), text_(text) {
-    setFixedSize(draftsHistoryRowAvatar, draftsHistoryRowAvatar);
+  struct Face {
+    QString initials;
+    QString name;
+    QString preview;
+    // Shown while the row is closed, before the other badges.
+    std::optional<QString> reason;
+    QStringList badges;
+    QString time;
+  };
+
+  DraftsHistoryRowSummary(Face face, QWidget *parent) : VtoControl(parent), face_(std::move(face)) {
+    turn_.setOwner(this);
+    // Its preferred width is the whole preview on one line; it takes the row's width instead,
+    // and the preview is cut to fit.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+
+  const Face &face() const { return face_; }
+  bool showsReason() const { return face_.reason && !open_; }
+
+  void setOpen(bool open, bool animated) {
+    open_ = open;
+    if (animated && isVisible()) {
+      turn_.animateTo(
+          open ? 1 : 0,
+          Motion::resolved(Animation{draftsHistoryRowTurn, Motion::easeOut}, reduceMotion()));
+    } else {
+      turn_.jumpTo(open ? 1 : 0);
+    }
+    update();
+  }
+
+  QSize sizeHint() const override {
+    const double names = nameStyle().height() + draftsHistoryRowNameGap + previewStyle().height();
+    const double pad = Tokens::Space::s3;
+    return QSize(0, int(std::ceil(std::max(double(draftsHistoryRowAvatar), names) + 2 * pad)));
   }
 
 protected:
@@ -79,25 +126,145 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = schemeFor(this);
+    const double pad = Tokens::Space::s3;
+    const QRectF area = QRectF(rect()).adjusted(pad, pad, -pad, -pad);
+    const double middle = area.center().y();
+
+    const QRectF avatar(area.left(), middle - draftsHistoryRowAvatar / 2.0, draftsHistoryRowAvatar,
+                        draftsHistoryRowAvatar);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::brandSoft.resolved(scheme));
-    painter.drawEllipse(rect());
-    painter.setPen(Palette::textPrimary.resolved(scheme));
-    painter.setFont(VtoType::font(Tokens::Typography::caption));
-    painter.drawText(rect(), Qt::AlignCenter, text_);
+    painter.drawEllipse(avatar);
+    vtoText(Tokens::Typography::caption, Palette::textPrimary)
+        .draw(painter, avatar, face_.initials, scheme, Qt::AlignCenter);
+
+    // From the right: the chevron, the time, then the badges.
+    const QRectF chevron(area.right() - draftsHistoryRowIcon, middle - draftsHistoryRowIcon / 2,
+                         draftsHistoryRowIcon, draftsHistoryRowIcon);
+    painter.save();
+    painter.translate(chevron.center());
+    painter.rotate(180 * turn_.value());
+    painter.translate(-chevron.center());
+    Icon(QString(Icons::chevronDown), draftsHistoryRowIcon, draftsHistoryRowStroke)
+        .paint(painter, chevron, Palette::textMuted.resolved(scheme));
+    painter.restore();
+    const VtoTextStyle time = timeStyle();
+    const double timeWidth = std::ceil(time.measure(face_.time).width());
+    double right = chevron.left() - pad;
+    time.draw(painter, QRectF(right - timeWidth, area.top(), timeWidth, area.height()), face_.time,
+              scheme, Qt::AlignRight | Qt::AlignVCenter);
+    right -= timeWidth;
+    QStringList badges = face_.badges;
+    if (showsReason()) {
+      badges.prepend(*face_.reason);
+    }
+    for (qsizetype i = badges.size() - 1; i >= 0; --i) {
+      const QSizeF size = VtoBadge::plainSize(badges[i]);
+      right -= pad + size.width();
+      VtoBadge::paintPlain(painter, QRectF(QPointF(right, middle - size.height() / 2), size),
+                           badges[i], BadgeTone::neutral, this);
+    }
+
+    // The name over the preview, with at least the flexible space before the badges.
+    const double left = avatar.right() + pad;
+    const double width = std::max(0.0, right - 2 * pad - left);
+    const double names = nameStyle().height() + draftsHistoryRowNameGap + previewStyle().height();
+    const double top = middle - names / 2;
+    nameStyle().draw(painter, QRectF(left, top, width, nameStyle().height()), face_.name, scheme,
+                     Qt::AlignLeft | Qt::AlignVCenter);
+    previewStyle().draw(painter,
+                        QRectF(left, top + nameStyle().height() + draftsHistoryRowNameGap, width,
+                               previewStyle().height()),
+                        face_.preview, scheme, Qt::AlignLeft | Qt::AlignVCenter);
   }
 
 private:
-  QString text_;
+  static VtoTextStyle nameStyle() {
+    return vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary);
+  }
+  static VtoTextStyle previewStyle() {
+    return vtoText(Tokens::Typography::small, Palette::textMuted);
+  }
+  static VtoTextStyle timeStyle() {
+    return vtoText(Tokens::Typography::caption, Palette::textMuted);
+  }
+
+  Face face_;
+  bool open_ = false;
+  AnimatedValue turn_{0};
 };
 
-// The summary line: the whole line is the button.
-class DraftsHistoryRowSummary final : public VtoControl {
+// A long plain text wrapped at word boundaries with 4 points between its lines, laid out once per
+// width: the layout that measured its height is the one painted, so a long draft is shaped once
+// when its row opens.
+class DraftsHistoryRowText final : public QWidget {
 public:
-  using VtoControl::VtoControl;
+  DraftsHistoryRowText(const QString &text, QWidget *parent) : QWidget(parent) {
+    QString laid = text;
+    // A text layout breaks lines only at the Unicode line separator.
+    laid.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout_.setText(laid);
+    layout_.setFont(style().font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout_.setTextOption(option);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAccessibleName(text);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  // Layouts ask for a few widths again and again; each is measured once.
+  int heightForWidth(int width) const override {
+    if (const auto known = heights_.constFind(width); known != heights_.cend()) {
+      return *known;
+    }
+    layOut(width);
+    heights_.insert(width, height_);
+    return height_;
+  }
+  // Its width comes from the row, and blocks side by side share it evenly; its height, from
+  // the width it is given.
+  QSize sizeHint() const override {
+    return QSize(draftsHistoryRowTextHint, int(std::ceil(style().height())));
+  }
+  QSize minimumSizeHint() const override { return QSize(0, int(std::ceil(style().height()))); }
 
 protected:
-  void paintEvent(QPaintEvent *) override {}
+  void paintEvent(QPaintEvent *event) override {
+    layOut(width());
+    QPainter painter(this);
+    painter.setPen(Palette::textPrimary.resolved(schemeFor(this)));
+    layout_.draw(&painter, QPointF(0, 0), {}, event->rect());
+  }
+
+private:
+  static VtoTextStyle style() { return vtoText(Tokens::Typography::body, Palette::textPrimary); }
+
+  void layOut(int width) const {
+    if (width == width_) {
+      return;
+    }
+    width_ = width;
+    layout_.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+      line.setLineWidth(std::max(0, width));
+      line.setPosition(QPointF(0, y));
+      y += line.height() + draftsHistoryRowLineSpacing;
+    }
+    layout_.endLayout();
+    const double lines = layout_.lineCount() > 0 ? y - draftsHistoryRowLineSpacing : 0;
+    height_ = int(std::ceil(std::max(lines, style().height())));
+  }
+
+  mutable QTextLayout layout_;
+  // The width the layout holds now, and its height.
+  mutable int width_ = -1;
+  mutable int height_ = 0;
+  mutable QHash<int, int> heights_;
 };
 
 // A titled (or untitled) text on a soft rounded background, selectable, as tall as its text.
@@ -114,10 +281,7 @@ public:
                                       vtoText(Tokens::Typography::caption, Palette::textMuted),
                                       false, Qt::AlignLeft, this));
     }
-    auto *body = new TextBlock(text, vtoText(Tokens::Typography::body, Palette::textPrimary), true,
-                               Qt::AlignLeft | Qt::AlignTop, this);
-    body->setAccessibleName(text);
-    column->addWidget(body);
+    column->addWidget(new DraftsHistoryRowText(text, this));
     column->addStretch(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   }
@@ -137,6 +301,60 @@ protected:
 
 } // namespace
 
+// Shows the open row's details at a share of their natural height, cut at the bottom, so that
+// they grow into place and fold away with the row's motion. The share moves on the shared frame
+// clock, which repaints the row (always on screen) while it moves.
+class DraftsHistoryRowReveal final : public QWidget {
+public:
+  DraftsHistoryRowReveal(QWidget *content, QWidget *owner)
+      : QWidget(owner), content_(content), owner_(owner) {
+    content_->setParent(this);
+    content_->show();
+    share_.setOwner(owner);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(0);
+    hide();
+    connect(&FrameClock::shared(), &FrameClock::frame, this, &DraftsHistoryRowReveal::follow);
+  }
+
+  void openTo(bool open, bool animated) {
+    const double target = open ? 1 : 0;
+    if (animated && owner_->isVisible()) {
+      share_.animateTo(target, Motion::resolved(Animation{draftsHistoryRowTurn, Motion::easeOut},
+                                                reduceMotion()));
+    } else {
+      share_.jumpTo(target);
+    }
+    follow();
+  }
+
+  int naturalHeight() const {
+    return content_->hasHeightForWidth() ? content_->heightForWidth(width())
+                                         : content_->sizeHint().height();
+  }
+
+protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    content_->setGeometry(0, 0, width(), naturalHeight());
+    follow();
+  }
+
+private:
+  void follow() {
+    const double share = share_.value();
+    setVisible(share > 0 || share_.target() > 0);
+    const int now = share > 0 ? int(std::round(share * naturalHeight())) : 0;
+    if (now != height()) {
+      setFixedHeight(now);
+    }
+  }
+
+  QWidget *content_;
+  QWidget *owner_;
+  AnimatedValue share_{0};
+};
+
 DraftsHistoryRow::DraftsHistoryRow(const ReviewDraft &item, const QString &tab, bool member,
                                    const QDateTime &now, QWidget *parent)
     : QWidget(parent), item_(item), tab_(tab), member_(member) {
@@ -147,67 +365,38 @@ DraftsHistoryRow::DraftsHistoryRow(const ReviewDraft &item, const QString &tab, 
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  auto *summary = new DraftsHistoryRowSummary(this);
-  summary_ = summary;
-  summary->setAccessibleName(name);
-  // Its preferred width is the whole preview on one line; it takes the row's width instead,
-  // and the preview is cut to fit.
-  summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  auto *line = new QHBoxLayout(summary);
-  const int pad = int(Tokens::Space::s3);
-  line->setContentsMargins(pad, pad, pad, pad);
-  line->setSpacing(int(Tokens::Space::s3));
-  line->addWidget(new DraftsHistoryRowAvatar(initials(name), summary));
-  auto *names = new QVBoxLayout;
-  names->setSpacing(2);
-  names->addWidget(new TextBlock(name,
-                                 vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
-                                 false, Qt::AlignLeft, summary));
-  auto *preview = new TextBlock(historyPreview(draft.body),
-                                vtoText(Tokens::Typography::small, Palette::textMuted), false,
-                                Qt::AlignLeft, summary);
-  preview->setObjectName(QStringLiteral("preview"));
-  names->addWidget(preview);
-  line->addLayout(names, 1);
-  line->addSpacing(int(Tokens::Space::s3));
-
-  const std::optional<QString> reason = historyReason(draft);
-  if (tab_ == QLatin1String("skipped") && reason) {
-    auto *badge = new VtoBadge(*reason, BadgeTone::neutral, false, false, summary);
-    reasonBadge_ = badge;
-    line->addWidget(badge);
+  DraftsHistoryRowSummary::Face face;
+  face.initials = initials(name);
+  face.name = name;
+  face.preview = draftsHistoryRowPreview(draft.body);
+  if (tab_ == QLatin1String("skipped")) {
+    face.reason = historyReason(draft);
   }
   if (draft.reviewOutcome == QLatin1String("replaced")) {
-    line->addWidget(new VtoBadge(QStringLiteral("You wrote your own"), BadgeTone::neutral, false,
-                                 false, summary));
-    badgeTexts_ << QStringLiteral("You wrote your own");
+    face.badges << QStringLiteral("You wrote your own");
   }
   if (const std::optional<QString> picked = historyPickedBadge(draft.reviewStyle)) {
-    line->addWidget(new VtoBadge(*picked, BadgeTone::neutral, false, false, summary));
-    badgeTexts_ << *picked;
+    face.badges << *picked;
   }
-  line->addWidget(new TextBlock(
-      Format::relative(draft.reviewedAt ? draft.reviewedAt : draft.createdAt, now),
-      vtoText(Tokens::Typography::caption, Palette::textMuted), false, Qt::AlignRight, summary));
-  auto *chevron =
-      new DraftsHistoryRowIcon(QString(Icons::chevronDown), Palette::textMuted, summary);
-  chevron->setObjectName(QStringLiteral("chevron"));
-  line->addWidget(chevron);
+  face.time = Format::relative(draft.reviewedAt ? draft.reviewedAt : draft.createdAt, now);
+  auto *summary = new DraftsHistoryRowSummary(std::move(face), this);
+  summary_ = summary;
+  summary->setAccessibleName(name);
   connect(summary, &QAbstractButton::clicked, this, &DraftsHistoryRow::toggled);
   column->addWidget(summary);
 }
 
 QString DraftsHistoryRow::preview() const {
-  const auto *text = summary_->findChild<TextBlock *>(QStringLiteral("preview"));
-  return text != nullptr ? text->text() : QString();
+  return static_cast<const DraftsHistoryRowSummary *>(summary_)->face().preview;
 }
 
 QStringList DraftsHistoryRow::badges() const {
+  const auto *summary = static_cast<const DraftsHistoryRowSummary *>(summary_);
   QStringList shown;
-  if (reasonBadge_ != nullptr && !open_) {
-    shown << static_cast<VtoBadge *>(reasonBadge_)->text();
+  if (summary->showsReason()) {
+    shown << *summary->face().reason;
   }
-  return shown + badgeTexts_;
+  return shown + summary->face().badges;
 }
 
 QString DraftsHistoryRow::whyLine() const {
@@ -230,15 +419,10 @@ void DraftsHistoryRow::setOpen(bool open) {
   if (open_ && details_ == nullptr) {
     buildDetails();
   }
-  if (details_ != nullptr) {
-    details_->setVisible(open_);
+  if (reveal_ != nullptr) {
+    reveal_->openTo(open_, true);
   }
-  if (reasonBadge_ != nullptr) {
-    reasonBadge_->setVisible(!open_);
-  }
-  if (auto *chevron = summary_->findChild<DraftsHistoryRowIcon *>(QStringLiteral("chevron"))) {
-    chevron->turnTo(open_ ? 1 : 0, true);
-  }
+  static_cast<DraftsHistoryRowSummary *>(summary_)->setOpen(open_, true);
 }
 
 void DraftsHistoryRow::buildDetails() {
@@ -294,7 +478,19 @@ void DraftsHistoryRow::buildDetails() {
   actions->addWidget(openChat_);
   actions->addStretch(1);
   column->addLayout(actions);
-  static_cast<QVBoxLayout *>(layout())->addWidget(details_);
+  reveal_ = new DraftsHistoryRowReveal(details_, this);
+  // At the row's width from the start, so the details are measured once, at the width they
+  // take.
+  reveal_->resize(width(), 0);
+  static_cast<QVBoxLayout *>(layout())->addWidget(reveal_);
+}
+
+int DraftsHistoryRow::detailsHeight() const {
+  return reveal_ != nullptr && reveal_->isVisible() ? reveal_->height() : 0;
+}
+
+int DraftsHistoryRow::detailsNaturalHeight() const {
+  return reveal_ != nullptr ? reveal_->naturalHeight() : 0;
 }
 
 } // namespace vto

@@ -9,6 +9,7 @@ class QAbstractButton;
 
 namespace vto {
 
+class DraftsHistoryRowReveal;
 class VtoButton;
 
 // One reviewed draft of the drafts history: a summary line (who, a one-line preview, badges
@@ -27,6 +28,10 @@ public:
   void setOpen(bool open);
 
   QAbstractButton *summary() const { return summary_; }
+  // The height the details take now (it eases to the full height and back over 0.2 s), and
+  // their full height at the row's width.
+  int detailsHeight() const;
+  int detailsNaturalHeight() const;
   QString preview() const;
   // The badges shown now, in order.
   QStringList badges() const;
@@ -54,14 +59,13 @@ private:
   bool member_;
   bool open_ = false;
   QAbstractButton *summary_ = nullptr;
-  QWidget *reasonBadge_ = nullptr;
   QWidget *details_ = nullptr;
+  DraftsHistoryRowReveal *reveal_ = nullptr;
   QString whyLine_;
   QList<std::pair<QString, QString>> blocks_;
   QString learnedLine_;
   VtoButton *putBack_ = nullptr;
   VtoButton *openChat_ = nullptr;
-  QStringList badgeTexts_;
 };
 
 } // namespace vto

@@ -10,23 +10,27 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
-#include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
+#include "design/foundation/VtoType.h"
 #include "models/inbox/RequestsInbox.h"
 #include "models/workspace/Role.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -43,6 +47,44 @@ void draftsHistoryClear(QVBoxLayout *stack) {
     delete old;
   }
 }
+
+// The count of the listed drafts: digits of equal widths, so that the text beside the tabs
+// keeps its place while the count changes.
+class DraftsHistoryCount final : public QWidget {
+public:
+  explicit DraftsHistoryCount(QWidget *parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  const QString &text() const { return text_; }
+  void setText(const QString &text) {
+    if (text == text_) {
+      return;
+    }
+    text_ = text;
+    updateGeometry();
+    update();
+  }
+  QSize sizeHint() const override {
+    const QFont font = style().font();
+    return QSize(int(std::ceil(TabularText::width(font, text_))), int(std::ceil(style().height())));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = style().font();
+    const QFontMetricsF metrics(font);
+    painter.setPen(Palette::textMuted.resolved(schemeFor(this)));
+    const double baseline = (height() + metrics.ascent() - metrics.descent()) / 2;
+    TabularText::draw(painter, QPointF(0, baseline), font, text_);
+  }
+
+private:
+  static VtoTextStyle style() { return vtoText(Tokens::Typography::small, Palette::textMuted); }
+
+  QString text_;
+};
 
 } // namespace
 
@@ -98,8 +140,8 @@ void DraftsHistoryView::setupHeader(QVBoxLayout *page) {
   connect(tabs_, &VtoSegmented::selectionChanged, this,
           [this](const QVariant &selection) { setTab(selection.toString()); });
   row->addWidget(tabs_);
-  count_ = new TextBlock({}, vtoText(Tokens::Typography::small, Palette::textMuted), false,
-                         Qt::AlignLeft | Qt::AlignVCenter, this);
+  count_ = new DraftsHistoryCount(this);
+  count_->setObjectName(QStringLiteral("count"));
   row->addWidget(count_);
   row->addStretch(1);
   page->addLayout(row);
@@ -231,7 +273,7 @@ QString DraftsHistoryView::contentState() const {
 }
 
 QString DraftsHistoryView::countText() const {
-  return count_->isVisible() ? count_->text() : QString();
+  return count_->isVisible() ? static_cast<const DraftsHistoryCount *>(count_)->text() : QString();
 }
 
 QString DraftsHistoryView::emptyCaption() const {
@@ -242,7 +284,8 @@ void DraftsHistoryView::refresh() {
   const ReviewDraftPage *value = page_.value();
   count_->setVisible(value != nullptr && !value->items.isEmpty());
   if (value != nullptr && !value->items.isEmpty()) {
-    count_->setText(historyCount(value->items.size(), value->nextCursor.has_value()));
+    static_cast<DraftsHistoryCount *>(count_)->setText(
+        historyCount(value->items.size(), value->nextCursor.has_value()));
   }
   if (value == nullptr) {
     if (const std::optional<APIError> error = page_.error()) {

@@ -18,7 +18,6 @@ namespace vto {
 class DraftsHistoryRow;
 class DraftsStore;
 class Router;
-class TextBlock;
 class VtoButton;
 class VtoErrorState;
 class VtoSegmented;
@@ -87,7 +86,8 @@ private:
   QWidget *column_ = nullptr;
   VtoButton *back_ = nullptr;
   VtoSegmented *tabs_ = nullptr;
-  TextBlock *count_ = nullptr;
+  // Painted with digits of equal widths.
+  QWidget *count_ = nullptr;
   QStackedLayout *content_ = nullptr;
   VtoErrorState *error_ = nullptr;
   QWidget *listHolder_ = nullptr;

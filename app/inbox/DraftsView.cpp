@@ -25,6 +25,7 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/Shadow.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 #include "models/workspace/Role.h"
@@ -33,7 +34,6 @@
 #include "overlays/menus/TooltipModifier.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -49,13 +49,16 @@ namespace {
 
 constexpr int draftsViewMaxWidth = 1120;
 constexpr double draftsViewBarHeight = 2;
+// Room kept above and below the bar for its glow.
+constexpr double draftsViewBarRoom = 8;
+constexpr ShadowSpec draftsViewBarGlow{0, 0, 5, Palette::brand.withOpacity(0.55)};
 constexpr double draftsViewSlide = 24;
 
 // The thin bar under the header: the share of the session's drafts handled.
 class DraftsViewProgress final : public QWidget {
 public:
   explicit DraftsViewProgress(QWidget *parent) : QWidget(parent) {
-    setFixedHeight(int(draftsViewBarHeight) + 8);
+    setFixedHeight(int(draftsViewBarRoom + draftsViewBarHeight + draftsViewBarRoom));
     fill_.setOwner(this);
     setAccessibleName(QStringLiteral("Review progress"));
   }
@@ -79,14 +82,15 @@ protected:
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = schemeFor(this);
     const double radius = draftsViewBarHeight / 2;
-    const QRectF track(0, 0, width(), draftsViewBarHeight);
+    const QRectF track(0, draftsViewBarRoom, width(), draftsViewBarHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::borderDefault.resolved(scheme));
     painter.drawRoundedRect(track, radius, radius);
-    const QRectF filled(0, 0, width() * fill_.value(), draftsViewBarHeight);
+    const QRectF filled(0, draftsViewBarRoom, width() * fill_.value(), draftsViewBarHeight);
     if (filled.width() <= 0) {
       return;
     }
+    vtoShadow(painter, filled, radius, draftsViewBarGlow, scheme);
     QLinearGradient gradient(filled.topLeft(), filled.topRight());
     gradient.setColorAt(0, Palette::brand.resolved(scheme));
     gradient.setColorAt(1, QColor::fromRgbF(0.49f, 0.83f, 0.99f));
@@ -98,24 +102,45 @@ private:
   AnimatedValue fill_{0};
 };
 
+// The picture of the card that left, drawn over the one coming in and fading away, so that the
+// new card shows through it: a cross-fade that draws the new card as it is, without an
+// offscreen pass.
+class DraftsViewCardFade final : public QWidget {
+public:
+  DraftsViewCardFade(const QPixmap &picture, const AnimatedValue &slide, QWidget *parent)
+      : QWidget(parent), picture_(picture), slide_(slide) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("leavingCard"));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setOpacity(1 - slide_.value());
+    painter.drawPixmap(0, 0, picture_);
+  }
+
+private:
+  QPixmap picture_;
+  const AnimatedValue &slide_;
+};
+
 // Where the current draft's card stands. A new card slides in from one side (the queue's
-// direction) and fades in while the one before it fades out in place; with reduced motion it
+// direction) while the one before it fades out in place over it; with reduced motion it
 // simply appears.
 class DraftsViewCardSlot final : public QWidget {
 public:
   DraftsViewCardSlot(QWidget *card, const QPixmap &before, bool forward)
-      : card_(card), before_(before), direction_(forward ? 1 : -1) {
+      : card_(card), direction_(forward ? 1 : -1) {
     card_->setParent(this);
     slide_.setOwner(this);
-    if (!before_.isNull() && !reduceMotion()) {
-      fade_ = new QGraphicsOpacityEffect(card_);
-      fade_->setOpacity(0);
-      card_->setGraphicsEffect(fade_);
+    if (!before.isNull() && !reduceMotion()) {
+      fade_ = new DraftsViewCardFade(before, slide_, this);
+      fade_->raise();
       slide_.animateTo(1, Animation{Motion::slow, Motion::easeInOut});
       connect(&FrameClock::shared(), &FrameClock::frame, this, [this] { place(); });
     } else {
       slide_.jumpTo(1);
-      before_ = QPixmap();
     }
   }
 
@@ -124,38 +149,28 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *) override { place(); }
-  void paintEvent(QPaintEvent *) override {
-    if (before_.isNull()) {
-      return;
-    }
-    // The card that left, fading where it stood, over the one coming in.
-    QPainter painter(this);
-    painter.setOpacity(1 - slide_.value());
-    painter.drawPixmap(0, 0, before_);
-  }
 
 private:
   void place() {
     const double t = slide_.value();
     const int offset = int(std::lround((1 - t) * draftsViewSlide * direction_));
     card_->setGeometry(rect().translated(offset, 0));
-    if (fade_ != nullptr) {
-      if (t >= 1) {
-        card_->setGraphicsEffect(nullptr);
-        fade_ = nullptr;
-        before_ = QPixmap();
-        disconnect(&FrameClock::shared(), nullptr, this, nullptr);
-        update();
-      } else {
-        fade_->setOpacity(t);
-      }
+    if (fade_ == nullptr) {
+      return;
+    }
+    if (t >= 1) {
+      delete fade_;
+      fade_ = nullptr;
+      disconnect(&FrameClock::shared(), nullptr, this, nullptr);
+    } else {
+      fade_->setGeometry(rect());
+      fade_->update();
     }
   }
 
   QWidget *card_;
-  QPixmap before_;
   int direction_;
-  QGraphicsOpacityEffect *fade_ = nullptr;
+  DraftsViewCardFade *fade_ = nullptr;
   AnimatedValue slide_{0};
 };
 
@@ -259,8 +274,8 @@ void DraftsView::setupHeader(QVBoxLayout *page) {
   page->addLayout(row);
   auto *bar = new DraftsViewProgress(this);
   bar_ = bar;
-  // Moved up into the gap under the header.
-  page->addSpacing(-int(Tokens::Space::s2));
+  // Moved up into the gap under the header, with room above it for its glow.
+  page->addSpacing(-int(Tokens::Space::s2 + draftsViewBarRoom));
   page->addWidget(bar_);
 }
 
@@ -393,9 +408,11 @@ void DraftsView::refreshContent() {
     }
     draftsViewClear(cardStack_, 0);
     auto *surface = new QWidget;
-    vtoCardSurface(surface, CardSurface{16, Palette::surfaceCard, Palette::borderSubtle, true});
+    vtoCardSurface(surface, CardSurface{DraftCard::surfaceRadius, Palette::surfaceCard,
+                                        Palette::borderSubtle, true});
     auto *inside = new QVBoxLayout(surface);
-    inside->setContentsMargins(0, 0, 0, 0);
+    // The card keeps the surface's border in sight.
+    inside->setContentsMargins(1, 1, 1, 1);
     card_ = new DraftCard(store_, model_ ? model_->router() : nullptr, current->draft.id);
     connect(card_, &DraftCard::editingChanged, this, [this](bool editing) { editing_ = editing; });
     inside->addWidget(card_);

@@ -123,7 +123,12 @@ void LessonRow::refresh() {
 void LessonRow::applyTextColor() {
   QPalette colors = field_->editor()->palette();
   const ThemedColor &color = isActive(lesson_) ? Palette::textPrimary : Palette::textMuted;
-  colors.setColor(QPalette::Text, color.resolved(schemeFor(this)));
+  const QColor text = color.resolved(schemeFor(this));
+  if (colors.color(QPalette::Active, QPalette::Text) == text &&
+      colors.color(QPalette::Disabled, QPalette::Text) == text) {
+    return;
+  }
+  colors.setColor(QPalette::Text, text);
   field_->editor()->setPalette(colors);
 }
 
@@ -170,6 +175,9 @@ bool LessonRow::eventFilter(QObject *watched, QEvent *event) {
       }
     } else if (event->type() == QEvent::FocusOut) {
       commit();
+    } else if (event->type() == QEvent::PaletteChange) {
+      // The field sets the editor's colours for its scheme; a rule that is off stays muted.
+      applyTextColor();
     }
   }
   return QWidget::eventFilter(watched, event);

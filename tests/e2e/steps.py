@@ -1192,27 +1192,38 @@ def agent_settings_general(d):
     d.wait_for("push button", "Grace Hopper", prefix=True)
 
 
-@step("Agent settings: a rule added on the Learned tab, then the General tab again")
-def agent_settings_learned(d):
-    open_page(d, "Inbox")
-    d.click(d.wait_for("page tab", "Agent settings"))
-    # The page keeps where it was scrolled to: back to its top, where the tabs are.
+def agent_tab_at_top(d, name):
+    """Scrolls the agent settings page back to its top, where the tabs are, and finds a tab."""
     x, y, w, h = window_box(d)
     d.move(x + w // 2, y + h // 2)
     for _ in range(40):
         d.xdotool("click", "4")
-    tab = d.wait("the Learned tab is inside the window",
-                 lambda: next((n for n in d.find_all("page tab", "Learned")
-                               if inside_window(d, n) and settled(d, n)), None))
-    d.click(tab)
+    return d.wait("the %s tab is inside the window" % name,
+                  lambda: next((n for n in d.find_all("page tab", name)
+                                if inside_window(d, n) and settled(d, n)), None))
+
+
+@step("Agent settings: a rule added on the Learned tab, then the General tab again")
+def agent_settings_learned(d):
+    open_page(d, "Inbox")
+    d.click(d.wait_for("page tab", "Agent settings"))
+    # The page keeps where it was scrolled to.
+    d.click(agent_tab_at_top(d, "Learned"))
     field = d.wait_for(None, "New rule")
     d.wait("the new-rule field is in place", lambda: settled(d, field))
-    before = len(d.find_all(None, "Rule"))
     d.click(field)
     d.type("Never use exclamation marks.")
     d.key("Return")
-    d.wait("the new rule is listed", lambda: len(d.find_all(None, "Rule")) == before + 1)
-    d.click(d.wait_for("page tab", "General"))
+    # The rules are painted rows; the one under the pointer becomes a real field.
+    d.wait("the new rule is listed",
+           lambda: d.find("push button", "Never use exclamation marks.",
+                          within=d.find("list", "Rules")))
+    rule = scroll_to(d, "Never use exclamation marks.")
+    d.move_to(rule)
+    d.wait("the rule under the pointer is a real field",
+           lambda: next((n for n in d.find_all(None, "Rule")
+                         if inside_window(d, n) and settled(d, n)), None))
+    d.click(agent_tab_at_top(d, "General"))
     d.wait_for(None, "Reply identity")
     d.click(d.wait_for("page tab", "Inbox"))
     d.wait_for("push button", "Grace Hopper", prefix=True)

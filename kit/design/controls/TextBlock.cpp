@@ -22,6 +22,7 @@ TextBlock::TextBlock(const QString &text, const VtoTextStyle &style, bool wraps,
 void TextBlock::setText(const QString &text) {
   if (text_ != text) {
     text_ = text;
+    forgetSizes();
     setAccessibleName(text_);
     updateGeometry();
     update();
@@ -31,6 +32,7 @@ void TextBlock::setText(const QString &text) {
 void TextBlock::setStyle(const VtoTextStyle &style) {
   if (!(style_ == style)) {
     style_ = style;
+    forgetSizes();
     updateGeometry();
     update();
   }
@@ -47,13 +49,26 @@ int TextBlock::heightForWidth(int width) const {
   if (!wraps_) {
     return int(std::ceil(style_.height()));
   }
-  return int(
-      std::ceil(std::max(style_.height(), style_.measure(style_.shown(text_), width).height())));
+  // Layouts ask again and again for the same width; a long text is laid out once per width.
+  if (width != heightWidth_) {
+    heightWidth_ = width;
+    height_ = int(
+        std::ceil(std::max(style_.height(), style_.measure(style_.shown(text_), width).height())));
+  }
+  return height_;
 }
 
 QSize TextBlock::sizeHint() const {
-  const QSizeF one = style_.measure(style_.shown(text_));
-  return QSize(int(std::ceil(one.width())), int(std::ceil(style_.height())));
+  if (!size_.isValid()) {
+    const QSizeF one = style_.measure(style_.shown(text_));
+    size_ = QSize(int(std::ceil(one.width())), int(std::ceil(style_.height())));
+  }
+  return size_;
+}
+
+void TextBlock::forgetSizes() {
+  size_ = QSize();
+  heightWidth_ = -1;
 }
 
 QSize TextBlock::minimumSizeHint() const {

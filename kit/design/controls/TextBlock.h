@@ -33,11 +33,17 @@ protected:
   void paintEvent(QPaintEvent *event) override;
 
 private:
+  void forgetSizes();
+
   QString text_;
   VtoTextStyle style_;
   bool wraps_;
   Qt::Alignment alignment_;
   bool redacted_ = false;
+  // What the text measured last: its one-line size, and its height at one width.
+  mutable QSize size_;
+  mutable int heightWidth_ = -1;
+  mutable int height_ = 0;
 };
 
 } // namespace vto

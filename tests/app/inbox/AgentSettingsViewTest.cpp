@@ -3,6 +3,7 @@
 #include "inbox/AgentLearned.h"
 #include "inbox/AgentSettingsView.h"
 #include "inbox/InboxPage.h"
+#include "inbox/LessonList.h"
 #include "inbox/LessonRow.h"
 #include "inbox/VtoToggleSwitchRow.h"
 
@@ -16,11 +17,15 @@
 #include "design/controls/VtoTextArea.h"
 #include "design/controls/VtoTextField.h"
 #include "design/controls/VtoToggle.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "tables/table/TableCell.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cmath>
 
 namespace vto::test {
 namespace agentsettingsviewtest {
@@ -42,6 +47,19 @@ protected:
 
   void pickTab(AgentSettingsView *view, Tab tab) {
     view->setTab(tab);
+    settle();
+  }
+
+  // Pictures of what the page shows, light and dark, next to the test program.
+  static void snap(QWidget &host, const QString &name) {
+    const QDir out(QCoreApplication::applicationDirPath());
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      settle();
+      host.grab().save(out.filePath(name + (scheme == ColorScheme::dark ? "-dark" : "-light") +
+                                    QStringLiteral(".png")));
+    }
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
     settle();
   }
 
@@ -118,6 +136,7 @@ TEST_F(AgentSettingsViewTest, ARecordWithoutAFormShowsThePlaceholder) {
   QWidget host;
   AgentSettingsView *view = show(host);
   EXPECT_EQ(view->pageState(), "loading");
+  snap(host, "agent-settings-loading");
   agent().setForm(agentRecord());
   EXPECT_EQ(view->pageState(), "page");
 }
@@ -129,6 +148,7 @@ TEST_F(AgentSettingsViewTest, AFailedFirstLoadShowsTheErrorAndRetryReloadsEveryR
   QWidget host;
   AgentSettingsView *view = show(host);
   ASSERT_TRUE(waitUntil([&] { return view->pageState() == "error"; }));
+  snap(host, "agent-settings-error");
   EXPECT_TRUE(agent().loaded());
   const QList<QByteArray> paths = {agentSettingsPath, agentTrainingPath, agentLessonsPath,
                                    agentModesPath, agentCampaignsPath};
@@ -343,13 +363,23 @@ TEST_F(AgentSettingsViewTest, TheLearnedTabByRoleWithCountersRowsAndStates) {
     history = 0;
     const bool member = role == Role::member;
     EXPECT_EQ(learned->addRow()->isVisible(), member);
-    ASSERT_EQ(learned->rows().size(), 2);
-    EXPECT_EQ(learned->rows()[0]->draft(), "<b>x</b>") << "shown as typed, never as markup";
-    EXPECT_TRUE(learned->rows()[0]->toggle()->isOn());
-    EXPECT_FALSE(learned->rows()[1]->toggle()->isOn()) << "only \"active\" is on";
-    for (LessonRow *row : learned->rows()) {
+    LessonList *list = learned->lessonList();
+    ASSERT_EQ(list->lessons().size(), 2);
+    EXPECT_EQ(list->rowWidget(0)->draft(), "<b>x</b>") << "shown as typed, never as markup";
+    EXPECT_TRUE(list->rowWidget(0)->toggle()->isOn());
+    EXPECT_FALSE(list->rowWidget(1)->toggle()->isOn()) << "only \"active\" is on";
+    for (int i = 0; i < 2; ++i) {
+      LessonRow *row = list->rowWidget(i);
       EXPECT_EQ(row->field()->isEnabled(), member);
       EXPECT_EQ(row->toggle()->toggle()->isEnabled(), member);
+    }
+    snap(host,
+         member ? QStringLiteral("agent-learned-member") : QStringLiteral("agent-learned-viewer"));
+    for (const Tab tab : {Tab::general, Tab::knowledge, Tab::instructions}) {
+      pickTab(view, tab);
+      snap(host, QStringLiteral("agent-settings-%1-%2")
+                     .arg(int(tab))
+                     .arg(member ? QStringLiteral("member") : QStringLiteral("viewer")));
     }
   }
 }
@@ -410,14 +440,14 @@ TEST_F(AgentSettingsViewTest, AddingARuleTrimsGuardsTheLimitAndKeepsTextOnFailur
   ASSERT_TRUE(waitUntil([&] { return !learned->adding(); }));
   EXPECT_EQ(count("POST", agentLessonsPath), 2);
   EXPECT_EQ(learned->addField()->text(), "");
-  EXPECT_EQ(learned->rows()[0]->lesson().id, "l9");
+  EXPECT_EQ(learned->lessonList()->lessons()[0].id, "l9");
 }
 
 TEST_F(AgentSettingsViewTest, EditingALessonCommitsOnlyANewTextWithinTheLimit) {
   loadAgent(Role::member);
   QWidget host;
   AgentSettingsView *view = show(host, Tab::learned);
-  LessonRow *row = view->learned()->rows()[0];
+  LessonRow *row = view->learned()->lessonList()->rowWidget(0);
   QLineEdit *editor = row->field()->editor();
   server.on("PATCH", agentLessonPath("l1")).respond([](const RecordedRequest &request) {
     ScriptedReply reply;
@@ -466,7 +496,7 @@ TEST_F(AgentSettingsViewTest, AFailedSwitchStaysWhereTheStoreHoldsIt) {
   loadAgent(Role::member);
   QWidget host;
   AgentSettingsView *view = show(host, Tab::learned);
-  LessonRow *row = view->learned()->rows()[0];
+  LessonRow *row = view->learned()->lessonList()->rowWidget(0);
   server.on("PATCH", agentLessonPath("l1")).reply(500).once();
   QTest::mouseClick(row->toggle()->toggle(), Qt::LeftButton);
   EXPECT_TRUE(row->toggle()->isOn()) << "nothing moves before the answer";
@@ -478,7 +508,62 @@ TEST_F(AgentSettingsViewTest, AFailedSwitchStaysWhereTheStoreHoldsIt) {
   server.on("PATCH", agentLessonPath("l1")).json(200, agentLesson("l1", "Say hi", "off").toJson());
   QTest::mouseClick(row->toggle()->toggle(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !row->toggle()->isOn(); }));
-  EXPECT_EQ(view->learned()->rows()[0], row) << "the same row, redrawn";
+  EXPECT_EQ(view->learned()->lessonList()->rowWidget(0), row) << "the same row, redrawn";
+}
+
+// The rules are painted; only the row under the pointer and the row being edited are real
+// widgets. The edited row keeps its widget and its text while the pointer moves on, until its
+// field loses focus; its limit message pushes the rows below down.
+TEST_F(AgentSettingsViewTest, RealLessonRowsFollowThePointerAndTheEditedRule) {
+  loadAgent(Role::member);
+  const SetterLessons three = agentLessons(
+      {agentLesson("l1", "Say hi"), agentLesson("l2", "No emoji"), agentLesson("l3", "Be brief")});
+  server.on("GET", agentLessonsPath).json(200, three.toJson());
+  agent().lessons().set(three);
+  QWidget host;
+  AgentSettingsView *view = show(host, Tab::learned);
+  LessonList *list = view->learned()->lessonList();
+  const auto liveIds = [list] {
+    QStringList ids;
+    for (const LessonRow *row : list->liveRows()) {
+      ids << row->lesson().id;
+    }
+    return ids;
+  };
+  EXPECT_TRUE(liveIds().isEmpty()) << "nothing under the pointer, nothing edited";
+  ASSERT_EQ(list->lessons().size(), 3);
+  const QDir out(QCoreApplication::applicationDirPath());
+  list->grab().save(out.filePath("agent-lessons-painted.png"));
+  QTest::mouseMove(list, list->rowRect(0).center().toPoint());
+  settle();
+  EXPECT_EQ(liveIds(), QStringList{"l1"});
+  LessonRow *first = list->liveRows().at(0);
+  EXPECT_EQ(first->geometry(), list->rowRect(0).toAlignedRect());
+  list->grab().save(out.filePath("agent-lessons-hovered.png"));
+  QTest::mouseMove(list, list->rowRect(1).center().toPoint());
+  settle();
+  EXPECT_EQ(liveIds(), QStringList{"l2"}) << "the row left behind is painted again";
+
+  LessonRow *second = list->rowWidget(1);
+  second->field()->editor()->setFocus();
+  second->field()->setText(QString(201, QLatin1Char('a')));
+  settle();
+  EXPECT_TRUE(second->limitMessage()->isVisible());
+  const QRectF below = list->rowRect(2);
+  EXPECT_GE(below.top(), list->rowRect(1).bottom()) << "the message pushes the next row down";
+  EXPECT_EQ(second->height(), int(std::ceil(list->rowRect(1).height())));
+  QTest::mouseMove(list, below.center().toPoint());
+  settle();
+  EXPECT_EQ(liveIds(), (QStringList{"l2", "l3"})) << "the edited row stays while the pointer moves";
+  EXPECT_EQ(list->liveRows().at(0), second);
+  EXPECT_EQ(second->draft(), QString(201, QLatin1Char('a')));
+
+  second->field()->setText(QStringLiteral("No emoji"));
+  second->field()->editor()->clearFocus();
+  settle();
+  EXPECT_EQ(liveIds(), QStringList{"l3"}) << "once the focus leaves, only the hovered row";
+  EXPECT_EQ(list->height(), int(std::ceil(list->rowRect(2).bottom())));
+  EXPECT_EQ(count("PATCH", agentLessonPath("l2")), 0);
 }
 
 // In the inbox page

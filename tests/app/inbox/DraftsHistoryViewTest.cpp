@@ -11,6 +11,7 @@
 #include "core/Router.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/foundation/FrameClock.h"
 
 #include <QDir>
 #include <QTest>
@@ -314,6 +315,47 @@ TEST_F(DraftsHistoryViewTest, OneRowOpenAtATime) {
   QTest::mouseClick(second->summary(), Qt::LeftButton);
   EXPECT_FALSE(second->isOpen());
   EXPECT_EQ(view->openId(), std::nullopt);
+}
+
+// A row's details grow from nothing to their full height over 0.2 s as it opens, and fold
+// back away as it closes; a closed row's details leave the layout.
+TEST_F(DraftsHistoryViewTest, ARowEasesOpenAndClosedOverAFifthOfASecond) {
+  signedIn();
+  server.on("GET", historyTarget("as_written")).json(200, historyPage({reviewed("a1")}));
+  double now = 100;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  QWidget host;
+  DraftsHistoryView *view = show(host);
+  ASSERT_TRUE(waitForState(view, "rows"));
+  DraftsHistoryRow *row = view->rows().at(0);
+  const int closedHeight = row->height();
+  QTest::mouseClick(row->summary(), Qt::LeftButton);
+  ASSERT_TRUE(row->isOpen());
+  const int full = row->detailsNaturalHeight();
+  ASSERT_GT(full, 0);
+  EXPECT_EQ(row->detailsHeight(), 0);
+  // Half-way the details stand part-way; just past 0.2 s they have arrived.
+  const auto ease = [&](int end) {
+    now += 0.1;
+    FrameClock::shared().tick();
+    EXPECT_GT(row->detailsHeight(), 0);
+    EXPECT_LT(row->detailsHeight(), full);
+    now += 0.11;
+    FrameClock::shared().tick();
+    FrameClock::shared().tick();
+    EXPECT_EQ(row->detailsHeight(), end);
+    settle();
+  };
+  ease(full);
+  EXPECT_GT(row->height(), closedHeight);
+  host.grab().save(
+      QDir(QCoreApplication::applicationDirPath()).filePath("drafts-history-open.png"));
+
+  QTest::mouseClick(row->summary(), Qt::LeftButton);
+  ASSERT_FALSE(row->isOpen());
+  ease(0);
+  EXPECT_EQ(row->height(), closedHeight);
+  FrameClock::shared().setTimeSource(nullptr);
 }
 
 TEST_F(DraftsHistoryViewTest, AViewerOnSkippedCannotPutBackButOpensTheChat) {

@@ -422,12 +422,17 @@ TEST_F(DraftsViewTest, TheNextCardSettlesInPlaceAfterItsSlide) {
     QWidget *slot = surface->parentWidget();
     FrameClock::shared().tick();
     EXPECT_EQ(surface->x() > 0 ? 1 : -1, c.sign);
-    EXPECT_NE(surface->graphicsEffect(), nullptr);
+    const auto fading = [slot] {
+      return slot->findChild<QWidget *>(QStringLiteral("leavingCard"),
+                                        Qt::FindDirectChildrenOnly) != nullptr;
+    };
+    EXPECT_TRUE(fading()) << "the card that left fades over the new one";
+    EXPECT_EQ(surface->graphicsEffect(), nullptr) << "drawn as it is, without an offscreen pass";
     now += 1;
     FrameClock::shared().tick();
     FrameClock::shared().tick();
     EXPECT_EQ(surface->geometry(), slot->rect());
-    EXPECT_EQ(surface->graphicsEffect(), nullptr);
+    EXPECT_FALSE(fading());
   }
   EXPECT_DOUBLE_EQ(view->progress(), 0);
   FrameClock::shared().setTimeSource(nullptr);
