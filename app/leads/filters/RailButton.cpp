@@ -1,5 +1,6 @@
 #include "leads/filters/RailButton.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"

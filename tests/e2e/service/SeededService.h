@@ -3,8 +3,8 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
-#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
+#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -81,6 +81,8 @@ private:
   SeededMailboxes &mailboxesOf(const Call &call);
   void setupLeads();
   void setupLeadLists();
+  // A list's own page: taking leads out of it and its CSV export.
+  void setupLeadListPage();
   SeededLeadLists &leadListsOf(const Call &call);
   void setupAgent();
   void setupDrafts();
