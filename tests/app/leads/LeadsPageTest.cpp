@@ -4,12 +4,15 @@
 #include "leads/LeadListView.h"
 #include "leads/LeadsPage.h"
 #include "leads/LeadsSearchBody.h"
+#include "leads/SelectHeader.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
 
 #include "api/Format.h"
 #include "core/Router.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoField.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoTextField.h"
@@ -17,6 +20,8 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -248,6 +253,90 @@ TEST_F(LeadsPageTest, TheListPageCountsRenamesOnceAndExportsUnderItsName) {
   EXPECT_EQ(store().tab(), LeadsStore::Tab::lists);
   EXPECT_EQ(model->router()->direction(), -1);
   EXPECT_FALSE(model->router()->leadList().has_value());
+}
+
+// The header box by the selection: none, some, all loaded rows ticked; a first N against an
+// exact total above it, an exact total below it and an inexact total.
+TEST_F(LeadsPageTest, TheHeaderBoxFollowsTheSelection) {
+  loadedStore();
+  SelectHeader header(&results(), model.get());
+  const auto state = [&] { return std::pair(header.isOn(), header.isPartial()); };
+  EXPECT_EQ(state(), std::pair(false, false));
+  header.toggle();
+  EXPECT_EQ(results().selectedCount(), 30);
+  EXPECT_EQ(state(), std::pair(true, false));
+  header.toggle();
+  EXPECT_EQ(results().selectedCount(), 0);
+  for (int i = 0; i < 10; ++i) {
+    results().toggle("r" + QString::number(i), false);
+  }
+  EXPECT_EQ(state(), std::pair(true, true));
+  header.toggle();
+  EXPECT_EQ(results().selectedCount(), 30) << "some ticked: a click ticks them all";
+
+  const struct {
+    qint64 total;
+    bool exact;
+    std::pair<bool, bool> shown;
+  } rows[] = {{5000, true, {true, true}}, {80, true, {true, false}}, {80, false, {true, true}}};
+  for (const auto &row : rows) {
+    hold(results(), 30, row.total, row.exact);
+    header.items()[2].action();
+    EXPECT_EQ(*results().firstN(), 100);
+    EXPECT_EQ(state(), row.shown) << row.total << (row.exact ? " exact" : " about");
+  }
+  header.toggle();
+  EXPECT_EQ(results().selectedCount(), 0) << "a click clears a first N";
+  const QList<VtoMenuItem> items = header.items();
+  ASSERT_EQ(items.size(), 9);
+  EXPECT_EQ(items[0].label, "Select loaded rows");
+  EXPECT_EQ(items[6].label, "Select " + Format::num(50000));
+  EXPECT_EQ(items[8].label, "Custom number\u2026");
+}
+
+// The custom number: what the field keeps, the message and whether Select takes it.
+TEST_F(LeadsPageTest, TheCustomNumberTakesWholeNumbersInRange) {
+  loadedStore();
+  const QString range = "A whole number from 1 to " + Format::num(100000);
+  const struct {
+    QString typed;
+    QString kept;
+    std::optional<QString> error;
+    std::optional<qint64> selects;
+  } rows[] = {
+      {"2,500", "2500", "Whole numbers only", 2500},
+      {"0", "0", range, std::nullopt},
+      {"100001", "100001", range, std::nullopt},
+      {QString(20, u'9'), QString(20, u'9'), range, std::nullopt},
+      {QString::fromUtf8("\u0663"), "3", std::nullopt, 3},
+      {QString::fromUtf8("\u00bd"), "", "Whole numbers only", std::nullopt},
+  };
+  for (const auto &row : rows) {
+    results().clearSelection();
+    presentSelectCustomModal(&results(), model.get());
+    ASSERT_TRUE(model->overlays()->modal());
+    QWidget *content = model->overlays()->modal()->content();
+    auto *field = content->findChild<VtoTextField *>();
+    auto *box = content->findChild<VtoField *>();
+    ASSERT_NE(field, nullptr);
+    // Pasted in one piece, as a user does with a number copied from elsewhere.
+    QGuiApplication::clipboard()->setText(row.typed);
+    field->editor()->setFocus();
+    field->editor()->paste();
+    EXPECT_EQ(field->text(), row.kept) << row.typed.toStdString();
+    const QString hint = "Up to " + Format::num(100000) + " at a time.";
+    ASSERT_NE(box->messageLine(), nullptr);
+    EXPECT_EQ(box->messageLine()->text(), row.error.value_or(hint)) << row.typed.toStdString();
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    if (row.selects) {
+      EXPECT_EQ(results().firstN(), row.selects) << row.typed.toStdString();
+      EXPECT_FALSE(model->overlays()->modal()) << "Select closes the modal";
+    } else {
+      EXPECT_FALSE(results().firstN().has_value()) << row.typed.toStdString();
+      ASSERT_TRUE(model->overlays()->modal());
+      model->overlays()->close();
+    }
+  }
 }
 
 } // namespace leadspagetest
