@@ -10,6 +10,7 @@
 #include "leads/ListPicker.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
+#include "leads/TitleBarHeader.h"
 
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
@@ -22,7 +23,6 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
 #include "models/leads/LeadList.h"
-#include "tables/layouts/TitleBarZone.h"
 #include "tables/table/VtoTable.h"
 
 #include <QApplication>
@@ -39,21 +39,6 @@ constexpr int listPageInset = 24;
 constexpr int listHeaderSpacing = 12;
 constexpr int listBodySpacing = 12;
 constexpr int listSkeletonWidth = 240;
-
-// The header row over the window's drag area.
-class ListPageHeader final : public QWidget {
-public:
-  explicit ListPageHeader(QWidget *parent) : QWidget(parent) {
-    zone_ = new TitleBarZone(this);
-    zone_->lower();
-  }
-
-protected:
-  void resizeEvent(QResizeEvent *) override { zone_->setGeometry(rect()); }
-
-private:
-  TitleBarZone *zone_;
-};
 
 // Ctrl+[ in the page's window while it shows, taken before the window's shortcuts (the
 // sidebar's Ctrl+[), and Escape in the rename field.
@@ -153,8 +138,7 @@ QString LeadListView::shownName() const {
 }
 
 void LeadListView::setupHeader(QVBoxLayout *column) {
-  auto *header = new ListPageHeader(this);
-  header->setFixedHeight(headerHeight);
+  auto *header = new TitleBarHeader(this);
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(listPageInset, 0, listPageInset, 0);
   row->setSpacing(listHeaderSpacing);

@@ -33,7 +33,6 @@ class LeadListView final : public QWidget {
   Q_OBJECT
 
 public:
-  static constexpr int headerHeight = 64;
   static constexpr int renameWidth = 360;
 
   LeadListView(LeadsStore *store, LeadResults *page, AppModel *model, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 #include "leads/LeadsTable.h"
 #include "leads/ListPicker.h"
 #include "leads/NewListModal.h"
+#include "leads/TitleBarHeader.h"
 
 #include "api/Format.h"
 #include "design/controls/TextBlock.h"
@@ -20,7 +21,6 @@
 #include "design/foundation/VtoType.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/widgets/StepSwap.h"
-#include "tables/layouts/TitleBarZone.h"
 #include "tables/table/RowActionsButton.h"
 
 #include <QHBoxLayout>
@@ -34,21 +34,6 @@ constexpr int leadsPageInset = 24;
 constexpr int leadsHeaderSpacing = 16;
 constexpr int leadsActionSpacing = 8;
 constexpr int leadsInfoSize = 16;
-
-// The header row over the window's drag area.
-class LeadsPageHeader final : public QWidget {
-public:
-  explicit LeadsPageHeader(QWidget *parent) : QWidget(parent) {
-    zone_ = new TitleBarZone(this);
-    zone_->lower();
-  }
-
-protected:
-  void resizeEvent(QResizeEvent *) override { zone_->setGeometry(rect()); }
-
-private:
-  TitleBarZone *zone_;
-};
 
 // The swap gives its content the content's own height; a tab body fills the whole height the
 // page has, so each sits in a holder as tall as the swap.
@@ -128,8 +113,7 @@ QWidget *LeadsPage::body() const {
 }
 
 void LeadsPage::setupHeader() {
-  auto *header = new LeadsPageHeader(this);
-  header->setFixedHeight(headerHeight);
+  auto *header = new TitleBarHeader(this);
   auto *row = new QHBoxLayout(header);
   row->setContentsMargins(leadsPageInset, 0, leadsPageInset, 0);
   row->setSpacing(leadsHeaderSpacing);

@@ -22,7 +22,6 @@ class LeadsPage final : public QWidget {
   Q_OBJECT
 
 public:
-  static constexpr int headerHeight = 64;
   static constexpr int tabSwitchWidth = 190;
 
   LeadsPage(LeadsStore *store, AppModel *model, QWidget *parent = nullptr);
