@@ -70,6 +70,8 @@ public:
   void selectLoaded(bool on);
   void selectFirst(qint64 n);
   void clearSelection();
+  // Forgets the row a Shift-click would start its range from.
+  void dropAnchor() { anchor_.reset(); }
   void replaceSelection(const QSet<QString> &ids);
   // The ticked ids (loaded rows in row order, then the others sorted), or the search capped
   // at the first N.

@@ -3,6 +3,7 @@
 #include "leads/LeadCells.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
+#include "leads/SelectHeader.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -281,11 +282,14 @@ QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *
       leadsTableCell(id, builder, lead, *context);
     };
     if (id == QLatin1String("select")) {
-      // The header's select-all control belongs to the selection views; until they give it,
-      // the header stays empty.
       list << VtoColumn<Lead>::withHeader(
           id, ColumnWidth::fixed(column->width), column->align, column->skeleton,
-          [](QWidget *parent) { return new QWidget(parent); }, cell);
+          [store, results](QWidget *parent) -> QWidget * {
+            AppModel *app =
+                store != nullptr && store->session() != nullptr ? store->session()->app() : nullptr;
+            return new SelectHeader(results, app, parent);
+          },
+          cell);
     } else {
       list << VtoColumn<Lead>(id, header(id, database), ColumnWidth::fixed(column->width),
                               column->align, column->skeleton, cell);

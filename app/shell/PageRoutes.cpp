@@ -18,12 +18,9 @@
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardPage.h"
 #include "insights/DashboardStore.h"
-#include "leads/ColumnsMenu.h"
-#include "leads/LeadListsView.h"
-#include "leads/LeadResults.h"
+#include "leads/LeadListView.h"
+#include "leads/LeadsPage.h"
 #include "leads/LeadsStore.h"
-#include "leads/LeadsTable.h"
-#include "leads/ListPicker.h"
 #include "rampup/RampupStore.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
@@ -58,9 +55,9 @@ const std::vector<PageRoutes::Route> &table() {
          auto *page = new InboxPage(InboxPageStores::of(session)->inbox(), &model);
          return new PageView(QStringLiteral("Inbox"), page->headerActions(), page, false);
        }},
-      // The leads page shows the Search results' table under its title, with the columns
-      // menu, or its Lists tab when that is the tab chosen; showing it starts its store's first
-      // load (which the boot intro waits for when the app opens on it).
+      // The leads page on the session's leads store; while the router holds a list, that
+      // list's own page in its place. Making the page starts the store's first load, which the
+      // boot intro waits for when the app opens on it, before the page has shown.
       {Page::leads, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          LeadsStore *store = LeadsStore::of(session);
@@ -68,14 +65,15 @@ const std::vector<PageRoutes::Route> &table() {
            return nullptr;
          }
          store->run([store](CancelToken cancel) { return store->load(std::move(cancel)); });
-         auto *table = new LeadsTable(store, &store->results(), nullptr, nullptr, model.clock());
-         QObject::connect(table, &LeadsTable::addToListAsked, table,
-                          [store = QPointer<LeadsStore>(store),
-                           app = QPointer<AppModel>(&model)](const QString &leadId) {
-                            presentAddToListPicker(store, LeadTarget::ids({leadId}), app);
-                          });
-         return new PageView(QStringLiteral("Leads"), new ColumnsMenu(store, &store->results()),
-                             new LeadListsView(store, &model, table), false);
+         return new LeadsPage(store, &model);
+       }},
+      {Page::leads, true,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &id) -> QWidget * {
+         LeadsStore *store = LeadsStore::of(session);
+         if (store == nullptr) {
+           return nullptr;
+         }
+         return new LeadListView(store, store->listResults(*id.leadList), &model);
        }},
       {Page::analytics, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

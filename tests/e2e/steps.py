@@ -1260,6 +1260,8 @@ def lead_results(d):
 @step("Leads: a row's Add to list puts the lead into a picked list and shows what went in")
 def lead_add_to_list(d):
     open_page(d, "Leads")
+    # Folded filters leave the table the width its row actions need.
+    click_button(d, "Collapse filters")
     table = d.wait_for("filler", "Lead results")
     d.wait("the lead rows are in place", lambda: settled(d, table))
     x, y, w, h = table.extents()
@@ -1291,6 +1293,81 @@ def lead_add_to_list(d):
     d.wait('"Done" is in place', lambda: settled(d, done))
     d.click(done)
     d.wait("the picker closes", lambda: d.find("push button", "Open list") is None)
+
+
+def tick_lead_rows(d, count):
+    """Ticks the first `count` rows of the Search results by their boxes."""
+    table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
+    x, y, w, h = table.extents()
+    # An earlier step may have left the table scrolled sideways: back to its leading edge,
+    # where the first row starts at the table's own.
+    def at_leading_edge():
+        first = d.find("push button", None, within=d.find("list", None, within=table))
+        if first is not None and first.extents()[0] >= x:
+            return first
+        for _ in range(5):
+            d.click_at(x + w // 2, y + h // 2, 6)
+        return None
+
+    d.wait("the table shows its leading columns", at_leading_edge)
+    for row in range(count):
+        # The bar that comes with the first tick moves the rows down: each is found anew.
+        def row_in_place():
+            rows = d.find_all("push button", None, within=d.find("list", None, within=table))
+            if len(rows) <= row:
+                return None
+            before = rows[row].extents()
+            time.sleep(0.3)
+            return rows[row] if rows[row].extents() == before else None
+
+        rx, ry, rw, rh = d.wait("row %d is in place" % (row + 1), row_in_place).extents()
+        d.click_at(rx + 30, ry + rh // 2)
+    return table
+
+
+@step("Leads: a keyword typed in the filter column shows its chip, whose close takes it off")
+def lead_filter_chip(d):
+    open_page(d, "Leads")
+    click_button(d, "Expand filters")
+    collapse = d.wait_for("push button", "Collapse filters")
+    cx = collapse.extents()[0]
+    # The keyword box is the filter column's first text field.
+    field = d.wait("the filter column's keyword box is in place",
+                   lambda: next((f for f in d.find_all("text")
+                                 if f.extents()[0] < cx and settled(d, f)), None))
+    d.click(field)
+    d.type("dentist")
+    close = d.wait('the results header shows the keyword\'s chip',
+                   lambda: d.find(None, "Remove \u201cdentist\u201d"))
+    d.wait_for("push button", "Clear filters")
+    d.wait('"Save as list" is ready for every match',
+           lambda: (lambda b: b and b.has(pyatspi.STATE_ENABLED))(
+               d.find("push button", "Save as list")))
+    d.wait("the chip is in place", lambda: settled(d, close))
+    d.click(close)
+    d.wait_gone(None, "Remove \u201cdentist\u201d")
+    d.wait("the keyword box empties with the chip",
+           lambda: d.find("push button", "Clear filters") is None)
+
+
+@step("Leads: three ticked rows show the bar, whose Add to campaign opens the campaign picker; "
+      "Escape clears them")
+def lead_selection_bar(d):
+    open_page(d, "Leads")
+    d.park_pointer()
+    tick_lead_rows(d, 3)
+    d.wait_for("push button", "Save 3 as list")
+    bar = d.wait_for(None, "Selected leads")
+    click_button(d, "Add to campaign", within=bar)
+    box = dialog(d, "Add to campaign")
+    d.wait('the picker offers the workspace\'s campaigns',
+           lambda: d.find("push button", "Add", within=box))
+    close_dialog(d, box, "Cancel")
+    d.park_pointer()
+    d.key("Escape")
+    d.wait_gone(None, "Selected leads")
+    d.wait_for("push button", "Save as list")
 
 
 @step("Palette: Up and Down move the highlight with the pointer outside the window")
@@ -1381,6 +1458,46 @@ def lead_list_archive(d):
     wait_toast(d, lambda t: t.startswith("Restored "), '"Restored …"')
     click_button(d, "Back to lists")
     d.wait_for("push button", "Archived", prefix=True)
+
+
+@step("Lead lists: a list's page exports its CSV with Show in folder, and Ctrl+[ goes back")
+def lead_list_page(d):
+    rows = rows_of(d, "Lists")
+    _, button = next(rows)
+    bx, by, bw, bh = button.extents()
+    table = d.find("filler", "Lists")
+    tx, _, tw, _ = table.extents()
+    d.click_at(tx + tw // 4, by + bh // 2)
+    d.wait_for("push button", "Back to lists")
+    export = d.wait('"Export CSV" is ready once the rows are in',
+                    lambda: (lambda b: b and b.has(pyatspi.STATE_ENABLED) and settled(d, b) and b)(
+                        d.find("push button", "Export CSV")))
+    d.click(export)
+    box = dialog(d, "Export ", prefix=True)
+    click_button(d, "Export CSV", within=box)
+    # The desktop's save dialog proposes the list's name in the Downloads folder.
+    # It is a window of its own, beside the main one.
+    def save_dialog_button():
+        for window in d.app().children():
+            if window.role == "dialog" and window.showing:
+                return d.find("push button", "Save", within=window)
+        return None
+
+    save = d.wait("the save dialog offers Save", save_dialog_button)
+    d.wait("the save dialog is in place", lambda: settled(d, save))
+    d.key("Return")
+    toast = wait_toast(d, lambda t: t.startswith("Exported "), '"Exported …"')
+    d.wait('the toast offers "Show in folder"',
+           lambda: d.find("push button", "Show in folder", within=toast))
+    d.wait_gone("dialog", box.name)
+    # The main window takes the keyboard back from the closed save dialog.
+    back = d.wait_for("push button", "Back to lists")
+    bx, by, bw, bh = back.extents()
+    d.click_at(bx + bw + 60, by + bh // 2)
+    d.park_pointer()
+    d.key("ctrl+bracketleft")
+    d.wait_gone("push button", "Back to lists")
+    rows_of(d, "Lists")
 
 
 # --- Settings -----------------------------------------------------------------------------

@@ -384,6 +384,8 @@ void VtoTableBase::showEvent(QShowEvent *event) {
 void VtoTableBase::updateShownColumns(double offset, double viewport) {
   lastOffset_.value = offset;
   loadMore_->followOffset(offset);
+  // The hovered row's actions sit at the row's trailing end, which moves with the offset.
+  placeActions();
   const auto shown =
       plan_.atMinimum ? TableMetrics::shownColumns(plan_.widths, offset, viewport) : std::nullopt;
   if (shown != shownColumns_) {

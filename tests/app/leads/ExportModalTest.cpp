@@ -1,4 +1,5 @@
 #include "LeadUseFixture.h"
+#include "support/FileManagerStandIn.h"
 
 #include "leads/ExportModal.h"
 
@@ -13,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -69,6 +72,27 @@ protected:
 
   QStringList proposed;
   std::optional<QString> savePath;
+};
+
+// A file system of 16 KiB mounted over a fresh folder for the test's life; none where the
+// process may not mount one.
+struct SmallFileSystem {
+  QTemporaryDir folder;
+  bool mounted = false;
+
+  SmallFileSystem() {
+    if (::geteuid() == 0 && folder.isValid()) {
+      mounted = QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                   QStringLiteral("-o"), QStringLiteral("size=16k"),
+                                   QStringLiteral("tmpfs"), folder.path()}) == 0;
+    }
+  }
+  ~SmallFileSystem() {
+    if (mounted) {
+      QProcess::execute(QStringLiteral("umount"), {folder.path()});
+    }
+  }
 };
 
 TEST_F(ExportModalTest, TheSelectionAndTheCountDecideTheRequest) {
@@ -280,6 +304,61 @@ TEST_F(ExportModalTest, AFailedWriteKeepsTheModalAndAnyExistingFile) {
     EXPECT_EQ(kept.readAll(), "kept\n");
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
+}
+
+TEST_F(ExportModalTest, ShowInFolderReachesTheFileManagerAfterTheModalClosed) {
+  FileManagerStandIn fileManager;
+  if (!fileManager.claim()) {
+    GTEST_SKIP() << "no private session bus";
+  }
+  loadedWithLists();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  serveCsv("email\r\nada@example.com\r\n");
+  const QString path = folder.filePath("owners.csv");
+  savePath = path;
+  ExportModal *modal = open(listPage(40));
+  ASSERT_NE(modal, nullptr);
+  modal->runExport();
+  ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+  EXPECT_FALSE(model->overlays()->modal().has_value());
+  const Toasts::Toast toast = shownToasts().constFirst();
+  ASSERT_TRUE(toast.hasAction());
+  model->toasts()->runAction(toast.id);
+  ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+  EXPECT_EQ(fileManager.shown, QList<QStringList>{{QUrl::fromLocalFile(path).toString()}});
+}
+
+TEST_F(ExportModalTest, AFullFileSystemKeepsTheModalAndTheOlderFile) {
+  SmallFileSystem small;
+  if (!small.mounted) {
+    GTEST_SKIP() << "no small file system can be mounted here";
+  }
+  const QString path = small.folder.filePath("kept.csv");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kept\n");
+  }
+  loadedWithLists();
+  serveCsv(QByteArray(64 * 1024, 'x'));
+  savePath = path;
+  ExportModal *modal = open(listPage(40));
+  ASSERT_NE(modal, nullptr);
+  modal->runExport();
+  ASSERT_TRUE(waitUntil([&] { return modal->error().has_value(); }));
+  EXPECT_TRUE(modal->error()->startsWith(QStringLiteral("Couldn\u2019t save kept.csv. ")))
+      << modal->error()->toStdString();
+  EXPECT_FALSE(modal->error()->contains(QStringLiteral("can\u2019t be reached")))
+      << "a full disk is not the service being down";
+  EXPECT_EQ(model->overlays()->modal()->content(), modal);
+  EXPECT_FALSE(modal->isBusy());
+  EXPECT_TRUE(toastMessages().isEmpty());
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "kept\n");
+  EXPECT_EQ(QDir(small.folder.path()).entryList(QDir::Files), QStringList{"kept.csv"})
+      << "no partial file is left";
 }
 
 TEST_F(ExportModalTest, ProposedNamesAndAnUnknownList) {

@@ -186,6 +186,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupLeads();
   setupLeadLists();
   setupSavedSearches();
+  setupLeadListPage();
   setupAgent();
   setupDrafts();
   setupSettings();
@@ -1252,6 +1253,69 @@ void SeededService::setupSavedSearches() {
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// Removing ticked leads from a list (and Undo, which adds them back), and the list's CSV: the
+// newest leads up to the limit, or the ticked ones, as the service builds the file.
+void SeededService::setupLeadListPage() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto csv = [](const QStringList &ids) {
+    QByteArray body("email,first_name,company\r\n");
+    for (const QString &id : ids) {
+      const QJsonObject lead = seededLead(id.mid(1).toInt());
+      body += (lead.value(QLatin1String("email")).toString() + ',' +
+               lead.value(QLatin1String("firstName")).toString() + ',' +
+               lead.value(QLatin1String("company")).toString())
+                  .toUtf8() +
+              "\r\n";
+    }
+    test::ScriptedReply reply;
+    reply.status = 200;
+    reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "text/csv"));
+    reply.body = body;
+    return reply;
+  };
+  const std::vector<Endpoint> rows{
+      {"DELETE",
+       {"lead-lists", "{}", "leads"},
+       write,
+       [this](Call &call) {
+         const qint64 count = call.body.value(QLatin1String("leadIds")).toArray().size();
+         const auto list = leadListsOf(call).addLeads(call.argument(0), -count);
+         if (!list) {
+           return notFound(QStringLiteral("No such list."));
+         }
+         ListRemoved removed;
+         removed.removed = count;
+         removed.leadCount = list->leadCount;
+         return json(200, removed.toJson());
+       }},
+      {"GET",
+       {"leads", "export.csv"},
+       read,
+       [csv](Call &call) {
+         const QString asked = call.query.queryItemValue(QStringLiteral("limit"));
+         const qint64 limit = asked.isEmpty() ? 25 : asked.toLongLong();
+         QStringList ids;
+         for (qint64 n = 0; n < std::min<qint64>(limit, 25); ++n) {
+           ids << QStringLiteral("L") + QString::number(n);
+         }
+         return csv(ids);
+       }},
+      {"POST",
+       {"leads", "export.csv"},
+       action,
+       [csv](Call &call) {
+         QStringList ids;
+         for (const QJsonValue &id : call.body.value(QLatin1String("leadIds")).toArray()) {
+           ids << id.toString();
+         }
+         return csv(ids);
+       }},
+  };
+  workspace_.insert(workspace_.begin(), rows.begin(), rows.end());
 }
 
 // --- The reply agent --------------------------------------------------------------------------

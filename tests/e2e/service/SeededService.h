@@ -84,6 +84,8 @@ private:
   void setupLeadLists();
   // The saved lead searches: the lists, save, delete, restore and delete for good.
   void setupSavedSearches();
+  // A list's own page: taking leads out of it and its CSV export.
+  void setupLeadListPage();
   SeededLeadLists &leadListsOf(const Call &call);
   void setupAgent();
   void setupDrafts();

@@ -204,6 +204,26 @@ TEST_F(SeededServiceTest, TheListPickersRequestsBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// A list's page: ticked leads taken out of the list and put back (its Undo), and its CSV, the
+// newest leads up to a limit or the ticked ones.
+TEST_F(SeededServiceTest, TheListPagesRequestsBreakNoRule) {
+  const QList<QString> ticked{QStringLiteral("L1"), QStringLiteral("L2")};
+  auto removed = send(Requests::removeFromLeadList(QStringLiteral("list-2"), ticked));
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->removed, 2);
+  ListAddBody back;
+  back.leadIds = ticked;
+  EXPECT_TRUE(send(Requests::addToLeadList(QStringLiteral("list-2"), back)));
+  EXPECT_FALSE(send(Requests::removeFromLeadList(QStringLiteral("list-none"), ticked)));
+  auto newest = send(Requests::exportList(QStringLiteral("list-2"), 3));
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(newest->data.count("\r\n"), 4) << "a header row and three leads";
+  auto picked = send(Requests::exportTicked(QStringLiteral("list-2"), ticked));
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->data.count("\r\n"), 3);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // Every read and action the built screens send: each answer decodes into its record, and no
 // request of the real client breaks a rule.
 TEST_F(SeededServiceTest, TheClientsRequestsBreakNoRuleAndTheAnswersDecode) {
