@@ -23,8 +23,9 @@
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
-#include "rampup/RampupStore.h"
 #include "leads/ListPicker.h"
+#include "rampup/RampupPage.h"
+#include "rampup/RampupStore.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -111,13 +112,10 @@ const std::vector<PageRoutes::Route> &table() {
          auto *page = new SettingsPage(SettingsStore::of(session), &model);
          return new PageView(QStringLiteral("Settings"), nullptr, page, false);
        }},
-      // The ramp-up page starts its store's first load and shows its title.
       {Page::rampup, false,
-       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         if (RampupStore *store = RampupStore::of(session)) {
-           store->loadOnce();
-         }
-         return nullptr;
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new RampupPage(RampupStore::of(session), &model);
+         return new PageView(QStringLiteral("Rampup"), page->headerActions(), page, false);
        }},
   };
   return rows;
