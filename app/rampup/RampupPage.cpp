@@ -9,6 +9,7 @@
 #include "rampup/RampupStore.h"
 #include "rampup/RampupStrip.h"
 #include "rampup/RampupTable.h"
+#include "rampup/RoadmapDetail.h"
 
 #include "design/controls/VtoSegmented.h"
 #include "design/foundation/Motion.h"
@@ -98,6 +99,11 @@ void RampupPage::setupTable() {
   bar_->hide();
   layout()->addWidget(bar_);
   table_ = new RampupTable(store_, model_);
+  table_->setOnOpen([this](const RampupItem &item) {
+    if (store_ && model_) {
+      RoadmapDetail::present(store_, item, model_);
+    }
+  });
   static_cast<QVBoxLayout *>(layout())->addWidget(table_, 1);
 }
 
