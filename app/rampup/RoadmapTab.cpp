@@ -91,7 +91,7 @@ protected:
       painter.setFont(today ? strong : small);
       painter.setPen((today ? Palette::textPrimary : Palette::textSecondary).resolved(scheme));
       painter.drawText(cell(0), Qt::AlignLeft | Qt::AlignVCenter,
-                       Format::day(day.day) +
+                       Format::dayLabel(day.day) +
                            (today ? QStringLiteral(" \u00b7 today") : QString()));
       painter.setFont(small);
       painter.setPen(Palette::textSecondary.resolved(scheme));
@@ -234,8 +234,8 @@ RoadmapTab::RoadmapTab(RampupDetail detail, QWidget *parent)
                                   Format::num(item.sent.campaign) + QStringLiteral(" / ") +
                                       Format::num(plan.campaignCapToday),
                                   QStringLiteral("sent of suggested, never a limit")));
-  tiles->addWidget(new DetailTile(QStringLiteral("Full volume"), Format::day(plan.endsOn),
-                                  QStringLiteral("started ") + Format::day(plan.startedOn)));
+  tiles->addWidget(new DetailTile(QStringLiteral("Full volume"), Format::dayLabel(plan.endsOn),
+                                  QStringLiteral("started ") + Format::dayLabel(plan.startedOn)));
   column->addLayout(tiles);
   column->addWidget(DetailParts::heading(QStringLiteral("Roadmap \u00b7 ") +
                                              QString::number(plan.length) + QStringLiteral(" days"),

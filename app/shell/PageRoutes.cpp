@@ -26,6 +26,7 @@
 #include "leads/ListPicker.h"
 #include "rampup/RampupPage.h"
 #include "rampup/RampupStore.h"
+#include "rampup/RoadmapDetail.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -52,6 +53,13 @@ const std::vector<PageRoutes::Route> &table() {
       {Page::accounts, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new AccountsPage(AccountsStore::of(session), &model);
+         // "Open in Rampup" shows the ramp-up page with the mailbox's roadmap over it.
+         page->setRampupHook([app = QPointer<AppModel>(&model),
+                              from = QPointer<WorkspaceSession>(&session)](const Mailbox &m) {
+           if (app && from) {
+             RoadmapDetail::openFor(app, from, m.id);
+           }
+         });
          return new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false);
        }},
       {Page::inbox, false,

@@ -233,6 +233,34 @@ TEST_P(RoadmapDetailTest, AViewerMayOnlyOpenWarmupSettings) {
   model->overlays()->dismiss();
 }
 
+TEST_P(RoadmapDetailTest, OpenedFromAnotherPageOnceTheListHasLoaded) {
+  signedIn();
+  const RampupItem item = rampupRow("a", "rampup");
+  server.on("GET", rampupPath).json(200, QJsonObject{{"items", rampupRowsJson({item})}}).hold();
+  serveTemplates({});
+  serveList({});
+  serveDetail(item);
+  window = std::make_unique<MainWindow>(model.get());
+  window->resize(1320, 860);
+  window->show();
+  model->router()->go(Page::accounts);
+  RoadmapDetail::openFor(model.get(), model->session().get(), "a");
+  EXPECT_EQ(model->router()->page(), Page::rampup);
+  EXPECT_FALSE(model->overlays()->modal().has_value()) << "the list is still loading";
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return model->overlays()->modal().has_value(); }));
+  EXPECT_EQ(model->overlays()->modal()->title, QStringLiteral("a@north.example"));
+  model->overlays()->dismiss();
+
+  // A mailbox the list does not hold: the page only.
+  model->router()->go(Page::accounts);
+  RoadmapDetail::openFor(model.get(), model->session().get(), "zz");
+  settle();
+  EXPECT_EQ(model->router()->page(), Page::rampup);
+  EXPECT_FALSE(model->overlays()->modal().has_value());
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, RoadmapDetailTest,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark));
 
