@@ -3,8 +3,8 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededDrafts.h"
-#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
+#include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -90,6 +90,7 @@ private:
   void setupSettings();
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
+  void setupRampupChanges();
   SeededRampup &rampupOf(const Call &call);
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();
