@@ -89,7 +89,10 @@ RampupSelectionBar::RampupSelectionBar(RampupStore *store, AppModel *model, QWid
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(rampupBarPadding, 0, rampupBarPadding, 0);
   row->setSpacing(rampupBarSpacing);
-  auto *count = new QHBoxLayout;
+  // One line for assistive technology, drawn in two weights.
+  count_ = new QWidget;
+  auto *count = new QHBoxLayout(count_);
+  count->setContentsMargins(0, 0, 0, 0);
   count->setSpacing(0);
   number_ = new TextBlock(QString(), vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
                           false, Qt::AlignLeft | Qt::AlignVCenter);
@@ -97,7 +100,7 @@ RampupSelectionBar::RampupSelectionBar(RampupStore *store, AppModel *model, QWid
                          false, Qt::AlignLeft | Qt::AlignVCenter);
   count->addWidget(number_);
   count->addWidget(words_);
-  row->addLayout(count);
+  row->addWidget(count_);
   row->addStretch(1);
 
   const int secondary = int(ButtonVariant::secondary);
@@ -193,6 +196,7 @@ void RampupSelectionBar::showAll() {
   number_->setText(Format::num(n));
   words_->setText(n == 1 ? QStringLiteral(" mailbox selected")
                          : QStringLiteral(" mailboxes selected"));
+  count_->setAccessibleName(countText());
   const bool edit = canEdit() && n > 0;
   const bool busy = store_->operations()->bulkBusy();
   pause_->setTitle(QStringLiteral("Pause roadmap ") + Format::num(c.running));

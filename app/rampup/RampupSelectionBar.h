@@ -63,6 +63,7 @@ private:
 
   QPointer<RampupStore> store_;
   QPointer<AppModel> model_;
+  QWidget *count_ = nullptr;
   TextBlock *number_ = nullptr;
   TextBlock *words_ = nullptr;
   QList<VtoButton *> buttons_;

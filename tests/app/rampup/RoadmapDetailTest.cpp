@@ -17,7 +17,8 @@ namespace roadmapdetailtest {
 
 TEST(RoadmapDetailWords, TabsFiguresAndSentences) {
   EXPECT_EQ(RoadmapDetail::tabHeight(500), 240);
-  EXPECT_EQ(RoadmapDetail::tabHeight(700), 400);
+  EXPECT_EQ(RoadmapDetail::tabHeight(700), 300);
+  EXPECT_EQ(RoadmapDetail::tabHeight(900), 500);
   EXPECT_EQ(RoadmapDetail::tabHeight(1000), 520);
 
   RoadmapPlan plan = *rampupRow("a", "rampup").plan;
