@@ -23,7 +23,6 @@ constexpr double rampupCardFigureGap = 4;
 constexpr double rampupCardSkeletonHeight = 24;
 constexpr double rampupCardSkeletonPad = 3;
 constexpr double rampupCardSkeletonFraction = 0.4;
-constexpr int rampupCardDetailLines = 3;
 constexpr double rampupCardRadius = 16;
 constexpr double rampupCardMinWidth = 160;
 constexpr double rampupCardLeastScale = 0.6;
@@ -56,9 +55,10 @@ double rampupCardFigureWidth(const QString &value, const std::optional<QString> 
 } // namespace
 
 RampupStripCard::RampupStripCard(QString label, QString value, std::optional<QString> of,
-                                 QString detail, bool loading, bool danger, QWidget *parent)
+                                 QString detail, bool loading, bool danger, int detailLines,
+                                 QWidget *parent)
     : QWidget(parent), label_(std::move(label)), value_(std::move(value)), of_(std::move(of)),
-      detail_(std::move(detail)), loading_(loading), danger_(danger),
+      detail_(std::move(detail)), loading_(loading), danger_(danger), detailLines_(detailLines),
       skeleton_(new SkeletonLine(rampupCardSkeletonFraction, rampupCardSkeletonHeight, this)) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   vtoCardSurface(this,
@@ -103,7 +103,7 @@ int RampupStripCard::heightForWidth(int width) const {
   const QString detail = loading_ ? QStringLiteral(" ") : detail_;
   const double detailHeight =
       std::max(rampupCardDetailStyle().height(),
-               ClampedText::height(detail, rampupCardDetailStyle(), inner, rampupCardDetailLines));
+               ClampedText::height(detail, rampupCardDetailStyle(), inner, detailLines_));
   return int(std::ceil(2 * rampupCardPadding + rampupCardLabelStyle().height() + rampupCardGap +
                        rampupCardFigureHeight() + rampupCardGap + detailHeight));
 }
@@ -166,7 +166,7 @@ void RampupStripCard::paintEvent(QPaintEvent *) {
     const QColor ink = (danger_ ? Palette::danger : Palette::textSecondary).resolved(scheme);
     ClampedText::draw(painter,
                       QRectF(rampupCardPadding, y, inner, height() - y - rampupCardPadding),
-                      detail_, rampupCardDetailStyle(), rampupCardDetailLines, ink);
+                      detail_, rampupCardDetailStyle(), detailLines_, ink);
   }
 }
 

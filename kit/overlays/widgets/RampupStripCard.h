@@ -10,15 +10,15 @@ namespace vto {
 class SkeletonLine;
 
 // One summary card of a strip of figures: a caption, the figure with "/ {of}" after it in a
-// smaller muted style, and up to three lines under it, in the danger colour when asked. While
-// loading, a placeholder bar stands in for the figures and the lines are blank, so the card
+// smaller muted style, and up to `detailLines` lines under it, in the danger colour when asked.
+// While loading, a placeholder bar stands in for the figures and the lines are blank, so the card
 // keeps its height. A figure too wide for the card shrinks to 0.6 of its size, then is cut.
 class RampupStripCard final : public QWidget {
   Q_OBJECT
 
 public:
   RampupStripCard(QString label, QString value, std::optional<QString> of, QString detail,
-                  bool loading, bool danger, QWidget *parent = nullptr);
+                  bool loading, bool danger, int detailLines = 3, QWidget *parent = nullptr);
   ~RampupStripCard() override;
 
   void set(QString value, std::optional<QString> of, QString detail, bool loading, bool danger);
@@ -50,6 +50,7 @@ private:
   QString detail_;
   bool loading_;
   bool danger_;
+  int detailLines_;
   SkeletonLine *skeleton_;
 };
 
