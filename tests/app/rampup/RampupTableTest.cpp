@@ -3,6 +3,7 @@
 #include "rampup/RampupColumns.h"
 
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoIconButton.h"
 #include "overlays/host/Toasts.h"
 #include "tables/layouts/SelectBox.h"
 
@@ -199,6 +200,19 @@ TEST_P(RampupTableTest, ARowClickOpensItsRoadmapAndAHoverPrefetchesOnce) {
   QTest::mouseMove(table()->rowsViewport(), onRow + QPoint(10, 0));
   settle();
   EXPECT_EQ(sent("GET", rampupPathOf("b")).size(), 1) << "a cached detail is not fetched again";
+
+  // The row's sliders button opens its warm-up settings.
+  QWidget *actions = table()->actionsWidget();
+  ASSERT_TRUE(actions);
+  auto *sliders = actions->findChild<VtoIconButton *>();
+  ASSERT_TRUE(sliders);
+  EXPECT_EQ(sliders->label(), QStringLiteral("Warm-up settings"));
+  sliders->click();
+  settle();
+  ASSERT_TRUE(model->overlays()->modal().has_value());
+  EXPECT_EQ(model->overlays()->modal()->title, QStringLiteral("Warm-up settings"));
+  model->overlays()->dismiss();
+  settle();
 
   QTest::mouseClick(table()->rowsViewport(), Qt::LeftButton, {}, onRow);
   settle();
