@@ -161,8 +161,14 @@ void RampupPage::showFilter() {
 }
 
 void RampupPage::showRoles() {
-  if (actions_) {
-    actions_->setVisible(canEdit());
+  if (actions_.isNull()) {
+    return;
+  }
+  // Shown only once framed: a widget without a parent shown would be a window of its own.
+  if (!canEdit()) {
+    actions_->hide();
+  } else if (actions_->parentWidget() != nullptr) {
+    actions_->show();
   }
 }
 
