@@ -158,14 +158,14 @@ std::optional<QString> healthText(const MailboxHealth &health) {
   return QString::number(*health.score) + QLatin1Char('%');
 }
 
-QList<VtoColumn<RampupItem>> all(const QSet<QString> &selected,
+QList<VtoColumn<RampupItem>> all(std::function<bool(const QString &)> ticked,
                                  VtoColumn<RampupItem>::HeaderView tickHeader) {
   using Column = VtoColumn<RampupItem>;
   return {
       Column::withHeader(
           "tick", ColumnWidth::fixed(44), ColumnAlign::start, 0.4, std::move(tickHeader),
-          [selected](CellBuilder &cell, const RampupItem &item) {
-            const bool on = selected.contains(item.mailboxId);
+          [ticked](CellBuilder &cell, const RampupItem &item) {
+            const bool on = ticked && ticked(item.mailboxId);
             cell.add(
                 CellCustom{QStringLiteral("tick\n") + QString::number(on),
                            QSizeF(SelectMark::frame, SelectMark::frame),

@@ -4,9 +4,9 @@
 #include "tables/table/VtoColumn.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vto {
@@ -37,9 +37,10 @@ QString campaignTip(const RampupItem &item);
 // "72%", or none without a score.
 std::optional<QString> healthText(const MailboxHealth &health);
 
-// Tick box, account, phase, campaign, day, warm-up today, campaign today and health. `selected`
-// ticks the boxes; `tickHeader` makes the select-all box over them.
-QList<VtoColumn<RampupItem>> all(const QSet<QString> &selected = {},
+// Tick box, account, phase, campaign, day, warm-up today, campaign today and health. `ticked`
+// says at each drawing whether a mailbox's box is on (none: every box off); `tickHeader` makes
+// the select-all box over them.
+QList<VtoColumn<RampupItem>> all(std::function<bool(const QString &)> ticked = {},
                                  VtoColumn<RampupItem>::HeaderView tickHeader = {});
 
 } // namespace RampupColumns

@@ -32,8 +32,28 @@ RampupTable::RampupTable(RampupStore *store, AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store), model_(model) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  table_ = new VtoTable<RampupItem>(RampupColumns::all(), nullptr,
-                                    model_ ? model_->clock() : Clock::system());
+  QPointer<RampupTable> self(this);
+  table_ = new VtoTable<RampupItem>(
+      RampupColumns::all(
+          [self](const QString &id) {
+            return self && self->store_ && self->store_->selection()->selected().contains(id);
+          },
+          [self](QWidget *parent) -> QWidget * {
+            auto *box = new SelectBox(
+                self && self->allTicked_,
+                [self] {
+                  if (self) {
+                    self->tickAll();
+                  }
+                },
+                parent);
+            box->setAccessibleName(QStringLiteral("Select all mailboxes"));
+            if (self) {
+              self->selectAll_ = box;
+            }
+            return box;
+          }),
+      nullptr, model_ ? model_->clock() : Clock::system());
   table_->setAccessibleName(QStringLiteral("Ramp-up list"));
   table_->setFill(true);
   table_->setRowHeight(RampupColumns::rowHeight);
@@ -105,25 +125,11 @@ void RampupTable::showTicks() {
   allTicked_ = !shown.isEmpty() && std::all_of(shown.cbegin(), shown.cend(), [&](const auto &r) {
     return selected.contains(r.mailboxId);
   });
-  if (ticksShown_ != selected) {
-    ticksShown_ = selected;
-    QPointer<RampupTable> self(this);
-    table_->setColumns(RampupColumns::all(selected, [self](QWidget *parent) -> QWidget * {
-      auto *box = new SelectBox(
-          self && self->allTicked_,
-          [self] {
-            if (self) {
-              self->tickAll();
-            }
-          },
-          parent);
-      box->setAccessibleName(QStringLiteral("Select all mailboxes"));
-      if (self) {
-        self->selectAll_ = box;
-      }
-      return box;
-    }));
-  }
+  // The boxes read the selection as the rows are drawn: a new drawing of the rows in view is
+  // enough, with no new columns or keys for every row.
+  table_->setIsSelected([this](const RampupItem &item) {
+    return store_ && store_->selection()->selected().contains(item.mailboxId);
+  });
   if (selectAll_) {
     selectAll_->setOn(allTicked_);
   }

@@ -57,7 +57,6 @@ private:
   std::function<void(const RampupItem &)> open_;
   VtoTable<RampupItem> *table_ = nullptr;
   QPointer<SelectBox> selectAll_;
-  std::optional<QSet<QString>> ticksShown_;
   bool allTicked_ = false;
   std::optional<std::pair<Empty, QString>> emptyShown_;
   std::optional<bool> editShown_;
