@@ -147,8 +147,11 @@ void RampupPage::showFilter() {
   const bool counted = store_->list().value() != nullptr;
   QList<SegmentItem> items;
   const auto add = [&](const RampupFilter &filter, const QString &label) {
-    items.append(SegmentItem(filter.id(), label,
-                             counted ? std::optional(store_->count(filter)) : std::nullopt));
+    SegmentItem item(filter.id(), label);
+    if (counted) {
+      item.count = store_->count(filter);
+    }
+    items.append(std::move(item));
   };
   add(RampupFilter::all(), QStringLiteral("All"));
   for (const RampupWords::Phase::Case phase :
