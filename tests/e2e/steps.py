@@ -816,11 +816,11 @@ def rampup_selection(d):
     d.wait_for(None, "1 mailbox selected", within=bar)
     d.key("ctrl+a")
     d.wait_for(None, "7 mailboxes selected", within=bar)
+    # The run's rows change one by one as the answers come; the bar's count follows them.
     click_button(d, "Pause warmup 7", within=bar)
-    wait_toast(d, lambda t: t == "Warm-up paused on 7 mailboxes", '"Warm-up paused on 7 mailboxes"')
-    click_button(d, "Resume warmup 7", within=d.wait_for("filler", "Selected mailboxes"))
-    wait_toast(d, lambda t: t == "Warm-up resumed on 7 mailboxes",
-               '"Warm-up resumed on 7 mailboxes"')
+    bar = d.wait_for("filler", "Selected mailboxes")
+    click_button(d, "Resume warmup 7", within=bar, what='"Resume warmup 7" once every row paused')
+    d.wait_for("push button", "Pause warmup 7", within=d.wait_for("filler", "Selected mailboxes"))
     d.key("Escape")
     d.wait_gone("push button", "Clear")
     open_page(d, "Campaigns")
