@@ -205,10 +205,12 @@ TEST_P(RoadmapDetailTest, AFailureShowsItsErrorStateWhoseRetryLoadsAgain) {
   ASSERT_TRUE(state);
   shoot(QStringLiteral("detail-error"));
   state->retryButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return caches().stats().contains("a"); }));
-  settle();
+  ASSERT_TRUE(waitUntil([&] {
+    settle();
+    return qobject_cast<RoadmapTab *>(detail()->tabContent()) != nullptr;
+  })) << "error: "
+      << detail()->error().has_value();
   EXPECT_FALSE(detail()->error().has_value());
-  EXPECT_TRUE(qobject_cast<RoadmapTab *>(detail()->tabContent()));
 
   detail()->copyAddress();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a@north.example"));
