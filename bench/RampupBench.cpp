@@ -1,9 +1,17 @@
+#include "rampup/RampupPage.h"
 #include "rampup/RampupSelection.h"
 #include "rampup/RampupStore.h"
+#include "rampup/RampupTable.h"
+#include "rampup/RoadmapPreview.h"
+#include "rampup/WarmupChart.h"
 
 #include "models/rampup/RampupItem.h"
+#include "tables/table/TileList.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -113,12 +121,94 @@ void BM_RampupSelectAllFiltered(benchmark::State &state) {
 }
 BENCHMARK(BM_RampupSelectAllFiltered)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+// The page's first frame once the list is held: made, laid out at 1320 × 860 and painted.
+void BM_RampupPageFirstFrame(benchmark::State &state) {
+  RampupBenchStore bench;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    RampupPage page(&bench.store, nullptr);
+    page.resize(1320, 860);
+    page.show();
+    page.table()->table()->sync();
+    if (TileList *tiles = page.table()->table()->tileList()) {
+      tiles->frame();
+    }
+    QImage image(page.size(), QImage::Format_ARGB32_Premultiplied);
+    page.render(&image);
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+  state.counters["rows"] = rampupBenchRows;
 }
+BENCHMARK(BM_RampupPageFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A tick on a row of the shown page: the selection, the columns made again and the row painted.
+void BM_RampupTickRepaint(benchmark::State &state) {
+  RampupBenchStore bench;
+  RampupPage page(&bench.store, nullptr);
+  page.resize(1320, 860);
+  page.show();
+  VtoTable<RampupItem> *table = page.table()->table();
+  table->sync();
+  TileList *tiles = table->tileList();
+  if (tiles != nullptr) {
+    tiles->setManualFrames(true);
+    tiles->frame();
+  }
+  const QString id = bench.store.list().value()->items.at(2).mailboxId;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    bench.store.selection()->toggle(id, false);
+    table->sync();
+    if (tiles != nullptr) {
+      tiles->frame();
+    }
+    table->rowsViewport()->repaint(QRect(0, 88, table->rowsViewport()->width(), 44));
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+}
+BENCHMARK(BM_RampupTickRepaint)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// The roadmap preview of 180 days painted at 720 × 96.
+void BM_RoadmapPreviewPaint(benchmark::State &state) {
+  QList<RoadmapStage> stages = Roadmap::defaultStages(QStringLiteral("google"));
+  stages[0].days = 90;
+  stages[1].days = 60;
+  stages[2].days = 30;
+  RoadmapPreview preview(stages, 40, true, 96);
+  preview.resize(720, 96);
+  QImage image(preview.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    preview.render(&image);
+  }
+}
+BENCHMARK(BM_RoadmapPreviewPaint)->Unit(benchmark::kMillisecond);
+
+// The warm-up chart of 90 days painted at 880 wide, a day under the pointer.
+void BM_WarmupChartPaint(benchmark::State &state) {
+  WarmupStats stats;
+  for (int i = 0; i < 90; ++i) {
+    WarmupStatsDay day;
+    day.day = Roadmap::addDays(QStringLiteral("2026-09-20"), i);
+    day.sent = 10 + i % 7;
+    day.inbox = 8 + i % 5;
+    day.spam = 1;
+    day.saved = i % 2;
+    day.received = 9 + i % 4;
+    day.replies = i % 3;
+    stats.days << day;
+    stats.totals.sent += day.sent;
+    stats.totals.inbox += day.inbox;
+    stats.totals.received += day.received;
+  }
+  WarmupChart chart(stats);
+  chart.resize(880, chart.sizeHint().height());
+  QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    chart.render(&image);
+  }
+}
+BENCHMARK(BM_WarmupChartPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace

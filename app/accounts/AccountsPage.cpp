@@ -556,12 +556,14 @@ void AccountsPage::addAccount() {
   AddAccountModal::present(store_, model_);
 }
 
-void AccountsPage::openInRampup(const Mailbox &) {
+void AccountsPage::openInRampup(const Mailbox &mailbox) {
   if (model_.isNull() || !model_->session()) {
     return;
   }
-  // The roadmap of the mailbox opens once the ramp-up page can show it; until then the
-  // user lands on the page, as for a mailbox it does not list.
+  if (rampupHook_) {
+    rampupHook_(mailbox);
+    return;
+  }
   model_->router()->go(Page::rampup);
 }
 

@@ -72,6 +72,9 @@ public:
   void openArchive();
   void addAccount();
   void openInRampup(const Mailbox &mailbox);
+  // What "Open in Rampup" does besides showing the ramp-up page; the shell, which knows that
+  // page, gives it.
+  void setRampupHook(std::function<void(const Mailbox &)> hook) { rampupHook_ = std::move(hook); }
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -117,6 +120,7 @@ private:
   std::optional<bool> barShown_;
   int emptyShown_ = -1;
   std::optional<bool> editShown_;
+  std::function<void(const Mailbox &)> rampupHook_;
 };
 
 } // namespace vto

@@ -21,7 +21,9 @@
 #include "leads/LeadListView.h"
 #include "leads/LeadsPage.h"
 #include "leads/LeadsStore.h"
+#include "rampup/RampupPage.h"
 #include "rampup/RampupStore.h"
+#include "rampup/RoadmapDetail.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -48,6 +50,13 @@ const std::vector<PageRoutes::Route> &table() {
       {Page::accounts, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new AccountsPage(AccountsStore::of(session), &model);
+         // "Open in Rampup" shows the ramp-up page with the mailbox's roadmap over it.
+         page->setRampupHook([app = QPointer<AppModel>(&model),
+                              from = QPointer<WorkspaceSession>(&session)](const Mailbox &m) {
+           if (app && from) {
+             RoadmapDetail::openFor(app, from, m.id);
+           }
+         });
          return new PageView(QStringLiteral("Accounts"), page->headerActions(), page, false);
        }},
       {Page::inbox, false,
@@ -109,13 +118,10 @@ const std::vector<PageRoutes::Route> &table() {
          auto *page = new SettingsPage(SettingsStore::of(session), &model);
          return new PageView(QStringLiteral("Settings"), nullptr, page, false);
        }},
-      // The ramp-up page starts its store's first load and shows its title.
       {Page::rampup, false,
-       [](AppModel &, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
-         if (RampupStore *store = RampupStore::of(session)) {
-           store->loadOnce();
-         }
-         return nullptr;
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new RampupPage(RampupStore::of(session), &model);
+         return new PageView(QStringLiteral("Rampup"), page->headerActions(), page, false);
        }},
   };
   return rows;

@@ -802,6 +802,66 @@ def account_add_smtp(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Rampup -------------------------------------------------------------------------------
+
+
+@step("Rampup: a tick and Ctrl+A select, the bar pauses warm-up, Escape clears")
+def rampup_selection(d):
+    open_page(d, "Rampup")
+    table = d.wait_for("filler", "Ramp-up list")
+    box = d.wait_for(None, "Select ", prefix=True, within=table)
+    d.wait("the first tick is in place", lambda: settled(d, box))
+    d.click(box)
+    bar = d.wait_for("filler", "Selected mailboxes")
+    d.wait_for(None, "1 mailbox selected", within=bar)
+    d.key("ctrl+a")
+    d.wait_for(None, "7 mailboxes selected", within=bar)
+    # The run's rows change one by one as the answers come; the bar's count follows them.
+    click_button(d, "Pause warmup 7", within=bar)
+    bar = d.wait_for("filler", "Selected mailboxes")
+    click_button(d, "Resume warmup 7", within=bar, what='"Resume warmup 7" once every row paused')
+    d.wait_for("push button", "Pause warmup 7", within=d.wait_for("filler", "Selected mailboxes"))
+    d.key("Escape")
+    d.wait_gone("push button", "Clear")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Rampup: the bar's Edit roadmaps opens the editor, Cancel closes it")
+def rampup_edit_roadmaps(d):
+    open_page(d, "Rampup")
+    d.wait_for("filler", "Ramp-up list")
+    d.key("ctrl+a")
+    bar = d.wait_for("filler", "Selected mailboxes")
+    click_button(d, "Edit roadmaps", within=bar)
+    close_dialog(d, dialog(d, "Edit roadmaps"), "Cancel")
+    d.key("Escape")
+    d.wait_gone("push button", "Clear")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Rampup: a row opens its roadmap, the Warm-up tab, Edit roadmap and Cancel, Close")
+def rampup_detail(d):
+    open_page(d, "Rampup")
+    table = d.wait_for("filler", "Ramp-up list")
+    box = d.wait_for(None, "Select ", prefix=True, within=table)
+    d.wait("the first tick is in place", lambda: settled(d, box))
+    x, y, w, h = box.extents()
+    d.click_at(x + w + 120, y + h // 2)
+    page = d.wait("the roadmap opens", lambda: d.find("dialog"))
+    d.wait("the roadmap comes into place", lambda: settled(d, page))
+    title = page.name
+    d.wait_for("filler", "Day by day", within=page)
+    d.click(d.wait_for("page tab", "Warm-up", within=page))
+    d.wait_for("filler", "Warm-up chart", within=page)
+    click_button(d, "Edit roadmap", within=page)
+    close_dialog(d, dialog(d, "Edit roadmap"), "Cancel")
+    d.wait_gone("dialog", title)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Inbox Setup --------------------------------------------------------------------------
 
 

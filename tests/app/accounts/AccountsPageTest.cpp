@@ -20,6 +20,7 @@
 #include "overlays/host/OverlayHost.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/VtoMenuButton.h"
+#include "overlays/widgets/RampupStripCard.h"
 #include "tables/table/TileList.h"
 
 #include <QDir>
@@ -352,7 +353,7 @@ TEST_P(AccountsPageTest, TheStripLaysItsCardsOutInFullRows) {
   serveList(gallery());
   openPage();
   loadGallery();
-  const QList<StripCard *> cards = page->strip()->cards();
+  const QList<RampupStripCard *> cards = page->strip()->cards();
   EXPECT_EQ(cards[1]->value(), "12");
   EXPECT_EQ(cards[1]->of(), "130") << "40 and three caps of 30";
   EXPECT_EQ(cards[2]->detail(), "2 need attention");
@@ -370,7 +371,7 @@ TEST_P(AccountsPageTest, TheStripLaysItsCardsOutInFullRows) {
     strip.layout()->activate();
     QSet<int> tops;
     QSet<int> widths;
-    for (StripCard *card : strip.cards()) {
+    for (RampupStripCard *card : strip.cards()) {
       tops.insert(card->y());
       widths.insert(card->width());
     }

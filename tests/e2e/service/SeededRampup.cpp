@@ -115,6 +115,56 @@ SeededRampup SeededRampup::of(const SeededMailboxes &mailboxes) {
   return s;
 }
 
+RampupItem *SeededRampup::find(const QString &mailboxId) {
+  for (RampupItem &item : list_.items) {
+    if (item.mailboxId == mailboxId) {
+      return &item;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<RampupItem> SeededRampup::setWarmup(const QString &mailboxId, bool enabled) {
+  RampupItem *item = find(mailboxId);
+  if (item == nullptr) {
+    return std::nullopt;
+  }
+  item->settings.enabled = enabled;
+  return *item;
+}
+
+std::optional<RampupItem> SeededRampup::change(const QString &mailboxId, const QString &action,
+                                               const QList<RoadmapStage> &stages) {
+  RampupItem *item = find(mailboxId);
+  if (item == nullptr) {
+    return std::nullopt;
+  }
+  if (action == u"edit") {
+    if (!item->plan) {
+      item->plan = seededRampupPlan(templates_.at(0), 0, QStringLiteral("running"));
+    }
+    item->plan->stages = stages;
+    item->plan->length = Roadmap::length(stages);
+    ++item->plan->version;
+    return *item;
+  }
+  if (!item->plan) {
+    return std::nullopt;
+  }
+  if (action == u"pause") {
+    item->plan->state = QStringLiteral("paused");
+    item->plan->pausedBy = QStringLiteral("user");
+  } else if (action == u"resume") {
+    item->plan->state = QStringLiteral("running");
+    item->plan->pausedBy.reset();
+  } else if (action == u"extend") {
+    item->plan->length += 7;
+    item->plan->endsOn = Roadmap::addDays(item->plan->endsOn, 7);
+  }
+  ++item->plan->version;
+  return *item;
+}
+
 TemplatePage SeededRampup::templates(bool archived) const {
   TemplatePage page;
   qint64 archivedCount = 0;

@@ -25,7 +25,17 @@ public:
   std::optional<RampupDetail> detail(const QString &mailboxId) const;
   std::optional<WarmupStats> stats(const QString &mailboxId, qint64 days) const;
 
+  // The changes the ramp-up screens send; each answers the changed row, none for an id
+  // without one.
+  std::optional<RampupItem> setWarmup(const QString &mailboxId, bool enabled);
+  // "pause", "resume", "extend" (seven days) or "edit" with `stages`; a row without a plan
+  // takes none of the first three.
+  std::optional<RampupItem> change(const QString &mailboxId, const QString &action,
+                                   const QList<RoadmapStage> &stages = {});
+
 private:
+  RampupItem *find(const QString &mailboxId);
+
   RampupList list_;
   QList<RoadmapTemplate> templates_;
 };

@@ -1801,6 +1801,59 @@ void SeededService::setupRampup() {
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+  setupRampupChanges();
+}
+
+void SeededService::setupRampupChanges() {
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto row = [](const std::optional<RampupItem> &item) {
+    return item ? json(200, item->toJson()) : notFound(QStringLiteral("No such roadmap."));
+  };
+  std::vector<Endpoint> rows{
+      {"PATCH",
+       {"rampup", "{}", "settings"},
+       write,
+       [this, row](Call &call) {
+         return row(rampupOf(call).setWarmup(
+             call.argument(0), call.body.value(QLatin1String("enabled")).toBool(true)));
+       }},
+      {"POST",
+       {"rampup", "{}", "extend"},
+       write,
+       [this, row](Call &call) {
+         return row(rampupOf(call).change(call.argument(0), QStringLiteral("extend")));
+       }},
+      {"POST",
+       {"rampup", "bulk"},
+       write,
+       [this](Call &call) {
+         const QString verb = call.body.value(QLatin1String("action")).toString();
+         QList<RoadmapStage> stages;
+         for (const QJsonValue &stage : call.body.value(QLatin1String("stages")).toArray()) {
+           if (const auto read = RoadmapStage::fromJson(stage)) {
+             stages << *read;
+           }
+         }
+         RampupBulkResult result;
+         for (const QJsonValue &id : call.body.value(QLatin1String("mailboxIds")).toArray()) {
+           if (rampupOf(call).change(id.toString(), verb, stages)) {
+             ++result.ok;
+           } else {
+             result.failed << RampupBulkResult::Failure{id.toString(),
+                                                        QStringLiteral("No roadmap to change.")};
+           }
+         }
+         return json(200, result.toJson());
+       }},
+  };
+  for (const char *verb : {"pause", "resume"}) {
+    const QString word = QString::fromLatin1(verb);
+    rows.push_back({"POST", {"rampup", "{}", word}, action, [this, row, word](Call &call) {
+                      return row(rampupOf(call).change(call.argument(0), word));
+                    }});
+  }
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }
 
 // --- Inbox setup -----------------------------------------------------------------------------

@@ -95,6 +95,7 @@ private:
   void setupSettings();
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
+  void setupRampupChanges();
   SeededRampup &rampupOf(const Call &call);
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();

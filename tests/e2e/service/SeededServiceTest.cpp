@@ -370,6 +370,35 @@ TEST_F(SeededServiceTest, TheRampupReadsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The ramp-up changes the page sends: a mailbox's warm-up off, its roadmap paused, resumed and
+// extended, and a bulk pause in which the row without a roadmap fails.
+TEST_F(SeededServiceTest, TheRampupChangesBreakNoRuleAndTheAnswersDecode) {
+  WarmupSettingsPatch off;
+  off.enabled = false;
+  auto warmed = send(Requests::saveWarmupSettings(QStringLiteral("m-1"), off));
+  ASSERT_TRUE(warmed);
+  EXPECT_FALSE(warmed->settings.enabled);
+  auto paused = send(Requests::pauseRoadmap(QStringLiteral("m-1")));
+  ASSERT_TRUE(paused);
+  EXPECT_TRUE(paused->plan->isPaused());
+  auto resumed = send(Requests::resumeRoadmap(QStringLiteral("m-1")));
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(resumed->plan->state, QStringLiteral("running"));
+  auto extended = send(Requests::extendRoadmap(QStringLiteral("m-1"), 7));
+  ASSERT_TRUE(extended);
+  EXPECT_EQ(extended->plan->length, resumed->plan->length + 7);
+  RampupBulkBody body;
+  body.mailboxIds = {QStringLiteral("m-1"), QStringLiteral("m-4")};
+  body.action = QStringLiteral("pause");
+  auto bulk = send(Requests::rampupBulk(body));
+  ASSERT_TRUE(bulk);
+  EXPECT_EQ(bulk->ok, 1);
+  ASSERT_EQ(bulk->failed.size(), 1);
+  EXPECT_EQ(bulk->failed.first().mailboxId, QStringLiteral("m-4"));
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The Google Workspace way as a new user meets it: the Authorize step missing three times, then
 // the domain's inboxes; a connect with the intern failing once, then its retry.
 TEST_F(SeededServiceTest, TheGoogleWorkspaceRequestsBreakNoRuleAndTheAnswersDecode) {

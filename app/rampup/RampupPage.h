@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace vto {
+
+class AppModel;
+class RampupSelectionBar;
+class RampupSelectionKeys;
+class RampupStore;
+class RampupStrip;
+class RampupTable;
+class VtoSegmented;
+
+// The ramp-up page: the summary strip, the phase filter with its counts, the selection bar
+// while mailboxes are ticked, and the table of mailboxes. The page holds no data: it shows the
+// session's ramp-up store, starts its first load when shown, and clears the selection when
+// the filter changes. Its header's place for actions is made here and framed by the shell.
+class RampupPage final : public QWidget {
+  Q_OBJECT
+
+public:
+  RampupPage(RampupStore *store, AppModel *model, QWidget *parent = nullptr);
+  ~RampupPage() override;
+
+  RampupStore *store() const { return store_; }
+  // The signed-in user may change roadmaps in the current workspace.
+  bool canEdit() const;
+
+  // The header's actions, for the frame to take over; shown to members only.
+  QWidget *headerActions() const { return actions_; }
+  RampupStrip *strip() const { return strip_; }
+  VtoSegmented *filter() const { return filter_; }
+  RampupSelectionBar *selectionBar() const { return bar_; }
+  RampupTable *table() const { return table_; }
+  RampupSelectionKeys *keys() const { return keys_; }
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+private:
+  void setupHeader();
+  void setupFilter();
+  void setupTable();
+  void connectStore();
+
+  void showFilter();
+  void showRoles();
+  void showBar(bool shown);
+
+  QPointer<RampupStore> store_;
+  QPointer<AppModel> model_;
+  QPointer<QWidget> actions_;
+  RampupStrip *strip_ = nullptr;
+  VtoSegmented *filter_ = nullptr;
+  RampupSelectionBar *bar_ = nullptr;
+  RampupTable *table_ = nullptr;
+  RampupSelectionKeys *keys_ = nullptr;
+  std::optional<bool> barShown_;
+};
+
+} // namespace vto
