@@ -18,13 +18,15 @@
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardPage.h"
 #include "insights/DashboardStore.h"
+#include "insights/DeliverabilityPage.h"
+#include "insights/DeliverabilityStore.h"
 #include "leads/ColumnsMenu.h"
 #include "leads/LeadListsView.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
-#include "rampup/RampupStore.h"
 #include "leads/ListPicker.h"
+#include "rampup/RampupStore.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -100,6 +102,11 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new DashboardPage(DashboardStore::of(session), &model);
          return new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true);
+       }},
+      {Page::deliverability, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new DeliverabilityPage(DeliverabilityStore::of(session), &model);
+         return new PageView(QStringLiteral("Deliverability"), nullptr, page, false);
        }},
       {Page::inboxSetup, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
