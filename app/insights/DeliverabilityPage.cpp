@@ -238,25 +238,32 @@ QWidget *DeliverabilityPage::setupPlacement() {
 }
 
 QWidget *DeliverabilityPage::setupLog() {
+  // The surface is the card's; the scroll area inside it is see-through.
+  auto *card = new QWidget;
+  deliverabilityCard(card);
+  auto *inside = new QVBoxLayout(card);
+  inside->setContentsMargins(0, 0, 0, 0);
   log_ = new QScrollArea;
   log_->setFrameShape(QFrame::NoFrame);
   log_->setWidgetResizable(true);
   log_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   log_->viewport()->setAutoFillBackground(false);
+  log_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   log_->setAccessibleName(QStringLiteral("Agent log"));
-  deliverabilityCard(log_);
   auto *content = new QWidget;
-  content->setAutoFillBackground(false);
   logColumn_ = new QVBoxLayout(content);
   logColumn_->setContentsMargins(deliverabilityCardPadding, deliverabilityCardPadding,
                                  deliverabilityCardPadding, deliverabilityCardPadding);
   logColumn_->setSpacing(deliverabilityGap);
   log_->setWidget(content);
+  // Taking the widget turned its own fill on; the card's surface shows through instead.
+  content->setAutoFillBackground(false);
   // Anchored at the end: the newest lines stay in view as the content grows.
   QScrollBar *bar = log_->verticalScrollBar();
   connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
-  return log_;
+  inside->addWidget(log_);
+  return card;
 }
 
 QWidget *DeliverabilityPage::setupStageBar() {
