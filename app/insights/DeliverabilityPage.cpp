@@ -314,7 +314,7 @@ void DeliverabilityPage::setupTable() {
     }
   });
   empty_->addWidget(error_);
-  showAll_ = new VtoButton(QStringLiteral("Show all"), QString(), ButtonVariant::secondary,
+  showAll_ = new VtoButton(QStringLiteral("Show all"), std::nullopt, ButtonVariant::secondary,
                            ButtonSize::md);
   connect(showAll_, &VtoButton::clicked, this, [this] {
     if (store_) {
