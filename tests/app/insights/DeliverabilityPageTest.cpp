@@ -1,9 +1,8 @@
-#include "InsightsFixture.h"
+#include "InsightsPageFixture.h"
 
 #include "insights/DeliverabilityDetailModal.h"
 #include "insights/DeliverabilityPage.h"
 #include "insights/DeliverabilityStore.h"
-#include "shell/MainWindow.h"
 #include "shell/PageView.h"
 
 #include "design/controls/TextBlock.h"
@@ -12,21 +11,14 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
-#include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
-#include "design/foundation/ThemeEnvironment.h"
-#include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
-#include "overlays/menus/OverlayHooks.h"
 #include "overlays/widgets/Sparkline.h"
 #include "tables/table/VtoTable.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace vto::test {
 namespace deliverabilitypagetest {
@@ -91,54 +83,15 @@ QJsonObject fullReport() {
                    decision("d2", "gone", "Would pause gone: the inbox bounced.", false)}}});
 }
 
-class DeliverabilityPageBackground final : public QWidget {
+class DeliverabilityPageTest : public InsightsPageFixture {
 protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), resolved(Palette::surfacePage, this));
-  }
-};
-
-class DeliverabilityPageTest : public InsightsFixture,
-                               public ::testing::WithParamInterface<ColorScheme> {
-protected:
-  void SetUp() override {
-    InsightsFixture::SetUp();
-    FrameClock::shared().setTimeSource([this] { return now; });
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    ThemeEnvironment::shared().setReduceMotion(true);
-    installOverlayHooks();
-  }
-
-  void TearDown() override {
-    window.reset();
-    InsightsFixture::TearDown();
-    removeOverlayHooks();
-    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-    ThemeEnvironment::shared().setReduceMotion(false);
-    FrameClock::shared().setTimeSource(nullptr);
-  }
-
-  QString scheme() const {
-    return GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
-  }
-
   DeliverabilityStore &store() const { return *DeliverabilityStore::of(*model->session()); }
 
   DeliverabilityPage *openPage(DeliverabilityStore *own = nullptr) {
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    window = std::make_unique<MainWindow>(model.get());
-    auto *frame = new DeliverabilityPageBackground;
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    page = new DeliverabilityPage(own != nullptr ? own : &store(), model.get());
-    column->addWidget(new PageView(QStringLiteral("Deliverability"), nullptr, page, false));
-    window->overlayHost()->setContent(frame);
-    window->setMinimumSize(QSize(100, 100));
-    window->resize(1320, 860);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    settle();
+    showInWindow([&] {
+      page = new DeliverabilityPage(own != nullptr ? own : &store(), model.get());
+      return new PageView(QStringLiteral("Deliverability"), nullptr, page, false);
+    });
     return page;
   }
 
@@ -147,15 +100,6 @@ protected:
     window.reset();
     page = nullptr;
     openPage();
-  }
-
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      now += 1;
-      FrameClock::shared().tick();
-    }
-    QCoreApplication::processEvents();
   }
 
   static bool settled(const DeliverabilityStore &store) {
@@ -178,12 +122,7 @@ protected:
     settle();
   }
 
-  void save(const QString &state) {
-    settle();
-    const QImage image = window->grab().toImage();
-    const QString name = QStringLiteral("deliverability-%1-%2.png").arg(state, scheme());
-    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
-  }
+  void save(const QString &state) { saveWindow(QStringLiteral("deliverability"), state); }
 
   qsizetype reportRequests() const {
     return std::ranges::count_if(server.requests(), [](const RecordedRequest &request) {
@@ -221,8 +160,6 @@ protected:
     return shown ? shown->title : QString();
   }
 
-  double now = 0;
-  std::unique_ptr<MainWindow> window;
   DeliverabilityPage *page = nullptr;
 };
 
