@@ -482,19 +482,27 @@ TEST_P(DeliverabilityPageTest, TheFiguresAndTrendFollowTheirRules) {
             (QList<qint64>{913, 912, 0, 1000}));
 }
 
-TEST_P(DeliverabilityPageTest, OneTrendDayShowsNoChart) {
+TEST_P(DeliverabilityPageTest, TheTrendShowsFromTwoDays) {
   signedIn();
   openWith(report({staged("a", "live")}));
-  server.on("GET", inboxPath("a"))
-      .json(200, QJsonObject{{"inbox", staged("a", "live")},
-                             {"trend",
-                              QJsonArray{QJsonObject{{"day", "2026-02-01"}, {"inboxRate", 90}}}},
-                             {"decisions", QJsonArray{}}})
-      .once();
-  page->openDetail(table()->rowAt(0));
-  ASSERT_TRUE(waitUntil([&] { return modal() && modal()->detail().has_value(); }));
-  settle();
-  EXPECT_FALSE(modal()->trend());
+  for (const int days : {1, 2}) {
+    QJsonArray trend;
+    for (int i = 0; i < days; ++i) {
+      trend.append(
+          QJsonObject{{"day", QStringLiteral("2026-02-0%1").arg(i + 1)}, {"inboxRate", 90 + i}});
+    }
+    server.on("GET", inboxPath("a"))
+        .json(200, QJsonObject{{"inbox", staged("a", "live")},
+                               {"trend", trend},
+                               {"decisions", QJsonArray{}}})
+        .once();
+    page->openDetail(table()->rowAt(0));
+    ASSERT_TRUE(waitUntil([&] { return modal() && modal()->detail().has_value(); }));
+    settle();
+    EXPECT_EQ(modal()->trend() != nullptr, days >= 2) << days;
+    model->overlays()->dismiss();
+    settle();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DeliverabilityPageTest,
