@@ -18,6 +18,8 @@
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardPage.h"
 #include "insights/DashboardStore.h"
+#include "insights/DeliverabilityPage.h"
+#include "insights/DeliverabilityStore.h"
 #include "leads/LeadListView.h"
 #include "leads/LeadsPage.h"
 #include "leads/LeadsStore.h"
@@ -107,6 +109,11 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new DashboardPage(DashboardStore::of(session), &model);
          return new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true);
+       }},
+      {Page::deliverability, false,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
+         auto *page = new DeliverabilityPage(DeliverabilityStore::of(session), &model);
+         return new PageView(QStringLiteral("Deliverability"), nullptr, page, false);
        }},
       {Page::inboxSetup, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

@@ -1102,6 +1102,43 @@ def analytics_filters(d):
     d.wait_for("push button", "New campaign")
 
 
+# --- Deliverability -----------------------------------------------------------------------
+
+
+def deliverability_rows(d):
+    table = d.wait_for("filler", "Inboxes")
+    return [row for row in d.find_all("push button", within=table) if row.name != "Actions"]
+
+
+def open_inbox_detail(d, button, address):
+    d.wait('"%s" is in place' % address, lambda: settled(d, button))
+    d.click(button)
+    box = dialog(d, address)
+    d.wait_for(None, "Checks, 7 days", within=box)
+    d.key("Escape")
+    d.wait_gone("dialog", address)
+
+
+@step("Deliverability: the placement card and agent log, a stage picked and All again, a row's "
+      "detail, a decision's address opening its inbox")
+def deliverability_page(d):
+    open_page(d, "Deliverability")
+    d.wait_for("filler", "Inbox placement")
+    d.wait_for(None, "Agent log")
+    d.click(d.wait_for("page tab", "Repair"))
+    rows = d.wait("only the inboxes in repair show",
+                  lambda: (lambda r: r if len(r) == 1 else None)(deliverability_rows(d)))
+    open_inbox_detail(d, rows[0], rows[0].name)
+    d.click(d.wait_for("page tab", "All"))
+    d.wait("every inbox shows again", lambda: len(deliverability_rows(d)) > 1)
+    log = d.wait_for(None, "Agent log")
+    address = d.wait("the log names an inbox", lambda: next(iter(
+        d.find_all("push button", within=log)), None))
+    open_inbox_detail(d, address, address.name)
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- The palette and single keys ----------------------------------------------------------
 
 

@@ -49,7 +49,6 @@ TEST_F(CampaignListStoreTest, LoadsOnceAndAgainAfterACancelledFirstLoad) {
 TEST_F(CampaignListStoreTest, HasNoDataUntilTheFirstLoadEnds) {
   signedIn();
   EXPECT_FALSE(model->session()->hasData(Page::campaigns));
-  EXPECT_TRUE(model->session()->hasData(Page::deliverability)) << "a page without a store";
   server.on("GET", campaignsPath).reply(500);
   finish(campaigns().loadIfNeeded());
   EXPECT_TRUE(campaigns().list().error());

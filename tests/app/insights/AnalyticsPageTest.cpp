@@ -1,4 +1,4 @@
-#include "InsightsFixture.h"
+#include "InsightsPageFixture.h"
 
 #include "insights/AnalyticsPage.h"
 #include "shell/MainWindow.h"
@@ -93,63 +93,14 @@ QJsonObject fullSummary(const QJsonObject &extra = {}) {
   return summaryJson(QStringLiteral("2026-02-03"), QStringLiteral("2026-03-02"), body);
 }
 
-class PageBackground final : public QWidget {
+class AnalyticsPageTest : public InsightsPageFixture {
 protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), resolved(Palette::surfacePage, this));
-  }
-};
-
-class AnalyticsPageTest : public InsightsFixture,
-                          public ::testing::WithParamInterface<ColorScheme> {
-protected:
-  void SetUp() override {
-    InsightsFixture::SetUp();
-    FrameClock::shared().setTimeSource([this] { return now; });
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    ThemeEnvironment::shared().setReduceMotion(true);
-    installOverlayHooks();
-  }
-
-  void TearDown() override {
-    window.reset();
-    InsightsFixture::TearDown();
-    removeOverlayHooks();
-    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-    ThemeEnvironment::shared().setReduceMotion(false);
-    FrameClock::shared().setTimeSource(nullptr);
-  }
-
-  QString scheme() const {
-    return GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
-  }
-
   AnalyticsPage *openPage(AnalyticsStore *store = nullptr) {
-    // The app model sets the scheme of its own when it starts.
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    window = std::make_unique<MainWindow>(model.get());
-    auto *frame = new PageBackground;
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    page = new AnalyticsPage(store != nullptr ? store : &analytics(), model.get());
-    column->addWidget(new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true));
-    window->overlayHost()->setContent(frame);
-    window->setMinimumSize(QSize(100, 100));
-    window->resize(1320, 860);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    settle();
+    showInWindow([&] {
+      page = new AnalyticsPage(store != nullptr ? store : &analytics(), model.get());
+      return new PageView(QStringLiteral("Analytics"), page->rangeSelect(), page, true);
+    });
     return page;
-  }
-
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      now += 1;
-      FrameClock::shared().tick();
-    }
-    QCoreApplication::processEvents();
   }
 
   // Serves `body` and waits for the page to draw it.
@@ -160,12 +111,7 @@ protected:
     settle();
   }
 
-  void save(const QString &state) {
-    settle();
-    const QImage image = window->grab().toImage();
-    const QString name = QStringLiteral("analytics-%1-%2.png").arg(state, scheme());
-    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
-  }
+  void save(const QString &state) { saveWindow(QStringLiteral("analytics"), state); }
 
   static QList<VtoMenuItem> itemsOf(const VtoSelect *select) {
     return select->items().value<QList<VtoMenuItem>>();
@@ -194,8 +140,6 @@ protected:
     ADD_FAILURE() << "no item " << qPrintable(id);
   }
 
-  double now = 0;
-  std::unique_ptr<MainWindow> window;
   AnalyticsPage *page = nullptr;
 };
 

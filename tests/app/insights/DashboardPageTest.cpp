@@ -1,4 +1,4 @@
-#include "InsightsFixture.h"
+#include "InsightsPageFixture.h"
 
 #include "insights/DashboardPage.h"
 #include "shell/MainWindow.h"
@@ -94,63 +94,16 @@ QJsonObject combined(const QJsonObject &changes = {}) {
   return c;
 }
 
-class DashboardPageBackground final : public QWidget {
+class DashboardPageTest : public InsightsPageFixture {
 protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), resolved(Palette::surfacePage, this));
-  }
-};
-
-class DashboardPageTest : public InsightsFixture,
-                          public ::testing::WithParamInterface<ColorScheme> {
-protected:
-  void SetUp() override {
-    InsightsFixture::SetUp();
-    FrameClock::shared().setTimeSource([this] { return now; });
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    ThemeEnvironment::shared().setReduceMotion(true);
-    installOverlayHooks();
-  }
-
-  void TearDown() override {
-    window.reset();
-    InsightsFixture::TearDown();
-    removeOverlayHooks();
-    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-    ThemeEnvironment::shared().setReduceMotion(false);
-    FrameClock::shared().setTimeSource(nullptr);
-  }
-
-  QString scheme() const {
-    return GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
-  }
-
   DashboardPage *openPage(DashboardStore *store = nullptr, int width = 1320) {
-    // The app model sets the scheme of its own when it starts.
-    ThemeEnvironment::shared().setPreferredScheme(GetParam());
-    window = std::make_unique<MainWindow>(model.get());
-    auto *frame = new DashboardPageBackground;
-    auto *column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    page = new DashboardPage(store != nullptr ? store : &dashboard(), model.get());
-    column->addWidget(new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true));
-    window->overlayHost()->setContent(frame);
-    window->setMinimumSize(QSize(100, 100));
-    window->resize(width, 860);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    settle();
+    showInWindow(
+        [&] {
+          page = new DashboardPage(store != nullptr ? store : &dashboard(), model.get());
+          return new PageView(QStringLiteral("Dashboard"), page->rangeSelect(), page, true);
+        },
+        width);
     return page;
-  }
-
-  void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      now += 1;
-      FrameClock::shared().tick();
-    }
-    QCoreApplication::processEvents();
   }
 
   // Serves `body` and waits for the page to draw it.
@@ -161,12 +114,7 @@ protected:
     settle();
   }
 
-  void save(const QString &state) {
-    settle();
-    const QImage image = window->grab().toImage();
-    const QString name = QStringLiteral("dashboard-%1-%2.png").arg(state, scheme());
-    EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
-  }
+  void save(const QString &state) { saveWindow(QStringLiteral("dashboard"), state); }
 
   static bool hasSpark(const KpiCard *card) {
     return card->sparkline() != nullptr && !card->sparkline()->isHidden();
@@ -178,8 +126,6 @@ protected:
     return card->number() != nullptr ? card->number()->value() : std::nullopt;
   }
 
-  double now = 0;
-  std::unique_ptr<MainWindow> window;
   DashboardPage *page = nullptr;
 };
 
