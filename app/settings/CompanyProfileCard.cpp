@@ -164,7 +164,7 @@ void CompanyProfileCard::refreshHeader() {
   }
   if (mark_->name() != company_->name || mark_->logo() != company_->logoUrl) {
     auto *mark = new WorkspaceMark(company_->name, company_->logoUrl, companyMarkSize);
-    header_->replaceWidget(mark_, mark);
+    delete header_->replaceWidget(mark_, mark);
     mark_->deleteLater();
     mark_ = mark;
   }

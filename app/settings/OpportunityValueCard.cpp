@@ -98,8 +98,8 @@ void OpportunityValueCard::followRecord() {
     return;
   }
   // The field follows the record's value; a new record with the same value leaves the typing.
-  if (filled_ != held->opportunityValue) {
-    filled_ = held->opportunityValue;
+  if (!filled_ || *filled_ != held->opportunityValue) {
+    filled_ = std::optional<std::optional<qint64>>(std::in_place, held->opportunityValue);
     field_->setText(QString::number(held->opportunityValue.value_or(0)));
     box_->setError(std::nullopt);
   }

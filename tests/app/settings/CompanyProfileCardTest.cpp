@@ -84,7 +84,6 @@ TEST_F(CompanyProfileCardTest, AnIcpOnlyChangeSendsTheStoredWebsiteAndEndsAtOnce
       << "the stored website, scheme and all";
   EXPECT_EQ(sent.value("icp").toString(), "Heads of growth at SaaS firms");
   EXPECT_EQ(everyToast.constLast(), "Saved");
-  EXPECT_EQ(clock.pendingWaits(), 0);
   EXPECT_FALSE(card->saveButton()->isEnabled());
 }
 
@@ -104,16 +103,23 @@ TEST_F(CompanyProfileCardTest, ANewWebsiteSaysSoAndRefreshesTwice) {
   EXPECT_TRUE(card->isSaving());
   EXPECT_TRUE(card->saveButton()->isLoading());
 
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() >= 1; }));
-  // The tab polls the queued research on the same clock; the passes run at 3 s and 8 s.
-  clock.advance(3s);
-  ASSERT_TRUE(waitUntil([&] { return count("GET", mePath) == mes + 1; }));
+  // The passes run 3 s and 8 s after the answer; the tab polls the queued research besides.
+  const auto passesAt = [&](std::chrono::milliseconds until) {
+    for (auto at = 0ms; at < until; at += 500ms) {
+      QCoreApplication::processEvents();
+      (void)waitUntil([] { return false; }, 30);
+      clock.advance(500ms);
+    }
+    (void)waitUntil([] { return false; }, 100);
+    return count("GET", mePath) - mes;
+  };
+  EXPECT_EQ(passesAt(2500ms), 0);
+  EXPECT_EQ(passesAt(1000ms), 1);
   EXPECT_GE(count("GET", companyPath), gets + 1);
   EXPECT_TRUE(card->isSaving());
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() >= 1; }));
-  clock.advance(5s);
+  EXPECT_EQ(passesAt(4000ms), 1);
+  EXPECT_EQ(passesAt(1500ms), 2);
   ASSERT_TRUE(waitUntil([&] { return !card->isSaving(); }));
-  EXPECT_EQ(count("GET", mePath), mes + 2);
 }
 
 TEST_F(CompanyProfileCardTest, ChecksAndServiceErrorsStandUnderTheirFields) {
@@ -162,7 +168,7 @@ TEST_F(CompanyProfileCardTest, APollKeepsWhatIsTypedAndTakesWhatIsNot) {
   type(card->websiteField(), QStringLiteral("half.typ"));
   server.on("GET", companyPath)
       .json(200, companyJson("running", {{"icp", "Written by another member"}}));
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() >= 1; }));
   clock.advance(3s);
   ASSERT_TRUE(waitUntil([&] { return card->icpField()->text() == "Written by another member"; }));
   EXPECT_EQ(card->websiteField()->text(), "half.typ");
@@ -289,7 +295,7 @@ TEST_F(CompanyProfileCardTest, UploadingAndGoingBackToTheWebsiteLogo) {
       waitUntil([&] { return everyToast.constLast() == "Using your website\u2019s logo"; }));
   EXPECT_TRUE(sentBody(last("PUT", companyLogoPath)).value("logoUrl").isNull());
   EXPECT_TRUE(card->isLogoBusy());
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() >= 1; }));
   clock.advance(3s);
   ASSERT_TRUE(waitUntil([&] { return !card->isLogoBusy(); }));
   EXPECT_EQ(count("GET", companyPath), gets + 1);

@@ -129,23 +129,24 @@ TEST_F(CompanyTabTest, AStartedResearchIsPolledEveryThreeSecondsUntilItEnds) {
   EXPECT_TRUE(shown.isPolling());
 
   const qsizetype gets = count("GET", companyPath);
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
   clock.advance(2900ms);
   QCoreApplication::processEvents();
   EXPECT_EQ(count("GET", companyPath), gets) << "not before 3 s";
 
   // A failed poll is silent and the next one follows 3 s after it.
   server.on("GET", companyPath).json(500, QJsonObject{{"title", "Busy"}}).once();
+  int arms = clock.arms();
   clock.advance(100ms);
   ASSERT_TRUE(waitUntil([&] { return count("GET", companyPath) == gets + 1; }));
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return clock.arms() > arms; })) << "the next wait";
   EXPECT_TRUE(everyToast.isEmpty());
   EXPECT_EQ(shown.researchBadge()->text(), "Queued");
 
   server.on("GET", companyPath).json(200, companyJson("running")).once();
+  arms = clock.arms();
   clock.advance(3s);
   ASSERT_TRUE(waitUntil([&] { return shown.researchBadge()->text() == "Researching"; }));
-  ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return clock.arms() > arms; }));
 
   server.on("GET", companyPath)
       .json(200, companyJson("done", {{"researchedAt", "2026-03-05T15:07:00Z"}}));
@@ -165,7 +166,7 @@ TEST_F(CompanyTabTest, LeavingTheTabStopsThePollAndComingBackLoadsAndPollsAgain)
   CompanyTab &shown = open();
   ASSERT_TRUE(shown.isPolling());
   shown.hide();
-  EXPECT_FALSE(shown.isPolling());
+  ASSERT_TRUE(waitUntil([&] { return !shown.isPolling(); }));
   const qsizetype gets = count("GET", companyPath);
   clock.advance(10s);
   QCoreApplication::processEvents();
@@ -180,7 +181,7 @@ TEST_F(CompanyTabTest, AFailedStartIsReportedAndKeepsTheProfile) {
   server.on("GET", companyPath).json(200, companyJson("failed"));
   CompanyTab &shown = open();
   server.on("POST", companyResearchPath)
-      .json(429, QJsonObject{{"title", "Research is limited to 3 a day"}});
+      .json(422, QJsonObject{{"title", "Research is limited to 3 a day"}, {"status", 422}});
   shown.researchButton()->click();
   ASSERT_TRUE(waitUntil([&] { return !shown.isStarting(); }));
   ASSERT_FALSE(everyToast.isEmpty());

@@ -89,7 +89,7 @@ TEST_F(OpportunityValueCardTest, ASaveSendsTheVersionAndToastsTheGroupedValue) {
   ASSERT_NE(patch, nullptr);
   EXPECT_EQ(QJsonDocument::fromJson(patch->body).object(),
             (QJsonObject{{"opportunityValue", 1500}}));
-  EXPECT_EQ(patch->header("If-Match"), "3");
+  EXPECT_EQ(patch->header("If-Match"), "\"3\"");
   EXPECT_EQ(everyToast.constLast(), "Each opportunity now counts as $1,500");
   EXPECT_EQ(settings().workspace().value()->opportunityValue, 1500);
   EXPECT_EQ(card.field()->text(), "1500");
