@@ -4,6 +4,7 @@
 
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoField.h"
+#include "overlays/images/RemoteImages.h"
 #include "overlays/images/WorkspaceMark.h"
 
 #include <QBuffer>
@@ -301,6 +302,36 @@ TEST_F(CompanyProfileCardTest, UploadingAndGoingBackToTheWebsiteLogo) {
   EXPECT_EQ(count("GET", companyPath), gets + 1);
   EXPECT_EQ(count("GET", mePath), mes + 3);
   EXPECT_FALSE(card->websiteLogoButton()->isVisibleTo(card));
+}
+
+TEST_F(CompanyProfileCardTest, AnUploadedLogoIsDrawnFromItsAddressAlone) {
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(Qt::blue);
+  const QString jpeg = *CompanyProfileCard::logoDataAddress(writeImage("icon.png", icon));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.save(&buffer, "PNG");
+  const QString pngAddress = QStringLiteral("data:image/png;base64,") + png.toBase64();
+  EXPECT_EQ(RemoteImages::dataImage(jpeg).size(), QSize(256, 256));
+  EXPECT_EQ(RemoteImages::dataImage(pngAddress).size(), QSize(32, 32));
+  const QString refused[] = {
+      QStringLiteral("data:image/gif;base64,") + png.toBase64(),
+      QStringLiteral("data:text/html;base64,") + png.toBase64(),
+      QStringLiteral("data:image/png;base64,not base64!"),
+      QStringLiteral("data:image/png;base64,") + QString(RemoteImages::maxDataAddress, u'A'),
+  };
+  for (const QString &address : refused) {
+    EXPECT_TRUE(RemoteImages::dataImage(address).isNull()) << address.left(30).toStdString();
+  }
+
+  // The cache draws it without a request.
+  const qsizetype before = server.requests().size();
+  RemoteImages cache(folder.filePath("cache"), clock);
+  EXPECT_FALSE(cache.image(jpeg).isNull());
+  EXPECT_FALSE(QCoro::waitFor(cache.refresh(jpeg)));
+  EXPECT_TRUE(cache.image(refused[0]).isNull());
+  EXPECT_EQ(server.requests().size(), before);
 }
 
 } // namespace companyprofilecardtest
