@@ -9,6 +9,9 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
 
+#include <QDir>
+#include <QJsonArray>
+
 namespace vto::test {
 namespace companytabtest {
 
@@ -223,6 +226,49 @@ TEST_F(CompanyTabTest, TheValueCardComesOnceTheStoreHoldsTheRecord) {
   finish(settings().load());
   ASSERT_NE(shown.valueCard(), nullptr);
   EXPECT_EQ(shown.valueCard()->field()->text(), "0") << "a record without a value";
+}
+
+TEST_F(CompanyTabTest, Pictures) {
+  signedIn();
+  serveWorkspace();
+  finish(settings().load());
+  const QJsonObject research{
+      {"site",
+       QJsonObject{{"url", "https://www.north.example/"},
+                   {"title", "North Labs"},
+                   {"headline", "Outbound that books meetings"},
+                   {"socials", QJsonArray{QJsonObject{{"network", "Twitter"},
+                                                      {"url", "https://twitter.com/north"}}}},
+                   {"blog", QJsonArray{QJsonObject{{"title", "Short e-mails win"},
+                                                   {"url", "https://north.example/blog/1"},
+                                                   {"date", "2026-02-03"},
+                                                   {"description", "What we learned."}}}}}},
+      {"ai", QJsonObject{{"summary", "North Labs runs cold e-mail for small consulting firms."},
+                         {"offer", "Done-for-you outbound"},
+                         {"themes", QJsonArray{"Deliverability", "Short e-mails"}},
+                         {"socials", QJsonArray{QJsonObject{{"network", "X"},
+                                                            {"followers", "1.2K"},
+                                                            {"activity", "Posts weekly"}}}}}}};
+  const std::pair<const char *, QJsonObject> states[] = {
+      {"company-done",
+       companyJson("done", {{"researchedAt", "2026-03-05T15:07:00Z"}, {"research", research}})},
+      {"company-running", companyJson("running")},
+  };
+  for (const auto &[name, profile] : states) {
+    server.on("GET", companyPath).json(200, profile);
+    CompanyTab &shown = open();
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      shown.resize(820, shown.sizeHint().height());
+      (void)waitUntil([] { return false; }, 50);
+      const QString file =
+          QString::fromLatin1(name) + (scheme == ColorScheme::dark ? "-dark.png" : "-light.png");
+      EXPECT_TRUE(
+          shown.grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
+    }
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+    tab.reset();
+  }
 }
 
 } // namespace companytabtest
