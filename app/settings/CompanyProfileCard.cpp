@@ -258,24 +258,32 @@ void CompanyProfileCard::save() {
       // The service researches the new website by itself: two passes pick up what it
       // changed, the second also the sidebar's logo.
       for (const auto wait : {3s, 5s}) {
-        if (!session) {
-          co_return;
-        }
-        co_await session->clock().sleep(wait, cancel);
-        if (self && self->later_) {
-          auto fetching = self->later_();
-          co_await fetching;
-        }
-        if (session && session->app()) {
-          auto refreshing = session->app()->refreshSession();
-          co_await refreshing;
-        }
+        auto passing = followUp(self, session, wait, cancel);
+        co_await passing;
       }
     }
     if (self) {
       self->setSaving(false);
     }
   });
+}
+
+QCoro::Task<> CompanyProfileCard::followUp(QPointer<CompanyProfileCard> self,
+                                           QPointer<WorkspaceSession> session,
+                                           std::chrono::seconds wait, CancelToken cancel) {
+  if (!session) {
+    co_return;
+  }
+  // A wait ended early still counts as done: the pass runs.
+  co_await session->clock().sleep(wait, cancel);
+  if (self && self->later_) {
+    auto fetching = self->later_();
+    co_await fetching;
+  }
+  if (session && session->app()) {
+    auto refreshing = session->app()->refreshSession();
+    co_await refreshing;
+  }
 }
 
 void CompanyProfileCard::setSaving(bool saving) {

@@ -2,11 +2,14 @@
 
 #include "models/company/CompanyProfile.h"
 
+#include "api/TaskHandle.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -79,6 +82,10 @@ public:
 private:
   void setupHeader(QWidget *content);
   void edited(VtoTextField *field, VtoField *box);
+  // Waits, has the tab fetch the profile again and refreshes the session.
+  static QCoro::Task<> followUp(QPointer<CompanyProfileCard> self,
+                                QPointer<WorkspaceSession> session, std::chrono::seconds wait,
+                                CancelToken cancel);
   void setSaving(bool saving);
   void setLogoBusy(bool busy);
   void setLogo(std::optional<QString> address, QString message);

@@ -138,15 +138,8 @@ void CompanyProfileCard::setLogo(std::optional<QString> address, QString message
     session->toast(message);
     if (!address) {
       // The service fetches the website's logo after answering.
-      co_await session->clock().sleep(3s, cancel);
-      if (self && self->later_) {
-        auto fetching = self->later_();
-        co_await fetching;
-      }
-      if (session && session->app()) {
-        auto refreshing = session->app()->refreshSession();
-        co_await refreshing;
-      }
+      auto passing = followUp(self, session, 3s, cancel);
+      co_await passing;
     }
     if (self) {
       self->setLogoBusy(false);
