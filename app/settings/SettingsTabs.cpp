@@ -1,6 +1,7 @@
 #include "settings/SettingsTabs.h"
 
 #include "settings/AccountTab.h"
+#include "settings/CompanyTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
@@ -33,6 +34,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::notifications,
        [](WorkspaceSession &, SettingsStore &store) -> QWidget * {
          return new NotificationsTab(&store);
+       }},
+      {SettingsTab::company,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new CompanyTab(&session, &store);
        }},
       {SettingsTab::mcp,
        [](WorkspaceSession &session, SettingsStore &) -> QWidget * {

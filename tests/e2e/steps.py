@@ -1806,6 +1806,27 @@ def settings_mcp(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Company: a research run to its end, the whole blog list and the value card")
+def settings_company(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Company", within=menu)
+    d.wait("the Company row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    research = d.wait_for("push button", "Research again")
+    d.wait('"Research again" is in place', lambda: settled(d, research))
+    d.click(research)
+    d.wait("the research is under way", lambda: not research.has(pyatspi.STATE_ENABLED))
+    d.wait("the research ends", lambda: research.has(pyatspi.STATE_ENABLED))
+    show_all = scroll_to(d, "Show all 24")
+    d.click(show_all)
+    d.wait_for(None, "Outbound notes, part 24")
+    scroll_to(d, "Save value")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Workspace and account menus ----------------------------------------------------------
 
 

@@ -295,12 +295,43 @@ std::optional<QByteArray> RemoteImages::downsample(const QByteArray &bytes) {
   return png;
 }
 
+QImage RemoteImages::dataImage(const QString &address) {
+  static const QString prefixes[] = {QStringLiteral("data:image/jpeg;base64,"),
+                                     QStringLiteral("data:image/png;base64,")};
+  if (address.size() > maxDataAddress) {
+    return {};
+  }
+  for (const QString &prefix : prefixes) {
+    if (address.startsWith(prefix)) {
+      const auto bytes =
+          QByteArray::fromBase64Encoding(QStringView(address).mid(prefix.size()).toLatin1(),
+                                         QByteArray::AbortOnBase64DecodingErrors);
+      if (!bytes) {
+        return {};
+      }
+      const std::optional<QByteArray> thumbnail = downsample(*bytes);
+      return thumbnail ? decode(*thumbnail) : QImage();
+    }
+  }
+  return {};
+}
+
 QImage RemoteImages::image(const QString &address) {
   if (const QImage *hit = memory_.object(address)) {
     return *hit;
   }
   if (absent_.contains(address)) {
     return {};
+  }
+  if (address.startsWith(QLatin1String("data:"))) {
+    // A picture the address carries itself (an uploaded logo): read here, never sent.
+    const QImage picture = dataImage(address);
+    if (picture.isNull()) {
+      absent_.insert(address);
+      return {};
+    }
+    memory_.insert(address, new QImage(picture), picture.sizeInBytes());
+    return picture;
   }
   QFile file(filePath(address));
   if (!file.open(QIODevice::ReadOnly)) {

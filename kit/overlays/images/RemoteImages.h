@@ -71,7 +71,8 @@ public:
   // The user's cache folder + "/images".
   static QString defaultFolder();
 
-  // From memory, else from the disk file; a null image when there is none. Never the network.
+  // From memory, else from the disk file (a data address from itself); a null image when there
+  // is none. Never the network.
   QImage image(const QString &address);
   // Checks the address on the network, unless it was checked successfully within the hour.
   // True exactly when a new picture was stored (the memory copy is dropped, so the next
@@ -91,6 +92,11 @@ public:
   const QString &folder() const { return folder_; }
   // The address parsed for fetching: http or https with a host; nothing otherwise.
   static std::optional<QUrl> fetchable(const QString &address);
+  // The longest data address read, in characters.
+  static constexpr qsizetype maxDataAddress = 1024 * 1024;
+  // The picture of a "data:image/jpeg;base64," or "data:image/png;base64," address of at most
+  // `maxDataAddress` characters, decoded here; nothing for any other address.
+  static QImage dataImage(const QString &address);
   // A PNG of the picture with orientation applied, at most 256 pixels on the longer side;
   // nothing when the bytes don't decode.
   static std::optional<QByteArray> downsample(const QByteArray &bytes);

@@ -190,6 +190,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupAgent();
   setupDrafts();
   setupSettings();
+  setupCompany();
   setupRampup();
   setupInboxSetup();
   setupGoogleWorkspace();
@@ -1456,6 +1457,54 @@ void SeededService::setupDrafts() {
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }
 
+// --- Company ---------------------------------------------------------------------------------
+
+void SeededService::setupCompany() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const auto companyOf = [this](const Call &call) -> SeededCompany & {
+    return companies_[call.workspace->slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"company"},
+       read,
+       [companyOf](Call &call) { return json(200, companyOf(call).read().toJson()); }},
+      {"PATCH",
+       {"company"},
+       write,
+       [companyOf](Call &call) {
+         const QString website = call.body.value(QLatin1String("website")).toString();
+         if (!website.contains(u'.')) {
+           return problem(422, QStringLiteral("website_invalid"),
+                          QStringLiteral("That doesn\u2019t look like a website"),
+                          QStringLiteral("Enter a domain such as acme.com."));
+         }
+         if (call.body.value(QLatin1String("icp")).toString().trimmed().size() < 3) {
+           return problem(422, QStringLiteral("icp_required"),
+                          QStringLiteral("Describe your ideal customer"),
+                          QStringLiteral("One line is enough."));
+         }
+         return json(200, companyOf(call).update(call.body).toJson());
+       }},
+      {"PUT",
+       {"company", "logo"},
+       write,
+       [companyOf](Call &call) {
+         const QJsonValue logo = call.body.value(QLatin1String("logoUrl"));
+         return json(200,
+                     companyOf(call)
+                         .setLogo(logo.isString() ? std::optional(logo.toString()) : std::nullopt)
+                         .toJson());
+       }},
+      {"POST",
+       {"company", "research"},
+       read,
+       [companyOf](Call &call) { return json(200, companyOf(call).startResearch().toJson()); }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
 // --- Settings --------------------------------------------------------------------------------
 
 void SeededService::setupSettings() {
@@ -1492,6 +1541,10 @@ void SeededService::setupSettings() {
          }
          if (call.body.contains(QLatin1String("name"))) {
            call.workspace->name = name;
+         }
+         if (call.body.contains(QLatin1String("opportunityValue"))) {
+           settings.opportunityValue =
+               call.body.value(QLatin1String("opportunityValue")).toInteger();
          }
          ++settings.version;
          return json(200, settings.detail(*call.workspace).toJson());

@@ -2,6 +2,7 @@
 
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
+#include "e2e/service/SeededCompany.h"
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededInboxSetup.h"
@@ -93,6 +94,8 @@ private:
   void setupLeadResults();
   // The settings page: the workspace record, members, invites and notification preferences.
   void setupSettings();
+  // The Company tab: the profile, its research, its logo.
+  void setupCompany();
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
   void setupRampupChanges();
@@ -115,6 +118,7 @@ private:
   QMap<QString, SeededAgent> agents_;
   QMap<QString, SeededDrafts> drafts_;
   QMap<QString, SeededSettings> settings_;
+  QMap<QString, SeededCompany> companies_;
   QMap<QString, SeededRampup> rampups_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;

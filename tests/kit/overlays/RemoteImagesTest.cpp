@@ -150,9 +150,10 @@ const AnswerCase answerCases[] = {
      0,
      FileAfter::none,
      false},
+    // PNG and JPEG data addresses are read from themselves; any other is never an image.
     {"DataAddress",
      [](const TestServer &) {
-       return QString::fromLatin1("data:image/png;base64," + blue.toBase64());
+       return QString::fromLatin1("data:image/gif;base64," + blue.toBase64());
      },
      {},
      std::nullopt,

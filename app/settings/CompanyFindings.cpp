@@ -1,0 +1,381 @@
+#include "settings/CompanyFindings.h"
+
+#include "settings/CompanyFindingsRules.h"
+
+#include "design/controls/ControlHooks.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoCard.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/Tokens.h"
+#include "design/foundation/VtoType.h"
+#include "overlays/images/ExternalLink.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace vto {
+
+namespace {
+
+constexpr double findingsPadding = 24;
+constexpr int findingsCardSpacing = 20;
+constexpr int findingsLabelWidth = 130;
+
+bool findingsPresent(const std::optional<QString> &text) {
+  return text && !text->isEmpty();
+}
+
+bool findingsPresent(const std::optional<QList<QString>> &list) {
+  return list && !list->isEmpty();
+}
+
+QWidget *findingsColumn(int spacing, QVBoxLayout **layout = nullptr) {
+  auto *content = new QWidget;
+  auto *column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(spacing);
+  if (layout != nullptr) {
+    *layout = column;
+  }
+  return content;
+}
+
+TextBlock *findingsText(const QString &text, const ThemedColor &color,
+                        const TypeSpec &type = Tokens::Typography::small) {
+  return new TextBlock(text, vtoText(type, color), true, Qt::AlignLeft | Qt::AlignTop);
+}
+
+// A link for an address the opener takes; plain small text for anything else.
+QWidget *findingsLinkOrText(const QString &label, const std::optional<QString> &target) {
+  if (const std::optional<QUrl> url = CompanyFindingsRules::linkTarget(target)) {
+    return new CompanyLink(label, *url);
+  }
+  return findingsText(label, Palette::textPrimary);
+}
+
+QHBoxLayout *findingsRow(int spacing) {
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(spacing);
+  return row;
+}
+
+QHBoxLayout *findingsLabelled(const QString &label, QWidget *value) {
+  QHBoxLayout *row = findingsRow(12);
+  TextBlock *name = findingsText(label, Palette::textMuted);
+  name->setFixedWidth(findingsLabelWidth);
+  row->addWidget(name, 0, Qt::AlignTop);
+  row->addWidget(value, 1, Qt::AlignTop);
+  return row;
+}
+
+QHBoxLayout *findingsLabelRow(const QString &label, const QString &value) {
+  return findingsLabelled(label, findingsText(value, Palette::textPrimary));
+}
+
+} // namespace
+
+CompanyLink::CompanyLink(const QString &label, QUrl target, QWidget *parent)
+    : QWidget(parent), target_(std::move(target)) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  text_ = findingsText(label, Palette::brand);
+  text_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(text_);
+  setFocusPolicy(Qt::TabFocus);
+  setAccessibleName(label);
+  applyPointer(this, VtoCursor::link);
+}
+
+QString CompanyLink::label() const {
+  return text_->text();
+}
+
+bool CompanyLink::open() const {
+  return openExternalLink(target_);
+}
+
+int CompanyLink::heightForWidth(int width) const {
+  return text_->heightForWidth(width);
+}
+
+QSize CompanyLink::sizeHint() const {
+  return text_->sizeHint();
+}
+
+QSize CompanyLink::minimumSizeHint() const {
+  return text_->minimumSizeHint();
+}
+
+void CompanyLink::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    open();
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CompanyLink::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+      event->key() == Qt::Key_Space) {
+    open();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+CompanyFindings::CompanyFindings(QWidget *parent) : QWidget(parent) {
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(findingsCardSpacing);
+  hide();
+}
+
+CompanyFindings::~CompanyFindings() = default;
+
+void CompanyFindings::setCompany(const CompanyProfile &company) {
+  if (shown_ && research_ == company.research) {
+    return;
+  }
+  shown_ = true;
+  research_ = company.research;
+  rebuild();
+}
+
+void CompanyFindings::showAllArticles() {
+  if (!allArticles_) {
+    allArticles_ = true;
+    rebuild();
+  }
+}
+
+QList<VtoCard *> CompanyFindings::cards() const {
+  return findChildren<VtoCard *>(Qt::FindDirectChildrenOnly);
+}
+
+VtoCard *CompanyFindings::card(const QString &titlePrefix) const {
+  for (VtoCard *card : cards()) {
+    const TextBlock *title = card->findChild<TextBlock *>();
+    if (title != nullptr && title->text().startsWith(titlePrefix)) {
+      return card;
+    }
+  }
+  return nullptr;
+}
+
+VtoCard *CompanyFindings::addCard(const QString &title, QWidget *content) {
+  auto *card = new VtoCard(title, std::nullopt, false, findingsPadding, content, this);
+  column_->addWidget(card);
+  return card;
+}
+
+void CompanyFindings::rebuild() {
+  showAll_ = nullptr;
+  for (VtoCard *card : cards()) {
+    delete card;
+  }
+  const bool hasSite = research_ && research_->site;
+  setVisible(hasSite);
+  if (!hasSite) {
+    return;
+  }
+  const CompanyProfile::Site &site = *research_->site;
+  const std::optional<CompanyProfile::AI> &ai = research_->ai;
+  if (ai) {
+    addSummaryCard(*ai);
+    addBulletCard(QStringLiteral("Marketing angles"), ai->marketing);
+  }
+  addSocialsCard(*research_);
+  addBlogCard(site);
+  if (ai) {
+    addBulletCard(QStringLiteral("Recurring themes"), ai->themes);
+    addBulletCard(QStringLiteral("Proof"), ai->proof);
+  }
+  addWebsiteCard(site);
+  if (ai && findingsPresent(ai->sources)) {
+    addSourcesCard(*ai->sources);
+  }
+}
+
+void CompanyFindings::addSummaryCard(const CompanyProfile::AI &ai) {
+  const std::pair<QString, std::optional<QString>> facts[] = {
+      {QStringLiteral("What they sell"), ai.offer},
+      {QStringLiteral("Who they sell to"), ai.icp},
+      {QStringLiteral("Positioning"), ai.positioning},
+      {QStringLiteral("Tone of voice"), ai.voice},
+  };
+  bool anyFact = false;
+  for (const auto &fact : facts) {
+    anyFact = anyFact || findingsPresent(fact.second);
+  }
+  if (!findingsPresent(ai.summary) && !anyFact) {
+    return;
+  }
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(12, &column);
+  if (findingsPresent(ai.summary)) {
+    column->addWidget(findingsText(*ai.summary, Palette::textPrimary, Tokens::Typography::body));
+  }
+  for (const auto &fact : facts) {
+    if (findingsPresent(fact.second)) {
+      column->addLayout(findingsLabelRow(fact.first, *fact.second));
+    }
+  }
+  addCard(QStringLiteral("Company summary"), content);
+}
+
+void CompanyFindings::addBulletCard(const QString &title,
+                                    const std::optional<QList<QString>> &items) {
+  if (!findingsPresent(items)) {
+    return;
+  }
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(8, &column);
+  for (const QString &item : *items) {
+    QHBoxLayout *row = findingsRow(8);
+    row->addWidget(new TextBlock(QStringLiteral("\u2022"),
+                                 vtoText(Tokens::Typography::small, Palette::textHint), false,
+                                 Qt::AlignLeft | Qt::AlignTop),
+                   0, Qt::AlignTop);
+    row->addWidget(findingsText(item, Palette::textPrimary), 1, Qt::AlignTop);
+    column->addLayout(row);
+  }
+  addCard(title, content);
+}
+
+void CompanyFindings::addSocialsCard(const CompanyProfile::Research &research) {
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(16, &column);
+  const QList<CompanyProfile::Social> socials = CompanyFindingsRules::mergedSocials(research);
+  if (socials.isEmpty()) {
+    column->addWidget(
+        findingsText(QStringLiteral("No social profiles found yet."), Palette::textMuted));
+  }
+  for (const CompanyProfile::Social &social : socials) {
+    auto *block = new QVBoxLayout;
+    block->setSpacing(4);
+    QHBoxLayout *head = findingsRow(8);
+    head->addWidget(new TextBlock(social.network.value_or(QString()),
+                                  vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
+                                  false, Qt::AlignLeft | Qt::AlignVCenter),
+                    0, Qt::AlignVCenter);
+    if (findingsPresent(social.url)) {
+      head->addWidget(
+          findingsLinkOrText(CompanyFindingsRules::shortAddress(*social.url), social.url), 0,
+          Qt::AlignVCenter);
+    }
+    if (findingsPresent(social.followers)) {
+      head->addWidget(
+          findingsText(*social.followers + QStringLiteral(" followers"), Palette::textMuted), 0,
+          Qt::AlignVCenter);
+    }
+    head->addStretch(1);
+    block->addLayout(head);
+    if (findingsPresent(social.activity)) {
+      block->addWidget(findingsText(*social.activity, Palette::textSecondary));
+    }
+    for (const CompanyProfile::Post &post :
+         social.recentPosts.value_or(QList<CompanyProfile::Post>())) {
+      QHBoxLayout *row = findingsRow(4);
+      if (const std::optional<QString> date = CompanyFindingsRules::dateText(post.date)) {
+        row->addWidget(findingsText(*date + QStringLiteral(" \u00b7"), Palette::textMuted), 0,
+                       Qt::AlignTop);
+      }
+      row->addWidget(findingsLinkOrText(post.summary.value_or(QString()), post.url), 1,
+                     Qt::AlignTop);
+      block->addLayout(row);
+    }
+    column->addLayout(block);
+  }
+  addCard(QStringLiteral("Social profiles"), content);
+}
+
+void CompanyFindings::addBlogCard(const CompanyProfile::Site &site) {
+  const QList<CompanyProfile::Article> articles =
+      site.blog.value_or(QList<CompanyProfile::Article>());
+  const qsizetype count = articles.size();
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(12, &column);
+  if (count == 0) {
+    column->addWidget(
+        findingsText(QStringLiteral("No blog articles found on the website."), Palette::textMuted));
+  }
+  const qsizetype shown = allArticles_ || count <= firstArticles ? count : firstArticles;
+  for (qsizetype i = 0; i < shown; ++i) {
+    const CompanyProfile::Article &article = articles.at(i);
+    auto *block = new QVBoxLayout;
+    block->setSpacing(2);
+    QHBoxLayout *head = findingsRow(8);
+    head->addWidget(findingsLinkOrText(article.title.value_or(QString()), article.url), 0,
+                    Qt::AlignVCenter);
+    if (const std::optional<QString> date = CompanyFindingsRules::dateText(article.date)) {
+      head->addWidget(findingsText(*date, Palette::textMuted), 0, Qt::AlignVCenter);
+    }
+    head->addStretch(1);
+    block->addLayout(head);
+    if (findingsPresent(article.description)) {
+      block->addWidget(findingsText(*article.description, Palette::textSecondary));
+    }
+    column->addLayout(block);
+  }
+  if (shown < count) {
+    showAll_ = new VtoButton(QStringLiteral("Show all ") + QString::number(count), std::nullopt,
+                             ButtonVariant::secondary, ButtonSize::sm);
+    auto *row = findingsRow(0);
+    row->addWidget(showAll_);
+    row->addStretch(1);
+    column->addLayout(row);
+    connect(showAll_, &VtoButton::clicked, this, &CompanyFindings::showAllArticles,
+            Qt::QueuedConnection);
+  }
+  addCard(count == 0
+              ? QStringLiteral("Blog articles")
+              : QStringLiteral("Blog articles (") + QString::number(count) + QStringLiteral(")"),
+          content);
+}
+
+void CompanyFindings::addWebsiteCard(const CompanyProfile::Site &site) {
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(12, &column);
+  if (site.url) {
+    column->addLayout(findingsLabelled(
+        QStringLiteral("Address"),
+        findingsLinkOrText(CompanyFindingsRules::shortAddress(*site.url), site.url)));
+  }
+  if (findingsPresent(site.title)) {
+    column->addLayout(findingsLabelRow(QStringLiteral("Title"), *site.title));
+  }
+  if (findingsPresent(site.headline)) {
+    column->addLayout(findingsLabelRow(QStringLiteral("Headline"), *site.headline));
+  }
+  if (findingsPresent(site.description)) {
+    column->addLayout(findingsLabelRow(QStringLiteral("Description"), *site.description));
+  }
+  for (const CompanyProfile::Page &page : site.pages.value_or(QList<CompanyProfile::Page>())) {
+    auto *block = new QVBoxLayout;
+    block->setSpacing(2);
+    const bool ownTitle =
+        findingsPresent(page.title) && (!findingsPresent(site.title) || *page.title != *site.title);
+    const QString label =
+        ownTitle ? *page.title : CompanyFindingsRules::shortAddress(page.url.value_or(QString()));
+    block->addWidget(findingsLinkOrText(label, page.url));
+    if (findingsPresent(page.description)) {
+      block->addWidget(findingsText(*page.description, Palette::textSecondary));
+    }
+    column->addLayout(block);
+  }
+  addCard(QStringLiteral("Website"), content);
+}
+
+void CompanyFindings::addSourcesCard(const QList<QString> &sources) {
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(4, &column);
+  for (const QString &source : sources) {
+    column->addWidget(findingsLinkOrText(CompanyFindingsRules::shortAddress(source), source));
+  }
+  addCard(QStringLiteral("Sources"), content);
+}
+
+} // namespace vto

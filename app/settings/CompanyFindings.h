@@ -1,0 +1,88 @@
+#pragma once
+
+#include "models/company/CompanyProfile.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace vto {
+
+class TextBlock;
+class VtoButton;
+class VtoCard;
+
+// A label that opens its address in the browser through the kit's opener, with the link
+// pointer over it. Made only for addresses `CompanyFindingsRules::linkTarget` takes.
+class CompanyLink final : public QWidget {
+  Q_OBJECT
+
+public:
+  CompanyLink(const QString &label, QUrl target, QWidget *parent = nullptr);
+
+  QString label() const;
+  const QUrl &target() const { return target_; }
+  // Opens the target; what the opener answered.
+  bool open() const;
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  TextBlock *text_;
+  QUrl target_;
+};
+
+// What the service's research found, as read-only cards: the AI's summary and facts, its
+// marketing angles, themes and proof, the social profiles of the site merged with the AI's,
+// the blog articles (the first 20 until "Show all"), the website and its pages, and the
+// sources. Nothing shows without a site record. Every text is the service's and shows as
+// plain text.
+class CompanyFindings final : public QWidget {
+  Q_OBJECT
+
+public:
+  static constexpr int firstArticles = 20;
+
+  explicit CompanyFindings(QWidget *parent = nullptr);
+  ~CompanyFindings() override;
+
+  // Rebuilds the cards when the research differs from the one shown.
+  void setCompany(const CompanyProfile &company);
+  bool allArticles() const { return allArticles_; }
+  void showAllArticles();
+
+  // The cards shown, in order.
+  QList<VtoCard *> cards() const;
+  VtoCard *card(const QString &titlePrefix) const;
+  // None unless some articles are held back.
+  VtoButton *showAllButton() const { return showAll_; }
+
+private:
+  void rebuild();
+  void addSummaryCard(const CompanyProfile::AI &ai);
+  void addBulletCard(const QString &title, const std::optional<QList<QString>> &items);
+  void addSocialsCard(const CompanyProfile::Research &research);
+  void addBlogCard(const CompanyProfile::Site &site);
+  void addWebsiteCard(const CompanyProfile::Site &site);
+  void addSourcesCard(const QList<QString> &sources);
+  VtoCard *addCard(const QString &title, QWidget *content);
+
+  std::optional<CompanyProfile::Research> research_;
+  bool shown_ = false;
+  bool allArticles_ = false;
+  QVBoxLayout *column_ = nullptr;
+  VtoButton *showAll_ = nullptr;
+};
+
+} // namespace vto

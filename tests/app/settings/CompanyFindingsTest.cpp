@@ -1,0 +1,282 @@
+#include "CompanyFixture.h"
+
+#include "settings/CompanyFindings.h"
+#include "settings/CompanyFindingsRules.h"
+
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoCard.h"
+#include "overlays/images/ExternalLink.h"
+
+namespace vto::test {
+namespace companyfindingstest {
+
+using Social = CompanyProfile::Social;
+using Link = CompanyProfile::Link;
+
+class CompanyFindingsTest : public CompanyFixture {
+protected:
+  void SetUp() override {
+    CompanyFixture::SetUp();
+    ExternalLink::setOpener([this](const QUrl &url) {
+      opened << url;
+      return true;
+    });
+  }
+  void TearDown() override {
+    view.reset();
+    ExternalLink::setOpener({});
+    CompanyFixture::TearDown();
+  }
+
+  CompanyFindings &show(const std::optional<CompanyProfile::Research> &research) {
+    CompanyProfile profile;
+    profile.name = QStringLiteral("North Labs");
+    profile.research = research;
+    view = std::make_unique<CompanyFindings>();
+    view->resize(800, 2000);
+    view->setCompany(profile);
+    return *view;
+  }
+
+  static QStringList titles(const CompanyFindings &findings) {
+    QStringList out;
+    for (const VtoCard *card : findings.cards()) {
+      out << card->findChild<TextBlock *>()->text();
+    }
+    return out;
+  }
+
+  static QStringList texts(const QWidget *widget) {
+    QStringList out;
+    for (const TextBlock *block : widget->findChildren<TextBlock *>()) {
+      out << block->text();
+    }
+    return out;
+  }
+
+  static Link link(const QString &network, const QString &url) { return {network, url}; }
+  static Social social(const QString &network, std::optional<QString> url,
+                       std::optional<QString> followers = std::nullopt) {
+    Social s;
+    s.network = network;
+    s.url = std::move(url);
+    s.followers = std::move(followers);
+    return s;
+  }
+  static CompanyProfile::Research research(QList<Link> links, QList<Social> socials) {
+    CompanyProfile::Research r;
+    r.site = CompanyProfile::Site{};
+    r.site->socials = std::move(links);
+    r.ai = CompanyProfile::AI{};
+    r.ai->socials = std::move(socials);
+    return r;
+  }
+
+  std::unique_ptr<CompanyFindings> view;
+  QList<QUrl> opened;
+};
+
+TEST_F(CompanyFindingsTest, NetworkAndAddressKeys) {
+  using namespace CompanyFindingsRules;
+  const std::pair<std::optional<QString>, QString> networks[] = {
+      {QStringLiteral("Twitter"), "x"},
+      {QStringLiteral("X"), "x"},
+      {QStringLiteral("x (Twitter)"), "x"},
+      {QStringLiteral("twitter/x"), "x"},
+      {QStringLiteral("LinkedIn Company"), "linkedin"},
+      {std::nullopt, ""},
+  };
+  for (const auto &[name, key] : networks) {
+    EXPECT_EQ(networkKey(name), key) << name.value_or("none").toStdString();
+  }
+  const std::pair<QString, QString> same[] = {
+      {"https://A.com/North", "https://a.com/north"},
+      {"http://a.com/x", "https://a.com/x"},
+      {"https://www.a.com/x", "a.com/x"},
+      {"https://m.a.com/x", "https://a.com/x"},
+      {"https://a.com/x?utm=1", "https://a.com/x"},
+      {"https://a.com/x#top", "https://a.com/x"},
+      {"https://a.com/x/", "https://a.com/x"},
+      {"", ""},
+  };
+  for (const auto &[a, b] : same) {
+    EXPECT_EQ(addressKey(a), addressKey(b)) << a.toStdString() << " ~ " << b.toStdString();
+  }
+  EXPECT_EQ(addressKey(std::nullopt), addressKey(QString()));
+  const std::pair<QString, QString> apart[] = {
+      {"https://a.com/x", "https://a.com/y"},
+      {"https://a.com/x//", "https://a.com/x"},
+      {"ftp://a.com/x", "https://a.com/x"},
+      {"https://blog.a.com", "https://a.com"},
+  };
+  for (const auto &[a, b] : apart) {
+    EXPECT_NE(addressKey(a), addressKey(b)) << a.toStdString() << " ~ " << b.toStdString();
+  }
+  EXPECT_EQ(shortAddress("https://www.a.com/"), "a.com");
+  EXPECT_EQ(shortAddress("HTTPS://a.com/"), "HTTPS://a.com");
+  EXPECT_EQ(shortAddress("a.com/"), "a.com");
+}
+
+TEST_F(CompanyFindingsTest, SocialProfilesMerge) {
+  using namespace CompanyFindingsRules;
+  {
+    SCOPED_TRACE("one network on each side, addresses apart");
+    const auto merged = mergedSocials(research({link("Twitter", "https://twitter.com/north")},
+                                               {social("X", "https://x.com/northlabs", "1.2K")}));
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].network, "Twitter");
+    EXPECT_EQ(merged[0].url, "https://twitter.com/north");
+    EXPECT_EQ(merged[0].followers, "1.2K");
+  }
+  {
+    SCOPED_TRACE("two site links of one network");
+    const auto merged = mergedSocials(research(
+        {link("LinkedIn", "https://linkedin.com/a"), link("LinkedIn", "https://linkedin.com/b")},
+        {social("LinkedIn", "https://linkedin.com/c", "5")}));
+    ASSERT_EQ(merged.size(), 3);
+    EXPECT_EQ(merged[2].url, "https://linkedin.com/c");
+    EXPECT_FALSE(merged[0].followers);
+  }
+  {
+    SCOPED_TRACE("the address matches across network names");
+    const auto merged =
+        mergedSocials(research({link("Instagram", "https://instagram.com/north")},
+                               {social("IG", "https://www.instagram.com/north/?hl=en", "80")}));
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].followers, "80");
+    EXPECT_EQ(merged[0].network, "Instagram");
+  }
+  {
+    SCOPED_TRACE("two AI profiles of one network and no site link");
+    Social second = social("YouTube", std::nullopt, "9K");
+    second.activity = QStringLiteral("Weekly videos");
+    const auto merged = mergedSocials(
+        research({}, {social("YouTube", "https://youtube.com/@north", "1K"), second}));
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].url, "https://youtube.com/@north") << "the first's address stays";
+    EXPECT_EQ(merged[0].followers, "9K");
+    EXPECT_EQ(merged[0].activity, "Weekly videos");
+  }
+}
+
+TEST_F(CompanyFindingsTest, DatesAndLinkTargets) {
+  using namespace CompanyFindingsRules;
+  EXPECT_EQ(dateText(QStringLiteral("2024-03-05")), "Mar 5, 2024");
+  EXPECT_EQ(dateText(QStringLiteral("2024-03-05T10:00:00Z")), "Mar 5, 2024");
+  EXPECT_EQ(dateText(QStringLiteral("last week")), "last week");
+  EXPECT_EQ(dateText(QString()), std::nullopt);
+  EXPECT_EQ(dateText(std::nullopt), std::nullopt);
+  Format::setEnvironment({QLocale(QStringLiteral("en_GB")), QTimeZone::utc(), {}});
+  EXPECT_EQ(dateText(QStringLiteral("2024-03-05")), "5 Mar 2024");
+
+  EXPECT_TRUE(linkTarget(QStringLiteral("HTTPS://A.COM")));
+  EXPECT_TRUE(linkTarget(QStringLiteral("http://a.com/x?y=1")));
+  for (const char *plain : {"a.com/", "javascript:alert(1)", "file:///etc/passwd",
+                            "https://a.com/x y", "https://", ""}) {
+    EXPECT_FALSE(linkTarget(QString::fromLatin1(plain))) << plain;
+  }
+  EXPECT_FALSE(linkTarget(std::nullopt));
+}
+
+TEST_F(CompanyFindingsTest, NothingWithoutASiteAndThreeCardsWithoutTheAI) {
+  EXPECT_TRUE(show(std::nullopt).cards().isEmpty());
+  EXPECT_FALSE(view->isVisibleTo(view.get()) && view->isVisible());
+  CompanyProfile::Research aiOnly;
+  aiOnly.ai = CompanyProfile::AI{};
+  aiOnly.ai->summary = QStringLiteral("They sell boats");
+  EXPECT_TRUE(show(aiOnly).cards().isEmpty());
+
+  CompanyProfile::Research siteOnly;
+  siteOnly.site = CompanyProfile::Site{};
+  siteOnly.site->url = QStringLiteral("https://www.north.example/");
+  EXPECT_EQ(titles(show(siteOnly)), (QStringList{"Social profiles", "Blog articles", "Website"}));
+  EXPECT_TRUE(texts(view.get()).contains("No social profiles found yet."));
+  EXPECT_TRUE(texts(view.get()).contains("No blog articles found on the website."));
+}
+
+TEST_F(CompanyFindingsTest, EveryCardInItsOrder) {
+  CompanyProfile::Research full = research({link("Twitter", "https://twitter.com/north")},
+                                           {social("X", "https://x.com/n", "1.2K")});
+  full.site->title = QStringLiteral("North Labs");
+  full.site->url = QStringLiteral("https://north.example");
+  full.site->pages = QList<CompanyProfile::Page>{
+      {QStringLiteral("https://north.example/about/"), QStringLiteral("North Labs"), {}},
+      {QStringLiteral("https://north.example/team"), QStringLiteral("<b>Hi</b><img src=x>"),
+       QStringLiteral("Who we are")}};
+  CompanyProfile::Post post;
+  post.summary = QStringLiteral("We shipped");
+  post.url = QStringLiteral("javascript:alert(1)");
+  (*full.ai->socials)[0].recentPosts = QList<CompanyProfile::Post>{post};
+  full.ai->positioning = QStringLiteral("Premium");
+  full.ai->themes = QList<QString>{"Speed", "Speed"};
+  full.ai->sources = QList<QString>{"https://www.north.example/", "north.example/blog/"};
+  CompanyFindings &shown = show(full);
+  EXPECT_EQ(titles(shown), (QStringList{"Company summary", "Social profiles", "Blog articles",
+                                        "Recurring themes", "Website", "Sources"}));
+  const QStringList all = texts(&shown);
+  EXPECT_TRUE(all.contains("Positioning"));
+  EXPECT_TRUE(all.contains("1.2K followers"));
+  EXPECT_EQ(all.count("Speed"), 2) << "duplicates kept";
+  EXPECT_TRUE(all.contains("<b>Hi</b><img src=x>")) << "markup shows as typed";
+  EXPECT_TRUE(all.contains("north.example/about")) << "a page titled like the site";
+  EXPECT_FALSE(all.contains("We shipped \u00b7")) << "no date, no dot";
+
+  QStringList links;
+  for (const CompanyLink *link : shown.findChildren<CompanyLink *>()) {
+    links << link->label();
+  }
+  EXPECT_TRUE(links.contains("twitter.com/north"));
+  EXPECT_TRUE(links.contains("north.example")) << "the first source";
+  EXPECT_FALSE(links.contains("north.example/blog")) << "a source without scheme is text";
+  EXPECT_FALSE(links.contains("We shipped")) << "a javascript: target never links";
+  EXPECT_TRUE(all.contains("We shipped"));
+  EXPECT_TRUE(all.contains("north.example/blog"));
+
+  CompanyLink *first = shown.findChildren<CompanyLink *>().first();
+  QTest::mouseClick(first, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.first(), first->target());
+}
+
+TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
+  for (const int n : {21, 20}) {
+    SCOPED_TRACE(n);
+    CompanyProfile::Research r;
+    r.site = CompanyProfile::Site{};
+    QList<CompanyProfile::Article> blog;
+    for (int i = 0; i < n; ++i) {
+      CompanyProfile::Article article;
+      article.title = QStringLiteral("Post %1").arg(i + 1);
+      article.url = QStringLiteral("https://north.example/p/%1").arg(i + 1);
+      article.date = QStringLiteral("2024-03-05");
+      blog << article;
+    }
+    r.site->blog = blog;
+    CompanyFindings &shown = show(r);
+    VtoCard *card = shown.card(QStringLiteral("Blog articles"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<TextBlock *>()->text(), QStringLiteral("Blog articles (%1)").arg(n));
+    EXPECT_EQ(card->findChildren<CompanyLink *>().size(), std::min(n, 20));
+    if (n == 20) {
+      EXPECT_EQ(shown.showAllButton(), nullptr);
+      continue;
+    }
+    ASSERT_NE(shown.showAllButton(), nullptr);
+    EXPECT_EQ(shown.showAllButton()->title(), "Show all 21");
+    shown.showAllButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return shown.allArticles(); }));
+    card = shown.card(QStringLiteral("Blog articles"));
+    EXPECT_EQ(card->findChildren<CompanyLink *>().size(), 21);
+    EXPECT_EQ(shown.showAllButton(), nullptr);
+    // A newer profile keeps the whole list open.
+    CompanyProfile newer;
+    newer.research = r;
+    newer.research->site->title = QStringLiteral("North");
+    shown.setCompany(newer);
+    EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(),
+              21);
+  }
+}
+
+} // namespace companyfindingstest
+} // namespace vto::test
