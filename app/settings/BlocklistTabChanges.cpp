@@ -1,0 +1,285 @@
+// The Blocklist tab's changes: adding entries, taking entries off (to Archived, with Undo),
+// restoring them and deleting them for good. Each runs in the settings store, so that it ends after
+// the tab has gone; it touches the tab only while the tab is there.
+#include "settings/BlocklistTab.h"
+
+#include "settings/SettingsChanges.h"
+#include "settings/SettingsStore.h"
+
+#include "core/WorkspaceSession.h"
+
+#include "api/Format.h"
+#include "design/controls/VtoTextArea.h"
+#include "models/settings/RequestsSettings.h"
+#include "models/workspace/RequestsWorkspace.h"
+#include "models/workspace/WorkspaceDetail.h"
+
+namespace vto {
+
+namespace {
+
+bool blocklistSensitive(const BlockEntry &entry) {
+  return entry.reason == QLatin1String("unsubscribe") || entry.reason == QLatin1String("complaint");
+}
+
+// Reloads the tab's first page while the tab is there.
+QCoro::Task<> blocklistReload(QPointer<BlocklistTab> tab) {
+  if (tab) {
+    auto loading = tab->loadFirstPage();
+    co_await loading;
+  }
+}
+
+// Asks before taking off people who asked not to be e-mailed; true when there is nobody such
+// or the user said yes.
+QCoro::Task<bool> blocklistAskTakeOff(QPointer<WorkspaceSession> session,
+                                      QList<BlockEntry> entries) {
+  const auto sensitive = std::count_if(entries.cbegin(), entries.cend(), blocklistSensitive);
+  if (sensitive == 0) {
+    co_return true;
+  }
+  if (!session) {
+    co_return false;
+  }
+  QString title;
+  QString body;
+  if (entries.size() == 1) {
+    title = QStringLiteral("Take ") + entries.first().value + QStringLiteral(" off the blocklist?");
+    body = QStringLiteral("They asked not to be emailed. Only do this if they asked to hear from "
+                          "you again.");
+  } else {
+    title = QStringLiteral("Take ") + Format::num(entries.size()) +
+            QStringLiteral(" entries off the blocklist?");
+    body = Format::num(sensitive) +
+           QStringLiteral(" of them asked not to be emailed. Only do this if they asked to hear "
+                          "from you again.");
+  }
+  auto asking = session->confirm(title, body, QStringLiteral("Take off"), ButtonVariant::danger);
+  co_return co_await asking;
+}
+
+QCoro::Task<> blocklistRestore(QPointer<WorkspaceSession> session, QPointer<BlocklistTab> tab,
+                               QList<QString> ids, bool quiet, CancelToken cancel) {
+  if (!session) {
+    co_return;
+  }
+  auto sending = session->send(Requests::restoreSuppressions(ids), std::move(cancel));
+  const auto answer = co_await sending;
+  if (!session) {
+    co_return;
+  }
+  if (!answer) {
+    session->report(APIError::wrap(answer.error()));
+    co_return;
+  }
+  auto reloading = blocklistReload(tab);
+  co_await reloading;
+  if (quiet || !session) {
+    co_return;
+  }
+  session->toast(answer->restored == 1 && ids.size() == 1
+                     ? QStringLiteral("Back on the blocklist")
+                     : Format::num(answer->restored + answer->already) +
+                           QStringLiteral(" back on the blocklist"));
+}
+
+} // namespace
+
+void BlocklistTab::addEntries(const QString &text) {
+  if (text.trimmed().isEmpty()) {
+    addError_ = QStringLiteral("Paste at least one email or domain.");
+    syncAdd();
+    return;
+  }
+  if (store_.isNull() || session_.isNull()) {
+    return;
+  }
+  adding_ = true;
+  addError_.reset();
+  syncAdd();
+  QPointer<BlocklistTab> self(this);
+  QPointer<WorkspaceSession> session = session_;
+  store_->run([self, session, text](CancelToken cancel) -> QCoro::Task<> {
+    if (!session) {
+      co_return;
+    }
+    auto sending = session->send(Requests::addSuppressions(text), std::move(cancel));
+    const auto answer = co_await sending;
+    if (!answer) {
+      if (self) {
+        const APIError error = APIError::wrap(answer.error());
+        if (!error.isCancelled()) {
+          self->addError_ = error.userMessage();
+        }
+        self->adding_ = false;
+        self->syncAdd();
+      }
+      co_return;
+    }
+    if (self && self->addText_ != nullptr) {
+      self->addText_->setText(QString());
+    }
+    auto reloading = blocklistReload(self);
+    co_await reloading;
+    if (session) {
+      QString said = Format::num(answer->added) + QStringLiteral(" added to the blocklist");
+      if (answer->skipped > 0) {
+        said += QStringLiteral(", ") + Format::num(answer->skipped) +
+                QStringLiteral(" skipped (already on it or not valid)");
+      }
+      session->toast(said);
+    }
+    if (self) {
+      self->adding_ = false;
+      self->syncAdd();
+    }
+  });
+}
+
+void BlocklistTab::setUnsubscribes(bool on, const WorkspaceDetail &workspace) {
+  if (store_.isNull() || session_.isNull() || savingSwitch_) {
+    return;
+  }
+  savingSwitch_ = true;
+  syncSwitch();
+  QPointer<BlocklistTab> self(this);
+  QPointer<WorkspaceSession> session = session_;
+  QPointer<SettingsStore> store = store_;
+  const std::optional<qint64> version = workspace.version;
+  store_->run([self, session, store, on, version](CancelToken cancel) -> QCoro::Task<> {
+    if (!session) {
+      co_return;
+    }
+    WorkspacePatch patch;
+    patch.unsubscribesToBlocklist = on;
+    auto sending = session->send(Requests::updateWorkspace(patch, version), cancel);
+    auto answer = co_await sending;
+    if (answer) {
+      if (store) {
+        WorkspaceDetail saved = std::move(*answer);
+        store->workspace().update([&saved](WorkspaceDetail &held) { held = saved; });
+      }
+      if (session) {
+        session->toast(on ? QStringLiteral("Unsubscribes now go on the blocklist")
+                          : QStringLiteral("Unsubscribes no longer go on the blocklist"));
+      }
+    } else {
+      // The switch then shows what the service holds now, whatever the failure was.
+      if (store) {
+        auto loading = store->load(cancel);
+        co_await loading;
+      }
+      const APIError error = APIError::wrap(answer.error());
+      if (session) {
+        if (error.isConflict()) {
+          session->toast(
+              QStringLiteral(
+                  "Someone else changed this workspace. We loaded the latest, try again."),
+              Toasts::Tone::error);
+        } else {
+          session->report(error);
+        }
+      }
+    }
+    if (self) {
+      self->savingSwitch_ = false;
+      self->syncSwitch();
+    }
+  });
+}
+
+void BlocklistTab::takeOff(const QList<BlockEntry> &entries) {
+  if (store_.isNull() || session_.isNull() || entries.isEmpty()) {
+    return;
+  }
+  QPointer<BlocklistTab> self(this);
+  QPointer<WorkspaceSession> session = session_;
+  QPointer<SettingsStore> store = store_;
+  store_->run([self, session, store, entries](CancelToken cancel) -> QCoro::Task<> {
+    auto asking = blocklistAskTakeOff(session, entries);
+    if (!co_await asking || !session) {
+      co_return;
+    }
+    QList<QString> ids;
+    if (entries.size() == 1) {
+      auto sending = SettingsChanges::sendReported(
+          session, Requests::deleteSuppression(entries.first().id, false), cancel);
+      if (!co_await sending) {
+        co_return;
+      }
+      ids = {entries.first().id};
+    } else {
+      QList<QString> asked;
+      for (const BlockEntry &entry : entries) {
+        asked.append(entry.id);
+      }
+      auto sending = session->send(Requests::removeSuppressions(asked), cancel);
+      const auto answer = co_await sending;
+      if (!session) {
+        co_return;
+      }
+      if (!answer) {
+        session->report(APIError::wrap(answer.error()));
+        co_return;
+      }
+      ids = answer->ids;
+    }
+    if (self) {
+      self->picked_.clear();
+      self->syncPicks();
+    }
+    auto reloading = blocklistReload(self);
+    co_await reloading;
+    if (!session) {
+      co_return;
+    }
+    const QString subject = entries.size() == 1
+                                ? entries.first().value
+                                : Format::num(ids.size()) + QStringLiteral(" entries");
+    Toasts::Action undo{QStringLiteral("Undo"), session.data(), [session, store, self, ids] {
+                          if (store) {
+                            store->run([session, self, ids](CancelToken cancel) {
+                              return blocklistRestore(session, self, ids, true, cancel);
+                            });
+                          }
+                        }};
+    session->toast(subject + QStringLiteral(" taken off the blocklist. It\u2019s in Archived."),
+                   Toasts::Tone::standard, undo);
+  });
+}
+
+void BlocklistTab::restoreEntries(const QList<QString> &ids, bool quiet) {
+  if (store_.isNull()) {
+    return;
+  }
+  QPointer<BlocklistTab> self(this);
+  QPointer<WorkspaceSession> session = session_;
+  store_->run([session, self, ids, quiet](CancelToken cancel) {
+    return blocklistRestore(session, self, ids, quiet, cancel);
+  });
+}
+
+void BlocklistTab::deleteForGood(const BlockEntry &entry) {
+  if (store_.isNull() || session_.isNull()) {
+    return;
+  }
+  QPointer<BlocklistTab> self(this);
+  QPointer<WorkspaceSession> session = session_;
+  store_->run([self, session, entry](CancelToken cancel) -> QCoro::Task<> {
+    auto deleting = SettingsChanges::confirmAndSend(
+        session, QStringLiteral("Delete ") + entry.value + QStringLiteral(" for good?"),
+        QStringLiteral("It leaves Archived now and can\u2019t be restored."),
+        QStringLiteral("Delete for good"), Requests::deleteSuppression(entry.id, true),
+        std::move(cancel));
+    if (!co_await deleting) {
+      co_return;
+    }
+    auto reloading = blocklistReload(self);
+    co_await reloading;
+    if (session) {
+      session->toast(entry.value + QStringLiteral(" deleted for good"));
+    }
+  });
+}
+
+} // namespace vto
