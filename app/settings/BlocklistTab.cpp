@@ -22,6 +22,7 @@
 #include "design/foundation/VtoType.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "overlays/desktop/SaveFilePanel.h"
 #include "tables/layouts/SelectBox.h"
 #include "tables/layouts/SelectMark.h"
 #include "tables/table/VtoTable.h"
@@ -95,7 +96,8 @@ VtoColumn<BlockEntry> blocklistReasonColumn() {
 
 BlocklistTab::BlocklistTab(WorkspaceSession *session, SettingsStore *store, AppModel *model,
                            QWidget *parent)
-    : QWidget(parent), session_(session), store_(store), model_(model) {
+    : QWidget(parent), session_(session), store_(store), model_(model),
+      savePanel_(askSaveLocation) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(blocklistSpacing);
@@ -151,6 +153,10 @@ BlocklistTab::BlocklistTab(WorkspaceSession *session, SettingsStore *store, AppM
     actionRow->addWidget(takeOffButton_);
     connect(takeOffButton_, &VtoButton::clicked, this, [this] { takeOff(pickedRows()); });
   }
+  exportButton_ = new VtoButton(QStringLiteral("Export CSV"), QString(Icons::download),
+                                ButtonVariant::secondary, ButtonSize::sm);
+  actionRow->addWidget(exportButton_);
+  connect(exportButton_, &VtoButton::clicked, this, &BlocklistTab::exportCsv);
   liveHolder_ = new QWidget;
   auto *liveHolderStack = new QVBoxLayout(liveHolder_);
   liveHolderStack->setContentsMargins(0, 0, 0, 0);
@@ -564,7 +570,13 @@ void BlocklistTab::offerMore() {
   });
 }
 
+void BlocklistTab::syncExport() {
+  exportButton_->setLoading(exporting_);
+  exportButton_->setEnabled(total_.value_or(0) > 0);
+}
+
 void BlocklistTab::syncHeader() {
+  syncExport();
   listCard_->card()->setDescription(
       total_ ? std::optional(
                    Format::plural(*total_, QStringLiteral("entry"), QStringLiteral("entries")))

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -41,6 +42,9 @@ class BlocklistTab final : public QWidget {
   Q_OBJECT
 
 public:
+  // Where to save a file, asked with the name to propose; nothing when the user cancels.
+  using SavePanel = std::function<QCoro::Task<std::optional<QString>>(QString fileName)>;
+
   BlocklistTab(WorkspaceSession *session, SettingsStore *store, AppModel *model,
                QWidget *parent = nullptr);
   ~BlocklistTab() override;
@@ -49,6 +53,10 @@ public:
   static std::pair<QString, BadgeTone> reasonBadge(const QString &reason);
   QList<VtoColumn<BlockEntry>> liveColumns() const;
   static QList<VtoColumn<BlockEntry>> archivedColumns();
+  // One line of the export: value, kind, reason, note and when it was added, each a safe cell.
+  static QString csvRow(const BlockEntry &entry);
+  // The whole export: the header line, a line per entry, and a line feed after the last.
+  static QString exportText(const QList<BlockEntry> &entries);
 
   const std::optional<QList<BlockEntry>> &rows() const { return rows_; }
   const std::optional<QString> &next() const { return next_; }
@@ -75,6 +83,11 @@ public:
   void takeOff(const QList<BlockEntry> &entries);
   void restoreEntries(const QList<QString> &ids, bool quiet);
   void deleteForGood(const BlockEntry &entry);
+  // Fetches the whole live list, whatever the search and mode, and saves it where the user
+  // says; an existing file is replaced whole or kept as it was.
+  void exportCsv();
+  void setSavePanel(SavePanel panel) { savePanel_ = std::move(panel); }
+  bool exporting() const { return exporting_; }
   // Saves the unsubscribe switch over `workspace`'s version; the switch follows the store.
   void setUnsubscribes(bool on, const WorkspaceDetail &workspace);
   bool adding() const { return adding_; }
@@ -87,6 +100,7 @@ public:
   ActionCard *listCard() const { return listCard_; }
   VtoButton *takeOffButton() const { return takeOffButton_; }
   VtoButton *modeButton() const { return modeButton_; }
+  VtoButton *exportButton() const { return exportButton_; }
   SelectBox *pickAllBox() const;
   QWidget *archivedView() const { return archivedView_; }
   // None below the member role.
@@ -111,6 +125,7 @@ private:
   void syncHeader();
   void syncPicks();
   void syncAdd();
+  void syncExport();
   void syncSwitch();
   void setupAddCard();
   void setupSwitch();
@@ -152,6 +167,9 @@ private:
   std::optional<QString> addError_;
   bool adding_ = false;
   bool savingSwitch_ = false;
+  bool exporting_ = false;
+  SavePanel savePanel_;
+  VtoButton *exportButton_ = nullptr;
   VtoCard *addCard_ = nullptr;
   VtoField *addField_ = nullptr;
   VtoTextArea *addText_ = nullptr;

@@ -1,6 +1,6 @@
 // The Blocklist tab's changes: adding entries, taking entries off (to Archived, with Undo),
-// restoring them and deleting them for good. Each runs in the settings store, so that it ends after
-// the tab has gone; it touches the tab only while the tab is there.
+// restoring them, deleting them for good, and the export. Each runs in the settings store, so
+// that it ends after the tab has gone; it touches the tab only while the tab is there.
 #include "settings/BlocklistTab.h"
 
 #include "settings/SettingsChanges.h"
@@ -8,11 +8,19 @@
 
 #include "core/WorkspaceSession.h"
 
+#include "core/AppModel.h"
+
+#include "api/CSVCell.h"
 #include "api/Format.h"
+#include "api/PlatformDate.h"
 #include "design/controls/VtoTextArea.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/workspace/RequestsWorkspace.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "overlays/desktop/ShowInFolder.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace vto {
 
@@ -83,7 +91,101 @@ QCoro::Task<> blocklistRestore(QPointer<WorkspaceSession> session, QPointer<Bloc
                            QStringLiteral(" back on the blocklist"));
 }
 
+constexpr qint64 blocklistExportPage = 200;
+
+// Every live entry, page after page; nothing when a page fails (it is reported).
+QCoro::Task<std::optional<QList<BlockEntry>>> blocklistFetchAll(QPointer<WorkspaceSession> session,
+                                                                CancelToken cancel) {
+  QList<BlockEntry> entries;
+  std::optional<QString> cursor;
+  do {
+    if (!session) {
+      co_return std::nullopt;
+    }
+    auto sending = session->send(
+        Requests::suppressions(QString(), false, cursor, blocklistExportPage), cancel);
+    const auto answer = co_await sending;
+    if (!answer) {
+      if (session) {
+        session->report(APIError::wrap(answer.error()));
+      }
+      co_return std::nullopt;
+    }
+    entries += answer->items;
+    cursor = answer->nextCursor;
+  } while (cursor);
+  co_return entries;
+}
+
 } // namespace
+
+QString BlocklistTab::csvRow(const BlockEntry &entry) {
+  return QStringList{csvCell(entry.value), csvCell(entry.kind), csvCell(entry.reason),
+                     csvCell(entry.note.value_or(QString())), csvCell(entry.createdAt)}
+      .join(QLatin1Char(','));
+}
+
+QString BlocklistTab::exportText(const QList<BlockEntry> &entries) {
+  QString text = QStringLiteral("value,type,reason,note,added\n");
+  for (const BlockEntry &entry : entries) {
+    text += csvRow(entry);
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+void BlocklistTab::exportCsv() {
+  if (store_.isNull() || session_.isNull() || exporting_) {
+    return;
+  }
+  exporting_ = true;
+  syncExport();
+  QPointer<BlocklistTab> self(this);
+  QPointer<WorkspaceSession> session = session_;
+  QPointer<AppModel> model = model_;
+  const SavePanel panel = savePanel_;
+  const QDateTime now = (model_ ? model_->clock() : Clock::system()).now();
+  const QString proposed =
+      QStringLiteral("blocklist-") + PlatformDate::day(now) + QStringLiteral(".csv");
+  store_->run([self, session, panel, proposed](CancelToken cancel) -> QCoro::Task<> {
+    const auto finish = [self] {
+      if (self) {
+        self->exporting_ = false;
+        self->syncExport();
+      }
+    };
+    auto fetching = blocklistFetchAll(session, cancel);
+    const std::optional<QList<BlockEntry>> entries = co_await fetching;
+    if (!entries || !session) {
+      finish();
+      co_return;
+    }
+    const QByteArray bytes = exportText(*entries).toUtf8();
+    auto asking = panel(proposed);
+    const std::optional<QString> path = co_await asking;
+    if (!path || path->isEmpty() || !session) {
+      finish();
+      co_return;
+    }
+    // One write through a temporary file: an existing file is replaced whole, or kept as it
+    // was when anything fails.
+    QSaveFile file(*path);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const QString name = QFileInfo(*path).fileName();
+    if (!written) {
+      session->toast(QStringLiteral("Couldn\u2019t save ") + name + QStringLiteral(". ") +
+                         file.errorString(),
+                     Toasts::Tone::error);
+    } else {
+      const QString saved = *path;
+      session->toast(QStringLiteral("Saved ") + name, Toasts::Tone::success,
+                     Toasts::Action{QStringLiteral("Show in folder"), session.data(),
+                                    [saved] { showInFolder(saved); }});
+    }
+    finish();
+  });
+}
 
 void BlocklistTab::addEntries(const QString &text) {
   if (text.trimmed().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "settings/BlocklistTab.h"
 
 #include "api/Format.h"
+#include "api/PlatformDate.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
@@ -17,8 +18,10 @@
 #include "tables/table/VtoTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <functional>
@@ -655,6 +658,112 @@ TEST_F(BlocklistTabTest, TheUnsubscribeSwitchFollowsTheStoreAndItsRoles) {
     EXPECT_FALSE(other.unsubscribesSwitch()->isEnabled());
     EXPECT_EQ(other.addCard() != nullptr, role == Role::member);
   }
+}
+
+TEST(BlocklistTab, ExportCellsAreSafeForSpreadsheets) {
+  const struct {
+    std::optional<QString> note;
+    QString line;
+  } rows[] = {
+      {std::nullopt, "a@x.example,email,manual,,2026-03-02T10:00:00Z"},
+      {"plain words", "a@x.example,email,manual,plain words,2026-03-02T10:00:00Z"},
+      {"say \"hi\", then go",
+       "a@x.example,email,manual,\"say \"\"hi\"\", then go\",2026-03-02T10:00:00Z"},
+      {"=SUM(A1)", "a@x.example,email,manual,'=SUM(A1),2026-03-02T10:00:00Z"},
+      {"+1", "a@x.example,email,manual,'+1,2026-03-02T10:00:00Z"},
+      {"-1", "a@x.example,email,manual,'-1,2026-03-02T10:00:00Z"},
+      {"@home", "a@x.example,email,manual,'@home,2026-03-02T10:00:00Z"},
+      {"one\ntwo", "a@x.example,email,manual,\"one\ntwo\",2026-03-02T10:00:00Z"},
+      {"one\rtwo", "a@x.example,email,manual,\"one\rtwo\",2026-03-02T10:00:00Z"},
+      {"one\r\ntwo", "a@x.example,email,manual,\"one\r\ntwo\",2026-03-02T10:00:00Z"},
+  };
+  for (const auto &row : rows) {
+    BlockEntry entry;
+    entry.id = "a";
+    entry.kind = "email";
+    entry.value = "a@x.example";
+    entry.reason = "manual";
+    entry.note = row.note;
+    entry.createdAt = "2026-03-02T10:00:00Z";
+    EXPECT_EQ(BlocklistTab::csvRow(entry), row.line) << row.note.value_or("none").toStdString();
+  }
+  EXPECT_EQ(BlocklistTab::exportText({}), "value,type,reason,note,added\n");
+}
+
+TEST_F(BlocklistTabTest, ExportFetchesTheWholeLiveListAndSavesItWhereAsked) {
+  signedIn();
+  serve([](const RecordedRequest &request) {
+    const QString cursor = queryItem(request, "cursor");
+    if (queryItem(request, "limit") != "200") {
+      return pageJson(entriesJson(3), 450, 2);
+    }
+    if (cursor.isEmpty()) {
+      return pageJson(entriesJson(200, "a"), 450, 2, QStringLiteral("c2"));
+    }
+    if (cursor == "c2") {
+      return pageJson(entriesJson(200, "b"), 450, 2, QStringLiteral("c3"));
+    }
+    return pageJson(entriesJson(50, "c"), 450, 2);
+  });
+  BlocklistTab &shown = open();
+  search("a1");
+  advance(250);
+  ASSERT_TRUE(waitUntil([&] { return gets().size() == 2; }));
+  settle();
+  QTemporaryDir folder;
+  const QString path = folder.filePath("mine.csv");
+  QList<QString> proposed;
+  std::optional<QString> answer = path;
+  shown.setSavePanel([&](QString name) -> QCoro::Task<std::optional<QString>> {
+    proposed << name;
+    co_return answer;
+  });
+
+  const auto before = gets().size();
+  shown.exportButton()->click();
+  EXPECT_TRUE(shown.exporting());
+  ASSERT_TRUE(waitUntil([&] { return !shown.exporting(); }));
+  const auto all = gets();
+  ASSERT_EQ(all.size(), before + 3);
+  EXPECT_EQ(all.at(before)->query(), "limit=200") << "no search, no archive";
+  EXPECT_EQ(all.at(before + 1)->query(), "limit=200&cursor=c2");
+  EXPECT_EQ(all.at(before + 2)->query(), "limit=200&cursor=c3");
+  ASSERT_EQ(proposed.size(), 1);
+  EXPECT_EQ(proposed.first(), "blocklist-" + PlatformDate::day(clock.now()) + ".csv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.endsWith('\n'));
+  EXPECT_EQ(bytes.count('\n'), 451);
+  EXPECT_TRUE(bytes.startsWith("value,type,reason,note,added\na0@example.com,email,manual,,"));
+  EXPECT_EQ(everyToast.constLast(), "Saved mine.csv");
+  const Toasts::Toast *toast = toastStarting("Saved mine.csv");
+  ASSERT_TRUE(toast && toast->hasAction());
+  EXPECT_EQ(toast->actionLabel, "Show in folder");
+
+  // A cancelled dialog: nothing written, no toast, the button usable again.
+  answer.reset();
+  const auto toasts = everyToast.size();
+  shown.exportCsv();
+  ASSERT_TRUE(waitUntil([&] { return !shown.exporting(); }));
+  EXPECT_EQ(everyToast.size(), toasts);
+  EXPECT_TRUE(shown.exportButton()->isEnabled());
+
+  // A folder that is not there (the tests may run as root, whom a read-only folder does not
+  // stop): the error toast names the file and the system's reason.
+  answer = folder.filePath("gone/mine.csv");
+  shown.exportCsv();
+  ASSERT_TRUE(waitUntil([&] { return !shown.exporting(); }));
+  EXPECT_TRUE(everyToast.constLast().startsWith("Couldn\u2019t save mine.csv. "))
+      << everyToast.constLast().toStdString();
+  EXPECT_GT(everyToast.constLast().size(), QString("Couldn\u2019t save mine.csv. ").size());
+}
+
+TEST_F(BlocklistTabTest, ExportIsOffWithNothingOnTheList) {
+  signedIn();
+  serve(pageJson(QJsonArray{}, 0, 0));
+  BlocklistTab &shown = open();
+  EXPECT_FALSE(shown.exportButton()->isEnabled());
 }
 
 TEST_F(BlocklistTabTest, Pictures) {

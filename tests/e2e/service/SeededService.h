@@ -2,6 +2,7 @@
 
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
+#include "e2e/service/SeededBlocklist.h"
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededInboxSetup.h"
@@ -93,6 +94,8 @@ private:
   void setupSettings();
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
+  void setupBlocklist();
+  SeededBlocklist &blocklistOf(const Call &call);
   SeededRampup &rampupOf(const Call &call);
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();
@@ -113,6 +116,7 @@ private:
   QMap<QString, SeededDrafts> drafts_;
   QMap<QString, SeededSettings> settings_;
   QMap<QString, SeededRampup> rampups_;
+  QMap<QString, SeededBlocklist> blocklists_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QStringList breaches_;
