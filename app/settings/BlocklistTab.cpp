@@ -22,6 +22,7 @@
 #include "design/foundation/VtoType.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/workspace/WorkspaceDetail.h"
+#include "overlays/desktop/OpenFilePanel.h"
 #include "overlays/desktop/SaveFilePanel.h"
 #include "tables/layouts/SelectBox.h"
 #include "tables/layouts/SelectMark.h"
@@ -96,8 +97,8 @@ VtoColumn<BlockEntry> blocklistReasonColumn() {
 
 BlocklistTab::BlocklistTab(WorkspaceSession *session, SettingsStore *store, AppModel *model,
                            QWidget *parent)
-    : QWidget(parent), session_(session), store_(store), model_(model),
-      savePanel_(askSaveLocation) {
+    : QWidget(parent), session_(session), store_(store), model_(model), savePanel_(askSaveLocation),
+      openPanel_(askOpenLocation) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(blocklistSpacing);
@@ -250,6 +251,10 @@ void BlocklistTab::setupAddCard() {
                              ButtonVariant::primary, ButtonSize::md);
   buttons->addWidget(addButton_);
   connect(addButton_, &VtoButton::clicked, this, [this] { addEntries(addText_->text()); });
+  importButton_ = new VtoButton(QStringLiteral("Import CSV"), QString(Icons::upload),
+                                ButtonVariant::secondary, ButtonSize::md);
+  buttons->addWidget(importButton_);
+  connect(importButton_, &VtoButton::clicked, this, &BlocklistTab::importFile);
   buttons->addStretch(1);
   stack->addLayout(buttons);
   addCard_ = new VtoCard(QStringLiteral("Block emails or domains"),
@@ -267,6 +272,7 @@ void BlocklistTab::syncAdd() {
   addField_->setError(addError_);
   addButton_->setLoading(adding_);
   addButton_->setEnabled(!addText_->text().trimmed().isEmpty());
+  importButton_->setEnabled(!adding_);
 }
 
 std::pair<QString, BadgeTone> BlocklistTab::reasonBadge(const QString &reason) {

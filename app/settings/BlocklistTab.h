@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -44,6 +45,8 @@ class BlocklistTab final : public QWidget {
 public:
   // Where to save a file, asked with the name to propose; nothing when the user cancels.
   using SavePanel = std::function<QCoro::Task<std::optional<QString>>(QString fileName)>;
+  // Which file to read, asked with the name filter of the files it offers.
+  using OpenPanel = std::function<QCoro::Task<std::optional<QString>>(QString nameFilter)>;
 
   BlocklistTab(WorkspaceSession *session, SettingsStore *store, AppModel *model,
                QWidget *parent = nullptr);
@@ -83,6 +86,12 @@ public:
   void takeOff(const QList<BlockEntry> &entries);
   void restoreEntries(const QList<QString> &ids, bool quiet);
   void deleteForGood(const BlockEntry &entry);
+  // Asks for a text or CSV file and adds its text as typed; a file over 50 MiB or not UTF-8 is
+  // refused under the field and nothing is sent.
+  void importFile();
+  void setOpenPanel(OpenPanel panel) { openPanel_ = std::move(panel); }
+  // The text of the file at `path`, or the message that says why it cannot be added.
+  static std::expected<QString, QString> importText(const QString &path);
   // Fetches the whole live list, whatever the search and mode, and saves it where the user
   // says; an existing file is replaced whole or kept as it was.
   void exportCsv();
@@ -108,6 +117,7 @@ public:
   VtoTextArea *addText() const { return addText_; }
   VtoField *addField() const { return addField_; }
   VtoButton *addButton() const { return addButton_; }
+  VtoButton *importButton() const { return importButton_; }
   VtoCard *unsubscribesCard() const { return unsubscribesCard_; }
   VtoToggle *unsubscribesSwitch() const { return switch_; }
 
@@ -149,6 +159,7 @@ private:
   TaskHandle keyed_;
   TaskHandle retry_;
   TaskHandle more_;
+  TaskHandle importing_;
 
   QVBoxLayout *liveStack_ = nullptr;
   QWidget *liveView_ = nullptr;
@@ -169,6 +180,8 @@ private:
   bool savingSwitch_ = false;
   bool exporting_ = false;
   SavePanel savePanel_;
+  OpenPanel openPanel_;
+  VtoButton *importButton_ = nullptr;
   VtoButton *exportButton_ = nullptr;
   VtoCard *addCard_ = nullptr;
   VtoField *addField_ = nullptr;

@@ -19,8 +19,10 @@
 #include "models/workspace/WorkspaceDetail.h"
 #include "overlays/desktop/ShowInFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace vto {
 
@@ -92,6 +94,8 @@ QCoro::Task<> blocklistRestore(QPointer<WorkspaceSession> session, QPointer<Bloc
 }
 
 constexpr qint64 blocklistExportPage = 200;
+// The lead import's limit: a file is read whole on the main thread and sent in one body.
+constexpr qint64 blocklistImportLimit = qint64(50) * 1024 * 1024;
 
 // Every live entry, page after page; nothing when a page fails (it is reported).
 QCoro::Task<std::optional<QList<BlockEntry>>> blocklistFetchAll(QPointer<WorkspaceSession> session,
@@ -184,6 +188,56 @@ void BlocklistTab::exportCsv() {
                                     [saved] { showInFolder(saved); }});
     }
     finish();
+  });
+}
+
+std::expected<QString, QString> BlocklistTab::importText(const QString &path) {
+  const QString unreadable = QStringLiteral("Couldn\u2019t read that file as text.");
+  const QFileInfo info(path);
+  if (!info.isFile()) {
+    return std::unexpected(unreadable);
+  }
+  // Refused before reading: nothing of a file this large is held.
+  if (info.size() > blocklistImportLimit) {
+    return std::unexpected(
+        QStringLiteral("That file is over 50 MB. Split it and import the parts."));
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return std::unexpected(unreadable);
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    return std::unexpected(unreadable);
+  }
+  // A decoder that reports bad bytes; a leading byte-order mark is dropped.
+  QStringDecoder decoder(QStringConverter::Utf8);
+  QString text = decoder(bytes);
+  if (decoder.hasError()) {
+    return std::unexpected(unreadable);
+  }
+  return text;
+}
+
+void BlocklistTab::importFile() {
+  if (adding_ || !openPanel_) {
+    return;
+  }
+  QPointer<BlocklistTab> self(this);
+  const OpenPanel panel = openPanel_;
+  importing_ = TaskHandle::start([self, panel](CancelToken) -> QCoro::Task<> {
+    auto asking = panel(QStringLiteral("CSV or text files (*.csv *.txt)"));
+    const std::optional<QString> path = co_await asking;
+    if (!self || !path || path->isEmpty()) {
+      co_return;
+    }
+    const std::expected<QString, QString> text = importText(*path);
+    if (!text) {
+      self->addError_ = text.error();
+      self->syncAdd();
+      co_return;
+    }
+    self->addEntries(*text);
   });
 }
 

@@ -766,6 +766,62 @@ TEST_F(BlocklistTabTest, ExportIsOffWithNothingOnTheList) {
   EXPECT_FALSE(shown.exportButton()->isEnabled());
 }
 
+TEST_F(BlocklistTabTest, ImportSendsAReadableFileAndRefusesTheRest) {
+  signedIn();
+  serve(pageJson(entriesJson(1), 1));
+  BlocklistTab &shown = open();
+  QTemporaryDir folder;
+  const auto write = [&](const QString &name, const QByteArray &bytes) {
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  const QString big = folder.filePath("big.csv");
+  {
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(51) * 1024 * 1024));
+  }
+  const struct {
+    QString path;
+    QString error;
+  } refused[] = {
+      {write("latin1.csv", "caf\xe9@x.example\n"), "Couldn\u2019t read that file as text."},
+      {write("empty.txt", ""), "Paste at least one email or domain."},
+      {write("blank.txt", " \n\n "), "Paste at least one email or domain."},
+      {big, "That file is over 50 MB. Split it and import the parts."},
+      {folder.filePath("missing.csv"), "Couldn\u2019t read that file as text."},
+  };
+  std::optional<QString> answer;
+  QList<QString> filters;
+  shown.setOpenPanel([&](QString filter) -> QCoro::Task<std::optional<QString>> {
+    filters << filter;
+    co_return answer;
+  });
+  const qsizetype sent = server.requests().size();
+  for (const auto &row : refused) {
+    answer = row.path;
+    shown.addText()->setText("kept@x.example");
+    shown.importButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return shown.addError().has_value(); }));
+    EXPECT_EQ(*shown.addError(), row.error) << row.path.toStdString();
+    EXPECT_EQ(shown.addText()->text(), "kept@x.example");
+    EXPECT_EQ(server.requests().size(), sent) << "nothing sent";
+  }
+  EXPECT_TRUE(filters.first().contains("*.csv") && filters.first().contains("*.txt"));
+
+  server.on("POST", blocklistPath).json(200, QJsonObject{{"added", 2}, {"skipped", 0}});
+  answer = write("list.csv", "\xEF\xBB\xBF"
+                             "a@x.example\nb@y.example,note\n");
+  shown.importButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return last("POST", blocklistPath) != nullptr && !shown.adding(); }));
+  const QJsonObject body = QJsonDocument::fromJson(last("POST", blocklistPath)->body).object();
+  EXPECT_EQ(body.value("text").toString(), "a@x.example\nb@y.example,note\n")
+      << "sent whole, unparsed";
+  EXPECT_EQ(shown.addText()->text(), "") << "emptied as after any add";
+}
+
 TEST_F(BlocklistTabTest, Pictures) {
   signedIn();
   serve([](const RecordedRequest &request) {
