@@ -146,7 +146,6 @@ void BlocklistTab::exportCsv() {
   syncExport();
   QPointer<BlocklistTab> self(this);
   QPointer<WorkspaceSession> session = session_;
-  QPointer<AppModel> model = model_;
   const SavePanel panel = savePanel_;
   const QDateTime now = (model_ ? model_->clock() : Clock::system()).now();
   const QString proposed =
