@@ -1,6 +1,7 @@
 #include "settings/SettingsTabs.h"
 
 #include "settings/AccountTab.h"
+#include "settings/BlocklistTab.h"
 #include "settings/CompanyTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
@@ -46,6 +47,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::replyLabels,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new ReplyLabelsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::blocklist,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new BlocklistTab(&session, &store, session.app());
        }},
       {SettingsTab::tags,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {

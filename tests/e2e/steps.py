@@ -1695,6 +1695,42 @@ def settings_members(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Blocklist: an entry taken off and back with Undo, a search, and the archive")
+def settings_blocklist(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Blocklist", within=menu)
+    d.wait("the Blocklist row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+    rival = d.wait_for("push button", "noreply@rival.example")
+    d.wait("the row of noreply@rival.example is in place", lambda: settled(d, rival))
+
+    x, y, w, h = rival.extents()
+    d.move(x + w // 3, y + h // 2)
+    take_off = d.wait_for("push button", "Take noreply@rival.example off the blocklist")
+    d.wait('"Take noreply@rival.example off the blocklist" is in place', lambda: settled(d, take_off))
+    d.click(take_off)
+    toast = wait_toast(d, lambda t: t.startswith("noreply@rival.example taken off the blocklist."),
+                       '"noreply@rival.example taken off the blocklist. It\u2019s in Archived."')
+    d.wait_gone("push button", "noreply@rival.example")
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    d.wait_for("push button", "noreply@rival.example")
+
+    search = d.wait_for(None, "Search emails and domains")
+    d.click(search)
+    d.type("harbour")
+    d.wait_for("push button", "sam@harbour.example")
+    d.wait_gone("push button", "noreply@rival.example")
+
+    click_button(d, "Archived (1)")
+    click_button(d, "Back to the blocklist")
+    d.wait_for("push button", "sam@harbour.example")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Tags: a tag added in the editor, then deleted from its row after the question")
 def settings_tags(d):
     d.key("ctrl+comma")

@@ -192,6 +192,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupSettings();
   setupCompany();
   setupRampup();
+  setupBlocklist();
   setupInboxSetup();
   setupGoogleWorkspace();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
@@ -1822,6 +1823,66 @@ SeededRampup &SeededService::rampupOf(const Call &call) {
     rampups_.insert(slug, SeededRampup::of(mailboxesOf(call)));
   }
   return rampups_[slug];
+}
+
+SeededBlocklist &SeededService::blocklistOf(const Call &call) {
+  const QString slug = call.workspace->slug;
+  if (!blocklists_.contains(slug)) {
+    blocklists_.insert(slug, SeededBlocklist::seeded());
+  }
+  return blocklists_[slug];
+}
+
+void SeededService::setupBlocklist() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const auto ids = [](const Call &call) {
+    QList<QString> out;
+    for (const QJsonValue &id : call.body.value(QLatin1String("ids")).toArray()) {
+      out << id.toString();
+    }
+    return out;
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"suppressions"},
+       read,
+       [this](Call &call) {
+         return json(200, blocklistOf(call)
+                              .page(call.query.queryItemValue(QStringLiteral("q")),
+                                    call.flag("archived"),
+                                    call.query.queryItemValue(QStringLiteral("cursor")),
+                                    call.query.queryItemValue(QStringLiteral("limit")).toLongLong())
+                              .toJson());
+       }},
+      {"POST",
+       {"suppressions"},
+       write,
+       [this](Call &call) {
+         return json(
+             200,
+             blocklistOf(call).add(call.body.value(QLatin1String("text")).toString()).toJson());
+       }},
+      {"POST",
+       {"suppressions", "remove"},
+       write,
+       [this, ids](Call &call) { return json(200, blocklistOf(call).remove(ids(call)).toJson()); }},
+      {"POST",
+       {"suppressions", "restore"},
+       write,
+       [this, ids](Call &call) {
+         return json(200, blocklistOf(call).restore(ids(call)).toJson());
+       }},
+      {"DELETE",
+       {"suppressions", "{}"},
+       read,
+       [this](Call &call) {
+         return blocklistOf(call).drop(call.argument(0), call.flag("permanent"))
+                    ? noContent()
+                    : notFound(QStringLiteral("No such entry."));
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }
 
 void SeededService::setupRampup() {

@@ -2,6 +2,7 @@
 
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
+#include "e2e/service/SeededBlocklist.h"
 #include "e2e/service/SeededCompany.h"
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
@@ -99,6 +100,8 @@ private:
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
   void setupRampupChanges();
+  void setupBlocklist();
+  SeededBlocklist &blocklistOf(const Call &call);
   SeededRampup &rampupOf(const Call &call);
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();
@@ -120,6 +123,7 @@ private:
   QMap<QString, SeededSettings> settings_;
   QMap<QString, SeededCompany> companies_;
   QMap<QString, SeededRampup> rampups_;
+  QMap<QString, SeededBlocklist> blocklists_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QStringList breaches_;

@@ -35,6 +35,7 @@
 #include "models/mailboxes/RequestsMailboxes.h"
 #include "models/rampup/RampupItem.h"
 #include "models/rampup/RequestsRampup.h"
+#include "models/settings/BlockEntry.h"
 #include "models/settings/FeatureSwitches.h"
 #include "models/settings/ManagedLabel.h"
 #include "models/settings/RequestsSettings.h"
@@ -739,6 +740,42 @@ TEST_F(SeededServiceTest, TheReplyLabelsChangesBreakNoRule) {
   old = send(Requests::managedLabels(true));
   ASSERT_TRUE(old);
   EXPECT_TRUE(old->items.isEmpty());
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The Blocklist tab's reads and changes: a search, pages, an add, a take-off of one and of
+// more, a restore, and a delete for good.
+TEST_F(SeededServiceTest, TheBlocklistChangesBreakNoRule) {
+  auto live = send(Requests::suppressions(QString(), false, std::nullopt, 2));
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->items.size(), 2);
+  ASSERT_TRUE(live->nextCursor);
+  EXPECT_EQ(live->archivedCount, 1);
+  auto more = send(Requests::suppressions(QString(), false, live->nextCursor, 100));
+  ASSERT_TRUE(more);
+  EXPECT_EQ(live->items.size() + more->items.size(), live->total);
+  auto found = send(Requests::suppressions(QStringLiteral("rival"), false, std::nullopt, 100));
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->items.size(), 1);
+
+  const auto added = send(Requests::addSuppressions(QStringLiteral("new@one.example, nodot\n")));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->added, 1);
+  EXPECT_EQ(added->skipped, 1);
+  ASSERT_TRUE(send(Requests::deleteSuppression(QStringLiteral("bl-1"), false)));
+  const auto removed =
+      send(Requests::removeSuppressions({QStringLiteral("bl-2"), QStringLiteral("bl-3")}));
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->ids.size(), 2);
+  const auto restored =
+      send(Requests::restoreSuppressions({QStringLiteral("bl-1"), QStringLiteral("bl-4")}));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->restored, 1);
+  EXPECT_EQ(restored->already, 1);
+  ASSERT_TRUE(send(Requests::deleteSuppression(QStringLiteral("bl-6"), true)));
+  auto old = send(Requests::suppressions(QString(), true, std::nullopt, 100));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->items.size(), 2);
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 
