@@ -115,7 +115,7 @@ public:
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The rows are painted: the name lets a screen reader and the click-through find them.
-    setAccessibleName(QStringLiteral("Archived searches"));
+    setAccessibleName(QStringLiteral("Archived entries"));
     restore_ = new VtoIconButton(QStringLiteral("Restore"), Icons::archiveRestore.toString(),
                                  ButtonVariant::secondary, ButtonSize::sm, false,
                                  TooltipPlacement::bottom, this);
