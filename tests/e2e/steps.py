@@ -1469,9 +1469,12 @@ def delete_current(d, name):
     menu = saved_menu(d)
     pick(d, menu, "Delete \u201c%s\u201d" % name, "the saved searches menu")
     box = dialog(d, "Delete \u201c%s\u201d?" % name)
-    close_dialog(d, box, "Delete search")
-    return wait_toast(d, lambda t: t.startswith("Deleted \u201c%s\u201d" % name),
-                      '"Deleted \u201c%s\u201d. It\u2019s in Archived."' % name)
+    # The toast stays 5 s: it is looked for at once, the modal's exit after it.
+    click_button(d, "Delete search", within=box)
+    toast = wait_toast(d, lambda t: t.startswith("Deleted \u201c%s\u201d" % name),
+                       '"Deleted \u201c%s\u201d. It\u2019s in Archived."' % name)
+    d.wait_gone("dialog", box.name)
+    return toast
 
 
 def archive_row_button(d, box, label):
