@@ -233,16 +233,10 @@ void ExportModal::runExport() {
       self->setBusy(false);
       co_return;
     }
-    // One write through a temporary file: an existing file is replaced whole, or kept as it
-    // was when anything fails.
-    QSaveFile file(*path);
-    const QByteArray &bytes = answer->data;
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
+    if (const std::optional<QString> failed = save(*path, answer->data)) {
       self->setBusy(false);
       self->setError(QStringLiteral("Couldn\u2019t save ") + QFileInfo(*path).fileName() +
-                     QStringLiteral(". ") + file.errorString());
+                     QStringLiteral(". ") + *failed);
       co_return;
     }
     const QPointer<AppModel> model = self->model_;
@@ -256,6 +250,14 @@ void ExportModal::runExport() {
                                            [saved] { showInFolder(saved); }});
     }
   });
+}
+
+std::optional<QString> ExportModal::save(const QString &path, const QByteArray &bytes) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+    return std::nullopt;
+  }
+  return file.errorString();
 }
 
 void ExportModal::setBusy(bool busy) {

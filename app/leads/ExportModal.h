@@ -37,6 +37,11 @@ public:
   // it and ".csv" fit 255 bytes.
   static QString fileName(const QString &name);
 
+  // Writes `bytes` to `path` through a temporary file that replaces an existing file whole
+  // only once everything is written, with no copy of the bytes; the system's reason when it
+  // fails, the existing file then left as it was.
+  static std::optional<QString> save(const QString &path, const QByteArray &bytes);
+
   // S: the leads the list page's selection covers; T: the loaded page's count, 0 without one.
   qint64 selectedCount() const;
   qint64 total() const;

@@ -1423,20 +1423,53 @@ def tick_lead_rows(d, count):
     return table
 
 
-@step("Leads: a keyword typed in the filter column shows its chip, whose close takes it off")
-def lead_filter_chip(d):
-    open_page(d, "Leads")
-    click_button(d, "Expand filters")
+def filter_column(d):
+    """Opens the filter column if it is folded to the rail; returns its "Collapse filters"."""
+    if d.find("push button", "Expand filters") is not None:
+        click_button(d, "Expand filters")
     collapse = d.wait_for("push button", "Collapse filters")
+    d.wait("the filter column is in place", lambda: settled(d, collapse))
+    return collapse
+
+
+def in_column(d, role, name, prefix=False):
+    """The first `role` named `name` left of the column's collapse button, in place."""
+    collapse = d.find("push button", "Collapse filters")
+    if collapse is None:
+        return None
+    right = collapse.extents()[0] + collapse.extents()[2]
+    return next((n for n in d.find_all(role, name, prefix=prefix)
+                 if n.extents()[0] < right and settled(d, n)), None)
+
+
+def picked(node):
+    try:
+        return node is not None and node.accessible.description == "selected"
+    except Exception:
+        return False
+
+
+def type_keyword(d, text):
+    """Types `text` into the column's keyword box, its first text field; returns the chip's
+    close button."""
+    collapse = d.find("push button", "Collapse filters")
     cx = collapse.extents()[0]
-    # The keyword box is the filter column's first text field.
     field = d.wait("the filter column's keyword box is in place",
                    lambda: next((f for f in d.find_all("text")
                                  if f.extents()[0] < cx and settled(d, f)), None))
     d.click(field)
-    d.type("dentist")
-    close = d.wait('the results header shows the keyword\'s chip',
-                   lambda: d.find(None, "Remove \u201cdentist\u201d"))
+    d.key("ctrl+a")
+    d.type(text)
+    return d.wait('the results header shows the chip of "%s"' % text,
+                  lambda: d.find(None, "Remove \u201c%s\u201d" % text))
+
+
+@step("Leads: a keyword typed in the filter column shows its chip, whose close takes it off")
+def lead_filter_chip(d):
+    open_page(d, "Leads")
+    click_button(d, "Expand filters")
+    d.wait_for("push button", "Collapse filters")
+    close = type_keyword(d, "dentist")
     d.wait_for("push button", "Clear filters")
     d.wait('"Save as list" is ready for every match',
            lambda: (lambda b: b and b.has(pyatspi.STATE_ENABLED))(
@@ -1465,6 +1498,219 @@ def lead_selection_bar(d):
     d.key("Escape")
     d.wait_gone(None, "Selected leads")
     d.wait_for("push button", "Save as list")
+
+
+@step("Leads: the filter column switches the database, takes a keyword, clears all, folds to "
+      "the rail, clears all there and opens again")
+def lead_filter_column(d):
+    appearance_for_pictures(d)
+    open_page(d, "Leads")
+    d.park_pointer()
+    filter_column(d)
+    instagram = d.wait('the database row "Instagram" is in place',
+                       lambda: in_column(d, "push button", "Instagram"))
+    d.click(instagram)
+    d.wait('"Instagram" is the database on',
+           lambda: picked(in_column(d, "push button", "Instagram"))
+           and not picked(in_column(d, "push button", "All")))
+    type_keyword(d, "yoga")
+    clear = d.wait('"Clear all" shows in the column', lambda: in_column(d, "push button", "Clear all"))
+    d.click(clear)
+    d.wait_gone(None, "Remove \u201cyoga\u201d")
+    d.wait('"Clear all" keeps the database', lambda: picked(in_column(d, "push button", "Instagram")))
+    type_keyword(d, "studio")
+    click_button(d, "Collapse filters")
+    d.wait_for("push button", "Expand filters")
+    d.wait_for("push button", "Keywords: studio")
+    click_button(d, "Clear all 1 filters", what='the rail\'s "Clear all"')
+    d.wait_gone(None, "Remove \u201cstudio\u201d")
+    d.wait('the rail\'s keyword button forgets "studio"',
+           lambda: d.find("push button", "Keywords") is not None)
+    filter_column(d)
+    d.wait("the keyword box is empty again",
+           lambda: d.find("push button", "Clear filters") is None)
+    everything = d.wait('the database row "All" is in place',
+                        lambda: in_column(d, "push button", "All"))
+    d.click(everything)
+    d.wait('"All" is the database on', lambda: picked(in_column(d, "push button", "All")))
+
+
+def look(d, name):
+    """A picture of the window for looking at, with --shots; pointer and motion settled."""
+    time.sleep(0.6)
+    d.shot("look-" + name)
+
+
+def appearance_for_pictures(d):
+    """VTO_E2E_APPEARANCE=light or dark runs the Leads steps in that appearance, for pictures."""
+    appearance = os.environ.get("VTO_E2E_APPEARANCE")
+    if appearance not in ("light", "dark"):
+        return
+    command = "%s appearance" % appearance.capitalize()
+    palette = open_palette(d)
+    d.type(command)
+    d.wait('"%s" is the first command' % command,
+           lambda: (lambda rows: rows and rows[0].name == command)(
+               d.find_all("list item", within=palette)))
+    d.key("Return")
+    d.wait_gone("dialog", "Command palette")
+
+
+def saved_menu(d):
+    filter_column(d)
+    d.park_pointer()
+    return open_menu(d, d.wait_for("push button", "Saved searches"), "the saved searches menu")
+
+
+def delete_current(d, name):
+    menu = saved_menu(d)
+    pick(d, menu, "Delete \u201c%s\u201d" % name, "the saved searches menu")
+    box = dialog(d, "Delete \u201c%s\u201d?" % name)
+    # The toast stays 5 s: it is looked for at once, the modal's exit after it.
+    click_button(d, "Delete search", within=box)
+    toast = wait_toast(d, lambda t: t.startswith("Deleted \u201c%s\u201d" % name),
+                       '"Deleted \u201c%s\u201d. It\u2019s in Archived."' % name)
+    d.wait_gone("dialog", box.name)
+    return toast
+
+
+def archive_row_button(d, box, label):
+    """Rests the pointer on the archive's first row until its `label` button shows there."""
+    rows = d.wait_for("filler", "Archived entries", within=box)
+    d.wait("the archived rows are in place", lambda: settled(d, rows))
+
+    def button_shown():
+        x, y, w, h = rows.extents()
+        d.move(x + w // 4, y + 12)
+        time.sleep(0.1)
+        button = d.find("push button", label, within=box)
+        return button if button is not None and settled(d, button) else None
+
+    return d.wait('the first archived row offers "%s"' % label, button_shown)
+
+
+@step("Leads: a saved search applies from the bookmark menu, is deleted, comes back with Undo, "
+      "is deleted again; the filters are saved under a new name; the archive restores one "
+      "and deletes one for good")
+def lead_saved_searches(d):
+    appearance_for_pictures(d)
+    open_page(d, "Leads")
+    menu = saved_menu(d)
+    look(d, "saved-menu-none-on-screen")
+    pick(d, menu, "US founders", "the saved searches menu")
+    menu = saved_menu(d)
+    d.wait('the menu names "US founders" as the search on screen',
+           lambda: d.find("menu item", "Saved as \u201cUS founders\u201d", within=menu))
+    look(d, "saved-menu-current")
+    d.key("Escape")
+    d.wait("the menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+
+    toast = delete_current(d, "US founders")
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    menu = saved_menu(d)
+    d.wait('Undo brings "US founders" back into the menu',
+           lambda: d.find("menu item", "Saved as \u201cUS founders\u201d", within=menu))
+    d.key("Escape")
+    d.wait("the menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+    delete_current(d, "US founders")
+
+    menu = saved_menu(d)
+    pick(d, menu, "Save this search\u2026", "the saved searches menu")
+    box = dialog(d, "Save this search")
+    field = d.wait_for("text", within=box)
+    d.click(field)
+    d.type("Owners in the US")
+    look(d, "save-modal")
+    d.key("ctrl+a")
+    d.type("gmail SENDERS ")
+    d.wait_for(None, "Replaces \u201cGmail senders\u201d.", within=box)
+    look(d, "save-modal-replace-hint")
+    d.key("ctrl+a")
+    d.type("Owners in the US")
+    d.wait_gone(None, "Replaces \u201cGmail senders\u201d.", within=box)
+    click_button(d, "Save search", within=box)
+    wait_toast(d, lambda t: t == "Saved \u201cOwners in the US\u201d", '"Saved \u201cOwners in the US\u201d"')
+    d.wait_gone("dialog", "Save this search")
+
+    menu = saved_menu(d)
+    d.wait('the menu names the new search', lambda: d.find(
+        "menu item", "Saved as \u201cOwners in the US\u201d", within=menu))
+    pick(d, menu, "Archived (2)", "the saved searches menu")
+    box = dialog(d, "Archived searches")
+    d.park_pointer()
+    look(d, "archive-rows")
+    two = d.find("filler", "Archived entries", within=box).extents()[3]
+    d.click(archive_row_button(d, box, "Restore"))
+    d.wait("the restored row leaves the archive once restored",
+           lambda: (lambda rows: rows is not None and 0 < rows.extents()[3] < two)(
+               d.find("filler", "Archived entries", within=box)))
+    purge = archive_row_button(d, box, "Delete for good")
+    d.click(purge)
+    sure = dialog(d, "Delete ", prefix=True)
+    if not sure.name.endswith(" for good?"):
+        raise StepFailed("deleting for good asks %r" % sure.name)
+    close_dialog(d, sure, "Delete for good")
+    box = dialog(d, "Archived searches")
+    d.wait_for(None, "Nothing archived", within=box)
+    d.park_pointer()
+    look(d, "archive-empty")
+    d.key("Escape")
+    d.wait_gone("dialog", "Archived searches")
+    menu = saved_menu(d)
+    names = entries(d, menu)
+    if any(n.startswith("Archived") for n in names):
+        raise StepFailed("the menu still offers the archive: %s" % names)
+    d.key("Escape")
+    d.wait("the menu closes on Escape", lambda: d.find("popup menu", "Menu") is None)
+
+
+@step("Leads: a list's Export modal with nothing ticked, with twelve ticked and with the box off")
+def lead_export_modal(d):
+    appearance_for_pictures(d)
+    open_page(d, "Leads")
+    tabs = d.wait_for(None, "Leads tab")
+    lists = d.wait('the "Lists" tab shows', lambda: next(
+        (n for n in d.find_all(None, "Lists", within=tabs) if settled(d, n)), None))
+    d.click(lists)
+    rows = rows_of(d, "Lists")
+    _, button = next(rows)
+    bx, by, bw, bh = button.extents()
+    tx, _, tw, _ = d.find("filler", "Lists").extents()
+    d.click_at(tx + tw // 4, by + bh // 2)
+    d.wait_for("push button", "Back to lists")
+    d.park_pointer()
+
+    def export_box():
+        export = d.wait('"Export CSV" is ready once the rows are in', lambda: (
+            lambda b: b and b.has(pyatspi.STATE_ENABLED) and settled(d, b) and b)(
+                d.find("push button", "Export CSV")))
+        d.click(export)
+        return dialog(d, "Export ", prefix=True)
+
+    box = export_box()
+    d.wait_for(None, "How many (newest first, up to ", within=box, prefix=True)
+    look(d, "export-nothing-ticked")
+    close_dialog(d, box, "Cancel")
+    tick_lead_rows(d, 12)
+    d.park_pointer()
+    box = export_box()
+    only = d.wait_for(None, "Only the 12 ticked leads", within=box)
+    look(d, "export-12-ticked")
+    d.click(only)
+    d.wait("the box goes off", lambda: not d.find(
+        None, "Only the 12 ticked leads", within=box).has(pyatspi.STATE_CHECKED))
+    d.park_pointer()
+    look(d, "export-box-off")
+    close_dialog(d, box, "Cancel")
+    d.key("Escape")
+    d.key("ctrl+bracketleft")
+    d.wait_gone("push button", "Back to lists")
+    tabs = d.wait_for(None, "Leads tab")
+    search = d.wait('the "Search" tab shows', lambda: next(
+        (n for n in d.find_all(None, "Search", within=tabs) if settled(d, n)), None))
+    d.click(search)
+    d.wait_for("filler", "Lead results")
 
 
 @step("Palette: Up and Down move the highlight with the pointer outside the window")

@@ -16,6 +16,7 @@
 #include "models/leads/LeadSearch.h"
 #include "models/leads/LeadWords.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -71,6 +72,9 @@ FilterRail::FilterRail(LeadsStore *store, std::function<void()> clearAll, QWidge
   scroll_->setWidget(body_);
   // The scroll area paints its content's ground; the card shows through instead.
   body_->setAutoFillBackground(false);
+  // The rail is as tall as its buttons: when they change (a database switch rebuilds the group
+  // buttons, shown only later) the card must ask again, which the scroll area never passes on.
+  body_->installEventFilter(this);
   outer->addWidget(scroll_);
   if (store_) {
     connect(&store_->results(), &LeadResults::searchChanged, this, &FilterRail::refresh);
@@ -134,6 +138,13 @@ void FilterRail::setupButtons(QWidget *body) {
     }
   });
   stack->addStretch(1);
+}
+
+bool FilterRail::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == body_ && event->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QSize FilterRail::sizeHint() const {

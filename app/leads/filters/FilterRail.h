@@ -44,6 +44,9 @@ public:
 
   QSize sizeHint() const override;
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void setupButtons(QWidget *body);
   void refresh();

@@ -114,6 +114,8 @@ public:
       : QWidget(parent), onRestore_(std::move(restore)), onPurge_(std::move(purge)) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The rows are painted: the name lets a screen reader and the click-through find them.
+    setAccessibleName(QStringLiteral("Archived entries"));
     restore_ = new VtoIconButton(QStringLiteral("Restore"), Icons::archiveRestore.toString(),
                                  ButtonVariant::secondary, ButtonSize::sm, false,
                                  TooltipPlacement::bottom, this);

@@ -332,6 +332,22 @@ TEST_F(LeadsFilterPanelTest, ARailInAShortWindowScrollsWithoutABar) {
   EXPECT_FALSE(bar->isVisible());
 }
 
+TEST_F(LeadsFilterPanelTest, ARailStaysAsTallAsItsButtonsWhenTheDatabaseChanges) {
+  StandardDefaults::setValue(QLatin1String(LeadsStore::railKey), true);
+  open(searchOf({{"source", "instagram"}}));
+  FilterRail *rail = panel->rail();
+  ASSERT_TRUE(rail);
+  EXPECT_EQ(rail->height(), rail->sizeHint().height());
+  // All shows three more groups, whose buttons are made while the rail is on screen.
+  rail->databaseButtons().first()->click();
+  settle();
+  ASSERT_EQ(rail->groupButtons().size(), 9);
+  EXPECT_EQ(rail->height(), rail->sizeHint().height());
+  for (RailButton *button : rail->groupButtons()) {
+    EXPECT_TRUE(button->isVisibleTo(rail));
+  }
+}
+
 TEST_F(LeadsFilterPanelTest, CountsAppearWhenTheTotalsArrive) {
   signedIn();
   serveAll();
