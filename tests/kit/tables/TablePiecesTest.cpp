@@ -529,6 +529,8 @@ TEST_F(TablePiecesTest, APulsingDotRepaintsAloneAndOnlyWhileItCanBeSeen) {
     SCOPED_TRACE(c.name);
     c.apply();
     QCoreApplication::processEvents();
+    // Whatever else moves with the change (a scroll indicator, say) comes to rest first.
+    advance(1.0);
     tiles->frame();
     EXPECT_FALSE(FrameClock::shared().isRunning()) << "no wake-ups";
     c.undo();
