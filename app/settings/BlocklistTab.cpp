@@ -60,9 +60,9 @@ void blocklistMuted(CellBuilder &cell, const QString &text) {
 
 // The address or domain in small monospaced type, cut in the middle when it does not fit.
 CellCustom blocklistValue(const QString &value) {
-  TypeSpec spec = Tokens::Typography::small;
-  spec.mono = true;
-  const QFont font = VtoType::font(spec);
+  TypeSpec monoSmall = Tokens::Typography::small;
+  monoSmall.mono = true;
+  const QFont font = VtoType::font(monoSmall);
   const QFontMetricsF metrics(font);
   return CellCustom{QStringLiteral("value\n") + value,
                     QSizeF(std::min(40.0, std::ceil(metrics.horizontalAdvance(value))),

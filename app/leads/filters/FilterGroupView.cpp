@@ -423,31 +423,31 @@ bool FilterGroupView::shows(Only only, const QString &database) {
   return true;
 }
 
-FacetList *FilterGroupView::makeFacet(const FacetSpec &spec, QWidget *parent) {
+FacetList *FilterGroupView::makeFacet(const FacetChoice &choice, QWidget *parent) {
   const QPointer<LeadsStore> store = store_;
-  const QString key = spec.key;
+  const QString key = choice.key;
   Clock &clock = store_ && store_->session() ? store_->session()->clock() : Clock::system();
   auto *list = new FacetList(
       store_ ? store_->results().search().list(key) : QList<QString>{},
       [store, key](const QList<QString> &values) { setList(store, key, values); },
-      spec.load ? facetLoader(store_, *spec.load) : FacetList::Loader{}, spec.options,
-      spec.allowCustom, spec.placeholder,
-      spec.titleCase ? FacetList::LabelFormat(&LeadWords::titleCase) : FacetList::LabelFormat{},
-      spec.initial, clock, parent);
+      choice.load ? facetLoader(store_, *choice.load) : FacetList::Loader{}, choice.options,
+      choice.allowCustom, choice.placeholder,
+      choice.titleCase ? FacetList::LabelFormat(&LeadWords::titleCase) : FacetList::LabelFormat{},
+      choice.initial, clock, parent);
   list->setObjectName(key);
   facets_.append({key, list});
   return list;
 }
 
-void FilterGroupView::addFacet(const FacetSpec &spec) {
-  into_->layout()->addWidget(makeFacet(spec, into_));
+void FilterGroupView::addFacet(const FacetChoice &choice) {
+  into_->layout()->addWidget(makeFacet(choice, into_));
 }
 
-void FilterGroupView::addExcludedFacet(const QString &label, const FacetSpec &spec) {
+void FilterGroupView::addExcludedFacet(const QString &label, const FacetChoice &choice) {
   const QPointer<FilterGroupView> self(this);
   into_->layout()->addWidget(
-      new ExcludeReveal(store_, spec.key, label, [self, spec]() -> QWidget * {
-        return self ? self->makeFacet(spec, nullptr) : new QWidget;
+      new ExcludeReveal(store_, choice.key, label, [self, choice]() -> QWidget * {
+        return self ? self->makeFacet(choice, nullptr) : new QWidget;
       }));
 }
 
@@ -498,48 +498,48 @@ void FilterGroupView::buildFacetGroups() {
   const QString companyHint = QStringLiteral("Company name contains\u2026");
   const auto loaded = [](const char *key, qsizetype initial, bool titleCase = false) {
     const QString name = QString::fromLatin1(key);
-    return FacetSpec{name, name, {}, false, std::nullopt, titleCase, initial};
+    return FacetChoice{name, name, {}, false, std::nullopt, titleCase, initial};
   };
-  const auto excluded = [](FacetSpec spec, qsizetype initial) {
-    spec.key = QLatin1Char('x') + spec.key;
-    spec.initial = initial;
-    return spec;
+  const auto excluded = [](FacetChoice choice, qsizetype initial) {
+    choice.key = QLatin1Char('x') + choice.key;
+    choice.initial = initial;
+    return choice;
   };
   switch (group_) {
   case FilterGroupKey::title: {
-    const FacetSpec title{
+    const FacetChoice title{
         QStringLiteral("title"), QStringLiteral("title"), {}, true, titleHint, false, 8};
     addFacet(title);
     addHelp(QStringLiteral("Matches titles that contain the word."));
-    FacetSpec xtitle = excluded(title, 3);
+    FacetChoice xtitle = excluded(title, 3);
     xtitle.placeholder = QStringLiteral("e.g. assistant, intern");
     addExcludedFacet(QStringLiteral("Job titles"), xtitle);
     break;
   }
   case FilterGroupKey::company: {
-    const FacetSpec company{
+    const FacetChoice company{
         QStringLiteral("company"), std::nullopt, {}, true, companyHint, false, 8};
     addFacet(company);
     addExcludedFacet(QStringLiteral("Companies"), excluded(company, 8));
     break;
   }
   case FilterGroupKey::tech: {
-    const FacetSpec tech{QStringLiteral("tech"),
-                         std::nullopt,
-                         filterGroupTechOptions(),
-                         true,
-                         QStringLiteral("e.g. HubSpot, Shopify"),
-                         false,
-                         6};
+    const FacetChoice tech{QStringLiteral("tech"),
+                           std::nullopt,
+                           filterGroupTechOptions(),
+                           true,
+                           QStringLiteral("e.g. HubSpot, Shopify"),
+                           false,
+                           6};
     addFacet(tech);
     addHelp(QStringLiteral("Tools the company\u2019s website uses."));
-    FacetSpec xtech = excluded(tech, 3);
+    FacetChoice xtech = excluded(tech, 3);
     xtech.placeholder = QStringLiteral("e.g. Salesforce");
     addExcludedFacet(QStringLiteral("Technologies"), xtech);
     break;
   }
   case FilterGroupKey::industry: {
-    const FacetSpec industry = loaded("industry", 8, true);
+    const FacetChoice industry = loaded("industry", 8, true);
     addFacet(industry);
     beginRows(Only::instagram);
     addExcludedFacet(QStringLiteral("Categories"), excluded(industry, 3));
@@ -547,7 +547,7 @@ void FilterGroupView::buildFacetGroups() {
     addExcludedFacet(QStringLiteral("Industries"), excluded(industry, 3));
     beginRows(Only::linkedin);
     addHeading(QStringLiteral("Niche"));
-    const FacetSpec niche = loaded("niche", 5, true);
+    const FacetChoice niche = loaded("niche", 5, true);
     addFacet(niche);
     addExcludedFacet(QStringLiteral("Niches"), excluded(niche, 3));
     beginRows(Only::always);
@@ -555,17 +555,17 @@ void FilterGroupView::buildFacetGroups() {
   }
   case FilterGroupKey::location: {
     addHeading(QStringLiteral("Country"));
-    const FacetSpec country = loaded("country", 6);
+    const FacetChoice country = loaded("country", 6);
     addFacet(country);
     addExcludedFacet(QStringLiteral("Countries"), excluded(country, 3));
     beginRows(Only::notInstagram);
     addHeading(QStringLiteral("State"));
-    const FacetSpec state = loaded("state", 5);
+    const FacetChoice state = loaded("state", 5);
     addFacet(state);
     addExcludedFacet(QStringLiteral("States"), excluded(state, 3));
     beginRows(Only::notLinkedin);
     addHeading(QStringLiteral("City"));
-    const FacetSpec city = loaded("city", 5, true);
+    const FacetChoice city = loaded("city", 5, true);
     addFacet(city);
     addExcludedFacet(QStringLiteral("Cities"), excluded(city, 3));
     beginRows(Only::always);

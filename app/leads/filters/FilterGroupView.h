@@ -65,7 +65,7 @@ private:
   void rebuildChips();
   void buildBody();
   // How one facet list of the body is made.
-  struct FacetSpec {
+  struct FacetChoice {
     QString key;
     // The facet key of the loader; none for a fixed or free-text list.
     std::optional<QString> load;
@@ -82,9 +82,9 @@ private:
   void addChoices(const QString &key, const LeadWords::Table &options);
   void addExcludedChoices(const QString &key, const QString &label,
                           const LeadWords::Table &options);
-  FacetList *makeFacet(const FacetSpec &spec, QWidget *parent);
-  void addFacet(const FacetSpec &spec);
-  void addExcludedFacet(const QString &label, const FacetSpec &spec);
+  FacetList *makeFacet(const FacetChoice &choice, QWidget *parent);
+  void addFacet(const FacetChoice &choice);
+  void addExcludedFacet(const QString &label, const FacetChoice &choice);
   void addHeading(const QString &text);
   void addHelp(const QString &text);
   // Later rows go into a stack shown only under the databases `only` allows, until the next
