@@ -414,8 +414,12 @@ QString Format::dayMonthYear(const std::optional<QString> &date) {
   if (!instant) {
     return QStringLiteral("-");
   }
+  return dayMonthYear(*instant);
+}
+
+QString Format::dayMonthYear(const QDateTime &instant) {
   const Environment env = environment();
-  return formatFields(*instant, dayMonthYearFields, env.locale, env.timeZone);
+  return formatFields(instant, dayMonthYearFields, env.locale, env.timeZone);
 }
 
 QString Format::dayMonthYearAfter30Days(const std::optional<QString> &date) {
