@@ -2104,7 +2104,16 @@ def settings_company(d):
     show_all = scroll_to(d, "Show all 24")
     d.click(show_all)
     d.wait_for(None, "Outbound notes, part 24")
-    scroll_to(d, "Save value")
+    save = scroll_to(d, "Save value")
+    field = d.wait_for("text", "Opportunity value")
+    d.wait("the value field is in place", lambda: settled(d, field))
+    d.click(field)
+    d.key("ctrl+a")
+    d.type("2500")
+    d.wait('"Save value" can be pressed', lambda: save.has(pyatspi.STATE_ENABLED))
+    d.click(save)
+    wait_toast(d, lambda t: t.startswith("Each opportunity now counts as $"),
+               '"Each opportunity now counts as $…"')
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 

@@ -3,13 +3,23 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <optional>
+
 namespace vto {
 
 namespace {
 
 bool summable(QChar c) {
-  if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Control ||
-      c.category() == QChar::Other_Format) {
+  switch (c.category()) {
+  case QChar::Other_Control:
+  case QChar::Other_Format:
+  case QChar::Separator_Line:
+  case QChar::Separator_Paragraph:
+    return false;
+  default:
+    break;
+  }
+  if (c.isSurrogate() || c.isMark()) {
     return false;
   }
   switch (c.direction()) {
@@ -33,8 +43,11 @@ bool summable(QChar c) {
   }
 }
 
+// A character the font lacks comes from another font, whose line may be taller: shaped.
+constexpr double notSummed = -1;
+
 struct Advances {
-  QString fontKey;
+  std::optional<QFont> font;
   QHash<char16_t, double> byChar;
 };
 
@@ -44,25 +57,33 @@ double TextWidth::fitting(const QFont &font, const QString &text) {
   // Past this many characters of a font kept, the table starts again.
   constexpr qsizetype kept = 4096;
   static Advances advances;
-  const QFontMetricsF metrics(font);
-  if (const QString key = font.key(); key != advances.fontKey) {
-    advances.fontKey = key;
+  // Made only when a character is new or the text is shaped.
+  std::optional<QFontMetricsF> metrics;
+  const auto measure = [&]() -> const QFontMetricsF & {
+    if (!metrics) {
+      metrics.emplace(font);
+    }
+    return *metrics;
+  };
+  if (!advances.font || !(*advances.font == font)) {
+    advances.font = font;
     advances.byChar.clear();
   }
   double width = 0;
   for (const QChar c : text) {
-    if (!summable(c)) {
-      return metrics.horizontalAdvance(text);
+    auto found = advances.byChar.constFind(c.unicode());
+    if (found == advances.byChar.cend()) {
+      if (advances.byChar.size() >= kept) {
+        advances.byChar.clear();
+      }
+      const bool sums = summable(c) && measure().inFont(c);
+      found =
+          advances.byChar.insert(c.unicode(), sums ? measure().horizontalAdvance(c) : notSummed);
     }
-    const auto found = advances.byChar.constFind(c.unicode());
-    if (found != advances.byChar.cend()) {
-      width += *found;
-      continue;
+    if (*found == notSummed) {
+      return measure().horizontalAdvance(text);
     }
-    if (advances.byChar.size() >= kept) {
-      advances.byChar.clear();
-    }
-    width += *advances.byChar.insert(c.unicode(), metrics.horizontalAdvance(c));
+    width += *found;
   }
   return width;
 }

@@ -1,9 +1,14 @@
 #include "design/foundation/TextWidth.h"
+#include "design/controls/TextBlock.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+
+#include <cmath>
+#include <string>
 
 using namespace vto;
 
@@ -54,6 +59,37 @@ TEST(TextWidth, AnotherFontIsMeasuredAnew) {
   const double small = TextWidth::fitting(VtoType::small(), text);
   EXPECT_GT(TextWidth::fitting(big, text), 1.8 * small);
   EXPECT_DOUBLE_EQ(TextWidth::fitting(VtoType::small(), text), small);
+}
+
+// A wrapping block answers a text that fits without laying it out: the height must be the one
+// the layout gives, at widths on both sides of the text's own.
+TEST(TextWidth, AWrappingBlockIsAsTallAsItsLayoutSays) {
+  const QString texts[] = {
+      QStringLiteral("Outbound notes, part 24"),
+      QStringLiteral("What we learned sending short e-mails to founders of small firms."),
+      QStringLiteral("trailing spaces   "),
+      QString(),
+      QStringLiteral("two\nlines"),
+      QStringLiteral("Launch \U0001F680 day"),
+      QStringLiteral("\u05e9\u05dc\u05d5\u05dd and more words"),
+  };
+  for (const TypeSpec &type : {Tokens::Typography::body, Tokens::Typography::small,
+                               Tokens::Typography::heading, Tokens::Typography::label}) {
+    const VtoTextStyle style = vtoText(type, Palette::textPrimary);
+    for (const QString &text : texts) {
+      const double natural = style.measure(style.shown(text)).width();
+      for (const int width : {40, int(natural) - 1, int(natural) + 1, int(natural) + 2, 900}) {
+        if (width <= 0) {
+          continue;
+        }
+        SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+        const TextBlock block(text, style, true, Qt::AlignLeft | Qt::AlignTop);
+        const int laid = int(
+            std::ceil(std::max(style.height(), style.measure(style.shown(text), width).height())));
+        EXPECT_EQ(block.heightForWidth(width), laid);
+      }
+    }
+  }
 }
 
 } // namespace textwidthtest
