@@ -202,8 +202,11 @@ void NewKeyModal::showKey(const QString &token) {
   column->addWidget(new VtoBanner(VtoBanner::Tone::warning,
                                   QStringLiteral("You won\u2019t see it again. Keep it somewhere "
                                                  "safe.")));
-  keyText_ = new SelectableText(*token_, Tokens::Typography::mono, Palette::textPrimary, true);
+  // Named before it holds the key: assistive tools (and Qt's accessibility log) otherwise take
+  // a label's text for its name.
+  keyText_ = new SelectableText(QString(), Tokens::Typography::mono, Palette::textPrimary, true);
   keyText_->setAccessibleName(QStringLiteral("API key"));
+  keyText_->setText(*token_);
   QPointer<NewKeyModal> self(this);
   keyText_->setCopyHandler([self](const QString &text) {
     copyPlainText(text, true);

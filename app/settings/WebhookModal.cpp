@@ -365,8 +365,11 @@ void WebhookModal::showSecret(const QString &secret) {
     return;
   }
   secretButton_->hide();
-  secretText_ = new SelectableText(secret, Tokens::Typography::mono, Palette::textPrimary, true);
+  // Named before it holds the secret: assistive tools (and Qt's accessibility log) otherwise
+  // take a label's text for its name.
+  secretText_ = new SelectableText(QString(), Tokens::Typography::mono, Palette::textPrimary, true);
   secretText_->setAccessibleName(QStringLiteral("Signing secret"));
+  secretText_->setText(secret);
   // The secret is copied as one, so that clipboard managers keep no history of it.
   secretText_->setCopyHandler([](const QString &text) { copyPlainText(text, true); });
   static_cast<QHBoxLayout *>(secretSlot_->layout())->insertWidget(0, secretText_, 1);

@@ -109,6 +109,17 @@ public:
     return std::any_of(lines().cbegin(), lines().cend(),
                        [&](const QString &line) { return line.contains(text); });
   }
+  // The lines that hold `text`, to name them in a failure.
+  QString linesHolding(const QString &text) const {
+    QMutexLocker lock(&mutex());
+    QStringList out;
+    for (const QString &line : lines()) {
+      if (line.contains(text)) {
+        out << line;
+      }
+    }
+    return out.join(QLatin1Char('\n'));
+  }
   qsizetype size() const {
     QMutexLocker lock(&mutex());
     return lines().size();

@@ -405,8 +405,8 @@ TEST_F(RegistrarsCardTest, NoRegistrarKeyReachesTheLog) {
   modal->primaryButton()->click();
   ASSERT_TRUE(waitUntil([&] { return !modal->isSaving(); }));
   EXPECT_GT(log.size(), 0);
-  EXPECT_FALSE(log.holds("tok-secret-77"));
-  EXPECT_FALSE(log.holds("acc-secret-88"));
+  EXPECT_FALSE(log.holds("tok-secret-77")) << log.linesHolding("tok-secret-77").toStdString();
+  EXPECT_FALSE(log.holds("acc-secret-88")) << log.linesHolding("acc-secret-88").toStdString();
 }
 
 class RegistrarsCardLook : public RegistrarsCardTest,
