@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -331,7 +332,9 @@ QWidget *RegistrarModal::makeConnected() {
   listLayout->addWidget(list_);
   miss_ = mutedSmallText(QString());
   listLayout->addWidget(miss_);
-  column->addWidget(new ModalScroll(listHeight, listColumn));
+  auto *scroll = new ModalScroll(listHeight, listColumn);
+  scroll->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll);
   outer->addLayout(column);
 
   if (canEdit_) {

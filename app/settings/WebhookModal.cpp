@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -67,7 +68,9 @@ WebhookModal::WebhookModal(WorkspaceSession *session, std::optional<Webhook> cur
   }
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new ModalScroll(maxHeight, makeBody()));
+  auto *scroll = new ModalScroll(maxHeight, makeBody());
+  scroll->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(scroll);
   syncEvents();
 }
 
