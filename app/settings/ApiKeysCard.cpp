@@ -150,9 +150,10 @@ QList<VtoColumn<ApiKey>> ApiKeysCard::columns() {
                              cell.text(displayForm(key), monoSmall, Palette::textSecondary);
                            });
   out << VtoColumn<ApiKey>(
-      QStringLiteral("by"), QStringLiteral("Made by"), ColumnWidth::flex(110), ColumnAlign::start,
-      apiKeysCardSkeleton,
-      [](CellBuilder &cell, const ApiKey &key) { apiKeysCardMuted(cell, madeBy(key)); });
+             QStringLiteral("by"), QStringLiteral("Made by"), ColumnWidth::flex(110),
+             ColumnAlign::start, apiKeysCardSkeleton,
+             [](CellBuilder &cell, const ApiKey &key) { apiKeysCardMuted(cell, madeBy(key)); })
+             .optional(1);
   out << VtoColumn<ApiKey>(QStringLiteral("used"), QStringLiteral("Last used"),
                            ColumnWidth::fixed(124), ColumnAlign::start, apiKeysCardSkeleton,
                            [](CellBuilder &cell, const ApiKey &key) {
@@ -168,7 +169,10 @@ QList<VtoColumn<ApiKey>> ApiKeysCard::columns() {
                            [](CellBuilder &cell, const ApiKey &key) {
                              apiKeysCardMuted(cell, Format::dayMonthYear(key.createdAt));
                            })
-             .sortedBy([](const ApiKey &key) { return VtoSortValue::text(key.createdAt); });
+             .sortedBy([](const ApiKey &key) { return VtoSortValue::text(key.createdAt); })
+             // In the settings column of a default-sized window not every column fits; the date
+             // of making and then the maker go first, so the revoke button stays in view.
+             .optional(2);
   return out;
 }
 
