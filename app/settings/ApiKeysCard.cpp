@@ -13,12 +13,12 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
-#include "design/controls/VtoErrorState.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "models/integrations/RequestsIntegrations.h"
 #include "tables/table/VtoTable.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -188,23 +188,10 @@ void ApiKeysCard::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> ApiKeysCard::load() {
-  QPointer<WorkspaceSession> session = session_;
-  if (!session || !canEdit_) {
+  if (!canEdit_) {
     co_return;
   }
-  auto loading = list_->load(
-      [session]() -> QCoro::Task<std::expected<ApiKeyList, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(Requests::apiKeys());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
+  auto loading = SettingsChanges::loadReported(list_, session_, [] { return Requests::apiKeys(); });
   co_await loading;
 }
 
@@ -258,32 +245,24 @@ void ApiKeysCard::sync() {
     return;
   }
   const ApiKeyList *held = list_->value();
-  const std::optional<APIError> failure = list_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load API keys"), *failure);
-      body_->layout()->addWidget(error_);
-      connect(error_, &VtoErrorState::retry, this, [this] {
-        QPointer<ApiKeysCard> self(this);
-        loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
-          auto loading = apiKeysCardReload(self);
-          co_await loading;
-        });
-      });
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(list_->refreshing());
-    error_->show();
-    table_->hide();
-    return;
+  QPointer<ApiKeysCard> self(this);
+  const bool failed =
+      SettingsChanges::showFailure(error_, static_cast<QBoxLayout *>(body_->layout()),
+                                   QStringLiteral("Couldn\u2019t load API keys"), list_->error(),
+                                   held == nullptr, list_->refreshing(), [self] {
+                                     if (self) {
+                                       self->loading_ =
+                                           TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
+                                             auto loading = apiKeysCardReload(self);
+                                             co_await loading;
+                                           });
+                                     }
+                                   });
+  table_->setVisible(!failed);
+  if (!failed) {
+    table_->setLoading(list_->isLoading());
+    table_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
   }
-  if (error_ != nullptr) {
-    error_->hide();
-  }
-  table_->show();
-  table_->setLoading(list_->isLoading());
-  table_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
 }
 
 } // namespace vto

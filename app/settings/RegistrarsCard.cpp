@@ -3,6 +3,7 @@
 #include "settings/RegistrarLogo.h"
 #include "settings/RegistrarModal.h"
 #include "settings/RegistrarRow.h"
+#include "settings/SettingsChanges.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -79,25 +80,6 @@ QCoro::Task<> registrarsCardReload(QPointer<RegistrarsCard> card, bool catalogTo
     auto loading = catalogToo ? card->load() : card->loadConnected();
     co_await loading;
   }
-}
-
-template <typename T, typename Request>
-QCoro::Task<> registrarsCardLoad(Resource<T> *resource, QPointer<WorkspaceSession> session,
-                                 Request request) {
-  auto loading = resource->load(
-      [session, request]() -> QCoro::Task<std::expected<T, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(request());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
-  co_await loading;
 }
 
 void registrarsCardClear(QLayout *layout) {
@@ -185,8 +167,8 @@ void RegistrarsCard::showEvent(QShowEvent *event) {
 
 QCoro::Task<> RegistrarsCard::load() {
   QPointer<RegistrarsCard> self(this);
-  auto loadingCatalog =
-      registrarsCardLoad(catalog_, session_, [] { return Requests::registrarCatalog(); });
+  auto loadingCatalog = SettingsChanges::loadReported(catalog_, session_,
+                                                      [] { return Requests::registrarCatalog(); });
   co_await loadingCatalog;
   if (!self) {
     co_return;
@@ -196,7 +178,8 @@ QCoro::Task<> RegistrarsCard::load() {
 }
 
 QCoro::Task<> RegistrarsCard::loadConnected() {
-  auto loading = registrarsCardLoad(connected_, session_, [] { return Requests::registrars(); });
+  auto loading =
+      SettingsChanges::loadReported(connected_, session_, [] { return Requests::registrars(); });
   co_await loading;
 }
 

@@ -12,7 +12,6 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoEmptyState.h"
-#include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -20,6 +19,7 @@
 #include "models/integrations/RequestsIntegrations.h"
 #include "tables/table/VtoTable.h"
 
+#include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -269,30 +269,14 @@ void WebhooksCard::showEvent(QShowEvent *event) {
 
 QCoro::Task<> WebhooksCard::load() {
   QPointer<WebhooksCard> self(this);
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  const auto fetch = [session](bool archived) {
-    return [session, archived]() -> QCoro::Task<std::expected<WebhookList, APIError>> {
-      if (!session) {
-        co_return std::unexpected(APIError::cancelled());
-      }
-      auto sending = session->send(Requests::webhooks(archived));
-      co_return co_await sending;
-    };
-  };
-  const auto report = [session](const APIError &error) {
-    if (session) {
-      session->report(error);
-    }
-  };
-  auto loadingLive = live_->load(fetch(false), report);
+  auto loadingLive =
+      SettingsChanges::loadReported(live_, session_, [] { return Requests::webhooks(false); });
   co_await loadingLive;
   if (!self || !showArchived_) {
     co_return;
   }
-  auto loadingOld = old_->load(fetch(true), report);
+  auto loadingOld =
+      SettingsChanges::loadReported(old_, session_, [] { return Requests::webhooks(true); });
   co_await loadingOld;
 }
 
@@ -483,29 +467,21 @@ void WebhooksCard::sync() {
   archivedView_->setVisible(showArchived_);
 
   const WebhookList *held = live_->value();
-  const std::optional<APIError> failure = live_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load webhooks"), *failure);
-      static_cast<QVBoxLayout *>(liveBody_->layout())->insertWidget(0, error_);
-      connect(error_, &VtoErrorState::retry, this, [this] {
-        QPointer<WebhooksCard> self(this);
-        loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
-          auto loading = webhooksCardReload(self);
-          co_await loading;
-        });
-      });
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(live_->refreshing());
-    error_->show();
-    liveTable_->hide();
-  } else {
-    if (error_ != nullptr) {
-      error_->hide();
-    }
-    liveTable_->show();
+  QPointer<WebhooksCard> self(this);
+  const bool failed =
+      SettingsChanges::showFailure(error_, static_cast<QBoxLayout *>(liveBody_->layout()),
+                                   QStringLiteral("Couldn\u2019t load webhooks"), live_->error(),
+                                   held == nullptr, live_->refreshing(), [self] {
+                                     if (self) {
+                                       self->loading_ =
+                                           TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
+                                             auto loading = webhooksCardReload(self);
+                                             co_await loading;
+                                           });
+                                     }
+                                   });
+  liveTable_->setVisible(!failed);
+  if (!failed) {
     liveTable_->setLoading(live_->isLoading());
     liveTable_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
   }
