@@ -48,10 +48,10 @@ void BM_RegistrarDomainSearchKeyPress(benchmark::State &state) {
   QImage image(modal.size(), QImage::Format_ARGB32_Premultiplied);
   QLineEdit *editor = modal.searchField()->editor();
   editor->setFocus();
-  benchKey(editor, Qt::Key_N, QStringLiteral("n"));
+  benchKey(editor, Qt::Key_D, QStringLiteral("d"));
   bool typed = false;
   for (auto _ : state) {
-    // Alternates between "n" and "n7", so every press changes the matches.
+    // Alternates between "d" and "d7", so every press changes the matches.
     if (typed) {
       benchKey(editor, Qt::Key_Backspace, QString());
     } else {
@@ -63,6 +63,8 @@ void BM_RegistrarDomainSearchKeyPress(benchmark::State &state) {
     modal.render(&painter);
     benchmark::DoNotOptimize(modal.shownDomains().size());
   }
+  // What the last press left: the query's length and the domains it shows.
+  state.counters["typed"] = double(editor->text().size());
   state.counters["shown"] = double(modal.shownDomains().size());
 }
 BENCHMARK(BM_RegistrarDomainSearchKeyPress)->Unit(benchmark::kMillisecond);
