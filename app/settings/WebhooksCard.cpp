@@ -188,10 +188,15 @@ WebhooksCard::WebhooksCard(WorkspaceSession *session, AppModel *model, QWidget *
                         ButtonSize::sm);
   archivedColumn->addWidget(back_, 0, Qt::AlignLeft);
   connect(back_, &VtoButton::clicked, this, [this] { setShowArchived(false); });
-  archivedView_ = new VtoCard(QStringLiteral("Archived webhooks"),
-                              QStringLiteral("Deleted webhooks wait here for 30 days, then go for "
-                                             "good. They get no events."),
-                              false, webhooksCardPadding, archivedBody);
+  // The card sits in a view of its own: its shadow is drawn by a sibling, which must hide with
+  // it.
+  archivedView_ = new QWidget;
+  auto *archivedFrame = new QVBoxLayout(archivedView_);
+  archivedFrame->setContentsMargins(0, 0, 0, 0);
+  archivedFrame->addWidget(new VtoCard(QStringLiteral("Archived webhooks"),
+                                       QStringLiteral("Deleted webhooks wait here for 30 days, "
+                                                      "then go for good. They get no events."),
+                                       false, webhooksCardPadding, archivedBody));
   outer->addWidget(archivedView_);
 
   connect(live_, &ResourceBase::stateChanged, this, &WebhooksCard::sync);
