@@ -111,6 +111,10 @@ QString ApiKeysCard::capitalized(const QString &role) {
   return out;
 }
 
+BadgeTone ApiKeysCard::roleTone(const QString &role) {
+  return role == QLatin1String("admin") ? BadgeTone::brand : BadgeTone::neutral;
+}
+
 QString ApiKeysCard::madeBy(const ApiKey &key) {
   if (!key.createdBy) {
     return QStringLiteral("-");
@@ -137,13 +141,12 @@ QList<VtoColumn<ApiKey>> ApiKeysCard::columns() {
                              }
                            })
              .sortedBy([](const ApiKey &key) { return VtoSortValue::text(key.name); });
-  out << VtoColumn<ApiKey>(
-      QStringLiteral("role"), QStringLiteral("Role"), ColumnWidth::fixed(110), ColumnAlign::start,
-      apiKeysCardSkeleton, [](CellBuilder &cell, const ApiKey &key) {
-        cell.add(badgeCell(
-            QStringLiteral("role\n") + key.role, capitalized(key.role),
-            key.role == QLatin1String("admin") ? BadgeTone::brand : BadgeTone::neutral, false));
-      });
+  out << VtoColumn<ApiKey>(QStringLiteral("role"), QStringLiteral("Role"), ColumnWidth::fixed(110),
+                           ColumnAlign::start, apiKeysCardSkeleton,
+                           [](CellBuilder &cell, const ApiKey &key) {
+                             cell.add(badgeCell(QStringLiteral("role\n") + key.role,
+                                                capitalized(key.role), roleTone(key.role), false));
+                           });
   out << VtoColumn<ApiKey>(QStringLiteral("token"), QStringLiteral("Key"), ColumnWidth::fixed(160),
                            ColumnAlign::start, apiKeysCardSkeleton,
                            [monoSmall](CellBuilder &cell, const ApiKey &key) {

@@ -2,6 +2,7 @@
 
 #include "models/integrations/ApiKey.h"
 
+#include "api/BadgeTone.h"
 #include "api/Resource.h"
 #include "api/TaskHandle.h"
 #include "tables/table/VtoColumn.h"
@@ -34,6 +35,8 @@ public:
   static QString displayForm(const ApiKey &key);
   // Every word with an upper-case first letter and the rest in lower case.
   static QString capitalized(const QString &role);
+  // The role badge's tone: brand for exactly "admin", else neutral.
+  static BadgeTone roleTone(const QString &role);
   // The maker's name, else the e-mail, else "-".
   static QString madeBy(const ApiKey &key);
 

@@ -1,6 +1,7 @@
 #include "settings/RegistrarModal.h"
 
 #include "settings/ActionCard.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
@@ -501,16 +502,12 @@ void RegistrarModal::disconnect() {
     if (self) {
       self->close();
     }
-    if (!yes || !session) {
+    if (!yes) {
       co_return;
     }
-    auto sending = session->send(Requests::disconnectRegistrar(provider), std::move(cancel));
-    const auto answer = co_await sending;
-    if (!session) {
-      co_return;
-    }
-    if (!answer) {
-      session->report(APIError::wrap(answer.error()));
+    auto sending = SettingsChanges::sendReported(session, Requests::disconnectRegistrar(provider),
+                                                 std::move(cancel));
+    if (!co_await sending) {
       co_return;
     }
     if (done) {

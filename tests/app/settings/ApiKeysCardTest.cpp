@@ -52,13 +52,16 @@ TEST_F(ApiKeysCardTest, TheCellTextsOfAKey) {
   const struct {
     QString role;
     QString shown;
-  } roles[] = {{"admin", "Admin"},
-               {"member", "Member"},
-               {"viewer", "Viewer"},
-               {"billing manager", "Billing Manager"},
-               {"AUDITOR", "Auditor"}};
+    BadgeTone tone;
+  } roles[] = {{"admin", "Admin", BadgeTone::brand},
+               {"member", "Member", BadgeTone::neutral},
+               {"viewer", "Viewer", BadgeTone::neutral},
+               {"Admin", "Admin", BadgeTone::neutral},
+               {"billing manager", "Billing Manager", BadgeTone::neutral},
+               {"AUDITOR", "Auditor", BadgeTone::neutral}};
   for (const auto &c : roles) {
     EXPECT_EQ(ApiKeysCard::capitalized(c.role), c.shown);
+    EXPECT_EQ(ApiKeysCard::roleTone(c.role), c.tone) << c.role.toStdString();
   }
   QJsonObject withEmail = apiKeyJson("k", "n", "member");
   withEmail.insert("createdBy", QJsonObject{{"name", ""}, {"email", "grace@north.example"}});
