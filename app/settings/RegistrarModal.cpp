@@ -8,6 +8,8 @@
 #include "core/WorkspaceSession.h"
 
 #include "api/Format.h"
+#include "design/controls/ControlHooks.h"
+#include "design/controls/ControlPaint.h"
 #include "design/controls/PasswordField.h"
 #include "design/controls/SelectableText.h"
 #include "design/controls/TextBlock.h"
@@ -45,6 +47,9 @@ constexpr int registrarModalRowSpacing = 8;
 constexpr int registrarModalViewSpacing = 12;
 constexpr int registrarModalListSpacing = 4;
 constexpr int registrarModalFieldHeight = 36;
+constexpr double registrarModalLinkGap = 3;
+constexpr double registrarModalLinkIcon = 12;
+constexpr double registrarModalLinkStroke = 1.75;
 
 // The connected registrar's domains, one line each. Long lists paint only the lines in view;
 // the line under the pointer is a real selectable text, so a domain can be selected and copied.
@@ -125,6 +130,44 @@ private:
   QList<QString> domains_;
   SelectableText *live_;
   qsizetype hovered_ = -1;
+};
+
+// "Get your keys" and the external-link mark after it, small and in the brand colour: a link
+// that opens the registrar's page in the browser.
+class RegistrarKeysLink final : public VtoControl {
+public:
+  explicit RegistrarKeysLink(QUrl target) : target_(std::move(target)) {
+    setAccessibleName(text());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    applyPointer(this, VtoCursor::link);
+    connect(this, &VtoControl::clicked, this, [this] { openExternalLink(target_); });
+  }
+
+  static QString text() { return QStringLiteral("Get your keys"); }
+
+  QSize sizeHint() const override {
+    const QSizeF words = vtoText(Tokens::Typography::small).measure(text());
+    return QSize(int(std::ceil(words.width() + registrarModalLinkGap + registrarModalLinkIcon)),
+                 int(std::ceil(std::max(words.height(), registrarModalLinkIcon))));
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const VtoTextStyle style = vtoText(Tokens::Typography::small, Palette::brand);
+    const double words = style.measure(text()).width();
+    style.draw(painter, QRectF(0, 0, words, height()), text(), schemeFor(this),
+               Qt::AlignLeft | Qt::AlignVCenter);
+    ControlPaint::icon(
+        painter,
+        QRectF(words + registrarModalLinkGap, (height() - registrarModalLinkIcon) / 2,
+               registrarModalLinkIcon, registrarModalLinkIcon),
+        QString(Icons::externalLink), resolved(Palette::brand, this), registrarModalLinkStroke);
+  }
+
+private:
+  QUrl target_;
 };
 
 QHBoxLayout *registrarModalButtonRow() {
@@ -224,10 +267,7 @@ QWidget *RegistrarModal::makeForm() {
                                       vtoText(Tokens::Typography::small, Palette::textSecondary),
                                       true, Qt::AlignLeft | Qt::AlignTop));
   if (const auto link = keysLink(provider_.keysUrl)) {
-    link_ = new VtoButton(QStringLiteral("Get your keys"), QString(Icons::externalLink),
-                          ButtonVariant::link, ButtonSize::sm);
-    const QUrl target = *link;
-    connect(link_, &VtoButton::clicked, this, [target] { openExternalLink(target); });
+    link_ = new RegistrarKeysLink(*link);
     noteColumn->addWidget(link_, 0, Qt::AlignLeft);
   }
   column->addLayout(noteColumn);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+
 namespace vto {
 
 class AppModel;
@@ -68,7 +70,8 @@ public:
   QWidget *field(const QString &key) const { return fields_.value(key); }
   VtoButton *primaryButton() const { return primary_; }
   VtoButton *cancelButton() const { return cancel_; }
-  VtoButton *keysLinkButton() const { return link_; }
+  // The "Get your keys" link; none without an https page.
+  QAbstractButton *keysLinkButton() const { return link_; }
   VtoBanner *banner() const { return banner_; }
   QWidget *serverIpView() const { return serverIp_; }
   // The connected view's pieces.
@@ -110,7 +113,7 @@ private:
   QMap<QString, QWidget *> fields_;
   VtoButton *primary_ = nullptr;
   VtoButton *cancel_ = nullptr;
-  VtoButton *link_ = nullptr;
+  QAbstractButton *link_ = nullptr;
   VtoBanner *banner_ = nullptr;
   QWidget *serverIp_ = nullptr;
   VtoTextField *search_ = nullptr;

@@ -8,6 +8,7 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
+#include "overlays/images/ExternalLink.h"
 
 namespace vto::test {
 namespace registrarscardtest {
@@ -229,7 +230,15 @@ TEST_F(RegistrarsCardTest, SubmittingChecksEveryFieldAndSendsTheKeysAsTyped) {
   EXPECT_EQ(modal->primaryButton()->title(), "Connect");
   EXPECT_EQ(model->overlays()->modal()->defaultButton(), modal->primaryButton());
   EXPECT_TRUE(qobject_cast<PasswordField *>(modal->field("token")));
-  EXPECT_TRUE(modal->keysLinkButton());
+  ASSERT_TRUE(modal->keysLinkButton());
+  QList<QUrl> opened;
+  ExternalLink::setOpener([&](const QUrl &url) {
+    opened << url;
+    return true;
+  });
+  modal->keysLinkButton()->click();
+  ExternalLink::setOpener(nullptr);
+  EXPECT_EQ(opened, QList<QUrl>{QUrl("https://keys.example")});
   EXPECT_FALSE(modal->serverIpView());
 
   typeInto(modal->field("token"), QStringLiteral("   "));
