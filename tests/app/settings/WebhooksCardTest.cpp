@@ -7,8 +7,11 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCheckbox.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoToggle.h"
 #include "models/integrations/Webhook.h"
+#include "tables/table/TableListView.h"
+#include "tables/table/VtoTable.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -35,6 +38,25 @@ protected:
   void openWith(const QJsonArray &live, qint64 archived = 0, const QJsonArray &old = QJsonArray()) {
     serveAll(catalogJson({}), {}, {}, webhookListJson(live, archived), webhookListJson(old));
     openTab();
+  }
+
+  // The test button of the live row `id`, with the pointer moved onto that row.
+  VtoIconButton *testButton(const QString &id) {
+    VtoTable<Webhook> &table = *card().liveTable();
+    table.sync();
+    settle();
+    for (qsizetype i = 0; i < table.shownRowCount(); ++i) {
+      if (table.rowAt(i).id == id) {
+        const QRect row = table.listView()->rowRect(int(i));
+        QMouseEvent move(QEvent::MouseMove, QPointF(row.center()),
+                         table.rowsViewport()->mapToGlobal(QPointF(row.center())), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table.rowsViewport(), &move);
+      }
+    }
+    settle();
+    QWidget *actions = table.actionsWidget();
+    return actions != nullptr ? actions->findChild<VtoIconButton *>() : nullptr;
   }
 
   // The requests for the archived list.
@@ -135,9 +157,14 @@ TEST_F(WebhooksCardTest, TwoTestsKeepTheirOwnRowsWaiting) {
   auto second = card().test(rows.at(1));
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 2; }));
   EXPECT_EQ(card().testing(), (QSet<QString>{"w1", "w2"}));
+  ASSERT_TRUE(testButton("w1"));
+  EXPECT_FALSE(testButton("w1")->isEnabled());
+  EXPECT_FALSE(testButton("w2")->isEnabled());
   server.release(0);
   ASSERT_TRUE(waitUntil([&] { return !card().testing().contains("w1"); }));
   EXPECT_TRUE(card().testing().contains("w2")) << "the first to end leaves the second waiting";
+  EXPECT_TRUE(testButton("w1")->isEnabled());
+  EXPECT_FALSE(testButton("w2")->isEnabled());
   server.release(0);
   finish(std::move(first));
   finish(std::move(second));
