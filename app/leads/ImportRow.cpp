@@ -92,7 +92,12 @@ void ImportProgressBar::setFraction(double fraction) {
     return;
   }
   fraction_ = clamped;
-  shown_.animateTo(clamped, Motion::glide(Motion::glideDuration));
+  // A bar that has not been drawn yet starts where its import stands.
+  if (isVisible()) {
+    shown_.animateTo(clamped, Motion::glide(Motion::glideDuration));
+  } else {
+    shown_.jumpTo(clamped);
+  }
   update();
 }
 
