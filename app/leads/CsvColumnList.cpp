@@ -27,19 +27,6 @@ constexpr int csvColumnPadding = 8;
 // Wider than any modal: the grid keeps one card a row.
 constexpr double csvColumnOneAcross = 1e6;
 
-QString csvColumnTrim(const QString &text) {
-  qsizetype from = 0;
-  qsizetype to = text.size();
-  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-  while (from < to && blank(text[from])) {
-    ++from;
-  }
-  while (to > from && blank(text[to - 1])) {
-    --to;
-  }
-  return text.mid(from, to - from);
-}
-
 class CsvColumnRow final : public QWidget {
 public:
   CsvColumnRow(CsvImportForm *form, const CsvColumnEntry &entry) {
@@ -97,7 +84,7 @@ CsvColumnList::CsvColumnList(CsvImportForm *form, QWidget *parent) : QWidget(par
 }
 
 QString CsvColumnList::shownHeader(const QString &header, qsizetype column) {
-  const QString trimmed = csvColumnTrim(header);
+  const QString trimmed = CsvImportForm::trimmedOfBlanks(header);
   if (trimmed.isEmpty()) {
     return QStringLiteral("Column ") + QString::number(column + 1);
   }

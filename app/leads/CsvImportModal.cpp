@@ -55,20 +55,6 @@ constexpr int csvNameHeight = 36;
 
 const QString csvEmail = QStringLiteral("email");
 
-// Spaces and tabs at both ends, as the list name is sent.
-QString csvModalTrim(const QString &text) {
-  qsizetype from = 0;
-  qsizetype to = text.size();
-  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-  while (from < to && blank(text[from])) {
-    ++from;
-  }
-  while (to > from && blank(text[to - 1])) {
-    --to;
-  }
-  return text.mid(from, to - from);
-}
-
 QList<QUrl> csvLocalFiles(const QMimeData *data) {
   QList<QUrl> files;
   if (data == nullptr || !data->hasUrls()) {
@@ -443,16 +429,9 @@ void CsvImportModal::setOver(bool over) {
 }
 
 void CsvImportModal::loadListsIfNeeded() {
-  if (store_.isNull() || store_->lists().value() != nullptr || store_->session() == nullptr) {
-    return;
+  if (store_) {
+    store_->loadListsIfNeeded();
   }
-  const QPointer<LeadsStore> store = store_;
-  store->run([store](CancelToken cancel) -> QCoro::Task<> {
-    if (store && store->lists().value() == nullptr) {
-      auto loading = store->loadListsInto(false, std::move(cancel));
-      co_await loading;
-    }
-  });
 }
 
 void CsvImportModal::start() {
@@ -465,7 +444,7 @@ void CsvImportModal::start() {
   }
   // The target as it stands now: the list may be picked again while the file is read.
   const bool creating = form_->listId() == CsvImportForm::newList;
-  const QString name = csvModalTrim(form_->listName());
+  const QString name = CsvImportForm::trimmedOfBlanks(form_->listName());
   const QString listId = form_->listId();
   if (creating && name.isEmpty()) {
     form_->setNameError(QStringLiteral("Name the new list"));

@@ -1855,6 +1855,7 @@ def lead_import(d):
     with open(path, "w") as out:
         out.write("Email,First name,Company\nada@example.com,Ada,Analytical\n"
                   "bo@example.com,Bo,Engines\n")
+    appearance_for_pictures(d)
     d.park_pointer()
     palette = open_palette(d)
     d.type("Import leads from a CSV")

@@ -17,8 +17,11 @@
 #include "overlays/host/Toasts.h"
 #include "tables/layouts/VirtualGrid.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -404,6 +407,31 @@ TEST_F(CsvImportModalTest, DropsLoadTheFirstFileOnlyAndASecondKeepsTheTypedName)
   EXPECT_TRUE(shows(modal->fileRow(), modal));
 }
 
+TEST_F(CsvImportModalTest, AFileDraggedOverTheModalLightsItAndItsDropLoadsIt) {
+  loadedWithLists();
+  CsvImportModal *modal = openImport();
+  ASSERT_NE(modal, nullptr);
+  showModal(modal);
+  QMimeData web;
+  web.setUrls({QUrl(QStringLiteral("https://example.com/people.csv"))});
+  QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(modal, &refused);
+  EXPECT_FALSE(refused.isAccepted()) << "only local files can be dropped";
+  EXPECT_FALSE(modal->form()->over());
+
+  QMimeData file;
+  file.setUrls({QUrl::fromLocalFile(writeCsv("people.csv", "email\na@x.example\n"))});
+  QDragEnterEvent enter(QPoint(10, 400), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(modal, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_TRUE(modal->form()->over());
+  QDropEvent drop(QPointF(10, 400), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(modal, &drop);
+  EXPECT_FALSE(modal->form()->over());
+  ASSERT_TRUE(waitUntil([&] { return modal->form()->url().has_value(); }));
+  EXPECT_TRUE(shows(modal->fileRow(), modal));
+}
+
 TEST_F(CsvImportModalTest, FiftyColumnsListInOrderWithTheirSamples) {
   QStringList headers;
   QStringList cells;
@@ -493,6 +521,8 @@ TEST_F(CsvImportModalTest, PicturesOfTheModal) {
     const char *name;
     QByteArray file;
     bool over;
+    bool busy = false;
+    bool scrolled = false;
   };
   QStringList many{QStringLiteral("Email")};
   for (int i = 1; i < 40; ++i) {
@@ -503,6 +533,8 @@ TEST_F(CsvImportModalTest, PicturesOfTheModal) {
       {"hovered", {}, true},
       {"error", "x", false},
       {"columns", (many.join(',') + "\na@x.example\n").toUtf8(), false},
+      {"scrolled", (many.join(',') + "\na@x.example\n").toUtf8(), false, false, true},
+      {"importing", "email,name\na@x.example,Ann\n", false, true},
   };
   const QString out = qEnvironmentVariable("VTO_PICTURES");
   if (out.isEmpty()) {
@@ -519,11 +551,17 @@ TEST_F(CsvImportModalTest, PicturesOfTheModal) {
         dropFile(modal, writeCsv("people.csv", shot.file));
       }
       modal->setOver(shot.over);
+      modal->form()->setBusy(shot.busy);
       forceScheme(modal, scheme);
       modal->resize(472, modal->heightForWidth(472) > 0 ? modal->heightForWidth(472)
                                                         : modal->sizeHint().height());
       modal->show();
       settle();
+      if (shot.scrolled) {
+        QScrollBar *bar = modal->columnScroll()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        settle();
+      }
       modal->grab().save(out + QStringLiteral("/import-%1-%2.png")
                                    .arg(shot.name)
                                    .arg(scheme == ColorScheme::dark ? "dark" : "light"));

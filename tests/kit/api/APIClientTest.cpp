@@ -550,6 +550,34 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
   }
 }
 
+// A request whose limit runs from its upload's end is still stopped by it once the body is out,
+// and by the inactivity limit; without a body it starts at once as any other.
+TEST_F(APIClientTest, ALimitFromTheUploadsEndStillStopsASilentServer) {
+  server.on("POST", "/api/v1/w/north/stall").stall();
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  struct Case {
+    const char *name;
+    HTTPMethod method;
+    APIClient::Limits limits;
+  };
+  const Case cases[] = {
+      {"whole transfer after the upload", HTTPMethod::post, {60s, 200ms}},
+      {"inactivity", HTTPMethod::post, {200ms, 60s}},
+      {"no body", HTTPMethod::get, {60s, 200ms}},
+  };
+  for (const Case &c : cases) {
+    APIClient impatient(APIEnvironment(server.url()), identity, c.limits, networkUp);
+    APIRequest<Empty> request =
+        c.method == HTTPMethod::post
+            ? APIRequest<Empty>(HTTPMethod::post, "/stall", {}, QByteArray(256 * 1024, 'x'), true)
+            : APIRequest<Empty>(HTTPMethod::get, "/stall");
+    request.limitAfterUpload = true;
+    EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(request, u"north"_qs, u"t"_qs))),
+              APIError::timedOut())
+        << c.name;
+  }
+}
+
 TEST_F(APIClientTest, CancellingTheHandleAbortsTheRequest) {
   server.on("GET", "/api/v1/w/north/stall").stall();
   std::optional<std::expected<Empty, APIError>> result;
