@@ -280,6 +280,7 @@ void CsvImportModal::setupFileArea() {
   layout()->addWidget(dropZone_);
 
   fileRow_ = new CsvFileRow(form_);
+  fileRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *row = new QHBoxLayout(fileRow_);
   row->setContentsMargins(csvFileRowPadding, csvFileRowPadding, csvFileRowPadding,
                           csvFileRowPadding);
