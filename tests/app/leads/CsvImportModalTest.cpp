@@ -4,15 +4,18 @@
 #include "leads/CsvImportForm.h"
 #include "leads/CsvImportModal.h"
 #include "leads/ImportHistoryModal.h"
+#include "leads/LeadsPage.h"
 #include "shell/PaletteItems.h"
 
 #include "core/Router.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "models/workspace/Role.h"
 #include "overlays/host/ModalScroll.h"
 #include "overlays/host/Toasts.h"
 #include "tables/layouts/VirtualGrid.h"
@@ -106,6 +109,32 @@ protected:
   }
 
   QList<RecordedRequest> imports() const { return sent("POST", csvPath); }
+
+  // The Lists tab's import buttons for a role: the history for all, the import for members.
+  void listsTabAs(Role role) {
+    WorkspaceSummary north = workspace("north");
+    north.role = role;
+    signedIn({north});
+    serveAll();
+    finish(store().load());
+    LeadsPage page(&store(), model.get());
+    page.resize(1320, 800);
+    page.show();
+    EXPECT_FALSE(page.importHistoryButton()->isVisible()) << "the Search tab has neither";
+    EXPECT_FALSE(page.importButton()->isVisible());
+    store().setTab(LeadsStore::Tab::lists);
+    EXPECT_TRUE(page.importHistoryButton()->isVisible());
+    EXPECT_EQ(page.importButton()->isVisible(), role == Role::member);
+    server.on("GET", importsPath).json(200, QJsonObject{{"items", QJsonArray{}}});
+    page.importHistoryButton()->click();
+    ASSERT_TRUE(model->overlays()->modal());
+    EXPECT_EQ(model->overlays()->modal()->title, "Import history");
+    if (role == Role::member) {
+      page.importButton()->click();
+      EXPECT_NE(shownImport(), nullptr);
+    }
+    model->overlays()->dismiss();
+  }
 
   QTemporaryDir folder;
 };
@@ -496,6 +525,14 @@ TEST_F(CsvImportModalTest, ThePaletteCommandOpensTheModalOnTheLeadsPage) {
   CsvImportModal *modal = shownImport();
   ASSERT_NE(modal, nullptr);
   EXPECT_EQ(model->overlays()->modal()->title, "Import leads");
+}
+
+TEST_F(CsvImportModalTest, TheListsTabOffersTheHistoryToAViewer) {
+  listsTabAs(Role::viewer);
+}
+
+TEST_F(CsvImportModalTest, TheListsTabOffersTheHistoryAndTheImportToAMember) {
+  listsTabAs(Role::member);
 }
 
 TEST_F(CsvImportModalTest, BrowseLoadsTheChosenFileThroughThePanel) {
