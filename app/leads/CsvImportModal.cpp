@@ -15,7 +15,9 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/AnimatedValue.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
@@ -34,6 +36,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vto {
 
@@ -87,6 +91,7 @@ void csvPaintTile(QPainter &painter, const QRectF &tile, const QColor &fill, con
 class CsvDropZone final : public QAbstractButton {
 public:
   explicit CsvDropZone(const CsvImportForm *form) : form_(form) {
+    lit_.setOwner(this);
     setAccessibleName(QStringLiteral("Drag your CSV here"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(csvDropHeight);
@@ -95,21 +100,31 @@ public:
 
   QSize sizeHint() const override { return {int(csvModalWidth), csvDropHeight}; }
 
+  // Follows the form's hover state: the look glides there.
+  void follow() {
+    const double target = form_ != nullptr && form_->over() ? 1 : 0;
+    if (isVisible()) {
+      lit_.animateTo(target, Motion::glide(Motion::glideDuration));
+    } else {
+      lit_.jumpTo(target);
+    }
+    update();
+  }
+
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool over = form_ != nullptr && form_->over();
+    const double lit = std::clamp(lit_.value(), 0.0, 1.0);
     const bool error = form_ != nullptr && form_->error().has_value();
     const QRectF box = QRectF(rect()).adjusted(csvDropStroke / 2, csvDropStroke / 2,
                                                -csvDropStroke / 2, -csvDropStroke / 2);
-    ControlPaint::fill(painter, box, csvCorner,
-                       over ? resolved(Palette::brandSoft.withOpacity(csvOverFill), this)
-                            : resolved(Palette::surfacePage, this));
-    QColor outline = resolved(Palette::borderDefault, this);
-    if (over) {
-      outline = resolved(Palette::brand, this);
-    }
+    ControlPaint::fill(
+        painter, box, csvCorner,
+        ControlPaint::mix(resolved(Palette::surfacePage, this),
+                          resolved(Palette::brandSoft.withOpacity(csvOverFill), this), lit));
+    QColor outline = ControlPaint::mix(resolved(Palette::borderDefault, this),
+                                       resolved(Palette::brand, this), lit);
     if (error) {
       outline = resolved(Palette::danger, this);
     }
@@ -124,11 +139,14 @@ protected:
     const double spacing = Tokens::Space::s2;
     const double blockHeight = csvTile + spacing + title.height() + spacing + caption.height();
     double y = (height() - blockHeight) / 2;
-    const double side = over ? csvTile * csvTileGrowth : csvTile;
+    const double side = csvTile * (1 + (csvTileGrowth - 1) * lit);
     const QRectF tile(width() / 2.0 - side / 2, y + csvTile / 2 - side / 2, side, side);
-    csvPaintTile(painter, tile, resolved(over ? Palette::brandSoft : Palette::surfaceAlt, this),
+    csvPaintTile(painter, tile,
+                 ControlPaint::mix(resolved(Palette::surfaceAlt, this),
+                                   resolved(Palette::brandSoft, this), lit),
                  QString(Icons::upload), 20, 1.75,
-                 resolved(over ? Palette::brand : Palette::textSecondary, this));
+                 ControlPaint::mix(resolved(Palette::textSecondary, this),
+                                   resolved(Palette::brand, this), lit));
     y += csvTile + spacing;
     const ColorScheme scheme = schemeFor(this);
     title.draw(painter, QRectF(0, y, width(), title.height()), QStringLiteral("Drag your CSV here"),
@@ -161,6 +179,7 @@ protected:
 
 private:
   QPointer<const CsvImportForm> form_;
+  AnimatedValue lit_;
 };
 
 // The chosen file's name, cut in the middle when too long.
@@ -519,7 +538,7 @@ void CsvImportModal::render() {
   const bool chosen = form_->url().has_value();
   const bool busy = form_->busy();
   dropZone_->setVisible(!chosen);
-  dropZone_->update();
+  static_cast<CsvDropZone *>(dropZone_)->follow();
   fileRow_->setVisible(chosen);
   fileRow_->update();
   if (chosen) {

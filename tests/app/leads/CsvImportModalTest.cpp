@@ -27,8 +27,10 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vto::test {
 namespace csvimportmodaltest {
@@ -38,6 +40,29 @@ inline const QByteArray csvPath = importsPath + "/csv";
 QJsonObject startedJson() {
   return {{"importId", "i1"}, {"jobId", "j1"}};
 }
+
+// Keeps every thread of the global pool busy until released, so that a whole-file read started
+// meanwhile waits: what the user does "during the read" then happens during it.
+class PoolHold {
+public:
+  PoolHold() {
+    for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
+      held_.append(QtConcurrent::run([this] { gate_.acquire(); }));
+    }
+  }
+  ~PoolHold() { release(); }
+  void release() {
+    gate_.release(int(held_.size()));
+    for (QFuture<void> &task : held_) {
+      task.waitForFinished();
+    }
+    held_.clear();
+  }
+
+private:
+  QSemaphore gate_;
+  QList<QFuture<void>> held_;
+};
 
 class CsvImportModalTest : public LeadUseFixture {
 protected:
@@ -208,9 +233,11 @@ TEST_F(CsvImportModalTest, AnExistingListSendsItsIdAndNoName) {
 
   server.on("POST", csvPath).json(200, startedJson());
   server.on("GET", importsPath).json(200, QJsonObject{{"items", QJsonArray{}}});
+  PoolHold reading;
   modal->start();
   // Picked again while the file is read: the choice made at the start stands.
   pick(modal->listItems(), "new");
+  reading.release();
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
   ASSERT_EQ(imports().size(), 1);
   const QJsonObject body = bodyOf(imports().constFirst());
@@ -223,8 +250,10 @@ TEST_F(CsvImportModalTest, ANewListChosenAtTheStartStaysNewWhateverIsPickedDurin
   ASSERT_NE(modal, nullptr);
   server.on("POST", csvPath).json(200, startedJson());
   server.on("GET", importsPath).json(200, QJsonObject{{"items", QJsonArray{}}});
+  PoolHold reading;
   modal->start();
   pick(modal->listItems(), "a");
+  reading.release();
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
   const QJsonObject body = bodyOf(imports().constFirst());
   EXPECT_EQ(body.value("listName"), "people");
@@ -290,8 +319,10 @@ TEST_F(CsvImportModalTest, DismissedDuringTheReadSendsNothing) {
   CsvImportModal *modal = openWithFile();
   ASSERT_NE(modal, nullptr);
   server.on("POST", csvPath).json(200, startedJson());
+  PoolHold reading;
   modal->start();
   model->overlays()->dismiss();
+  reading.release();
   QThreadPool::globalInstance()->waitForDone();
   settle();
   settle();
@@ -318,8 +349,10 @@ TEST_F(CsvImportModalTest, DismissedDuringTheRequestItStillEndsWithTheToastAndTh
 TEST_F(CsvImportModalTest, AMappingWithoutEmailAtSendingTimeSendsNothing) {
   CsvImportModal *modal = openWithFile();
   ASSERT_NE(modal, nullptr);
+  PoolHold reading;
   modal->start();
   modal->form()->setMapping(0, CsvImportForm::extra);
+  reading.release();
   QThreadPool::globalInstance()->waitForDone();
   ASSERT_TRUE(waitUntil([&] { return !modal->form()->busy(); }));
   EXPECT_TRUE(imports().isEmpty()) << imports().constFirst().body.toStdString();
