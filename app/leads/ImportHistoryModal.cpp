@@ -14,6 +14,7 @@
 #include "overlays/host/Overlays.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -153,6 +154,10 @@ void ImportHistoryModal::render() {
   QHash<QString, ImportRow *> kept;
   QStringList order;
   for (const LeadImport &item : page->items) {
+    if (order.size() >= builtAtMost_) {
+      growLater();
+      break;
+    }
     if (kept.contains(item.id)) {
       continue;
     }
@@ -177,6 +182,18 @@ void ImportHistoryModal::render() {
   }
   rows_ = std::move(kept);
   order_ = std::move(order);
+}
+
+void ImportHistoryModal::growLater() {
+  if (growing_) {
+    return;
+  }
+  growing_ = true;
+  QTimer::singleShot(0, this, [this] {
+    growing_ = false;
+    builtAtMost_ += rowsPerTurn;
+    render();
+  });
 }
 
 } // namespace vto

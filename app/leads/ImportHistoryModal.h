@@ -28,9 +28,14 @@ public:
   // Presents it ("Import history", 520 wide, no footer), in place of the modal on display.
   static void open(LeadsStore *store, AppModel *model);
 
+  // The rows built at once; the others follow a few at a time on later turns of the event loop,
+  // so that a long history shows at once and the window stays responsive meanwhile.
+  static constexpr qsizetype rowsAtOnce = 12;
+  static constexpr qsizetype rowsPerTurn = 8;
+
   Shown shown() const { return shown_; }
   QWidget *body() const { return body_; }
-  // The row of an import, while it is shown.
+  // The row of an import, once it is built.
   ImportRow *row(const QString &id) const { return rows_.value(id); }
   QList<ImportRow *> rows() const;
 
@@ -41,6 +46,7 @@ private:
   void render();
   void setBody(QWidget *body, Shown shown);
   void refresh();
+  void growLater();
 
   QPointer<LeadsStore> store_;
   QVBoxLayout *column_;
@@ -49,6 +55,8 @@ private:
   QHash<QString, ImportRow *> rows_;
   QStringList order_;
   Shown shown_ = Shown::placeholder;
+  qsizetype builtAtMost_ = rowsAtOnce;
+  bool growing_ = false;
 };
 
 } // namespace vto

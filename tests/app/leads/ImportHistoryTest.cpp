@@ -278,6 +278,23 @@ TEST_F(ImportHistoryTest, ARowFollowsItsImportFromQueuedToDoneOnTheClock) {
   EXPECT_TRUE(shows(row->outcomeLine(), row));
 }
 
+TEST_F(ImportHistoryTest, ALongHistoryShowsItsFirstRowsAtOnceAndTheRestInOrderSoonAfter) {
+  loaded();
+  QJsonArray items;
+  for (int i = 0; i < 30; ++i) {
+    items.append(importJson(QStringLiteral("i%1").arg(i), "done"));
+  }
+  server.on("GET", importsPath).json(200, importsJson(items));
+  finish(store().refreshImports());
+  auto *history = new ImportHistoryModal(&store());
+  std::unique_ptr<ImportHistoryModal> owner(history);
+  EXPECT_EQ(history->rows().size(), ImportHistoryModal::rowsAtOnce);
+  ASSERT_TRUE(waitUntil([&] { return history->rows().size() == 30; }));
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(history->rows().at(i)->item().id, QStringLiteral("i%1").arg(i));
+  }
+}
+
 TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {
   const QString out = qEnvironmentVariable("VTO_PICTURES");
   if (out.isEmpty()) {
