@@ -1752,16 +1752,21 @@ def keys_after_picks(d):
 # --- Lead lists ---------------------------------------------------------------------------
 
 
-@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
-def new_lead_list(d):
-    d.park_pointer()
+def run_command(d, command):
+    """Types `command` into the palette and runs it once it is the first row."""
     palette = open_palette(d)
-    d.type("New lead list")
-    d.wait('"New lead list" is the first command',
-           lambda: (lambda rows: rows and rows[0].name == "New lead list")(
+    d.type(command)
+    d.wait('"%s" is the first command' % command,
+           lambda: (lambda rows: rows and rows[0].name == command)(
                d.find_all("list item", within=palette)))
     d.key("Return")
     d.wait_gone("dialog", "Command palette")
+
+
+@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
+def new_lead_list(d):
+    d.park_pointer()
+    run_command(d, "New lead list")
     box = dialog(d, "New list")
     d.type("Spring owners")
     close_dialog(d, box, "Create list")
@@ -1857,13 +1862,7 @@ def lead_import(d):
                   "bo@example.com,Bo,Engines\n")
     appearance_for_pictures(d)
     d.park_pointer()
-    palette = open_palette(d)
-    d.type("Import leads from a CSV")
-    d.wait('"Import leads from a CSV" is the first command',
-           lambda: (lambda rows: rows and rows[0].name == "Import leads from a CSV")(
-               d.find_all("list item", within=palette)))
-    d.key("Return")
-    d.wait_gone("dialog", "Command palette")
+    run_command(d, "Import leads from a CSV")
     box = dialog(d, "Import leads")
     look(d, "import-empty")
     click_button(d, "Drag your CSV here", within=box)
