@@ -12,9 +12,9 @@
 #include "design/foundation/Tokens.h"
 #include "overlays/host/ModalScroll.h"
 #include "overlays/host/Overlays.h"
+#include "tables/layouts/VirtualGrid.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -26,6 +26,8 @@ constexpr double historyScrollMax = 440;
 constexpr int historyPlaceholderRows = 2;
 constexpr double historyPlaceholderCircle = 36;
 constexpr double historyPlaceholderLine = 14;
+// Wider than any modal: the grid keeps one row across.
+constexpr double historyOneAcross = 1e6;
 
 QWidget *historyPlaceholders() {
   auto *rows = new QWidget;
@@ -76,10 +78,26 @@ ImportHistoryModal::ImportHistoryModal(LeadsStore *store, QWidget *parent)
 
 ImportHistoryModal::~ImportHistoryModal() = default;
 
+ImportRow *ImportHistoryModal::row(const QString &id) const {
+  for (ImportRow *built : rows()) {
+    if (built->item().id == id) {
+      return built;
+    }
+  }
+  return nullptr;
+}
+
 QList<ImportRow *> ImportHistoryModal::rows() const {
   QList<ImportRow *> out;
-  for (const QString &id : order_) {
-    out.append(rows_.value(id));
+  if (grid_ == nullptr) {
+    return out;
+  }
+  for (const qsizetype block : grid_->builtBlocks()) {
+    for (QWidget *card : grid_->cards(block)) {
+      if (auto *built = qobject_cast<ImportRow *>(card)) {
+        out.append(built);
+      }
+    }
   }
   return out;
 }
@@ -107,9 +125,7 @@ void ImportHistoryModal::setBody(QWidget *body, Shown shown) {
     body_->hide();
     body_->deleteLater();
   }
-  rows_.clear();
-  order_.clear();
-  rowColumn_ = nullptr;
+  grid_ = nullptr;
   body_ = body;
   shown_ = shown;
   column_->addWidget(body_);
@@ -142,58 +158,21 @@ void ImportHistoryModal::render() {
     }
     return;
   }
-  if (shown_ != Shown::rows || rowColumn_ == nullptr) {
-    auto *rows = new QWidget;
-    auto *column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    setBody(new ModalScroll(historyScrollMax, rows), Shown::rows);
-    rowColumn_ = column;
+  if (shown_ != Shown::rows || grid_ == nullptr) {
+    QPointer<LeadsStore> store = store_;
+    GridCards<LeadImport> cards;
+    cards.make = [store, cancelling = cancelling_](const LeadImport &item, bool) -> QWidget * {
+      return new ImportRow(store, item, cancelling);
+    };
+    // The pointer changes nothing in a row.
+    cards.setHovered = [](QWidget *, bool) {};
+    auto *grid = new VirtualGrid<LeadImport>(historyOneAcross, ImportRow::rowHeight, 0, cards);
+    grid->setAccessibleName(QStringLiteral("Imports"));
+    setBody(new ModalScroll(historyScrollMax, grid), Shown::rows);
+    grid_ = grid;
   }
-  // Rows stay with their import across polls, so a running cancel keeps its look.
-  QHash<QString, ImportRow *> kept;
-  QStringList order;
-  for (const LeadImport &item : page->items) {
-    if (order.size() >= builtAtMost_) {
-      growLater();
-      break;
-    }
-    if (kept.contains(item.id)) {
-      continue;
-    }
-    ImportRow *row = rows_.take(item.id);
-    if (row == nullptr) {
-      row = new ImportRow(store_, item);
-    } else {
-      row->setItem(item);
-    }
-    kept.insert(item.id, row);
-    order.append(item.id);
-  }
-  for (ImportRow *gone : std::as_const(rows_)) {
-    gone->hide();
-    gone->deleteLater();
-  }
-  for (qsizetype i = 0; i < order.size(); ++i) {
-    ImportRow *row = kept.value(order[i]);
-    if (rowColumn_->indexOf(row) != i) {
-      rowColumn_->insertWidget(int(i), row);
-    }
-  }
-  rows_ = std::move(kept);
-  order_ = std::move(order);
-}
-
-void ImportHistoryModal::growLater() {
-  if (growing_) {
-    return;
-  }
-  growing_ = true;
-  QTimer::singleShot(0, this, [this] {
-    growing_ = false;
-    builtAtMost_ += rowsPerTurn;
-    render();
-  });
+  // A block whose imports changed is built again; the others stay.
+  static_cast<VirtualGrid<LeadImport> *>(grid_)->setItems(page->items);
 }
 
 } // namespace vto

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
+
+#include <memory>
 
 class QVBoxLayout;
 
@@ -11,11 +13,13 @@ namespace vto {
 class AppModel;
 class ImportRow;
 class LeadsStore;
+class VirtualGridView;
 
 // The "Import history" modal: the workspace's CSV imports, newest first as the service sends
 // them, each an `ImportRow` that follows its import while the store polls. It shows the error with
 // a retry while nothing is held, two placeholder rows, "No imports yet", or the rows (scrolling
-// past 440). Each time it shows it asks the store to refresh the imports.
+// past 440). Real rows exist only near the part the scroll area shows, so a history of a thousand
+// imports opens as fast as one of ten. Each time it shows it asks the store to refresh the imports.
 class ImportHistoryModal final : public QWidget {
   Q_OBJECT
 
@@ -28,15 +32,11 @@ public:
   // Presents it ("Import history", 520 wide, no footer), in place of the modal on display.
   static void open(LeadsStore *store, AppModel *model);
 
-  // The rows built at once; the others follow a few at a time on later turns of the event loop,
-  // so that a long history shows at once and the window stays responsive meanwhile.
-  static constexpr qsizetype rowsAtOnce = 12;
-  static constexpr qsizetype rowsPerTurn = 8;
-
   Shown shown() const { return shown_; }
   QWidget *body() const { return body_; }
-  // The row of an import, once it is built.
-  ImportRow *row(const QString &id) const { return rows_.value(id); }
+  // The row of an import, while it is built.
+  ImportRow *row(const QString &id) const;
+  // The rows built now, in the history's order.
   QList<ImportRow *> rows() const;
 
 protected:
@@ -46,17 +46,14 @@ private:
   void render();
   void setBody(QWidget *body, Shown shown);
   void refresh();
-  void growLater();
 
   QPointer<LeadsStore> store_;
   QVBoxLayout *column_;
   QWidget *body_ = nullptr;
-  QVBoxLayout *rowColumn_ = nullptr;
-  QHash<QString, ImportRow *> rows_;
-  QStringList order_;
+  VirtualGridView *grid_ = nullptr;
+  // The imports whose cancel is on its way, kept here as rows come and go.
+  std::shared_ptr<QSet<QString>> cancelling_ = std::make_shared<QSet<QString>>();
   Shown shown_ = Shown::placeholder;
-  qsizetype builtAtMost_ = rowsAtOnce;
-  bool growing_ = false;
 };
 
 } // namespace vto

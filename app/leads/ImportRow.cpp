@@ -119,8 +119,10 @@ void ImportProgressBar::paintEvent(QPaintEvent *) {
                      resolved(Palette::info, this));
 }
 
-ImportRow::ImportRow(LeadsStore *store, LeadImport item, QWidget *parent)
-    : QWidget(parent), store_(store), item_(std::move(item)) {
+ImportRow::ImportRow(LeadsStore *store, LeadImport item, std::shared_ptr<QSet<QString>> cancelling,
+                     QWidget *parent)
+    : QWidget(parent), store_(store), item_(std::move(item)), cancelling_(std::move(cancelling)) {
+  setFixedHeight(rowHeight);
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, importRowPadding, 0, importRowPadding);
   row->setSpacing(int(Tokens::Space::s3));
@@ -152,9 +154,10 @@ ImportRow::ImportRow(LeadsStore *store, LeadImport item, QWidget *parent)
   outcome_ = new TextBlock(QString(), vtoText(Tokens::Typography::small, Palette::textSecondary),
                            false, Qt::AlignLeft | Qt::AlignVCenter);
   lines->addWidget(outcome_);
-  error_ = new TextBlock(QString(), vtoText(Tokens::Typography::caption, Palette::dangerText), true,
-                         Qt::AlignLeft | Qt::AlignTop);
+  error_ = new TextBlock(QString(), vtoText(Tokens::Typography::caption, Palette::dangerText),
+                         false, Qt::AlignLeft | Qt::AlignTop);
   lines->addWidget(error_);
+  lines->addStretch(1);
   row->addLayout(lines, 1);
   row->addSpacing(int(Tokens::Space::s2));
 
@@ -176,17 +179,10 @@ ImportRow::ImportRow(LeadsStore *store, LeadImport item, QWidget *parent)
     connect(&store_->lists(), &ResourceBase::stateChanged, this, &ImportRow::render);
   }
   render();
+  showCancelling();
 }
 
 ImportRow::~ImportRow() = default;
-
-void ImportRow::setItem(LeadImport item) {
-  if (item == item_) {
-    return;
-  }
-  item_ = std::move(item);
-  render();
-}
 
 double ImportRow::progress(const LeadImport &item) {
   const qint64 total = item.totalRows.value_or(0);
@@ -258,24 +254,25 @@ void ImportRow::cancel() {
   if (store_.isNull()) {
     return;
   }
-  setCancelling(true);
+  cancelling_->insert(item_.id);
+  showCancelling();
   const QPointer<ImportRow> self(this);
   const QPointer<LeadsStore> store = store_;
   // The store's work: the request ends as it would with the history closed.
-  store->run([self, store, item = item_](CancelToken cancel) -> QCoro::Task<> {
+  store->run([self, store, item = item_, ids = cancelling_](CancelToken cancel) -> QCoro::Task<> {
     if (store) {
       auto cancelling = store->cancelImport(item, cancel);
       co_await cancelling;
     }
+    ids->remove(item.id);
     if (self) {
-      self->setCancelling(false);
+      self->showCancelling();
     }
   });
 }
 
-void ImportRow::setCancelling(bool cancelling) {
-  cancelling_ = cancelling;
-  if (cancelling) {
+void ImportRow::showCancelling() {
+  if (cancelling()) {
     auto *effect = new QGraphicsOpacityEffect(cancel_);
     effect->setOpacity(importCancellingOpacity);
     cancel_->setGraphicsEffect(effect);

@@ -4,7 +4,10 @@
 #include "models/leads/LeadImport.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
+
+#include <memory>
 
 namespace vto {
 
@@ -18,20 +21,25 @@ class VtoIconButton;
 // One CSV import of the history: a tile in its status's tone, the file, where it goes and its
 // day, then the progress of a queued or running import or the outcome of an ended one (a failed
 // one with its reason), its status badge (pulsing while it runs) and, for members, "Cancel
-// import". A row follows the newer records of its import through `setItem`.
+// import". Rows are all as tall as the tallest kind, so a long history can place them by
+// arithmetic; a row is built again when its import changes.
 class ImportRow final : public QWidget {
   Q_OBJECT
 
 public:
   // The progress block is at most this wide.
   static constexpr int progressWidth = 260;
+  // Padding, title, subtitle and the progress block.
+  static constexpr int rowHeight = 89;
 
-  ImportRow(LeadsStore *store, LeadImport item, QWidget *parent = nullptr);
+  // `cancelling` holds the ids of the imports whose cancel is on its way; it outlives the row.
+  ImportRow(LeadsStore *store, LeadImport item,
+            std::shared_ptr<QSet<QString>> cancelling = std::make_shared<QSet<QString>>(),
+            QWidget *parent = nullptr);
   ~ImportRow() override;
 
   const LeadImport &item() const { return item_; }
-  void setItem(LeadImport item);
-  bool cancelling() const { return cancelling_; }
+  bool cancelling() const { return cancelling_->contains(item_.id); }
 
   // Rows read of the total, else parts done of the parts, else 0; always within 0…1.
   static double progress(const LeadImport &item);
@@ -57,12 +65,12 @@ protected:
 
 private:
   void render();
-  void setCancelling(bool cancelling);
+  void showCancelling();
   bool canCancel() const;
 
   QPointer<LeadsStore> store_;
   LeadImport item_;
-  bool cancelling_ = false;
+  std::shared_ptr<QSet<QString>> cancelling_;
   QWidget *tile_;
   SelectableText *title_;
   TextBlock *subtitle_;

@@ -12,10 +12,13 @@
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/Role.h"
+#include "overlays/host/ModalScroll.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/menus/TooltipModifier.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace vto::test {
 namespace importhistorytest {
@@ -57,6 +60,19 @@ protected:
   }
 
   static bool shows(QWidget *widget, QWidget *within) { return widget->isVisibleTo(within); }
+
+  // The row of the import at `index`, scrolled into view.
+  ImportRow *rowAt(ImportHistoryModal *history, qsizetype index) {
+    auto *scroll = qobject_cast<ModalScroll *>(history->body());
+    if (scroll == nullptr) {
+      return nullptr;
+    }
+    scroll->scrollArea()->verticalScrollBar()->setValue(int(index) * ImportRow::rowHeight);
+    settle();
+    const LeadImportPage *page = store().imports().value();
+    return page != nullptr && index < page->items.size() ? history->row(page->items[index].id)
+                                                         : nullptr;
+  }
 };
 
 TEST_F(ImportHistoryTest, ShowsPlaceholdersThenEmptyOrErrorOrRows) {
@@ -144,11 +160,11 @@ TEST_F(ImportHistoryTest, RowsShowProgressOutcomeAndReason) {
   ASSERT_NE(history, nullptr);
   ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
   settle();
-  ASSERT_EQ(history->rows().size(), rows.size());
   for (qsizetype i = 0; i < rows.size(); ++i) {
     const Row &row = rows[i];
     SCOPED_TRACE(row.name);
-    ImportRow *shown = history->rows().at(i);
+    ImportRow *shown = rowAt(history, i);
+    ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->title()->text(), "CSV");
     EXPECT_TRUE(shown->subtitle()->text().startsWith(row.target + QStringLiteral(" \u00b7 ")));
     EXPECT_EQ(shows(shown->progressBar(), shown), row.progressShown);
@@ -228,7 +244,7 @@ TEST_F(ImportHistoryTest, CancelSaysHowItWentAndDimsTheButtonMeanwhile) {
     for (const Toasts::Toast &toast : shownToasts()) {
       model->toasts()->dismiss(toast.id);
     }
-    ImportRow *shown = history->row("r");
+    QPointer<ImportRow> shown = history->row("r");
     ASSERT_NE(shown, nullptr);
     server.on("POST", importsPath + "/r/cancel")
         .json(row.status, row.status == 200 ? importJson("r", "cancelled") : problemJson())
@@ -241,9 +257,12 @@ TEST_F(ImportHistoryTest, CancelSaysHowItWentAndDimsTheButtonMeanwhile) {
     EXPECT_TRUE(shown->cancelButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     server.release();
-    ASSERT_TRUE(waitUntil([&] { return !shown->cancelling(); }));
+    ASSERT_TRUE(waitUntil([&] { return history->row("r") && !history->row("r")->cancelling(); }));
     EXPECT_EQ(toastMessages(), QStringList{row.toast});
-    EXPECT_EQ(shown->cancelButton()->graphicsEffect(), nullptr);
+    if (shown) {
+      EXPECT_EQ(shown->cancelButton()->graphicsEffect(), nullptr);
+    }
+    EXPECT_EQ(history->row("r")->cancelButton()->graphicsEffect(), nullptr);
   }
 }
 
@@ -253,46 +272,49 @@ TEST_F(ImportHistoryTest, ARowFollowsItsImportFromQueuedToDoneOnTheClock) {
   ImportHistoryModal *history = openHistory();
   ASSERT_NE(history, nullptr);
   ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
-  ImportRow *row = history->row("i");
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->badge()->text(), "Queued");
+  const auto row = [&] { return history->row("i"); };
+  ASSERT_NE(row(), nullptr);
+  EXPECT_EQ(row()->badge()->text(), "Queued");
   ASSERT_TRUE(waitUntil([&] { return store().importPolling() && clock.pendingWaits() > 0; }));
 
   server.on("GET", importsPath)
       .json(200, importsJson({importJson("i", "running", {{"totalRows", 4}, {"readRows", 1}})}));
   clock.advance(2s);
-  ASSERT_TRUE(waitUntil([&] { return row->badge()->text() == "Running"; }));
-  EXPECT_EQ(history->row("i"), row) << "the same row follows its import";
-  EXPECT_EQ(row->progressLine()->text(), "1 of 4 rows");
-  EXPECT_TRUE(row->badge()->pulse());
+  ASSERT_TRUE(waitUntil([&] { return row() && row()->badge()->text() == "Running"; }));
+  EXPECT_EQ(row()->progressLine()->text(), "1 of 4 rows");
+  EXPECT_TRUE(row()->badge()->pulse());
 
   server.on("GET", importsPath)
       .json(200, importsJson({importJson("i", "done",
                                          {{"totalRows", 4}, {"readRows", 4}, {"inserted", 4}})}));
   ASSERT_TRUE(waitUntil([&] { return clock.pendingWaits() > 0; }));
   clock.advance(2s);
-  ASSERT_TRUE(waitUntil([&] { return row->badge()->text() == "Done"; }));
-  EXPECT_FALSE(shows(row->progressBar(), row));
-  EXPECT_FALSE(shows(row->cancelButton(), row));
-  EXPECT_FALSE(row->badge()->pulse());
-  EXPECT_TRUE(shows(row->outcomeLine(), row));
+  ASSERT_TRUE(waitUntil([&] { return row() && row()->badge()->text() == "Done"; }));
+  EXPECT_FALSE(shows(row()->progressBar(), row()));
+  EXPECT_FALSE(shows(row()->cancelButton(), row()));
+  EXPECT_FALSE(row()->badge()->pulse());
+  EXPECT_TRUE(shows(row()->outcomeLine(), row()));
 }
 
-TEST_F(ImportHistoryTest, ALongHistoryShowsItsFirstRowsAtOnceAndTheRestInOrderSoonAfter) {
+TEST_F(ImportHistoryTest, ALongHistoryBuildsRowsOnlyNearWhatShows) {
   loaded();
   QJsonArray items;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     items.append(importJson(QStringLiteral("i%1").arg(i), "done"));
   }
   server.on("GET", importsPath).json(200, importsJson(items));
-  finish(store().refreshImports());
-  auto *history = new ImportHistoryModal(&store());
-  std::unique_ptr<ImportHistoryModal> owner(history);
-  EXPECT_EQ(history->rows().size(), ImportHistoryModal::rowsAtOnce);
-  ASSERT_TRUE(waitUntil([&] { return history->rows().size() == 30; }));
-  for (int i = 0; i < 30; ++i) {
-    EXPECT_EQ(history->rows().at(i)->item().id, QStringLiteral("i%1").arg(i));
-  }
+  ImportHistoryModal *history = openHistory();
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  settle();
+  EXPECT_GT(history->rows().size(), 0);
+  EXPECT_LT(history->rows().size(), 30);
+  EXPECT_EQ(history->rows().constFirst()->item().id, "i0");
+  ImportRow *last = rowAt(history, 999);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->item().id, "i999");
+  EXPECT_EQ(history->row("i0"), nullptr);
+  EXPECT_LT(history->rows().size(), 30);
 }
 
 TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {
