@@ -158,27 +158,19 @@ void BM_HistoryShown(benchmark::State &state) {
     page.items.append(item);
   }
   store.imports().set(page);
-  double allRows = 0;
-  double longestTurn = 0;
+  qsizetype built = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     ImportHistoryModal history(&store);
     history.resize(472, 600);
     history.show();
+    QApplication::processEvents();
     history.repaint();
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    // The rest of the rows follow on later turns: how long each turn holds the UI thread.
-    while (history.rows().size() < importCount) {
-      QElapsedTimer turn;
-      turn.start();
-      QApplication::processEvents();
-      longestTurn = std::max(longestTurn, double(turn.nsecsElapsed()) / 1e6);
-    }
-    allRows = double(timer.nsecsElapsed()) / 1e6;
+    built = history.rows().size();
   }
-  state.counters["all_rows_ms"] = allRows;
-  state.counters["turn_max_ms"] = longestTurn;
+  state.counters["rows_built"] = double(built);
 }
 BENCHMARK(BM_HistoryShown)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
