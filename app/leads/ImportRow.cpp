@@ -241,6 +241,8 @@ void ImportRow::render() {
       item_.status == QLatin1String("failed") && item_.lastError && !item_.lastError->isEmpty();
   error_->setVisible(failed);
   error_->setText(failed ? *item_.lastError : QString());
+  // The reason stands on one line; a longer one reads whole under the pointer.
+  vtoTooltip(error_, failed ? *item_.lastError : QString(), TooltipPlacement::bottom);
 
   badge_->setText(item_.statusLabel());
   badge_->setTone(item_.statusTone());

@@ -115,6 +115,11 @@ protected:
 
   static bool shows(QWidget *widget, QWidget *within) { return widget->isVisibleTo(within); }
 
+  // The column's row is built (the list builds once it is placed and scrolled).
+  static bool rowBuilt(CsvImportModal *modal, qsizetype column) {
+    return waitUntil([&] { return modal->columnList()->rowFor(column) != nullptr; });
+  }
+
   static void pick(const QList<VtoMenuItem> &items, const QString &id) {
     for (const VtoMenuItem &item : items) {
       if (item.id == id && item.action) {
@@ -430,6 +435,7 @@ TEST_F(CsvImportModalTest, PickTheEmailColumnUntilSomeColumnIsEmail) {
   EXPECT_FALSE(modal->form()->busy());
 
   showModal(modal);
+  ASSERT_TRUE(rowBuilt(modal, 1));
   auto *select = modal->columnList()->rowFor(1)->findChild<VtoSelect *>();
   ASSERT_NE(select, nullptr);
   EXPECT_EQ(select->value(), "Extra data");
@@ -438,6 +444,11 @@ TEST_F(CsvImportModalTest, PickTheEmailColumnUntilSomeColumnIsEmail) {
   EXPECT_EQ(modal->counter()->text(), "1 of 2 matched");
   EXPECT_EQ(modal->counter()->style().color, Palette::textMuted);
   EXPECT_TRUE(modal->startButton()->isEnabled());
+  ASSERT_TRUE(waitUntil([&] {
+    QWidget *row = modal->columnList()->rowFor(1);
+    auto *built = row != nullptr ? row->findChild<VtoSelect *>() : nullptr;
+    return built != nullptr && built->value() == "Email";
+  }));
   auto *rebuilt = modal->columnList()->rowFor(1)->findChild<VtoSelect *>();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(rebuilt->value(), "Email");
@@ -512,6 +523,7 @@ TEST_F(CsvImportModalTest, FiftyColumnsListInOrderWithTheirSamples) {
   modal->show();
   settle();
   EXPECT_LE(modal->columnScroll()->height(), 260);
+  ASSERT_TRUE(rowBuilt(modal, 7));
   QWidget *row = modal->columnList()->rowFor(0);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->accessibleName(), "Email");
@@ -533,6 +545,7 @@ TEST_F(CsvImportModalTest, TenThousandColumnsKeepRealRowsOnlyNearTheVisiblePart)
   modal->show();
   settle();
   ASSERT_EQ(modal->form()->headers().size(), 10000);
+  ASSERT_TRUE(rowBuilt(modal, 5));
   const qsizetype built = modal->columnList()->findChildren<VtoSelect *>().size();
   EXPECT_GT(built, 0);
   EXPECT_LT(built, 60);
@@ -541,8 +554,7 @@ TEST_F(CsvImportModalTest, TenThousandColumnsKeepRealRowsOnlyNearTheVisiblePart)
 
   QScrollBar *bar = modal->columnScroll()->scrollArea()->verticalScrollBar();
   bar->setValue(bar->maximum());
-  settle();
-  EXPECT_NE(modal->columnList()->rowFor(9999), nullptr);
+  ASSERT_TRUE(rowBuilt(modal, 9999));
   EXPECT_EQ(modal->columnList()->rowFor(0), nullptr);
   EXPECT_LT(modal->columnList()->findChildren<VtoSelect *>().size(), 60);
 }

@@ -61,6 +61,13 @@ protected:
 
   static bool shows(QWidget *widget, QWidget *within) { return widget->isVisibleTo(within); }
 
+  // The rows are on show and the first of them built (the grid builds once it is placed).
+  static bool rowsShown(ImportHistoryModal *history) {
+    return waitUntil([&] {
+      return history->shown() == ImportHistoryModal::Shown::rows && !history->rows().isEmpty();
+    });
+  }
+
   // The row of the import at `index`, scrolled into view.
   ImportRow *rowAt(ImportHistoryModal *history, qsizetype index) {
     auto *scroll = qobject_cast<ModalScroll *>(history->body());
@@ -110,7 +117,7 @@ TEST_F(ImportHistoryTest, AFailedFirstLoadShowsTheErrorWithARetry) {
 
   server.on("GET", importsPath).json(200, importsJson({importJson("i1", "done")}));
   error->retryButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  ASSERT_TRUE(rowsShown(history));
   ASSERT_EQ(history->rows().size(), 1);
 }
 
@@ -158,7 +165,7 @@ TEST_F(ImportHistoryTest, RowsShowProgressOutcomeAndReason) {
   server.on("GET", importsPath).json(200, importsJson(items));
   ImportHistoryModal *history = openHistory();
   ASSERT_NE(history, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  ASSERT_TRUE(rowsShown(history));
   settle();
   for (qsizetype i = 0; i < rows.size(); ++i) {
     const Row &row = rows[i];
@@ -220,7 +227,7 @@ TEST_F(ImportHistoryTest, AViewerSeesRunningImportsWithoutCancel) {
   server.on("GET", importsPath).json(200, importsJson({importJson("r", "running")}));
   ImportHistoryModal *history = openHistory();
   ASSERT_NE(history, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  ASSERT_TRUE(rowsShown(history));
   EXPECT_FALSE(shows(history->rows().at(0)->cancelButton(), history->rows().at(0)));
 }
 
@@ -238,7 +245,7 @@ TEST_F(ImportHistoryTest, CancelSaysHowItWentAndDimsTheButtonMeanwhile) {
       .json(200, importsJson({importJson("r", "running", {{"fileName", "people.csv"}})}));
   ImportHistoryModal *history = openHistory();
   ASSERT_NE(history, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  ASSERT_TRUE(rowsShown(history));
   for (const Row &row : rows) {
     SCOPED_TRACE(row.status);
     for (const Toasts::Toast &toast : shownToasts()) {
@@ -271,7 +278,7 @@ TEST_F(ImportHistoryTest, ARowFollowsItsImportFromQueuedToDoneOnTheClock) {
   server.on("GET", importsPath).json(200, importsJson({importJson("i", "queued")}));
   ImportHistoryModal *history = openHistory();
   ASSERT_NE(history, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  ASSERT_TRUE(rowsShown(history));
   const auto row = [&] { return history->row("i"); };
   ASSERT_NE(row(), nullptr);
   EXPECT_EQ(row()->badge()->text(), "Queued");
@@ -305,7 +312,7 @@ TEST_F(ImportHistoryTest, ALongHistoryBuildsRowsOnlyNearWhatShows) {
   server.on("GET", importsPath).json(200, importsJson(items));
   ImportHistoryModal *history = openHistory();
   ASSERT_NE(history, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+  ASSERT_TRUE(rowsShown(history));
   settle();
   EXPECT_GT(history->rows().size(), 0);
   EXPECT_LT(history->rows().size(), 30);
@@ -343,7 +350,7 @@ TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     ImportHistoryModal *history = openHistory();
     ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return history->shown() == ImportHistoryModal::Shown::rows; }));
+    ASSERT_TRUE(rowsShown(history));
     forceScheme(history, scheme);
     history->resize(472, history->sizeHint().height());
     settle();
