@@ -241,8 +241,8 @@ APIClient::exchange(RequestParts request, QString slug, QString token, CancelTok
   if (body)
     http.setRawHeader("Content-Type", jsonType);
 
-  auto answer =
-      co_await perform(std::move(http), methodWord(request.method), std::move(body), true, cancel);
+  auto answer = co_await perform(std::move(http), methodWord(request.method), std::move(body), true,
+                                 cancel, request.limitAfterUpload);
   if (!answer)
     co_return std::unexpected(std::move(answer.error()));
 
@@ -302,7 +302,7 @@ QCoro::Task<std::expected<APIClient::Raw, APIError>> APIClient::raw(RawCall call
 
 QCoro::Task<std::expected<APIClient::Exchange, APIError>>
 APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                   bool followRedirects, CancelToken cancel) {
+                   bool followRedirects, CancelToken cancel, bool limitAfterUpload) {
   // The whole transfer, redirects included, has one deadline; the wait for
   // further data is the request's transfer timeout.
   QPointer<QNetworkReply> current;
@@ -314,7 +314,15 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     if (current)
       current->abort();
   });
-  deadline.start(m_limits.wholeTransfer);
+  bool deadlineStarted = false;
+  const auto startDeadline = [&] {
+    if (!deadlineStarted) {
+      deadlineStarted = true;
+      deadline.start(m_limits.wholeTransfer);
+    }
+  };
+  if (!limitAfterUpload || !body || body->isEmpty())
+    startDeadline();
 
   for (int redirects = 0;; ++redirects) {
     if (cancel.isCancelled())
@@ -323,6 +331,17 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
     std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    if (!deadlineStarted) {
+      if (!body || body->isEmpty()) {
+        startDeadline();
+      } else {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &deadline,
+                         [startDeadline](qint64 sent, qint64 total) {
+                           if (total > 0 && sent >= total)
+                             startDeadline();
+                         });
+      }
+    }
     current = reply;
     const bool finished = co_await ReplyAwaiter(reply, cancel);
     current = nullptr;

@@ -1752,16 +1752,21 @@ def keys_after_picks(d):
 # --- Lead lists ---------------------------------------------------------------------------
 
 
-@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
-def new_lead_list(d):
-    d.park_pointer()
+def run_command(d, command):
+    """Types `command` into the palette and runs it once it is the first row."""
     palette = open_palette(d)
-    d.type("New lead list")
-    d.wait('"New lead list" is the first command',
-           lambda: (lambda rows: rows and rows[0].name == "New lead list")(
+    d.type(command)
+    d.wait('"%s" is the first command' % command,
+           lambda: (lambda rows: rows and rows[0].name == command)(
                d.find_all("list item", within=palette)))
     d.key("Return")
     d.wait_gone("dialog", "Command palette")
+
+
+@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
+def new_lead_list(d):
+    d.park_pointer()
+    run_command(d, "New lead list")
     box = dialog(d, "New list")
     d.type("Spring owners")
     close_dialog(d, box, "Create list")
@@ -1841,6 +1846,67 @@ def lead_list_page(d):
     d.key("ctrl+bracketleft")
     d.wait_gone("push button", "Back to lists")
     rows_of(d, "Lists")
+
+
+def import_history_closes(d, box):
+    d.key("Escape")
+    d.wait_gone("dialog", box.name)
+
+
+@step("Lead imports: the palette's Import leads from a CSV takes a file from the open panel, "
+      "and Start import gives way to the history, which follows the import to its end")
+def lead_import(d):
+    path = os.path.join(os.environ["HOME"], "people.csv")
+    with open(path, "w") as out:
+        out.write("Email,First name,Company\nada@example.com,Ada,Analytical\n"
+                  "bo@example.com,Bo,Engines\n")
+    appearance_for_pictures(d)
+    d.park_pointer()
+    run_command(d, "Import leads from a CSV")
+    box = dialog(d, "Import leads")
+    look(d, "import-empty")
+    click_button(d, "Drag your CSV here", within=box)
+
+    # The open panel is a window of its own, beside the main one; its name field has the focus.
+    def open_dialog():
+        for window in d.app().children():
+            if window.role == "dialog" and window.showing and window.name.startswith("Choose a CSV"):
+                return window
+        return None
+
+    panel = d.wait("the open panel shows", open_dialog)
+    d.wait("the open panel is in place", lambda: settled(d, panel))
+    d.type(path)
+    d.key("Return")
+    d.wait("the chosen file shows with its columns",
+           lambda: d.find(None, "people.csv", within=box) and d.find(None, "Company", within=box))
+    d.wait_for(None, "Import Company as", within=box)
+    d.park_pointer()
+    look(d, "import-columns")
+    start = d.wait('"Start import" is enabled', lambda: (
+        lambda b: b and b.has(pyatspi.STATE_ENABLED) and settled(d, b) and b)(
+            d.find("push button", "Start import", within=box)))
+    d.click(start)
+    wait_toast(d, lambda t: t == "Importing people.csv\u2026", '"Importing people.csv…"')
+    history = dialog(d, "Import history")
+    d.wait_for(None, "people.csv", within=history)
+    look(d, "import-history")
+    d.wait("the import ends as done",
+           lambda: d.find(None, "Cancel import of people.csv", within=history) is None)
+    import_history_closes(d, history)
+    d.wait("the Lists tab shows", lambda: d.find("push button", "Import history"))
+
+
+@step("Lead imports: the Lists tab's Import history and Import open their modals")
+def lead_import_buttons(d):
+    click_button(d, "Import history")
+    history = dialog(d, "Import history")
+    d.wait_for(None, "broken.csv", within=history)
+    import_history_closes(d, history)
+    click_button(d, "Import")
+    box = dialog(d, "Import leads")
+    d.wait_for("push button", "Drag your CSV here", within=box)
+    close_dialog(d, box, "Cancel")
 
 
 # --- Settings -----------------------------------------------------------------------------

@@ -185,6 +185,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupMailboxes();
   setupLeads();
   setupLeadLists();
+  setupLeadImports();
   setupSavedSearches();
   setupLeadListPage();
   setupAgent();
@@ -1206,6 +1207,61 @@ void SeededService::setupLeadLists() {
        [this, missing](Call &call) {
          const auto list = leadListsOf(call).restore(call.argument(0));
          return list ? json(200, list->toJson()) : missing();
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+void SeededService::setupLeadImports() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto of = [this](const Call &call) -> SeededLeadImports & {
+    const QString slug = call.workspace->slug;
+    if (!leadImports_.contains(slug)) {
+      leadImports_.insert(slug, SeededLeadImports::of(slug));
+    }
+    return leadImports_[slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"lead-imports"},
+       read,
+       [this, of](Call &call) {
+         // The rows of an import that ends go into its list.
+         const LeadImportPage page = of(call).read([this, &call](const LeadImport &item) {
+           if (item.listId) {
+             leadListsOf(call).addLeads(*item.listId, item.inserted);
+           }
+         });
+         return json(200, page.toJson());
+       }},
+      {"POST",
+       {"lead-imports", "csv"},
+       action,
+       [this, of](Call &call) {
+         // A new list named in the body is made first, as the service does.
+         std::optional<QString> listId;
+         if (call.body.value(QLatin1String("listId")).isString()) {
+           listId = call.body.value(QLatin1String("listId")).toString();
+         } else if (call.body.value(QLatin1String("listName")).isString()) {
+           listId =
+               leadListsOf(call).create(call.body.value(QLatin1String("listName")).toString()).id;
+         }
+         const LeadImport item =
+             of(call).start(call.body.value(QLatin1String("fileName")).toString(),
+                            call.body.value(QLatin1String("csv")).toString(), listId);
+         ImportStarted started;
+         started.importId = item.id;
+         started.jobId = QStringLiteral("job-") + item.id;
+         started.listId = listId;
+         return json(202, started.toJson());
+       }},
+      {"POST",
+       {"lead-imports", "{}", "cancel"},
+       action,
+       [of](Call &call) {
+         const auto item = of(call).cancel(call.argument(0));
+         return item ? json(200, item->toJson()) : notFound(QStringLiteral("No such import."));
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

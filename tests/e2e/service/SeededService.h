@@ -8,6 +8,7 @@
 #include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededIntegrations.h"
+#include "e2e/service/SeededLeadImports.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -90,6 +91,8 @@ private:
   // A list's own page: taking leads out of it and its CSV export.
   void setupLeadListPage();
   SeededLeadLists &leadListsOf(const Call &call);
+  // The CSV imports: the history, starting one and cancelling one.
+  void setupLeadImports();
   void setupAgent();
   void setupDrafts();
   SeededDrafts &draftsOf(const Call &call);
@@ -120,6 +123,7 @@ private:
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
   QMap<QString, SeededLeadLists> leadLists_;
+  QMap<QString, SeededLeadImports> leadImports_;
   QMap<QString, SeededSavedSearches> savedSearches_;
   // The reply agent of each workspace, by slug.
   QMap<QString, SeededAgent> agents_;

@@ -131,6 +131,40 @@ TEST_F(SeededServiceTest, TheListsTabsRequestsBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The import modal's and the history's requests: the history, an import into a new list and into
+// a held one, the history following them to their end, and a cancel.
+TEST_F(SeededServiceTest, TheImportRequestsBreakNoRule) {
+  auto history = send(Requests::leadImports());
+  ASSERT_TRUE(history);
+  EXPECT_EQ(history->items.size(), 3);
+  CsvImportBody body;
+  body.fileName = QStringLiteral("people.csv");
+  body.csv = QStringLiteral("email,name\na@x.example,Ann\nb@x.example,Bo\n");
+  body.mapping = {QStringLiteral("email"), QStringLiteral("full_name")};
+  body.listName = QStringLiteral("Spring people");
+  auto started = send(Requests::importCsv(body));
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(started->listId);
+  EXPECT_EQ(send(Requests::leadLists(false))->items.size(), 5);
+  body.listName.reset();
+  body.listId = QStringLiteral("list-2");
+  auto second = send(Requests::importCsv(QByteArray(R"({"csv":"email\na@x.example")"), body));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->listId, QStringLiteral("list-2"));
+  auto cancelled = send(Requests::cancelImport(second->importId));
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->status, QStringLiteral("cancelled"));
+  auto running = send(Requests::leadImports());
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->items.at(1).status, QStringLiteral("running"));
+  EXPECT_EQ(running->items.at(1).totalRows, 2);
+  auto done = send(Requests::leadImports());
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->items.at(1).status, QStringLiteral("done"));
+  EXPECT_FALSE(send(Requests::cancelImport(QStringLiteral("imp-none"))));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The saved-searches menu's requests: the two lists, a save that replaces a name, delete,
 // restore and delete for good.
 TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {

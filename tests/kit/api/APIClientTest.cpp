@@ -550,6 +550,66 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
   }
 }
 
+// A request whose limit runs from its upload's end is still stopped by it once the body is out,
+// and by the inactivity limit; without a body it starts at once as any other.
+TEST_F(APIClientTest, ALimitFromTheUploadsEndStillStopsASilentServer) {
+  server.on("POST", "/api/v1/w/north/stall").stall();
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  struct Case {
+    const char *name;
+    HTTPMethod method;
+    APIClient::Limits limits;
+  };
+  const Case cases[] = {
+      {"whole transfer after the upload", HTTPMethod::post, {60s, 200ms}},
+      {"inactivity", HTTPMethod::post, {200ms, 60s}},
+      {"no body", HTTPMethod::get, {60s, 200ms}},
+  };
+  for (const Case &c : cases) {
+    APIClient impatient(APIEnvironment(server.url()), identity, c.limits, networkUp);
+    APIRequest<Empty> request =
+        c.method == HTTPMethod::post
+            ? APIRequest<Empty>(HTTPMethod::post, "/stall", {}, QByteArray(256 * 1024, 'x'), true)
+            : APIRequest<Empty>(HTTPMethod::get, "/stall");
+    request.limitAfterUpload = true;
+    EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(request, u"north"_qs, u"t"_qs))),
+              APIError::timedOut())
+        << c.name;
+  }
+}
+
+// An upload still going out when the whole-transfer limit passes: a request that times the
+// limit from the upload's end succeeds once the body is through, where one timed from its start
+// has failed by then.
+TEST_F(APIClientTest, ASlowUploadPastTheWholeTransferLimitSucceedsWhenTimedFromItsEnd) {
+  server.on("POST", "/api/v1/w/north/upload").json(200, QJsonObject{});
+  const QByteArray body(32 * 1024 * 1024, 'x');
+  const APIClient::Limits limits{60s, 2s};
+  APIClient fromStart(APIEnvironment(server.url()), identity, limits, networkUp);
+  APIClient fromEnd(APIEnvironment(server.url()), identity, limits, networkUp);
+  APIRequest<Empty> timedFromStart(HTTPMethod::post, "/upload", {}, body, true);
+  APIRequest<Empty> timedFromEnd = timedFromStart;
+  timedFromEnd.limitAfterUpload = true;
+
+  server.pauseReading();
+  std::optional<std::expected<Empty, APIError>> early;
+  std::optional<std::expected<Empty, APIError>> late;
+  TaskHandle first = TaskHandle::start([&](CancelToken) -> QCoro::Task<> {
+    early = co_await fromStart.send(timedFromStart, u"north"_qs, u"t"_qs);
+  });
+  TaskHandle second = TaskHandle::start([&](CancelToken) -> QCoro::Task<> {
+    late = co_await fromEnd.send(timedFromEnd, u"north"_qs, u"t"_qs);
+  });
+  // The limit has passed for both once the one timed from its start gives up.
+  ASSERT_TRUE(test::waitUntil([&] { return early.has_value(); }, 30'000));
+  EXPECT_EQ(errorOf(*early), APIError::timedOut());
+  EXPECT_FALSE(late) << "the upload is still going out";
+  server.resumeReading();
+  ASSERT_TRUE(test::waitUntil([&] { return late.has_value(); }, 30'000));
+  EXPECT_TRUE(*late);
+  EXPECT_EQ(errorOf(*late), std::nullopt);
+}
+
 TEST_F(APIClientTest, CancellingTheHandleAbortsTheRequest) {
   server.on("GET", "/api/v1/w/north/stall").stall();
   std::optional<std::expected<Empty, APIError>> result;
