@@ -1,8 +1,11 @@
 #include "settings/SettingsTabs.h"
 
 #include "settings/AccountTab.h"
+#include "settings/AiTab.h"
 #include "settings/BlocklistTab.h"
+#include "settings/ClientsTab.h"
 #include "settings/CompanyTab.h"
+#include "settings/FeaturesTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
@@ -55,6 +58,15 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::tags,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new TagsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::features,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new FeaturesTab(&session, &store, session.app());
+       }},
+      {SettingsTab::ai, [](WorkspaceSession &, SettingsStore &) -> QWidget * { return new AiTab; }},
+      {SettingsTab::clients,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new ClientsTab(&session, &store, session.app());
        }},
   };
   return rows;

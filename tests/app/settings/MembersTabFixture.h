@@ -106,6 +106,8 @@ protected:
   }
   static QString rowKey(const Member &member) { return member.userId; }
   static QString rowKey(const Invite &invite) { return invite.id; }
+  // Rows keyed by their id.
+  template <typename Row> static QString rowKey(const Row &row) { return row.id; }
 
   template <typename Row> VtoIconButton *actionButton(VtoTable<Row> &table, const QString &key) {
     QWidget *actions = hover(table, key);
