@@ -5,6 +5,7 @@
 #include "settings/BlocklistTab.h"
 #include "settings/ClientsTab.h"
 #include "settings/CompanyTab.h"
+#include "settings/CreditsTab.h"
 #include "settings/FeaturesTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
@@ -67,6 +68,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::clients,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new ClientsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::credits,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new CreditsTab(&session, &store, session.app());
        }},
   };
   return rows;
