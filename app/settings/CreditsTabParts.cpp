@@ -48,6 +48,16 @@ void CreditsFigure::setText(const QString &text) {
   }
 }
 
+void CreditsFigure::setElides(bool elides) {
+  elides_ = elides;
+  setSizePolicy(elides_ ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Fixed);
+  updateGeometry();
+}
+
+QSize CreditsFigure::minimumSizeHint() const {
+  return elides_ ? QSize(0, sizeHint().height()) : sizeHint();
+}
+
 QSize CreditsFigure::sizeHint() const {
   const QFontMetricsF metrics(font_);
   return QSize(int(std::ceil(TabularText::width(font_, text_))),
@@ -60,6 +70,11 @@ void CreditsFigure::paintEvent(QPaintEvent *) {
   painter.setPen(color_.resolved(schemeFor(this)));
   const QFontMetricsF metrics(font_);
   const double baseline = (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+  if (elides_ && TabularText::width(font_, text_) > width()) {
+    painter.setFont(font_);
+    painter.drawText(QPointF(0, baseline), metrics.elidedText(text_, Qt::ElideRight, width()));
+    return;
+  }
   TabularText::draw(painter, QPointF(0, baseline), font_, text_);
 }
 
@@ -103,7 +118,8 @@ void CreditsPill::paintEvent(QPaintEvent *) {
 CreditsPlanCard::CreditsPlanCard(const MonthlyPlan &plan, QWidget *parent)
     : QWidget(parent), plan_(plan) {
   setMinimumHeight(creditsPlanCardMinHeight);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // The four cards share the row evenly, whatever their content asks for.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto *stack = new QVBoxLayout(this);
   stack->setContentsMargins(creditsPlanCardSides, creditsPlanCardTopBottom, creditsPlanCardSides,
                             creditsPlanCardTopBottom);
@@ -146,8 +162,10 @@ CreditsPlanCard::CreditsPlanCard(const MonthlyPlan &plan, QWidget *parent)
   price->addWidget(dollars, 0, Qt::AlignBaseline);
   auto *perMonth = new CreditsFigure(VtoType::inter(13, QFont::Normal), Palette::textMuted);
   perMonth->setText(QStringLiteral(" a month"));
-  price->addWidget(perMonth, 0, Qt::AlignBottom);
-  priceRow->addLayout(price);
+  perMonth->setElides(true);
+  perMonth->setMaximumWidth(perMonth->sizeHint().width());
+  price->addWidget(perMonth, 1, Qt::AlignBottom);
+  priceRow->addLayout(price, 1);
   if (const qint64 saves = plan.saves(); saves > 0) {
     priceRow->addWidget(
         new CreditsPill(

@@ -27,14 +27,15 @@ TypeSpec type(double size, QFont::Weight weight, double tracking = 0);
 } // namespace CreditsTabParts
 
 // A number on one line with equal-width digits, so that figures keep their width as they
-// change.
+// change. An eliding one gives up its room first and ends in "…" when it has too little.
 class CreditsFigure final : public QWidget {
 public:
   CreditsFigure(QFont font, ThemedColor color, QWidget *parent = nullptr);
   const QString &text() const { return text_; }
   void setText(const QString &text);
+  void setElides(bool elides);
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -43,6 +44,7 @@ private:
   QFont font_;
   ThemedColor color_;
   QString text_;
+  bool elides_ = false;
 };
 
 // A short caption on a capsule of its own colour at a low opacity.
