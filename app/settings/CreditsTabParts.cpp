@@ -27,6 +27,15 @@ constexpr int creditsPlanCardNameRow = 22;
 constexpr int creditsPlanCardPriceSpacing = 8;
 constexpr int creditsPlanCardMinGap = 8;
 constexpr double creditsPlanCardGoldBorder = 0.7;
+constexpr double creditsPriceSize = 18;
+constexpr double creditsPriceMonthSize = 13;
+constexpr double creditsPriceSavingOpacity = 0.14;
+const QMarginsF creditsPriceSavingPadding(8, 1, 8, 1);
+const QString creditsPriceMonth = QStringLiteral(" a month");
+
+QFont creditsPriceSavingFont() {
+  return VtoType::inter(12, QFont::DemiBold);
+}
 
 } // namespace
 
@@ -48,16 +57,6 @@ void CreditsFigure::setText(const QString &text) {
   }
 }
 
-void CreditsFigure::setElides(bool elides) {
-  elides_ = elides;
-  setSizePolicy(elides_ ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Fixed);
-  updateGeometry();
-}
-
-QSize CreditsFigure::minimumSizeHint() const {
-  return elides_ ? QSize(0, sizeHint().height()) : sizeHint();
-}
-
 QSize CreditsFigure::sizeHint() const {
   const QFontMetricsF metrics(font_);
   return QSize(int(std::ceil(TabularText::width(font_, text_))),
@@ -70,11 +69,6 @@ void CreditsFigure::paintEvent(QPaintEvent *) {
   painter.setPen(color_.resolved(schemeFor(this)));
   const QFontMetricsF metrics(font_);
   const double baseline = (height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
-  if (elides_ && TabularText::width(font_, text_) > width()) {
-    painter.setFont(font_);
-    painter.drawText(QPointF(0, baseline), metrics.elidedText(text_, Qt::ElideRight, width()));
-    return;
-  }
   TabularText::draw(painter, QPointF(0, baseline), font_, text_);
 }
 
@@ -95,24 +89,96 @@ void CreditsPill::setText(const QString &text) {
   }
 }
 
+QSizeF CreditsPill::measure(const QString &text, const QFont &font, const QMarginsF &padding) {
+  const QFontMetricsF metrics(font);
+  return QSizeF(metrics.horizontalAdvance(text) + padding.left() + padding.right(),
+                metrics.height() + padding.top() + padding.bottom());
+}
+
+void CreditsPill::paint(QPainter &painter, const QRectF &shape, const QString &text,
+                        const QFont &font, ThemedColor color, double fillOpacity,
+                        const QMarginsF &padding, ColorScheme scheme) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color.withOpacity(fillOpacity).resolved(scheme));
+  painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+  painter.setPen(color.resolved(scheme));
+  painter.setFont(font);
+  painter.drawText(shape.marginsRemoved(padding), Qt::AlignCenter, text);
+  painter.restore();
+}
+
 QSize CreditsPill::sizeHint() const {
-  const QFontMetricsF metrics(font_);
-  return QSize(
-      int(std::ceil(metrics.horizontalAdvance(text_) + padding_.left() + padding_.right())),
-      int(std::ceil(metrics.height() + padding_.top() + padding_.bottom())));
+  const QSizeF size = measure(text_, font_, padding_);
+  return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 void CreditsPill::paintEvent(QPaintEvent *) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
+  paint(painter, QRectF(rect()), text_, font_, color_, fillOpacity_, padding_, schemeFor(this));
+}
+
+CreditsPriceRow::CreditsPriceRow(const MonthlyPlan &plan, QWidget *parent)
+    : QWidget(parent), price_(CreditsTab::priceText(plan.cents)) {
+  if (const qint64 saves = plan.saves(); saves > 0) {
+    saving_ = QStringLiteral("Save ") + QString::asprintf("%lld", static_cast<long long>(saves)) +
+              QStringLiteral("%");
+  }
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAccessibleName(price_ + creditsPriceMonth +
+                    (saving_ ? QStringLiteral(", ") + *saving_ : QString()));
+}
+
+QSize CreditsPriceRow::sizeHint() const {
+  const QFont price = VtoType::inter(creditsPriceSize, QFont::Medium);
+  const QFont month = VtoType::inter(creditsPriceMonthSize, QFont::Normal);
+  double width =
+      TabularText::width(price, price_) + QFontMetricsF(month).horizontalAdvance(creditsPriceMonth);
+  if (saving_) {
+    width +=
+        creditsPlanCardPriceSpacing +
+        CreditsPill::measure(*saving_, creditsPriceSavingFont(), creditsPriceSavingPadding).width();
+  }
+  return QSize(int(std::ceil(width)), int(std::ceil(QFontMetricsF(price).height())));
+}
+
+QSize CreditsPriceRow::minimumSizeHint() const {
+  return QSize(0, sizeHint().height());
+}
+
+void CreditsPriceRow::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
   const ColorScheme scheme = schemeFor(this);
-  const QRectF shape = QRectF(rect());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(color_.withOpacity(fillOpacity_).resolved(scheme));
-  painter.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-  painter.setPen(color_.resolved(scheme));
-  painter.setFont(font_);
-  painter.drawText(shape.marginsRemoved(padding_), Qt::AlignCenter, text_);
+  const QFont price = VtoType::inter(creditsPriceSize, QFont::Medium);
+  const QFont month = VtoType::inter(creditsPriceMonthSize, QFont::Normal);
+  const QFontMetricsF priceMetrics(price);
+  const double baseline = (height() - priceMetrics.height()) / 2 + priceMetrics.ascent();
+  painter.setPen(Palette::textSecondary.resolved(scheme));
+  TabularText::draw(painter, QPointF(0, baseline), price, price_);
+  double x = TabularText::width(price, price_);
+  // The saving keeps its room; " a month" gives way first.
+  QSizeF pill;
+  if (saving_) {
+    pill = CreditsPill::measure(*saving_, creditsPriceSavingFont(), creditsPriceSavingPadding);
+  }
+  const double reserved = saving_ ? creditsPlanCardPriceSpacing + pill.width() : 0;
+  const double room = std::max(0.0, width() - x - reserved);
+  const QFontMetricsF monthMetrics(month);
+  const QString shown = monthMetrics.horizontalAdvance(creditsPriceMonth) <= room
+                            ? creditsPriceMonth
+                            : monthMetrics.elidedText(creditsPriceMonth, Qt::ElideRight, room);
+  painter.setPen(Palette::textMuted.resolved(scheme));
+  painter.setFont(month);
+  painter.drawText(QPointF(x, baseline), shown);
+  x += monthMetrics.horizontalAdvance(shown);
+  if (saving_) {
+    x += creditsPlanCardPriceSpacing;
+    const QRectF shape(x, (height() - pill.height()) / 2, pill.width(), pill.height());
+    CreditsPill::paint(painter, shape, *saving_, creditsPriceSavingFont(), Palette::success,
+                       creditsPriceSavingOpacity, creditsPriceSavingPadding, scheme);
+  }
 }
 
 CreditsPlanCard::CreditsPlanCard(const MonthlyPlan &plan, QWidget *parent)
@@ -153,29 +219,7 @@ CreditsPlanCard::CreditsPlanCard(const MonthlyPlan &plan, QWidget *parent)
                                    Qt::AlignLeft | Qt::AlignTop));
   stack->addLayout(amounts);
 
-  auto *priceRow = new QHBoxLayout;
-  priceRow->setSpacing(creditsPlanCardPriceSpacing);
-  auto *price = new QHBoxLayout;
-  price->setSpacing(0);
-  auto *dollars = new CreditsFigure(VtoType::inter(18, QFont::Medium), Palette::textSecondary);
-  dollars->setText(CreditsTab::priceText(plan.cents));
-  price->addWidget(dollars, 0, Qt::AlignBaseline);
-  auto *perMonth = new CreditsFigure(VtoType::inter(13, QFont::Normal), Palette::textMuted);
-  perMonth->setText(QStringLiteral(" a month"));
-  perMonth->setElides(true);
-  perMonth->setMaximumWidth(perMonth->sizeHint().width());
-  price->addWidget(perMonth, 1, Qt::AlignBottom);
-  priceRow->addLayout(price, 1);
-  if (const qint64 saves = plan.saves(); saves > 0) {
-    priceRow->addWidget(
-        new CreditsPill(
-            QStringLiteral("Save ") + QString::asprintf("%lld", static_cast<long long>(saves)) +
-                QStringLiteral("%"),
-            VtoType::inter(12, QFont::DemiBold), Palette::success, 0.14, QMarginsF(8, 1, 8, 1)),
-        0, Qt::AlignVCenter);
-  }
-  priceRow->addStretch(1);
-  stack->addLayout(priceRow);
+  stack->addWidget(new CreditsPriceRow(plan));
 
   stack->addSpacing(creditsPlanCardMinGap);
   stack->addStretch(1);

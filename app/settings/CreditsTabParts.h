@@ -6,7 +6,10 @@
 
 #include <QFont>
 #include <QList>
+#include <QMarginsF>
 #include <QWidget>
+
+class QPainter;
 
 namespace vto {
 
@@ -27,15 +30,14 @@ TypeSpec type(double size, QFont::Weight weight, double tracking = 0);
 } // namespace CreditsTabParts
 
 // A number on one line with equal-width digits, so that figures keep their width as they
-// change. An eliding one gives up its room first and ends in "…" when it has too little.
+// change.
 class CreditsFigure final : public QWidget {
 public:
   CreditsFigure(QFont font, ThemedColor color, QWidget *parent = nullptr);
   const QString &text() const { return text_; }
   void setText(const QString &text);
-  void setElides(bool elides);
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -44,7 +46,6 @@ private:
   QFont font_;
   ThemedColor color_;
   QString text_;
-  bool elides_ = false;
 };
 
 // A short caption on a capsule of its own colour at a low opacity.
@@ -56,6 +57,11 @@ public:
   void setText(const QString &text);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
+  // The size of such a pill, and the pill drawn into `shape`.
+  static QSizeF measure(const QString &text, const QFont &font, const QMarginsF &padding);
+  static void paint(QPainter &painter, const QRectF &shape, const QString &text, const QFont &font,
+                    ThemedColor color, double fillOpacity, const QMarginsF &padding,
+                    ColorScheme scheme);
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -66,6 +72,22 @@ private:
   ThemedColor color_;
   double fillOpacity_;
   QMarginsF padding_;
+};
+
+// A plan's price on one line: the price, " a month" (cut short first when the card is
+// narrow), and the saving against Starter when there is one.
+class CreditsPriceRow final : public QWidget {
+public:
+  explicit CreditsPriceRow(const MonthlyPlan &plan, QWidget *parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QString price_;
+  std::optional<QString> saving_;
 };
 
 // One monthly plan's card: name, "YOUR PLAN" on the current one (which also has the gold
