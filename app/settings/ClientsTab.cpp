@@ -2,6 +2,7 @@
 
 #include "settings/ActionCard.h"
 #include "settings/ClientInviteModal.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
@@ -194,23 +195,7 @@ void ClientsTab::startLoad() {
 }
 
 QCoro::Task<> ClientsTab::load() {
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  auto loading = list_->load(
-      [session]() -> QCoro::Task<std::expected<ClientInviteList, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(Requests::clientInvites());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
+  auto loading = SettingsChanges::loadReported(*list_, session_, Requests::clientInvites());
   co_await loading;
 }
 
@@ -289,22 +274,13 @@ QWidget *ClientsTab::rowActions(const ClientInvite &invite) {
 
 void ClientsTab::sync() {
   const ClientInviteList *held = list_->value();
-  const std::optional<APIError> failure = list_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load client invites"), *failure);
-      body_->layout()->addWidget(error_);
-      connect(error_, &VtoErrorState::retry, this, &ClientsTab::startLoad);
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(list_->refreshing());
-    error_->show();
+  if (SettingsChanges::syncErrorState(
+          error_, QStringLiteral("Couldn\u2019t load client invites"), list_->error(),
+          held != nullptr, list_->refreshing(),
+          [this](VtoErrorState *error) { body_->layout()->addWidget(error); },
+          [this] { startLoad(); })) {
     table_->hide();
     return;
-  }
-  if (error_ != nullptr) {
-    error_->hide();
   }
   table_->show();
   table_->setLoading(list_->isLoading());

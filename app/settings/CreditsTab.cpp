@@ -1,6 +1,7 @@
 #include "settings/CreditsTab.h"
 
 #include "settings/CreditsTabParts.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
@@ -267,23 +268,7 @@ void CreditsTab::startLoad() {
 }
 
 QCoro::Task<> CreditsTab::loadCredits() {
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  auto loading = credits_->load(
-      [session]() -> QCoro::Task<std::expected<Credits, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(Requests::credits());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
+  auto loading = SettingsChanges::loadReported(*credits_, session_, Requests::credits());
   co_await loading;
 }
 
@@ -324,19 +309,10 @@ void CreditsTab::sync() {
   const Credits *held = credits_->value();
   const std::optional<APIError> failure = credits_->error();
   skeleton_->setVisible(held == nullptr && !failure);
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load your credits"), *failure);
-      column_->insertWidget(0, error_);
-      connect(error_, &VtoErrorState::retry, this, &CreditsTab::startLoad);
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(credits_->refreshing());
-    error_->show();
-  } else if (error_ != nullptr) {
-    error_->hide();
-  }
+  SettingsChanges::syncErrorState(
+      error_, QStringLiteral("Couldn\u2019t load your credits"), failure, held != nullptr,
+      credits_->refreshing(), [this](VtoErrorState *error) { column_->insertWidget(0, error); },
+      [this] { startLoad(); });
   if (held == nullptr) {
     if (notBilled_ != nullptr) {
       notBilled_->hide();

@@ -1,6 +1,7 @@
 #include "settings/FeaturesTab.h"
 
 #include "settings/ActionCard.h"
+#include "settings/SettingsChanges.h"
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
@@ -142,23 +143,7 @@ void FeaturesTab::startLoad() {
 }
 
 QCoro::Task<> FeaturesTab::load() {
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  auto loading = list_->load(
-      [session]() -> QCoro::Task<std::expected<FeatureSwitches, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(Requests::features());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
+  auto loading = SettingsChanges::loadReported(*list_, session_, Requests::features());
   co_await loading;
 }
 
@@ -251,22 +236,15 @@ void FeaturesTab::setBusy(const QString &key, bool busy) {
 void FeaturesTab::sync() {
   syncBanner();
   const FeatureSwitches *held = list_->value();
-  const std::optional<APIError> failure = list_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load features"), *failure);
-      static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(card_), error_);
-      connect(error_, &VtoErrorState::retry, this, &FeaturesTab::startLoad);
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(list_->refreshing());
-    error_->show();
+  if (SettingsChanges::syncErrorState(
+          error_, QStringLiteral("Couldn\u2019t load features"), list_->error(), held != nullptr,
+          list_->refreshing(),
+          [this](VtoErrorState *error) {
+            static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(card_), error);
+          },
+          [this] { startLoad(); })) {
     card_->hide();
     return;
-  }
-  if (error_ != nullptr) {
-    error_->hide();
   }
   card_->show();
   for (QWidget *line : std::as_const(skeletons_)) {

@@ -1,5 +1,6 @@
 #include "settings/SettingsChanges.h"
 
+#include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,29 @@ QWidget *SettingsChanges::rowActions(const QList<RowAction> &actions) {
     QObject::connect(button, &VtoIconButton::clicked, row, action.press);
   }
   return row;
+}
+
+bool SettingsChanges::syncErrorState(VtoErrorState *&error, const QString &title,
+                                     const std::optional<APIError> &failure, bool held,
+                                     bool retrying,
+                                     const std::function<void(VtoErrorState *)> &place,
+                                     const std::function<void()> &retry) {
+  if (held || !failure) {
+    if (error != nullptr) {
+      error->hide();
+    }
+    return false;
+  }
+  if (error == nullptr) {
+    error = new VtoErrorState(title, *failure);
+    place(error);
+    QObject::connect(error, &VtoErrorState::retry, error, retry);
+  } else {
+    error->setError(*failure);
+  }
+  error->setRetrying(retrying);
+  error->show();
+  return true;
 }
 
 std::optional<QString> SettingsChanges::editorFailure(const APIError &error, const QString &taken) {

@@ -4,6 +4,8 @@
 
 #include "design/controls/VtoButtonStyle.h"
 
+#include "api/Resource.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -14,6 +16,8 @@
 class QWidget;
 
 namespace vto {
+
+class VtoErrorState;
 
 // The steps the settings tabs' changes share: the hovered row's icon buttons, a request whose
 // failure goes to the report, a question before it, and an editor's message for a failed save.
@@ -32,6 +36,37 @@ QWidget *rowActions(const QList<RowAction> &actions);
 // The message under an editor's name after a failed save: `taken` when the name is already
 // used (a conflict), else the error's own; none for a cancellation.
 std::optional<QString> editorFailure(const APIError &error, const QString &taken);
+
+// A tab's error state: it shows while nothing is held and the last load failed, made on first
+// need and put in place by `place`, its Retry running `retry`. True while it shows.
+bool syncErrorState(VtoErrorState *&error, const QString &title,
+                    const std::optional<APIError> &failure, bool held, bool retrying,
+                    const std::function<void(VtoErrorState *)> &place,
+                    const std::function<void()> &retry);
+
+// Loads a tab's `resource` with `request` through the session: a failure the resource does not
+// keep as its own state goes to the session's report, without a context sentence.
+template <typename T>
+QCoro::Task<> loadReported(Resource<T> &resource, QPointer<WorkspaceSession> session,
+                           APIRequest<T> request) {
+  if (!session) {
+    co_return;
+  }
+  auto loading = resource.load(
+      [session, request]() -> QCoro::Task<std::expected<T, APIError>> {
+        if (!session) {
+          co_return std::unexpected(APIError::cancelled());
+        }
+        auto sending = session->send(request);
+        co_return co_await sending;
+      },
+      [session](const APIError &error) {
+        if (session) {
+          session->report(error);
+        }
+      });
+  co_await loading;
+}
 
 // Sends `request`; a failure goes to the session's report. True when the service answered.
 template <typename Answer>

@@ -158,23 +158,7 @@ void TagsTab::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> TagsTab::load() {
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  auto loading = list_->load(
-      [session]() -> QCoro::Task<std::expected<TagRowList, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(Requests::tagRows());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
+  auto loading = SettingsChanges::loadReported(*list_, session_, Requests::tagRows());
   co_await loading;
 }
 
@@ -229,28 +213,18 @@ void TagsTab::confirmDelete(const TagRow &row) {
 
 void TagsTab::sync() {
   const TagRowList *held = list_->value();
-  const std::optional<APIError> failure = list_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load tags"), *failure);
-      body_->layout()->addWidget(error_);
-      connect(error_, &VtoErrorState::retry, this, [this] {
-        QPointer<TagsTab> self(this);
-        loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
-          auto loading = tagsTabReload(self);
-          co_await loading;
-        });
-      });
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(list_->refreshing());
-    error_->show();
+  QPointer<TagsTab> self(this);
+  if (SettingsChanges::syncErrorState(
+          error_, QStringLiteral("Couldn\u2019t load tags"), list_->error(), held != nullptr,
+          list_->refreshing(), [this](VtoErrorState *error) { body_->layout()->addWidget(error); },
+          [this, self] {
+            loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
+              auto loading = tagsTabReload(self);
+              co_await loading;
+            });
+          })) {
     table_->hide();
     return;
-  }
-  if (error_ != nullptr) {
-    error_->hide();
   }
   table_->show();
   table_->setLoading(list_->isLoading());
