@@ -6,8 +6,11 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <QTimeZone>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -59,15 +62,13 @@ void BM_HistoryFirstFrame(benchmark::State &state) {
   const QList<CreditEntry> history = benchHistory(now);
   QImage image(historySize, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    VtoTable<CreditEntry> table(CreditsTab::historyColumns(), nullptr, Clock::system());
-    table.setFill(false);
-    table.setRowKey([](const CreditEntry &entry) { return entry.id; });
-    table.setRowName([](const CreditEntry &entry) { return CreditsTab::entryText(entry); });
-    table.setRows(history);
-    table.resize(historySize);
-    table.sync();
+    VtoTable<CreditEntry> *table = nullptr;
+    std::unique_ptr<QWidget> view(CreditsTab::historyView(history, Clock::system(), &table));
+    view->resize(historySize.width(), view->height());
+    view->layout()->activate();
+    table->sync();
     QPainter painter(&image);
-    table.render(&painter);
+    view->render(&painter);
   }
 }
 BENCHMARK(BM_HistoryFirstFrame)->Unit(benchmark::kMillisecond);

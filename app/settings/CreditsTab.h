@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vto {
 
 class AppModel;
+class Clock;
 class CreditMeter;
 class CreditsFigure;
 class SettingsStore;
@@ -102,6 +103,10 @@ public:
   // "+1,500" or "−1,500"; zero takes the minus sign.
   static QString amountText(qint64 amount);
   static QList<VtoColumn<CreditEntry>> historyColumns();
+  // The History table over `history`, in the room it takes on screen; `table` receives the
+  // table inside.
+  static QWidget *historyView(const QList<CreditEntry> &history, Clock &clock,
+                              VtoTable<CreditEntry> **table = nullptr);
 
   const Resource<Credits> &credits() const { return *credits_; }
   // "plans" or "usage".

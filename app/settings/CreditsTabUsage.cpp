@@ -13,12 +13,14 @@
 #include "design/controls/VtoCard.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
+#include "tables/table/TableMetrics.h"
 #include "tables/table/VtoTable.h"
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
 
 namespace vto {
@@ -130,6 +132,41 @@ QList<VtoColumn<CreditEntry>> CreditsTab::historyColumns() {
   return out;
 }
 
+QWidget *CreditsTab::historyView(const QList<CreditEntry> &history, Clock &clock,
+                                 VtoTable<CreditEntry> **made) {
+  auto *table = new VtoTable<CreditEntry>(historyColumns(), nullptr, clock);
+  table->setAccessibleName(QStringLiteral("History"));
+  table->setRowKey([](const CreditEntry &entry) { return entry.id; });
+  table->setRowName([](const CreditEntry &entry) { return entryText(entry); });
+  auto *empty = new QWidget;
+  auto *emptyLayout = new QVBoxLayout(empty);
+  emptyLayout->setContentsMargins(creditsUsageEmptyPadding, creditsUsageEmptyPadding,
+                                  creditsUsageEmptyPadding, creditsUsageEmptyPadding);
+  emptyLayout->addWidget(new TextBlock(QStringLiteral("Nothing yet."),
+                                       vtoText(Tokens::Typography::body, Palette::textMuted), false,
+                                       Qt::AlignLeft | Qt::AlignTop));
+  table->setEmptyView(empty);
+  auto *view = new QWidget;
+  auto *layout = new QVBoxLayout(view);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(table);
+  if (history.isEmpty()) {
+    table->setFill(false);
+  } else {
+    // The room a table that follows its rows takes, with the rows drawn as tiles of one
+    // height: a ledger of thousands of entries then builds only the rows in view.
+    table->setFill(true);
+    table->setRowHeight(TableMetrics::naturalRowHeight);
+    view->setFixedHeight(
+        int(std::ceil(TableMetrics::fixedHeight(TableMetrics::naturalRowHeight, history.size()))));
+  }
+  table->setRows(history);
+  if (made != nullptr) {
+    *made = table;
+  }
+  return view;
+}
+
 QWidget *CreditsTab::makeUsageBody(const Credits &credits) {
   usage_ = std::make_unique<UsageBody>();
   auto *body = new QWidget;
@@ -151,24 +188,11 @@ QWidget *CreditsTab::makeUsageBody(const Credits &credits) {
   row->addWidget(creditsUsageStat(credits.balance, QStringLiteral("Left"), nullptr));
   stack->addWidget(stats);
 
-  auto *table = new VtoTable<CreditEntry>(historyColumns(), nullptr,
-                                          model_ ? model_->clock() : Clock::system());
-  table->setAccessibleName(QStringLiteral("History"));
-  table->setFill(false);
-  table->setRowKey([](const CreditEntry &entry) { return entry.id; });
-  table->setRowName([](const CreditEntry &entry) { return entryText(entry); });
-  auto *empty = new QWidget;
-  auto *emptyLayout = new QVBoxLayout(empty);
-  emptyLayout->setContentsMargins(creditsUsageEmptyPadding, creditsUsageEmptyPadding,
-                                  creditsUsageEmptyPadding, creditsUsageEmptyPadding);
-  emptyLayout->addWidget(new TextBlock(QStringLiteral("Nothing yet."),
-                                       vtoText(Tokens::Typography::body, Palette::textMuted), false,
-                                       Qt::AlignLeft | Qt::AlignTop));
-  table->setEmptyView(empty);
-  table->setRows(credits.history);
-  usage_->table = table;
+  QWidget *history =
+      historyView(credits.history, model_ ? model_->clock() : Clock::system(), &usage_->table);
+
   stack->addWidget(new VtoCard(QStringLiteral("History"), std::nullopt, true,
-                               creditsUsageHistoryPadding, table));
+                               creditsUsageHistoryPadding, history));
   return body;
 }
 

@@ -523,6 +523,19 @@ TEST_F(CreditsTabTest, UsageShowsTheMonthsSpendingAndTheLedger) {
   EXPECT_EQ(shown.historyTable()->rowCount(), 3);
   shown.setTab(QStringLiteral("plans"));
   EXPECT_EQ(shown.planButtons().size(), 4);
+
+  // An empty ledger: nothing used, the balance still left, and "Nothing yet.".
+  serve(credits(120));
+  CreditsTab &empty = openCredits();
+  empty.setTab(QStringLiteral("usage"));
+  settle();
+  EXPECT_EQ(empty.usedThisMonthText(), "0");
+  ASSERT_TRUE(empty.historyTable());
+  bool nothingYet = false;
+  for (TextBlock *text : empty.historyTable()->findChildren<TextBlock *>()) {
+    nothingYet = nothingYet || (text->text() == "Nothing yet." && text->isVisible());
+  }
+  EXPECT_TRUE(nothingYet);
 }
 
 TEST_F(CreditsTabTest, ComingBackToTheAppReloadsOnlyWhileTheTabShows) {
