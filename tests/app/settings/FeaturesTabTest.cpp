@@ -249,6 +249,10 @@ TEST_F(FeaturesTabTest, AMemberSeesEverySwitchDisabledAndTheNote) {
   ASSERT_TRUE(tab.memberNote());
   EXPECT_EQ(qobject_cast<TextBlock *>(tab.memberNote())->text(),
             "Only admins and owners can change features.");
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    picture(QStringLiteral("member"), scheme);
+  }
 }
 
 TEST_F(FeaturesTabTest, LoadingEmptyAndFailedLists) {
