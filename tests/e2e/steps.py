@@ -2228,11 +2228,7 @@ def workspace_menu(d):
     pick(d, menu, "New client workspace", "the workspace menu")
     close_dialog(d, dialog(d, "New client workspace"), "Cancel")
     for name in ["South Co", "North Co"]:
-        menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True),
-                         "the workspace menu")
-        pick(d, menu, name, "the workspace menu")
-        d.wait_for("push button", "Workspace: " + name)
-        intro_played(d)
+        switch_workspace(d, name)
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 

@@ -69,16 +69,6 @@ protected:
     return modal ? qobject_cast<ClientInviteModal *>(modal->content()) : nullptr;
   }
 
-  static void type(VtoTextField *field, const QString &text) {
-    field->editor()->clear();
-    QTest::keyClicks(field->editor(), text);
-  }
-
-  QJsonObject lastBody(const QByteArray &method, const QByteArray &path) const {
-    const RecordedRequest *request = last(method, path);
-    return request != nullptr ? QJsonDocument::fromJson(request->body).object() : QJsonObject();
-  }
-
   QStringList shownIds() const {
     QStringList ids;
     if (const auto &rows = clients->table()->rows()) {
@@ -90,11 +80,7 @@ protected:
   }
 
   void picture(const QString &state, ColorScheme scheme) {
-    settle();
-    const QString name = QStringLiteral("clients-%1-%2.png")
-                             .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(
-        window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    savePicture(QStringLiteral("clients"), state, scheme);
   }
 
   ClientsTab *clients = nullptr;

@@ -94,11 +94,6 @@ protected:
 
   bool idle() const { return !tab->busy() && !tab->credits().refreshing(); }
 
-  QJsonObject lastBody(const QByteArray &method, const QByteArray &path) const {
-    const RecordedRequest *request = last(method, path);
-    return request != nullptr ? QJsonDocument::fromJson(request->body).object() : QJsonObject();
-  }
-
   QStringList buttonTitles() const {
     QStringList out;
     for (VtoButton *button : tab->planButtons()) {
@@ -108,11 +103,7 @@ protected:
   }
 
   void picture(const QString &state, ColorScheme scheme) {
-    settle();
-    const QString name = QStringLiteral("credits-%1-%2.png")
-                             .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(
-        window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    savePicture(QStringLiteral("credits"), state, scheme);
   }
 
   CreditsTab *tab = nullptr;

@@ -81,17 +81,8 @@ protected:
     return nullptr;
   }
 
-  QJsonObject lastBody(const QByteArray &method, const QByteArray &path) const {
-    const RecordedRequest *request = last(method, path);
-    return request != nullptr ? QJsonDocument::fromJson(request->body).object() : QJsonObject();
-  }
-
   void picture(const QString &state, ColorScheme scheme) {
-    settle();
-    const QString name = QStringLiteral("features-%1-%2.png")
-                             .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(
-        window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    savePicture(QStringLiteral("features"), state, scheme);
   }
 
   FeaturesTab *features = nullptr;
