@@ -21,7 +21,6 @@
 #include "design/foundation/Tokens.h"
 #include "design/foundation/VtoType.h"
 #include "models/credits/RequestsCredits.h"
-#include "overlays/widgets/StepSwap.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -296,8 +295,7 @@ void CreditsTab::setTab(const QString &tab) {
   }
   plans_.reset();
   usage_.reset();
-  segment_->setStep(tab_, tab_ == creditsTabUsage,
-                    tab_ == creditsTabPlans ? makePlansBody() : makeUsageBody(*held));
+  segment_->setContent(tab_ == creditsTabPlans ? makePlansBody() : makeUsageBody(*held), true);
   if (plans_) {
     syncPlans(*held);
   }
@@ -406,14 +404,13 @@ void CreditsTab::setupBilling() {
   currentStack->addWidget(meter_);
   stack->addWidget(current);
 
-  segment_ = new StepSwap;
+  segment_ = new CreditsSegment;
   stack->addWidget(segment_);
   column_->insertWidget(0, billing_);
 
   const Credits *held = credits_->value();
-  segment_->setStep(tab_, false,
-                    tab_ == creditsTabPlans || held == nullptr ? makePlansBody()
-                                                               : makeUsageBody(*held));
+  segment_->setContent(
+      tab_ == creditsTabPlans || held == nullptr ? makePlansBody() : makeUsageBody(*held), false);
   if (held != nullptr) {
     meter_->setFraction(meterFraction(*held), false);
   }
@@ -433,7 +430,7 @@ void CreditsTab::syncBilling(const Credits &credits) {
   if (plans_) {
     syncPlans(credits);
   } else if (usage_) {
-    segment_->setStep(tab_, true, makeUsageBody(credits));
+    segment_->setContent(makeUsageBody(credits), false);
   }
 }
 

@@ -25,7 +25,7 @@ class Clock;
 class CreditMeter;
 class CreditsFigure;
 class SettingsStore;
-class StepSwap;
+class CreditsSegment;
 class TextBlock;
 class VtoButton;
 class VtoCard;
@@ -129,6 +129,8 @@ public:
   VtoErrorState *errorState() const { return error_; }
   VtoCard *notBilledCard() const { return notBilled_; }
   VtoSegmented *segments() const { return segments_; }
+  // Where the selected segment shows.
+  CreditsSegment *segment() const { return segment_; }
   TextBlock *planName() const { return planName_; }
   TextBlock *summaryLine() const { return summary_; }
   QString creditsLeftText() const;
@@ -187,7 +189,7 @@ private:
   TextBlock *summary_ = nullptr;
   CreditsFigure *left_ = nullptr;
   CreditMeter *meter_ = nullptr;
-  StepSwap *segment_ = nullptr;
+  CreditsSegment *segment_ = nullptr;
   // The widgets of the segment on screen.
   struct PlansBody;
   std::unique_ptr<PlansBody> plans_;

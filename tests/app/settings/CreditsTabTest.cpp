@@ -1,6 +1,7 @@
 #include "MembersTabFixture.h"
 
 #include "settings/CreditsTab.h"
+#include "settings/CreditsTabParts.h"
 
 #include "api/Format.h"
 #include "design/controls/TextBlock.h"
@@ -527,6 +528,25 @@ TEST_F(CreditsTabTest, UsageShowsTheMonthsSpendingAndTheLedger) {
     nothingYet = nothingYet || (text->text() == "Nothing yet." && text->isVisible());
   }
   EXPECT_TRUE(nothingYet);
+}
+
+TEST_F(CreditsTabTest, ASegmentChangeFadesTheOneBeforeAndKeepsThePlanCard) {
+  signedIn();
+  serve(credits(40));
+  CreditsTab &shown = openCredits();
+  const QRect nameAt = shown.planName()->geometry();
+  ThemeEnvironment::shared().setReduceMotion(false);
+  shown.setTab(QStringLiteral("usage"));
+  EXPECT_TRUE(shown.segment()->isFading());
+  EXPECT_EQ(shown.planName()->geometry(), nameAt);
+  // The fade ends on the frame clock.
+  for (int i = 0; i < 60 && shown.segment()->isFading(); ++i) {
+    settle();
+  }
+  EXPECT_FALSE(shown.segment()->isFading());
+  ThemeEnvironment::shared().setReduceMotion(true);
+  shown.setTab(QStringLiteral("plans"));
+  EXPECT_FALSE(shown.segment()->isFading()) << "no fade under reduce motion";
 }
 
 TEST_F(CreditsTabTest, ComingBackToTheAppReloadsOnlyWhileTheTabShows) {
