@@ -2118,6 +2118,116 @@ def settings_reply_labels(d):
     d.wait_for("push button", "New campaign")
 
 
+def open_settings_tab(d, name):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", name, within=menu)
+    d.wait("the %s row is in place" % name, lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+
+
+def switch_workspace(d, name):
+    menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True), "the workspace menu")
+    pick(d, menu, name, "the workspace menu")
+    d.wait_for("push button", "Workspace: " + name)
+    intro_played(d)
+
+
+def handed_to_browser(address):
+    """Whether the app handed `address` to the desktop's opener (the click-through's stand-in
+    writes down each address it is given)."""
+    try:
+        with open(os.environ["VTO_E2E_OPENED"], errors="replace") as opened:
+            return address in opened.read().split()
+    except (KeyError, FileNotFoundError):
+        return False
+
+
+@step("Settings: Features: Inbox switched off leaves the sidebar, and comes back when on")
+def settings_features(d):
+    open_settings_tab(d, "Features")
+    switch = d.wait_for("check box", "Inbox")
+    d.wait('"Inbox" is loaded and in place',
+           lambda: switch.has(pyatspi.STATE_ENABLED) and settled(d, switch))
+    d.click(switch)
+    wait_toast(d, lambda t: t == "Inbox is off. Its jobs are paused and it is hidden from the "
+                                 "sidebar.", '"Inbox is off. …"')
+    d.wait_gone("push button", "Inbox")
+    d.wait('"Inbox" can be switched again', lambda: switch.has(pyatspi.STATE_ENABLED))
+    d.click(switch)
+    wait_toast(d, lambda t: t == "Inbox is on", '"Inbox is on"')
+    d.wait_for("push button", "Inbox")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Client invites: a test to oneself, an invitation sent, then cancelled in its row")
+def settings_clients(d):
+    open_settings_tab(d, "Client invites")
+    tom = d.wait_for("push button", "Tom Reed")
+    d.wait("the row of Tom Reed is in place", lambda: settled(d, tom))
+    click_button(d, "Invite a client")
+    box = dialog(d, "Invite a client")
+    # Each field is named twice: by its label, then by the box that holds the input.
+    for name, typed in [("Name", "Kim Park"), ("Email", "Kim@Client.example")]:
+        d.click(d.wait("the %s box shows" % name,
+                       lambda: (d.find_all(None, name, within=box)[1:] or [None])[-1]))
+        d.type(typed)
+    click_button(d, "Send me a test", within=box)
+    wait_toast(d, lambda t: t == "Test sent to ada@example.com", '"Test sent to ada@example.com"')
+    close_dialog(d, box, "Send invite")
+    wait_toast(d, lambda t: t == "Invitation sent to kim@client.example",
+               '"Invitation sent to kim@client.example"')
+
+    kim = d.wait_for("push button", "Kim Park")
+    d.wait("the new invitation's row is in place", lambda: settled(d, kim))
+    x, y, w, h = kim.extents()
+    d.move(x + w // 3, y + h // 2)
+    cancel = d.wait_for("push button", "Cancel invite to kim@client.example")
+    d.wait('"Cancel invite to kim@client.example" is in place', lambda: settled(d, cancel))
+    d.click(cancel)
+    wait_toast(d, lambda t: t == "Invite to kim@client.example cancelled",
+               '"Invite to kim@client.example cancelled"')
+    d.wait_gone("push button", "Kim Park")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Credits: a plan chosen goes to checkout in the browser; an upgrade, a cancel and "
+      "Keep plan; the Usage segment")
+def settings_credits(d):
+    switch_workspace(d, "South Co")
+    open_settings_tab(d, "Credits")
+    click_button(d, "Choose Starter")
+    d.wait("the checkout page is handed to the browser",
+           lambda: handed_to_browser("https://pay.example/checkout/monthly_1k"))
+    # Paid in the browser: the tab shows the plan when it loads again.
+    open_settings_tab(d, "Account")
+    d.wait_for("push button", "Sign out")
+    open_settings_tab(d, "Credits")
+    click_button(d, "Upgrade to Pro")
+    close_dialog(d, dialog(d, "Upgrade to Pro?"), "Upgrade")
+    # The figure is grouped as the app's locale groups it, if at all.
+    wait_toast(d, lambda t: re.fullmatch(r"5\D?000 credits added", t or ""),
+               '"5,000 credits added"')
+    click_button(d, "Cancel plan")
+    close_dialog(d, dialog(d, "Cancel your plan?"), "Cancel plan")
+    wait_toast(d, lambda t: t.startswith("Your plan ends on "), '"Your plan ends on …"')
+    click_button(d, "Keep plan")
+    wait_toast(d, lambda t: t == "You’re staying on your plan",
+               '"You’re staying on your plan"')
+    d.wait_for("push button", "Cancel plan")
+    d.click(d.wait_for("page tab", "Usage"))
+    d.wait_for(None, "Used this month")
+    d.wait_for("push button", "A lead that bounced")
+    d.click(d.wait_for("page tab", "Plans"))
+    d.wait_for("push button", "Your plan")
+    switch_workspace(d, "North Co")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Account: the workspaces card opens, goes into bulk mode and back, and closes")
 def settings_account(d):
     d.key("ctrl+comma")
@@ -2298,11 +2408,7 @@ def workspace_menu(d):
     pick(d, menu, "New client workspace", "the workspace menu")
     close_dialog(d, dialog(d, "New client workspace"), "Cancel")
     for name in ["South Co", "North Co"]:
-        menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True),
-                         "the workspace menu")
-        pick(d, menu, name, "the workspace menu")
-        d.wait_for("push button", "Workspace: " + name)
-        intro_played(d)
+        switch_workspace(d, name)
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 

@@ -3,8 +3,11 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededBlocklist.h"
+#include "e2e/service/SeededClients.h"
 #include "e2e/service/SeededCompany.h"
+#include "e2e/service/SeededCredits.h"
 #include "e2e/service/SeededDrafts.h"
+#include "e2e/service/SeededFeatures.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededIntegrations.h"
@@ -105,6 +108,8 @@ private:
   void setupRampup();
   void setupRampupChanges();
   void setupBlocklist();
+  // The Features, Client invites and Credits tabs.
+  void setupWorkspaceTabs();
   SeededBlocklist &blocklistOf(const Call &call);
   SeededRampup &rampupOf(const Call &call);
   // The inbox-setup page's reads: the projects, one project and its latest run.
@@ -132,6 +137,9 @@ private:
   QMap<QString, SeededCompany> companies_;
   QMap<QString, SeededRampup> rampups_;
   QMap<QString, SeededBlocklist> blocklists_;
+  QMap<QString, SeededFeatures> features_;
+  QMap<QString, SeededClients> clients_;
+  QMap<QString, SeededCredits> credits_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QMap<QString, SeededIntegrations> integrations_;

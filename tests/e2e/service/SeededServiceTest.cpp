@@ -37,6 +37,7 @@
 #include "models/rampup/RampupItem.h"
 #include "models/rampup/RequestsRampup.h"
 #include "models/settings/BlockEntry.h"
+#include "models/settings/ClientInvite.h"
 #include "models/settings/FeatureSwitches.h"
 #include "models/settings/ManagedLabel.h"
 #include "models/settings/RequestsSettings.h"
@@ -861,6 +862,47 @@ TEST_F(SeededServiceTest, TheIntegrationsRequestsBreakNoRule) {
   const auto old = send(Requests::webhooks(true));
   ASSERT_TRUE(old);
   EXPECT_EQ(old->items.size(), 1);
+// The Features, Client invites and Credits tabs' requests: a switch off and on, an invitation
+// tested, sent and cancelled, and south's checkout, plan change, cancel, resume and portal.
+TEST_F(SeededServiceTest, TheFeaturesClientsAndCreditsRequestsBreakNoRule) {
+  const auto off = send(Requests::setFeature(QStringLiteral("inbox"), false));
+  ASSERT_TRUE(off);
+  const auto inbox = std::find_if(off->items.cbegin(), off->items.cend(),
+                                  [](const auto &item) { return item.key == "inbox"; });
+  ASSERT_NE(inbox, off->items.cend());
+  EXPECT_FALSE(inbox->enabled);
+  EXPECT_TRUE(inbox->updatedAt);
+  EXPECT_TRUE(send(Requests::setFeature(QStringLiteral("inbox"), true)));
+
+  const ClientInviteBody body{QStringLiteral("kim@client.example"), QStringLiteral("Kim")};
+  const auto test = send(Requests::testClientInvite(body));
+  ASSERT_TRUE(test);
+  EXPECT_EQ(test->sentTo, QString::fromLatin1(SeededService::email));
+  EXPECT_TRUE(send(Requests::sendClientInvite(body)));
+  const auto invites = send(Requests::clientInvites());
+  ASSERT_TRUE(invites);
+  ASSERT_FALSE(invites->items.isEmpty());
+  EXPECT_EQ(invites->items.first().email, body.email);
+  EXPECT_TRUE(send(Requests::cancelClientInvite(invites->items.first().id)));
+  EXPECT_EQ(send(Requests::clientInvites())->items.size(), invites->items.size() - 1);
+
+  const auto south = [this](auto request) {
+    return QCoro::waitFor(client.send(std::move(request), QStringLiteral("south"), token));
+  };
+  const auto trial = south(Requests::credits());
+  ASSERT_TRUE(trial);
+  EXPECT_EQ(trial->plan, "credits");
+  EXPECT_FALSE(trial->subscription);
+  const auto checkout = south(Requests::creditsCheckout(QStringLiteral("monthly_1k")));
+  ASSERT_TRUE(checkout);
+  EXPECT_TRUE(checkout->url.startsWith("https://"));
+  const auto upgrade = south(Requests::creditsPlan(QStringLiteral("monthly_5k")));
+  ASSERT_TRUE(upgrade);
+  EXPECT_EQ(upgrade->added, 5000);
+  EXPECT_TRUE(south(Requests::creditsCancel()));
+  EXPECT_TRUE(south(Requests::credits())->subscription->cancelAtPeriodEnd);
+  EXPECT_TRUE(south(Requests::creditsResume()));
+  EXPECT_TRUE(south(Requests::creditsPortal()));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 
