@@ -34,6 +34,8 @@ void unlockChip(CellBuilder &cell);
 void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon);
 // A capsule naming the database a lead came from, with its icon.
 CellCustom sourceChip(const QString &source);
+// The neutral pill of the e-mail provider's label.
+CellCustom providerPill(const QString &label);
 // Capped text in the secondary colour, or the dash for an absent or empty value.
 void cappedText(CellBuilder &cell, const std::optional<QString> &text);
 // One line of text cut in the middle, taking the room its cell has left.

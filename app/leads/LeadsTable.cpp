@@ -203,8 +203,7 @@ void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
   } else if (id == QLatin1String("added")) {
     cappedText(cell, dayText(lead.createdAt));
   } else if (id == QLatin1String("esp")) {
-    cell.add(badgeCell(QStringLiteral("esp"), LeadWords::label(LeadWords::esp(), lead.esp),
-                       BadgeTone::neutral, false));
+    cell.add(providerPill(LeadWords::label(LeadWords::esp(), lead.esp)));
   } else if (id == QLatin1String("size")) {
     if (lead.employees) {
       cell.num(*lead.employees, Palette::textSecondary);
@@ -514,7 +513,9 @@ void LeadsTable::renderPaging() {
     table_->setOnLoadMore({});
   }
   retry_->setVisible(results_->moreFailed());
-  placeRetry();
+  if (!retry_->isHidden()) {
+    placeRetry();
+  }
 }
 
 void LeadsTable::placeRetry() {
