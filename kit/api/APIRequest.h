@@ -94,6 +94,9 @@ struct RequestParts {
   std::optional<QString> idempotencyKey;
   // The version of the record the request changes, sent as If-Match.
   std::optional<qint64> ifMatch;
+  // An answer whose body grows past this many bytes (or says it will) is cut off mid-transfer
+  // and fails as invalidResponse; none takes any size.
+  std::optional<qint64> bodyLimit;
   // The request cannot be sent as built: its JSON body could not be encoded
   // (a NaN, say) or a path argument was refused (see Requests::Path). The
   // client fails it as unreachable without sending anything.
