@@ -119,29 +119,43 @@ void unlockChip(CellBuilder &cell) {
   cell.target(QString::fromLatin1(unlockTarget));
 }
 
-void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon) {
+void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon,
+              bool hovered) {
   const QFontMetricsF metrics(VtoType::small());
   const double natural =
       leadCellsLinkIcon + leadCellsChipGap + std::ceil(leadCellsSmallAdvance(label));
   cell.add(CellCustom{
-      QStringLiteral("link\n") + icon + QLatin1Char('\n') + label,
+      QStringLiteral("link\n") + icon + QLatin1Char('\n') + label +
+          (hovered ? QStringLiteral("\nhovered") : QString()),
       QSizeF(std::min(natural, leadCellsLinkIcon + leadCellsChipGap + leadCellsMinCut),
              std::ceil(metrics.height())),
-      [icon, label, natural](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+      [icon, label, natural, hovered](QPainter &painter, const QRectF &rect, ColorScheme scheme,
+                                      bool) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF iconRect(rect.left(), rect.center().y() - leadCellsLinkIcon / 2,
                               leadCellsLinkIcon, leadCellsLinkIcon);
         Icon(icon, leadCellsLinkIcon, leadCellsIconStroke)
             .paint(painter, iconRect, Palette::textHint.resolved(scheme));
+        const QColor color =
+            (hovered ? Palette::textPrimary : Palette::textSecondary).resolved(scheme);
+        const QFontMetricsF metrics(VtoType::small());
         painter.setFont(VtoType::small());
-        painter.setPen(Palette::textSecondary.resolved(scheme));
+        painter.setPen(color);
         const QRectF textRect(
             iconRect.right() + leadCellsChipGap, rect.top(),
             std::min(rect.width(), natural) - leadCellsLinkIcon - leadCellsChipGap, rect.height());
-        painter.drawText(
-            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetricsF(VtoType::small()).elidedText(label, Qt::ElideMiddle, textRect.width()));
+        const QString shown = metrics.elidedText(label, Qt::ElideMiddle, textRect.width());
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        if (hovered) {
+          // The underline on a whole pixel row below the baseline, the width of the text drawn.
+          const double baseline =
+              textRect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+          const double y = std::round(baseline + metrics.underlinePos());
+          painter.fillRect(QRectF(textRect.left(), y, metrics.horizontalAdvance(shown),
+                                  std::max(1.0, std::round(metrics.lineWidth()))),
+                           color);
+        }
         painter.restore();
       },
       true});

@@ -63,6 +63,11 @@ VtoTableBase::VtoTableBase(Clock &clock, QWidget *parent)
             if (const auto index = locate(hit.key, hit.row)) {
               pieceClicked(*index, hit, modifiers);
             }
+          },
+          [this] {
+            if (onPieceHover_) {
+              onPieceHover_();
+            }
           }}),
       focus_(
           RowFocus::Host{[this] { return rowTotal() ? shownRowCount() : 0; },

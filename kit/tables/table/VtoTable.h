@@ -103,6 +103,9 @@ public:
   // The marked piece at `point` in the rows' viewport, and the one under the pointer.
   std::optional<PieceHit> pieceAt(QPoint point) const;
   const std::optional<PieceHit> &hoveredPiece() const { return pieces_.hovered(); }
+  // The pointer came onto another marked piece or off every one (read `hoveredPiece()`): a
+  // screen whose pieces look different under the pointer builds their cells again.
+  void setOnPieceHover(std::function<void()> onHover) { onPieceHover_ = std::move(onHover); }
   // Where a marked piece of the row with `key` was painted, in the rows' viewport; none while
   // the row is not drawn.
   std::optional<QRectF> pieceRect(const QString &key, const QString &column, int piece = 0) const;
@@ -262,6 +265,7 @@ private:
   std::optional<QString> actionsKey_;
   bool hoverTold_ = false;
   bool appended_ = false;
+  std::function<void()> onPieceHover_;
   PiecePointer pieces_;
   RowFocus focus_;
   RowsAccessibility *accessibility_ = nullptr;
