@@ -138,7 +138,8 @@ private:
   QCoro::Task<std::expected<Exchange, APIError>> perform(QNetworkRequest request, QByteArray method,
                                                          std::optional<QByteArray> body,
                                                          bool followRedirects, CancelToken cancel,
-                                                         bool limitAfterUpload = false);
+                                                         bool limitAfterUpload = false,
+                                                         std::optional<qint64> bodyLimit = {});
 
   APIEnvironment m_environment;
   ClientIdentity m_identity;

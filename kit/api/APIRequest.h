@@ -98,6 +98,9 @@ struct RequestParts {
   // large body on a slow uplink is not cut off while it still goes out (the service might keep
   // it, and a retry would send it twice). The inactivity limit still stops a stalled upload.
   bool limitAfterUpload = false;
+  // An answer whose body grows past this many bytes (or says it will) is cut off mid-transfer
+  // and fails as invalidResponse; none takes any size.
+  std::optional<qint64> bodyLimit;
   // The request cannot be sent as built: its JSON body could not be encoded
   // (a NaN, say) or a path argument was refused (see Requests::Path). The
   // client fails it as unreachable without sending anything.

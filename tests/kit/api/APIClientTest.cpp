@@ -298,6 +298,31 @@ TEST_F(APIClientTest, DecodesSuccessAnswersByAnswerType) {
             (RawData{"a,b\n1,2\n", u"text/csv"_qs}));
 }
 
+// A body limit stops the transfer once the body grows past it or its length says it will;
+// a body of exactly the limit, or any body without one, comes through.
+TEST_F(APIClientTest, ABodyLimitCutsTheTransferOffPastIt) {
+  const QByteArray big(3 * 1024 * 1024, 'x');
+  server.on("GET", "/api/v1/w/north/exact").reply(200, QByteArray(1000, 'y'));
+  server.on("GET", "/api/v1/w/north/long").reply(200, big);
+  server.on("GET", "/api/v1/w/north/streamed").reply(200, big).withoutContentLength();
+  // Says 20 MiB, sends 64 KiB and closes: only the length said can refuse it.
+  server.on("GET", "/api/v1/w/north/declared")
+      .reply(200, QByteArray(64 * 1024, 'z'))
+      .header("Content-Length", "20971520")
+      .withoutContentLength();
+  const auto limited = [](const char *path, std::optional<qint64> limit) {
+    APIRequest<RawData> request(HTTPMethod::get, QString::fromLatin1(path));
+    request.bodyLimit = limit;
+    return request;
+  };
+  const qint64 twoMiB = 2 * 1024 * 1024;
+  EXPECT_EQ(send(limited("/exact", 1000)).value().data.size(), 1000);
+  EXPECT_EQ(errorOf(send(limited("/long", twoMiB))), APIError::invalidResponse());
+  EXPECT_EQ(errorOf(send(limited("/streamed", twoMiB))), APIError::invalidResponse());
+  EXPECT_EQ(errorOf(send(limited("/declared", twoMiB))), APIError::invalidResponse());
+  EXPECT_EQ(send(limited("/long", std::nullopt)).value().data, big);
+}
+
 struct StatusCase {
   const char *name;
   int status;
