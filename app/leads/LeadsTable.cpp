@@ -21,6 +21,7 @@
 #include "overlays/images/CompanyLogo.h"
 #include "overlays/images/CompanyLogoAsks.h"
 #include "overlays/images/ExternalLink.h"
+#include "overlays/widgets/FadeOver.h"
 #include "tables/layouts/SelectMark.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TileList.h"
@@ -520,16 +521,28 @@ void LeadsTable::renderPaging() {
   } else {
     table_->setOnLoadMore({});
   }
-  retry_->setVisible(results_->moreFailed());
+  // The retry button fades in over the rows and out again.
+  const bool failed = results_->moreFailed();
+  if (failed && retry_->isHidden()) {
+    FadeOver::startArea(this, retryRect());
+    retry_->show();
+  } else if (!failed && !retry_->isHidden()) {
+    FadeOver::start(retry_, this);
+    retry_->hide();
+  }
   if (!retry_->isHidden()) {
     placeRetry();
   }
 }
 
-void LeadsTable::placeRetry() {
+QRect LeadsTable::retryRect() const {
   const QSize size = retry_->sizeHint();
-  retry_->setGeometry((width() - size.width()) / 2, height() - leadsTableRetryPad - size.height(),
-                      size.width(), size.height());
+  return QRect((width() - size.width()) / 2, height() - leadsTableRetryPad - size.height(),
+               size.width(), size.height());
+}
+
+void LeadsTable::placeRetry() {
+  retry_->setGeometry(retryRect());
   retry_->raise();
 }
 

@@ -87,6 +87,7 @@ private:
   void renderColumns();
   void renderRows();
   void renderPaging();
+  QRect retryRect() const;
   void placeRetry();
   void watchScrolling();
   // The hosts of the rows on screen whose tiles have no picture yet.
