@@ -11,7 +11,9 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoOverline.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -24,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -91,6 +96,8 @@ Composer::Composer(InboxStore *store, InboxThread thread, bool hasLiveDraft, App
   });
   setupCopies(column);
   setupActions(column);
+  copiesReveal_.setOwner(this);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &Composer::applyCopiesReveal);
   if (store_) {
     connect(store_, &InboxStore::sendingChanged, this, &Composer::refresh);
   }
@@ -243,11 +250,33 @@ void Composer::setCopiesOpen(bool open) {
     return;
   }
   copiesOpen_ = open;
-  copiesRow_->setVisible(open);
+  // The row unfolds and folds by its height; the fields stay in it, with what they hold.
+  copiesReveal_.animateTo(open ? 1 : 0,
+                          Motion::resolved(Motion::menu(Motion::medium), reduceMotion()));
+  applyCopiesReveal();
   refresh();
   if (open) {
     emit grew();
   }
+}
+
+void Composer::applyCopiesReveal() {
+  const double reveal = copiesReveal_.value();
+  if (reveal <= 0 && !copiesOpen_) {
+    copiesRow_->hide();
+    copiesRow_->setMaximumHeight(QWIDGETSIZE_MAX);
+    return;
+  }
+  if (reveal >= 1) {
+    copiesRow_->setMaximumHeight(QWIDGETSIZE_MAX);
+    copiesRow_->show();
+    return;
+  }
+  const int full = copiesRow_->hasHeightForWidth()
+                       ? copiesRow_->heightForWidth(std::max(1, copiesRow_->width()))
+                       : copiesRow_->sizeHint().height();
+  copiesRow_->setMaximumHeight(int(std::lround(reveal * full)));
+  copiesRow_->show();
 }
 
 void Composer::setCopiesError(const QString &error) {
@@ -362,8 +391,10 @@ void Composer::sent(const QString &text, const QString &cc, const QString &bcc) 
     bccField_->setText({});
   }
   if (cc_.isEmpty() && bcc_.isEmpty()) {
+    // Closed at once with the sent reply, not folded away.
     copiesOpen_ = false;
-    copiesRow_->hide();
+    copiesReveal_.jumpTo(0);
+    applyCopiesReveal();
   }
   refresh();
 }

@@ -2,6 +2,8 @@
 
 #include "models/inbox/InboxThread.h"
 
+#include "design/foundation/AnimatedValue.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,8 @@ public:
   QString cc() const { return cc_; }
   QString bcc() const { return bcc_; }
   bool copiesOpen() const { return copiesOpen_; }
+  // The copies row as shown: 0 folded away, 1 fully open; it moves over 0.22 s.
+  double copiesReveal() const { return copiesReveal_.value(); }
   bool drafting() const { return drafting_; }
   // The line under the copies; empty while there is none.
   QString copiesError() const { return copiesError_; }
@@ -84,6 +88,8 @@ private:
   void setupActions(QVBoxLayout *column);
   void refresh();
   void setCopiesOpen(bool open);
+  // Follows the reveal on the shared clock's frames: the row's height, then hidden once folded.
+  void applyCopiesReveal();
   void setCopiesError(const QString &error);
   void setDrafting(bool drafting);
   // False, with the copies row open and its message, when a copy is no address.
@@ -104,6 +110,7 @@ private:
 
   ComposerField *field_ = nullptr;
   QWidget *copiesRow_ = nullptr;
+  AnimatedValue copiesReveal_;
   VtoTextField *ccField_ = nullptr;
   VtoTextField *bccField_ = nullptr;
   TextBlock *copiesLine_ = nullptr;

@@ -285,6 +285,28 @@ TEST_F(ComposerTest, CopiesGoAsListsAndAPieceWithoutAtStopsTheSend) {
   EXPECT_EQ(composer()->copiesButton()->variant(), ButtonVariant::ghost);
 }
 
+TEST_F(ComposerTest, TheCopiesRowUnfoldsAndFoldsByItsHeightKeepingWhatIsTyped) {
+  open();
+  QWidget *row = composer()->ccField()->parentWidget();
+  composer()->copiesButton()->click();
+  EXPECT_TRUE(composer()->copiesOpen());
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_LT(composer()->copiesReveal(), 1.0) << "the row unfolds over time";
+  ASSERT_TRUE(waitUntil([&] { return composer()->copiesReveal() == 1.0; }));
+  settle();
+  EXPECT_EQ(composer()->ccField()->height(), 36);
+  QTest::keyClicks(composer()->ccField()->editor(), QStringLiteral("a@x.io"));
+
+  composer()->copiesButton()->click();
+  EXPECT_FALSE(composer()->copiesOpen());
+  EXPECT_TRUE(row->isVisible()) << "it folds away rather than vanishing";
+  ASSERT_TRUE(waitUntil([&] { return !row->isVisible(); }));
+  EXPECT_EQ(composer()->cc(), "a@x.io");
+  composer()->copiesButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return composer()->copiesReveal() == 1.0; }));
+  EXPECT_EQ(composer()->ccField()->editor()->text(), "a@x.io");
+}
+
 TEST_F(ComposerTest, TextTypedDuringTheSendStaysAndASecondSendWaits) {
   open();
   server.on("POST", threadPath("t1", "/reply")).json(202, accepted).hold().once();
