@@ -136,6 +136,10 @@ bool DraftBox::mayAct() const {
          session->workspace().role.atLeast(Role::member);
 }
 
+QSize DraftBox::sizeHint() const {
+  return mailSizeHint(*this);
+}
+
 QString DraftBox::title() const {
   return draft_.status == QLatin1String("held") ? QStringLiteral("AI draft, held")
                                                 : QStringLiteral("AI draft waiting for approval");

@@ -49,6 +49,9 @@ public:
   VtoTextArea *editor() const { return editor_; }
   MailTextView *bodyView() const { return body_; }
 
+  // The height at the box's own width once it has one (see `mailSizeHint`).
+  QSize sizeHint() const override;
+
   void startEditing();
   void cancelEditing();
   void approve();

@@ -82,6 +82,7 @@ private:
   void refresh();
   void refreshHeader();
   void refreshMessages();
+  void placeNewCards(const QList<QWidget *> &order, const QList<QWidget *> &made);
 
   QPointer<InboxStore> store_;
   InboxThread thread_;
