@@ -1,5 +1,6 @@
 #include "inbox/Composer.h"
 
+#include "inbox/ActionRow.h"
 #include "inbox/ComposerField.h"
 #include "inbox/InboxStore.h"
 
@@ -148,54 +149,12 @@ void Composer::setupActions(QVBoxLayout *column) {
   send_ = new VtoButton(QStringLiteral("Send email"), QString(Icons::campaigns),
                         ButtonVariant::primary, ButtonSize::sm, false, false, this);
   keys_ = new ComposerKeyHint(this);
-  actions_ = new QVBoxLayout;
-  actions_->setSpacing(composerRowSpacing);
-  column->addLayout(actions_);
-  placeActions(false);
+  // One row where it fits; in a narrow column the send half goes under the others.
+  actions_ = new ActionRow({copies_, ai_}, {keys_, send_}, composerRowSpacing, this);
+  column->addWidget(actions_);
   connect(copies_, &VtoButton::clicked, this, &Composer::toggleCopies);
   connect(ai_, &VtoButton::clicked, this, &Composer::askNewDraft);
   connect(send_, &VtoButton::clicked, this, &Composer::send);
-}
-
-void Composer::placeActions(bool wrapped) {
-  while (QLayoutItem *row = actions_->takeAt(0)) {
-    if (QLayout *inner = row->layout()) {
-      while (QLayoutItem *item = inner->takeAt(0)) {
-        delete item;
-      }
-    }
-    delete row;
-  }
-  wrapped_ = wrapped;
-  // One row where it fits; in a narrow column the send half goes under the others.
-  auto *first = new QHBoxLayout;
-  first->setSpacing(composerRowSpacing);
-  first->addWidget(copies_);
-  first->addWidget(ai_);
-  first->addStretch(1);
-  QHBoxLayout *second = first;
-  if (wrapped_) {
-    actions_->addLayout(first);
-    second = new QHBoxLayout;
-    second->setSpacing(composerRowSpacing);
-    second->addStretch(1);
-  }
-  second->addWidget(keys_, 0, Qt::AlignVCenter);
-  second->addWidget(send_);
-  actions_->addLayout(second);
-}
-
-int Composer::oneRowWidth() const {
-  return copies_->sizeHint().width() + ai_->sizeHint().width() + keys_->width() +
-         send_->sizeHint().width() + 3 * composerRowSpacing + 2 * composerPad;
-}
-
-void Composer::resizeEvent(QResizeEvent *event) {
-  QWidget::resizeEvent(event);
-  const bool wrapped = width() < oneRowWidth();
-  if (wrapped != wrapped_) {
-    placeActions(wrapped);
-  }
 }
 
 Composer::Copies Composer::addresses(const QString &typed) {

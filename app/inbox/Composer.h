@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace vto {
 
+class ActionRow;
 class AppModel;
 class ComposerField;
 class InboxStore;
@@ -77,13 +78,7 @@ signals:
   // bottom in view.
   void grew();
 
-protected:
-  void resizeEvent(QResizeEvent *event) override;
-
 private:
-  void placeActions(bool wrapped);
-  // The width the action row needs on one line.
-  int oneRowWidth() const;
   void setupCopies(QVBoxLayout *column);
   void setupActions(QVBoxLayout *column);
   void refresh();
@@ -118,8 +113,7 @@ private:
   VtoButton *ai_ = nullptr;
   VtoButton *send_ = nullptr;
   QWidget *keys_ = nullptr;
-  QVBoxLayout *actions_ = nullptr;
-  bool wrapped_ = false;
+  ActionRow *actions_ = nullptr;
 };
 
 } // namespace vto

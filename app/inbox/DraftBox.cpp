@@ -1,5 +1,6 @@
 #include "inbox/DraftBox.h"
 
+#include "inbox/ActionRow.h"
 #include "inbox/InboxStore.h"
 
 #include "core/WorkspaceSession.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int draftBoxPad = 16;
 constexpr int draftBoxSpacing = 12;
+constexpr int draftBoxRowSpacing = 8;
 constexpr double draftBoxRadius = 8;
 constexpr double draftBoxIconSize = 16;
 constexpr double draftBoxIconStroke = 1.75;
@@ -105,19 +107,14 @@ void DraftBox::setupHeader() {
 }
 
 void DraftBox::setupActions() {
-  auto *row = new QHBoxLayout;
-  row->setSpacing(8);
   reject_ = new VtoButton(QStringLiteral("Reject"), QString(Icons::close), ButtonVariant::ghost,
                           ButtonSize::sm, false, false, this);
   edit_ = new VtoButton(QStringLiteral("Edit"), QString(Icons::pencil), ButtonVariant::secondary,
                         ButtonSize::sm, false, false, this);
   approve_ = new VtoButton(QStringLiteral("Approve and send"), QString(Icons::check),
                            ButtonVariant::primary, ButtonSize::sm, false, false, this);
-  row->addWidget(reject_);
-  row->addWidget(edit_);
-  row->addStretch(1);
-  row->addWidget(approve_);
-  column_->addLayout(row);
+  // One row where it fits; in a narrow column the approval goes under the others.
+  column_->addWidget(new ActionRow({reject_, edit_}, {approve_}, draftBoxRowSpacing, this));
   connect(reject_, &VtoButton::clicked, this, &DraftBox::reject);
   connect(edit_, &VtoButton::clicked, this, [this] {
     if (editing_) {
@@ -181,6 +178,7 @@ void DraftBox::setEditing(bool editing) {
     if (editor_ == nullptr) {
       editor_ = new VtoTextArea(QStringLiteral("The reply"), text_, draftBoxEditorHeight, this);
       editor_->setAccessibleName(QStringLiteral("The reply"));
+      editor_->editor()->setAccessibleName(QStringLiteral("The reply"));
       connect(editor_, &VtoTextArea::textChanged, this, [this](const QString &text) {
         text_ = text;
         refreshActions();

@@ -2,6 +2,7 @@
 
 #include "inbox/Composer.h"
 #include "inbox/ComposerField.h"
+#include "inbox/DraftBox.h"
 #include "inbox/ReadingPane.h"
 #include "inbox/ThreadView.h"
 
@@ -172,6 +173,19 @@ TEST_F(ComposerTest, PlaceholderAndAiButtonFollowTheWaitingDrafts) {
     ASSERT_NE(composer(), nullptr);
     EXPECT_EQ(composer()->field()->placeholder(), c.placeholder);
     EXPECT_EQ(composer()->aiButton()->title(), c.ai);
+    // The buttons show, whole, inside the composer, and so do a waiting draft's.
+    settle();
+    QList<VtoButton *> buttons{composer()->copiesButton(), composer()->aiButton(),
+                               composer()->sendButton()};
+    for (DraftBox *box : view()->boxes()) {
+      buttons << box->rejectButton() << box->editButton() << box->approveButton();
+    }
+    for (VtoButton *button : buttons) {
+      SCOPED_TRACE(button->title().toStdString());
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      EXPECT_GE(button->height(), button->sizeHint().height());
+    }
   }
 }
 

@@ -130,6 +130,34 @@ TEST_F(DraftBoxTest, ApprovesAsWrittenOrWithTheTrimmedEdit) {
   }
 }
 
+TEST_F(DraftBoxTest, ANarrowBoxPutsTheApprovalUnderTheOtherButtonsWithNoButtonCut) {
+  signedIn(Role::member);
+  for (const int width : {640, 300}) {
+    SCOPED_TRACE(width);
+    QWidget column;
+    auto *stack = new QVBoxLayout(&column);
+    auto *box = new DraftBox(&inbox(), boxDraft());
+    stack->addWidget(box);
+    stack->addStretch(1);
+    column.resize(width, 600);
+    column.show();
+    box->startEditing();
+    settle();
+    for (VtoButton *button : {box->rejectButton(), box->editButton(), box->approveButton()}) {
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->title().toStdString();
+      EXPECT_LE(button->mapTo(box, QPoint(button->width(), 0)).x(), box->width());
+    }
+    const int rejectY = box->rejectButton()->mapTo(box, QPoint()).y();
+    const int approveY = box->approveButton()->mapTo(box, QPoint()).y();
+    if (width == 640) {
+      EXPECT_EQ(approveY, rejectY);
+    } else {
+      EXPECT_GT(approveY, rejectY + box->rejectButton()->height() - 1);
+      EXPECT_LE(approveY + box->approveButton()->height(), box->height());
+    }
+  }
+}
+
 TEST_F(DraftBoxTest, ABlankEditCannotBeApprovedButCanBeCancelled) {
   signedIn(Role::member);
   DraftBox box(&inbox(), boxDraft());
