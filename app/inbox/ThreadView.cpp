@@ -344,6 +344,7 @@ void ThreadView::refreshMessages() {
     if (composer_ == nullptr) {
       composer_ = new Composer(store_, detail->thread, threadViewLiveDrafts(*detail), model_);
       connect(composer_, &Composer::grew, this, &ThreadView::scrollToComposer);
+      composer_->installEventFilter(this);
     } else {
       composer_->setThread(detail->thread);
       composer_->setHasLiveDraft(threadViewLiveDrafts(*detail));
@@ -388,6 +389,20 @@ void ThreadView::placeNewCards(const QList<QWidget *> &order, const QList<QWidge
   for (QWidget *widget : made) {
     widget->resize(width, widget->heightForWidth(width));
   }
+}
+
+bool ThreadView::eventFilter(QObject *watched, QEvent *event) {
+  // While the reply is being written the composer keeps its bottom in view as it grows (its
+  // field taking the focus, its copies row, its buttons going onto a second line), also when
+  // the growth outlasts the scroll that the focus started.
+  if (watched == composer_ && event->type() == QEvent::Resize) {
+    const auto *resize = static_cast<const QResizeEvent *>(event);
+    if (resize->size().height() > resize->oldSize().height() &&
+        composer_->isAncestorOf(QApplication::focusWidget())) {
+      scrollToComposer();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QList<MessageCard *> ThreadView::cards() const {

@@ -71,6 +71,9 @@ public:
 signals:
   void replyRequested();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void setupHeader(QVBoxLayout *column);
   void setupMessages(QVBoxLayout *column);

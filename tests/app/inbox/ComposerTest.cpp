@@ -395,6 +395,25 @@ TEST_F(ComposerTest, AViewerGetsNoComposer) {
   settle();
 }
 
+TEST_F(ComposerTest, InANarrowColumnReplyBringsTheWholeComposerIntoView) {
+  open(Role::member, convoDetail("t1", 30, {draftJson("d1", "pending")}));
+  window->resize(880, 700);
+  settle();
+  QTest::mouseClick(view()->replyButton(), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(editor()->hasFocus());
+  QTest::keyClicks(editor(), QStringLiteral("Thanks, talk soon"));
+  settle();
+  QWidget *viewport = view()->scrollArea()->viewport();
+  const auto bottomOf = [&](QWidget *widget) {
+    return widget->mapTo(viewport, QPoint(0, widget->height())).y();
+  };
+  EXPECT_TRUE(waitUntil([&] { return bottomOf(composer()) == viewport->height(); }))
+      << bottomOf(composer()) << " " << viewport->height();
+  EXPECT_LE(bottomOf(composer()->sendButton()), viewport->height());
+  EXPECT_LE(bottomOf(composer()->copiesButton()), viewport->height());
+}
+
 TEST_F(ComposerTest, ReplyFocusesTheFieldAndANewMessageScrollsToTheComposer) {
   open(Role::member, convoDetail("t1", 30));
   QScrollBar *bar = view()->scrollArea()->verticalScrollBar();
