@@ -6,6 +6,15 @@
 
 namespace vto {
 
+namespace {
+
+// What a button asks for, held to its own bounds: a widget of a fixed size may give no hint.
+QSize actionRowSize(const QWidget *widget) {
+  return widget->sizeHint().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
+}
+
+} // namespace
+
 ActionRow::ActionRow(const QList<QWidget *> &leading, const QList<QWidget *> &trailing, int spacing,
                      QWidget *parent)
     : QWidget(parent), leading_(leading), trailing_(trailing), spacing_(spacing) {
@@ -22,7 +31,7 @@ int ActionRow::groupWidth(const QList<QWidget *> &group) const {
   int count = 0;
   for (const QWidget *widget : group) {
     if (!widget->isHidden()) {
-      width += widget->sizeHint().width();
+      width += actionRowSize(widget).width();
       ++count;
     }
   }
@@ -37,7 +46,7 @@ int ActionRow::oneLineWidth() const {
 int ActionRow::lineHeight() const {
   int height = 0;
   for (const QWidget *widget : leading_ + trailing_) {
-    height = std::max(height, widget->sizeHint().height());
+    height = std::max(height, actionRowSize(widget).height());
   }
   return height;
 }
@@ -77,7 +86,7 @@ void ActionRow::place() {
       if (widget->isHidden()) {
         continue;
       }
-      const QSize size = widget->sizeHint();
+      const QSize size = actionRowSize(widget);
       const int y = top + (line - size.height()) / 2;
       if (fromRight) {
         x -= size.width();

@@ -397,8 +397,29 @@ TEST_F(ComposerTest, AViewerGetsNoComposer) {
 
 TEST_F(ComposerTest, InANarrowColumnReplyBringsTheWholeComposerIntoView) {
   open(Role::member, convoDetail("t1", 30, {draftJson("d1", "pending")}));
+  // The action row's pieces, the key hint among them, lie side by side or one under another,
+  // never over each other, whether they fit one line or not.
+  const auto expectApart = [&] {
+    QList<QWidget *> pieces;
+    for (QWidget *piece : composer()->sendButton()->parentWidget()->findChildren<QWidget *>(
+             Qt::FindDirectChildrenOnly)) {
+      // A button's shadow lies under it, nameless.
+      if (piece->isVisible() && !piece->accessibleName().isEmpty()) {
+        pieces << piece;
+      }
+    }
+    ASSERT_EQ(pieces.size(), 4);
+    for (QWidget *piece : pieces) {
+      EXPECT_GT(piece->width(), 0);
+      for (QWidget *other : pieces) {
+        EXPECT_TRUE(piece == other || !piece->geometry().intersects(other->geometry()));
+      }
+    }
+  };
+  expectApart();
   window->resize(880, 700);
   settle();
+  expectApart();
   QTest::mouseClick(view()->replyButton(), Qt::LeftButton);
   settle();
   ASSERT_TRUE(editor()->hasFocus());
