@@ -11,8 +11,10 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoTextArea.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -24,6 +26,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vto {
 
@@ -77,6 +81,8 @@ DraftBox::DraftBox(InboxStore *store, Draft draft, QWidget *parent)
   if (mayAct()) {
     setupActions();
   }
+  glide_.setOwner(this);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &DraftBox::applyGlide);
 }
 
 void DraftBox::setupHeader() {
@@ -162,17 +168,18 @@ void DraftBox::startEditing() {
   }
   // Every start of editing begins again from the draft's own text.
   text_ = draft_.body;
-  setEditing(true);
+  setEditing(true, true);
 }
 
 void DraftBox::cancelEditing() {
-  setEditing(false);
+  setEditing(false, true);
 }
 
-void DraftBox::setEditing(bool editing) {
+void DraftBox::setEditing(bool editing, bool animated) {
   if (editing == editing_) {
     return;
   }
+  const int before = height();
   editing_ = editing;
   if (editing_) {
     if (editor_ == nullptr) {
@@ -197,6 +204,25 @@ void DraftBox::setEditing(bool editing) {
     body_->show();
   }
   refreshActions();
+  // The box glides from its old height to the new one; what does not fit yet is cut off.
+  if (animated && isVisible()) {
+    glide_.jumpTo(before);
+    glide_.animateTo(heightForWidth(width()), Motion::resolved(Motion::standard, reduceMotion()));
+    applyGlide();
+  }
+}
+
+void DraftBox::applyGlide() {
+  if (!glide_.isMoving()) {
+    if (gliding_) {
+      gliding_ = false;
+      setMinimumHeight(0);
+      setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    return;
+  }
+  gliding_ = true;
+  setFixedHeight(int(std::lround(glide_.value())));
 }
 
 void DraftBox::setBusy(bool busy) {
@@ -247,7 +273,7 @@ void DraftBox::approve() {
       co_return;
     }
     if (accepted) {
-      self->setEditing(false);
+      self->setEditing(false, false);
     }
     self->setBusy(false);
   });

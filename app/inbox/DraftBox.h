@@ -2,6 +2,8 @@
 
 #include "models/inbox/Draft.h"
 
+#include "design/foundation/AnimatedValue.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -63,7 +65,9 @@ protected:
 private:
   void setupHeader();
   void setupActions();
-  void setEditing(bool editing);
+  // Edit and Cancel glide over 0.16 s; an approval ends editing at once.
+  void setEditing(bool editing, bool animated);
+  void applyGlide();
   void setBusy(bool busy);
   void refreshActions();
   bool mayAct() const;
@@ -80,6 +84,8 @@ private:
   VtoButton *reject_ = nullptr;
   VtoButton *edit_ = nullptr;
   VtoButton *approve_ = nullptr;
+  AnimatedValue glide_;
+  bool gliding_ = false;
 };
 
 } // namespace vto
