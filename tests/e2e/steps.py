@@ -1204,6 +1204,74 @@ def conversation_reply_and_status(d):
     click_button(d, "Close (Esc)")
     d.wait_gone("push button", "Reply (R)")
 
+def conversation_open(d, subject):
+    """Waits for the conversation whose header's second line is `subject` to be in place."""
+    d.wait_for("push button", "Close (Esc)")
+    d.wait('the conversation "%s" shows' % subject, lambda: d.find(None, subject))
+
+
+@step("Conversation: the keys walk, open and close; a draft edited and approved, the held one "
+      "rejected; marked unread; archived by key and moved back")
+def conversation_keys_drafts_and_archive(d):
+    open_page(d, "Inbox")
+    row = d.wait_for("push button", "Grace Hopper", prefix=True)
+    d.wait("the first conversation is in place", lambda: settled(d, row))
+    # A click on the placeholder leaves no text field with the keyboard's focus.
+    d.click(d.wait_for(None, "Select an item to read"))
+    d.key("Return")
+    conversation_open(d, "Re: Quick question")
+    d.key("j")
+    conversation_open(d, "Re: Intro")
+    d.key("k")
+    conversation_open(d, "Re: Quick question")
+    d.key("Escape")
+    d.wait_gone("push button", "Close (Esc)")
+
+    row = d.wait_for("push button", "kate@globex.com", prefix=True)
+    d.move_to(row)
+    d.click(row)
+    conversation_open(d, "Re: Pricing")
+    d.wait_for(None, "AI draft, held")
+    click_button(d, "Edit")
+    editor = d.wait_for("text", "The reply")
+    d.wait("the draft's editor has the focus", lambda: editor.has(FOCUSED))
+    d.key("ctrl+a")
+    d.type("Thursday at 3pm works, invite on its way.")
+    click_button(d, "Approve edited and send")
+    wait_toast(d, lambda name: name == "Approved. Sending\u2026", '"Approved. Sending\u2026"')
+    d.wait("the held draft's Reject shows",
+           lambda: len(d.find_all("push button", "Reject")) == 2)
+    rejects = d.find_all("push button", "Reject")
+    d.wait("the held draft's Reject is in place", lambda: settled(d, rejects[-1]))
+    d.click(rejects[-1])
+    wait_toast(d, lambda name: name == "Draft rejected", '"Draft rejected"')
+    click_button(d, "Mark unread (U)")
+    d.wait_gone("push button", "Close (Esc)")
+    wait_toast(d, lambda name: name == "Marked unread", '"Marked unread"')
+
+    row = d.wait_for("push button", "kate@globex.com", prefix=True)
+    d.click(row)
+    conversation_open(d, "Re: Pricing")
+    d.park_pointer()
+    d.key("e")
+    wait_toast(d, lambda name: name == "Archived", '"Archived"')
+    d.wait_gone("push button", "Close (Esc)")
+
+    d.click(d.wait_for("page tab", "Archived"))
+    row = d.wait_for("push button", "Noor Haddad", prefix=True)
+    d.wait("the archived conversation is in place", lambda: settled(d, row))
+    d.click(row)
+    conversation_open(d, "Re: Next steps")
+    d.wait_for(None, "AI reply (edited)")
+    d.wait("the HTML-only reply shows its text",
+           lambda: any("all sorted" in n.accessible.queryText().getText(0, -1)
+                       for n in d.find_all("text", "Message text")))
+    click_button(d, "Move to inbox (E)")
+    wait_toast(d, lambda name: name == "Moved back to the inbox", '"Moved back to the inbox"')
+    d.click(d.wait_for("page tab", "All"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
 # --- Drafts review -------------------------------------------------------------------------
 
 

@@ -476,7 +476,7 @@ void SeededService::setupWorkspace() {
          if (call.query.hasQueryItem(QStringLiteral("label"))) {
            return json(200, SeededInbox::waiting(call.query.queryItemValue("label")).toJson());
          }
-         return json(200, SeededInbox::page().toJson());
+         return json(200, SeededInbox::page(call.query.queryItemValue("status")).toJson());
        }},
       // Opening a conversation: its detail, and the read mark.
       {"GET",
@@ -1456,7 +1456,10 @@ void SeededService::setupDrafts() {
        {"inbox", "drafts", "{}", "approve"},
        action,
        [this, noDraft](Call &call) {
-         const auto draft = draftsOf(call).approve(call.argument(0), call.body);
+         auto draft = draftsOf(call).approve(call.argument(0), call.body);
+         if (!draft) {
+           draft = SeededInbox::review(call.argument(0), QStringLiteral("approved"));
+         }
          if (!draft) {
            return noDraft();
          }
@@ -1467,7 +1470,8 @@ void SeededService::setupDrafts() {
        {"inbox", "drafts", "{}", "reject"},
        action,
        [this, draftOr](Call &call) {
-         return draftOr(draftsOf(call).reject(call.argument(0), call.body));
+         const auto draft = draftsOf(call).reject(call.argument(0), call.body);
+         return draftOr(draft ? draft : SeededInbox::review(call.argument(0), "rejected"));
        }},
       {"POST",
        {"inbox", "drafts", "{}", "undo-approve"},

@@ -512,6 +512,40 @@ TEST_F(SeededServiceTest, TheDraftsRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The conversation pane: a thread's waiting drafts approved and rejected, the archived tab.
+TEST_F(SeededServiceTest, TheConversationsRequestsBreakNoRuleAndTheAnswersDecode) {
+  auto detail = send(Requests::thread(QStringLiteral("th4")));
+  ASSERT_TRUE(detail);
+  ASSERT_EQ(detail->drafts.size(), 2);
+  ApproveDraftBody edited;
+  edited.body = QStringLiteral("Thursday works.");
+  const auto approved = send(Requests::approveDraft(detail->drafts[0].id, edited));
+  ASSERT_TRUE(approved);
+  EXPECT_EQ(approved->draft.status, QStringLiteral("approved"));
+  const auto rejected = send(Requests::rejectDraft(detail->drafts[1].id, std::nullopt));
+  ASSERT_TRUE(rejected);
+  EXPECT_EQ(rejected->status, QStringLiteral("rejected"));
+  EXPECT_FALSE(send(Requests::rejectDraft(QStringLiteral("th4-d9"), std::nullopt)));
+
+  ThreadFilter archived;
+  archived.tab = ThreadFilter::Tab::archived;
+  const auto page = send(Requests::threads(archived, std::nullopt));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->items.size(), 1);
+  EXPECT_EQ(page->items[0].status, QStringLiteral("archived"));
+  const auto open = send(Requests::threads(ThreadFilter{}, std::nullopt));
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(std::none_of(open->items.begin(), open->items.end(), [](const InboxThread &t) {
+    return t.status == QLatin1String("archived");
+  }));
+  const auto html = send(Requests::thread(page->items[0].id));
+  ASSERT_TRUE(html);
+  EXPECT_TRUE(html->messages[1].body.isEmpty());
+  EXPECT_TRUE(html->messages[1].html.has_value());
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // Each rule a request breaks is named once, with the request.
 TEST_F(SeededServiceTest, NamesTheRuleEachRequestBreaks) {
   const QString pause = QStringLiteral("/api/v1/w/north/campaigns/c-1/pause");
