@@ -941,6 +941,37 @@ def inbox_setup_changes(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Inbox Setup: a project's page opens from its card; Rename, Run, Pause, Resume, "
+      "Terminate, and back to the projects")
+def inbox_setup_project_page(d):
+    open_page(d, "Inbox Setup")
+    grid = d.wait_for("filler", "Projects")
+    card = d.wait_for(None, "Spring domains", within=grid)
+    d.wait('the card "Spring domains" is in place', lambda: settled(d, card))
+    d.click(card)
+    d.wait_gone("filler", "Projects")
+    d.wait_for(None, "Project sections")
+
+    click_button(d, "Rename")
+    box = dialog(d, "Rename project")
+    close_dialog(d, box, "Cancel")
+
+    click_button(d, "Run")
+    wait_toast(d, lambda name: name == "Run started on 2 domains", "the run started")
+    click_button(d, "Pause")
+    click_button(d, "Resume")
+    click_button(d, "Pause")
+    click_button(d, "Terminate")
+    box = dialog(d, "Terminate this run?")
+    close_dialog(d, box, "Terminate")
+    d.wait_for("push button", "Run again")
+
+    click_button(d, "Projects")
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Accounts: a Google Workspace domain found after two polls, one inbox unticked and ticked, "
       "connected, the failed one retried")
 def account_add_google(d):
