@@ -1,6 +1,7 @@
 #include "inboxsetup/ProjectView.h"
 
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/ProgressTable.h"
 #include "inboxsetup/RenameProjectModal.h"
 #include "inboxsetup/RunControls.h"
 #include "inboxsetup/SideBySide.h"
@@ -128,10 +129,7 @@ void ProjectView::renderHeader(const std::optional<SetupProject> &project) {
     }
     return;
   }
-  std::optional<SetupRun> run;
-  if (const SetupRun *held = store_->run(projectId_)) {
-    run = *held;
-  }
+  const std::optional<SetupRun> run = heldRun();
   if (controls_ == nullptr) {
     controls_ = new RunControls(store_, *project, run, model_);
     actions_->layout()->addWidget(controls_);
@@ -150,6 +148,7 @@ void ProjectView::render() {
   sections_ = nullptr;
   banner_ = nullptr;
   cardsRow_ = nullptr;
+  progress_ = nullptr;
   const Resource<SetupProjectPage> *projects = store_ ? &store_->projects() : nullptr;
   const bool listLoading =
       projects != nullptr && projects->value() == nullptr && projects->isLoading();
@@ -191,7 +190,16 @@ void ProjectView::setArea(QWidget *area, Shown shown) {
   column_->addWidget(area_);
 }
 
-QWidget *ProjectView::makeSection(Slot slot, const SetupProject &) {
+std::optional<SetupRun> ProjectView::heldRun() const {
+  const SetupRun *held = store_ ? store_->run(projectId_) : nullptr;
+  return held != nullptr ? std::optional<SetupRun>(*held) : std::nullopt;
+}
+
+QWidget *ProjectView::makeSection(Slot slot, const SetupProject &project) {
+  if (slot == Slot::progress) {
+    progress_ = new ProgressTable(store_, project, heldRun(), model_);
+    return progress_;
+  }
   static const char *const titles[] = {"Details", "Google Admin", "Inbox usernames", "Domains",
                                        "Progress"};
   return new VtoCard(QString::fromUtf8(titles[int(slot)]), std::nullopt, false, projectCardPadding,
@@ -253,6 +261,9 @@ void ProjectView::renderSections(const SetupProject &project) {
   }
   banner_->setVisible(archived || !project.hasPassword);
   sections_->setEnabled(mayEdit() && !archived);
+  if (progress_ != nullptr) {
+    progress_->set(project, heldRun());
+  }
   if (mode_ != project.mode) {
     mode_ = project.mode;
     slots_[int(Slot::usernames)]->setVisible(project.mode == SetupMode::newInboxes);

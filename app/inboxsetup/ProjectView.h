@@ -3,6 +3,7 @@
 #include "api/APIError.h"
 #include "api/TaskHandle.h"
 #include "models/inboxsetup/SetupProject.h"
+#include "models/inboxsetup/SetupRun.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,6 +17,7 @@ namespace vto {
 
 class AppModel;
 class InboxSetupStore;
+class ProgressTable;
 class RunControls;
 class SideBySide;
 class VtoBanner;
@@ -63,6 +65,7 @@ public:
   QWidget *sections() const { return sections_; }
   VtoBanner *banner() const { return banner_; }
   SideBySide *cardsRow() const { return cardsRow_; }
+  ProgressTable *progress() const { return progress_; }
   QWidget *slot(Slot slot) const;
 
   static constexpr int sectionsMaxWidth = 1240;
@@ -94,6 +97,7 @@ private:
   QWidget *makeSection(Slot slot, const SetupProject &project);
   QCoro::Task<> load(CancelToken cancel);
   void stopPolling();
+  std::optional<SetupRun> heldRun() const;
 
   QPointer<InboxSetupStore> store_;
   QString projectId_;
@@ -113,6 +117,7 @@ private:
   QWidget *sections_ = nullptr;
   VtoBanner *banner_ = nullptr;
   SideBySide *cardsRow_ = nullptr;
+  ProgressTable *progress_ = nullptr;
   QWidget *slots_[5] = {};
   std::optional<SetupMode> mode_;
   // This page started the project's run poller and has not stopped it since.
