@@ -211,6 +211,19 @@ DomainChecksModal::DomainChecksModal(InboxSetupStore *store, SetupRun run, QStri
   }
   render();
   loop_ = TaskHandle::start([this](CancelToken cancel) { return refreshLoop(std::move(cancel)); });
+  // The loop ends as the modal closes, not when its panel has finished leaving the screen.
+  if (model_) {
+    connect(model_->overlays(), &Overlays::modalChanged, this, [this] {
+      if (model_.isNull()) {
+        loop_.cancel();
+        return;
+      }
+      const auto &shown = model_->overlays()->modal();
+      if (!shown || !shown->widgets || shown->widgets->content != this) {
+        loop_.cancel();
+      }
+    });
+  }
 }
 
 DomainChecksModal::~DomainChecksModal() = default;

@@ -1,4 +1,5 @@
 #include "InboxSetupFixture.h"
+#include "support/FileManagerStandIn.h"
 
 #include "inboxsetup/DomainChecksModal.h"
 #include "inboxsetup/ProgressRow.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -373,6 +375,12 @@ TEST_F(ProgressTableTest, TheCredentialsFileIsSavedWholeAndPrivate) {
   EXPECT_EQ(toastMessages().constLast(), "Saved out.csv");
   EXPECT_EQ(shownToasts().constLast().actionLabel, "Show in folder");
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"out.csv"});
+  FileManagerStandIn fileManager;
+  if (fileManager.claim()) {
+    model->toasts()->runAction(shownToasts().constLast().id);
+    ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown.constFirst(), QStringList{QUrl::fromLocalFile(path).toString()});
+  }
 
   // Cancelled: no toast.
   const qsizetype toasts = toastMessages().size();
@@ -519,6 +527,36 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   clock.advance(120s);
   settle();
   EXPECT_EQ(sent("GET", path), closed);
+}
+
+TEST_F(ProgressTableTest, EscapeClearsASelectionAndAHoverAsksForTheChecksOnce) {
+  const SetupRun run =
+      runOf({row("a", "a.com", RowState::error, "x"), row("b", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  const auto escape = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    return QCoreApplication::sendEvent(window.get(), &press) && press.isAccepted();
+  };
+  table->toggle("a", false);
+  model->overlays()->present("Something", std::nullopt, 420, [] { return new QWidget; });
+  escape();
+  EXPECT_EQ(table->selected().size(), 1) << "a modal holds the keys";
+  model->overlays()->dismiss();
+  settle();
+  escape();
+  EXPECT_TRUE(table->selected().isEmpty());
+
+  const QByteArray path = setupChecksPath("run1", "a.com");
+  server.on("GET", path).json(200, domainChecks("a.com").toJson());
+  table->prefetchChecks(run.rows.at(0));
+  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return setup().checkResult("run1", "a.com").has_value(); }));
+  table->prefetchChecks(run.rows.at(1));
+  settle();
+  EXPECT_EQ(sent("GET", path), 1) << "fresh for 30 s";
+  clock.advance(31s);
+  table->prefetchChecks(run.rows.at(1));
+  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == 2; }));
 }
 
 } // namespace progresstabletest

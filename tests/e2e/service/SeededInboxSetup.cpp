@@ -98,6 +98,12 @@ std::optional<SetupRun> SeededInboxSetup::latestRun(const QString &id) const {
   run.createdAt = last.createdAt;
   run.control = last.control;
   run.settings.admin = held->admin;
+  for (const QString &domain : held->domains) {
+    SetupRunDomain entry;
+    entry.domain = domain;
+    entry.admin = held->admin + u'@' + domain;
+    run.domains << entry;
+  }
   for (qint64 i = 0; i < last.total; ++i) {
     SetupRow row;
     row.id = QStringLiteral("%1-row-%2").arg(last.id).arg(i);
