@@ -225,6 +225,7 @@ void ProgressTable::setArea(QWidget *area, Shown shown) {
   tiles_.clear();
   rows_ = nullptr;
   gettingReady_ = nullptr;
+  rowsLook_.clear();
   content_->addWidget(area_);
 }
 
@@ -413,7 +414,22 @@ void ProgressTable::renderRows() {
   }
   rows_->setVisible(!run_->rows.isEmpty());
   gettingReady_->setVisible(run_->rows.isEmpty());
-  rows_->setSections(groups);
+  // What every row's look reads besides the row: while it is unchanged a poll repaints only
+  // the rows that moved.
+  const auto sorted = [](const QSet<QString> &ids) {
+    QStringList list = ids.values();
+    list.sort();
+    return list.join(u',');
+  };
+  const QString look = sorted(selected_) + u'|' + (isBusy() ? u'b' : u'-') +
+                       (isStaff() ? u's' : u'-') + run_->control.rawValue() + u'|' +
+                       sorted(rerunTargets(*run_, at));
+  if (look == rowsLook_) {
+    rows_->updateSections(groups);
+  } else {
+    rowsLook_ = look;
+    rows_->setSections(groups);
+  }
   // One tick a second redraws the countdowns while a lock holds and the card shows.
   if (locked && isVisible()) {
     if (!ticker_.isRunning()) {

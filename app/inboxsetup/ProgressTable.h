@@ -141,6 +141,8 @@ private:
   TextBlock *gettingReady_ = nullptr;
   // The rows as shown, groups joined: Shift ranges follow it.
   QList<SetupRow> displayOrder_;
+  // The flags the rows were last drawn with.
+  QString rowsLook_;
   SavePanel savePanel_;
   // Redraws the countdowns once a second while a locked row shows.
   TaskHandle ticker_;
