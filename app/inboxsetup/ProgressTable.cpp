@@ -195,6 +195,10 @@ bool ProgressTable::isStaff() const {
   return model_ && model_->stored() && model_->stored()->user.isPlatformAdmin.value_or(false);
 }
 
+ProgressRow::Flags ProgressTable::flagsOf(const SetupRow &row) const {
+  return {selected_.contains(row.id), rerunTargets_.contains(row.id), isStaff(), isBusy()};
+}
+
 bool ProgressTable::isBusy() const {
   return store_ && store_->busy().contains(project_.id);
 }
@@ -303,25 +307,13 @@ void ProgressTable::render() {
     column->addWidget(strip);
 
     SectionRowsLook<SetupRow> look;
-    QPointer<ProgressTable> self(this);
     look.paintRow = [this](QPainter &painter, const SetupRow &row, const QRectF &rect) {
-      const QDateTime at = now();
-      const QSet<QString> targets = run_ ? rerunTargets(*run_, at) : QSet<QString>();
-      ProgressRow::Flags flags{selected_.contains(row.id),
-                               run_ && run_->control != RunControl::terminated &&
-                                   targets.contains(row.id),
-                               isStaff(), isBusy()};
-      ProgressRow::paint(painter, rect, row, flags, at, schemeFor(this));
+      ProgressRow::paint(painter, rect, row, flagsOf(row), now(), schemeFor(this));
     };
     look.hoveredRow = [this](const SetupRow &row) -> QWidget * {
-      const QDateTime at = now();
-      const QSet<QString> targets = run_ ? rerunTargets(*run_, at) : QSet<QString>();
-      ProgressRow::Flags flags{selected_.contains(row.id),
-                               run_ && run_->control != RunControl::terminated &&
-                                   targets.contains(row.id),
-                               isStaff(), isBusy()};
       WorkspaceSession *session = store_ ? store_->session() : nullptr;
-      auto *widget = new ProgressRow(row, flags, session ? session->clock() : Clock::system());
+      auto *widget =
+          new ProgressRow(row, flagsOf(row), session ? session->clock() : Clock::system());
       const QString id = row.id;
       connect(widget, &ProgressRow::toggled, this, [this, id] {
         toggle(id, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
@@ -421,9 +413,10 @@ void ProgressTable::renderRows() {
     list.sort();
     return list.join(u',');
   };
+  rerunTargets_ =
+      run_->control == RunControl::terminated ? QSet<QString>() : rerunTargets(*run_, at);
   const QString look = sorted(selected_) + u'|' + (isBusy() ? u'b' : u'-') +
-                       (isStaff() ? u's' : u'-') + run_->control.rawValue() + u'|' +
-                       sorted(rerunTargets(*run_, at));
+                       (isStaff() ? u's' : u'-') + u'|' + sorted(rerunTargets_);
   if (look == rowsLook_) {
     rows_->updateSections(groups);
   } else {

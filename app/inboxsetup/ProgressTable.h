@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inboxsetup/ProgressRow.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
 
@@ -116,6 +117,8 @@ private:
   bool isStaff() const;
   bool isBusy() const;
   QDateTime now() const;
+  // What the table decides for a row as drawn now.
+  ProgressRow::Flags flagsOf(const SetupRow &row) const;
 
   QPointer<InboxSetupStore> store_;
   SetupProject project_;
@@ -141,8 +144,9 @@ private:
   TextBlock *gettingReady_ = nullptr;
   // The rows as shown, groups joined: Shift ranges follow it.
   QList<SetupRow> displayOrder_;
-  // The flags the rows were last drawn with.
+  // The flags the rows were last drawn with, and the rows offering a rerun then.
   QString rowsLook_;
+  QSet<QString> rerunTargets_;
   SavePanel savePanel_;
   // Redraws the countdowns once a second while a locked row shows.
   TaskHandle ticker_;

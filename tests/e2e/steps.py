@@ -941,15 +941,20 @@ def inbox_setup_changes(d):
     d.wait_for("push button", "New campaign")
 
 
+def open_project(d, name):
+    """Opens the setup project `name` from its card on the Inbox Setup page."""
+    open_page(d, "Inbox Setup")
+    grid = d.wait_for("filler", "Projects")
+    card = d.wait_for(None, name, within=grid)
+    d.wait('the card "%s" is in place' % name, lambda: settled(d, card))
+    d.click(card)
+    d.wait_gone("filler", "Projects")
+
+
 @step("Inbox Setup: a project's page opens from its card; Rename, Run, Pause, Resume, "
       "Terminate, and back to the projects")
 def inbox_setup_project_page(d):
-    open_page(d, "Inbox Setup")
-    grid = d.wait_for("filler", "Projects")
-    card = d.wait_for(None, "Spring domains", within=grid)
-    d.wait('the card "Spring domains" is in place', lambda: settled(d, card))
-    d.click(card)
-    d.wait_gone("filler", "Projects")
+    open_project(d, "Spring domains")
     d.wait_for(None, "Project sections")
 
     click_button(d, "Rename")
@@ -990,12 +995,7 @@ def scroll_into_window(d, node_of, what):
 
 @step("Inbox Setup: a project's progress: Retry failed, a domain's checks, the credentials file")
 def inbox_setup_progress(d):
-    open_page(d, "Inbox Setup")
-    grid = d.wait_for("filler", "Projects")
-    card = d.wait_for(None, "Dentists", within=grid)
-    d.wait('the card "Dentists" is in place', lambda: settled(d, card))
-    d.click(card)
-    d.wait_gone("filler", "Projects")
+    open_project(d, "Dentists")
 
     d.click(scroll_to(d, "Retry failed"))
     d.wait_gone("push button", "Retry failed")
