@@ -27,8 +27,10 @@
 #include "overlays/host/TextEditing.h"
 #include "overlays/images/Clipboard.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/PaintedRowsAccessible.h"
 #include "overlays/widgets/RampupStripCard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -86,6 +88,25 @@ void paintProgressBackdrop(QPainter &painter, const QRectF &rect, ColorScheme sc
   painter.restore();
 }
 
+// The rows as assistive technology sees them: each inbox by its address and badge, pressed to
+// open its domain's checks.
+QAccessibleInterface *progressRowsAccessible(const QString &, QObject *object) {
+  auto *list = dynamic_cast<VirtualSections<SetupRow> *>(object);
+  if (list == nullptr || list->objectName() != QLatin1String("progressRows")) {
+    return nullptr;
+  }
+  const QPointer<VirtualSections<SetupRow>> held(list);
+  return new PaintedRowsAccessible(
+      list, QAccessible::List, QStringLiteral("Inbox rows"), QAccessible::ListItem, [held] {
+        QWidget *up = held ? held->parentWidget() : nullptr;
+        while (up != nullptr && qobject_cast<ProgressTable *>(up) == nullptr) {
+          up = up->parentWidget();
+        }
+        auto *table = qobject_cast<ProgressTable *>(up);
+        return table ? table->paintedRows() : QList<PaintedRow>{};
+      });
+}
+
 } // namespace
 
 ProgressTable::ProgressTable(InboxSetupStore *store, SetupProject project,
@@ -93,6 +114,11 @@ ProgressTable::ProgressTable(InboxSetupStore *store, SetupProject project,
     : QWidget(parent), store_(store), project_(std::move(project)), run_(std::move(run)),
       model_(model) {
   watchTextEditing();
+  static const bool accessible = [] {
+    QAccessible::installFactory(progressRowsAccessible);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   savePanel_ = [](QString name) { return askSaveLocation(std::move(name)); };
   setupCard();
   if (store_) {
@@ -193,6 +219,32 @@ QDateTime ProgressTable::now() const {
 
 bool ProgressTable::isStaff() const {
   return model_ && model_->stored() && model_->stored()->user.isPlatformAdmin.value_or(false);
+}
+
+QList<PaintedRow> ProgressTable::paintedRows() const {
+  QList<PaintedRow> painted;
+  if (rows_ == nullptr) {
+    return painted;
+  }
+  const QPointer<ProgressTable> self(const_cast<ProgressTable *>(this));
+  for (const SectionsGeometry::PlacedBlock &block : rows_->placement().blocks) {
+    for (qsizetype k = 0; k < block.count; ++k) {
+      const SetupRow &row = rows_->sections().at(block.block.section).at(block.first + k);
+      const QRect rect = rows_->rowRect(block, k).toAlignedRect();
+      PaintedRow one;
+      one.key = row.id;
+      one.name = row.address + QStringLiteral(", ") + ProgressRow::badge(row.state).label;
+      one.rect = QRect(rows_->mapToGlobal(rect.topLeft()), rect.size());
+      one.checked = selected_.contains(row.id);
+      one.press = [self, row] {
+        if (self) {
+          self->openChecks(row);
+        }
+      };
+      painted.append(one);
+    }
+  }
+  return painted;
 }
 
 ProgressRow::Flags ProgressTable::flagsOf(const SetupRow &row) const {
@@ -325,6 +377,8 @@ void ProgressTable::render() {
       paintProgressBackdrop(painter, rect, schemeFor(this));
     };
     rows_ = new VirtualSections<SetupRow>(rowHeight, rowGap, std::move(look));
+    // Named first: the accessible face is made, once, when the name is given.
+    rows_->setObjectName(QStringLiteral("progressRows"));
     rows_->setAccessibleName(QStringLiteral("Inbox rows"));
     rows_->setCursor(Qt::PointingHandCursor);
     rows_->setOnHover([this](const SetupRow &row) { prefetchChecks(row); });

@@ -30,6 +30,7 @@ class RampupStripCard;
 class TextBlock;
 class VtoButton;
 class VtoCard;
+struct PaintedRow;
 
 // The "Progress" card of a setup project's page: the project's latest run as four counts and
 // every inbox row, grouped by state and message so that what moves or needs attention comes
@@ -85,6 +86,9 @@ public:
   const QList<RampupStripCard *> &tiles() const { return tiles_; }
   VirtualSections<SetupRow> *rows() const { return rows_; }
   QWidget *area() const { return area_; }
+  // The rows near the visible part as assistive technology reads them; pressing one opens its
+  // domain's checks.
+  QList<PaintedRow> paintedRows() const;
 
   // The user's moves, as the rows and the action bar run them.
   void toggle(const QString &id, bool range);

@@ -1000,10 +1000,11 @@ def inbox_setup_progress(d):
     d.click(scroll_to(d, "Retry failed"))
     d.wait_gone("push button", "Retry failed")
 
-    # A click right of the selection column opens what the mail servers say about the domain.
-    rows = scroll_into_window(d, lambda: d.find(None, "Inbox rows"), 'the list "Inbox rows"')
-    x, y, _, _ = rows.extents()
-    d.click_at(x + 450, y + 18)
+    # A click on a row, right of its selection column, opens what the mail servers say about
+    # its domain.
+    name = "inbox0@smile-mail.com, Connected"
+    row = scroll_into_window(d, lambda: d.find("list item", name), 'the row "%s"' % name)
+    d.click(row)
     box = dialog(d, "smile-mail.com")
     d.wait_for("push button", "Check again", within=box)
     close_dialog(d, box, "Done")

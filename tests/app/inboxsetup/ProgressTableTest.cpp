@@ -16,6 +16,7 @@
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/PaintedRowsAccessible.h"
 #include "overlays/widgets/RampupStripCard.h"
 
 #include <QClipboard>
@@ -276,6 +277,17 @@ TEST_F(ProgressTableTest, ShiftRangesFollowTheDisplayOrderAndCopyKeepsTheRunsOrd
       runOf({row("c", "a.com", RowState::connected), row("m", "a.com", RowState::creating),
              row("w", "b.com", RowState::waiting)});
   show(setupProject("p1"), run);
+  QStringList named;
+  for (const PaintedRow &painted : table->paintedRows()) {
+    named << painted.name;
+  }
+  EXPECT_EQ(named, (QStringList{"m@a.com, Setting up", "w@b.com, Pending", "c@a.com, Connected"}))
+      << "assistive tools read the rows as shown";
+  table->paintedRows().constLast().press();
+  ASSERT_TRUE(model->overlays()->modal());
+  EXPECT_EQ(model->overlays()->modal()->title, "a.com");
+  model->overlays()->dismiss();
+  settle();
   table->toggle("m", false);
   table->toggle("c", true);
   EXPECT_EQ(table->selected(), (QSet<QString>{"m", "w", "c"}));
