@@ -131,6 +131,13 @@ QCoro::Task<SaveOutcome> InboxSetupStore::changeList(SetupProject project,
   co_return co_await changing;
 }
 
+QCoro::Task<SaveOutcome> InboxSetupStore::changeList(SetupProject project,
+                                                     SetupListChange listChange,
+                                                     SetupProjectPatch with) {
+  auto changing = change(std::move(project), std::move(with), std::move(listChange));
+  co_return co_await changing;
+}
+
 QCoro::Task<InboxSetupStore::ChangeAnswer>
 InboxSetupStore::sendChange(QString id, std::function<APIRequest<SetupProject>()> request) {
   QPointer<InboxSetupStore> self(this);
