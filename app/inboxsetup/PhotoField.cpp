@@ -46,7 +46,10 @@ PhotoField::PhotoField(InboxSetupStore *store, SetupProject project, QWidget *pa
                                   Qt::AlignLeft | Qt::AlignVCenter));
   auto *row = new QHBoxLayout;
   row->setSpacing(int(photoGap));
-  row->addSpacing(int(photoSide));
+  // The circle is painted; this keeps its room in the row.
+  auto *room = new QWidget;
+  room->setFixedSize(int(photoSide), int(photoSide));
+  row->addWidget(room, 0, Qt::AlignTop);
   auto *side = new QVBoxLayout;
   side->setSpacing(int(Tokens::Space::s2));
   side->addWidget(new TextBlock(
@@ -154,6 +157,7 @@ void PhotoField::upload(const QString &path) {
     if (outcome.kind == SaveOutcome::Kind::refused) {
       self->setError(outcome.message);
     }
+    self->loadPhoto();
   });
 }
 
@@ -170,7 +174,8 @@ void PhotoField::remove() {
 }
 
 void PhotoField::loadPhoto() {
-  if (!project_.hasPhoto || !store_ || loadedVersion_ == project_.version) {
+  // While an upload runs its answer brings the bytes; the load waits for its end.
+  if (!project_.hasPhoto || !store_ || busy_ || loadedVersion_ == project_.version) {
     return;
   }
   loadedVersion_ = project_.version;
