@@ -1,5 +1,6 @@
 #include "inboxsetup/SetupFieldRules.h"
 
+#include "api/Format.h"
 #include "models/inboxsetup/SetupUsernames.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,11 @@ QString badName() {
 }
 
 } // namespace
+
+QString tooManyDomains() {
+  return QStringLiteral("A project holds ") + Format::num(maxDomains) +
+         QStringLiteral(" domains at most");
+}
 
 std::expected<Patchable<qint64>, QString> wholeNumber(const QString &text) {
   if (text.isEmpty()) {

@@ -15,8 +15,9 @@ namespace vto {
 // message that refuses it. Pure.
 namespace SetupFieldRules {
 
-// At most this many domains on a project.
+// At most this many domains on a project, and what a list past it is told.
 inline constexpr qsizetype maxDomains = 500;
+QString tooManyDomains();
 
 // Empty is null; else an optional sign and decimal digits within 64 bits, or "Type a whole
 // number".
