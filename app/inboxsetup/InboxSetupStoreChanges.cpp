@@ -392,9 +392,7 @@ QCoro::Task<SaveOutcome> InboxSetupStore::savePhoto(SetupProject project, QStrin
         saveFailureMessage(answer->error(), QStringLiteral("photo"));
     co_return message ? SaveOutcome::refused(*message) : SaveOutcome::notSent();
   }
-  // The uploaded bytes are the photo of the version the service answered: no download follows.
   self->photos_.insert(id, data);
-  self->photoVersions_.insert(id, (**answer).version);
   emit self->photosChanged();
   if (link) {
     link->toast(QStringLiteral("Photo saved"));

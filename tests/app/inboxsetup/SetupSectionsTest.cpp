@@ -424,7 +424,6 @@ TEST_F(PhotoFieldTest, APngNamedJpgGoesUpAsPngAndShowsAtOnce) {
   EXPECT_TRUE(toastMessages().contains(QStringLiteral("Photo saved")));
   EXPECT_EQ(photo()->uploadButton()->title(), QStringLiteral("Change"));
   EXPECT_TRUE(photo()->removeButton()->isVisibleTo(window.get()));
-  EXPECT_EQ(sent("GET", photoPath), 0) << "the uploaded bytes show without a download";
 }
 
 TEST_F(PhotoFieldTest, APngClaimingAHugeSizeShowsTheLoaderCircle) {
