@@ -35,9 +35,13 @@ SeededInboxSetup SeededInboxSetup::of(const SeededWorkspace &workspace) {
   if (workspace.slug != QLatin1String("north")) {
     return setup;
   }
-  setup.projects << seededSetupProject(
+  SetupProject spring = seededSetupProject(
       QStringLiteral("isp-1"), 1, QStringLiteral("Spring domains"), SetupMode::newInboxes,
       {QStringLiteral("acme-mail.com"), QStringLiteral("acme-send.com")});
+  spring.archivedDomains = {SetupArchivedDomain{QStringLiteral("acme-old.com"),
+                                                QStringLiteral("Bounced too often"),
+                                                QStringLiteral("2026-02-25T09:00:00Z")}};
+  setup.projects << spring;
   SetupProject running = seededSetupProject(
       QStringLiteral("isp-2"), 2, QStringLiteral("Outreach Q2"), SetupMode::newInboxes,
       {QStringLiteral("q2-reach.com"), QStringLiteral("q2-reach.net"), QStringLiteral("q2.io"),

@@ -3,6 +3,8 @@
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -32,6 +34,24 @@ struct SeededInboxSetup {
   std::optional<SetupProject> rename(const QString &id, const QString &name);
   bool remove(const QString &id);
   std::optional<SetupProject> restore(const QString &id);
+
+  // What the project page's fields change. A field the patch names takes its value (null
+  // clears it; a password sets its has-flag); a domain the new list leaves out is archived,
+  // and one it brings back leaves the archive. A version named that is not the project's is
+  // a conflict and changes nothing.
+  struct Update {
+    std::optional<SetupProject> project;
+    bool conflict = false;
+  };
+  Update update(const QString &id, const QJsonObject &patch, std::optional<qint64> version);
+  std::optional<SetupProject> restoreDomain(const QString &id, const QString &domain);
+  // The profile photo's bytes by project; saving and removing answer the project.
+  std::optional<SetupProject> savePhoto(const QString &id, const QByteArray &bytes);
+  std::optional<SetupProject> removePhoto(const QString &id);
+  QHash<QString, QByteArray> photos;
+
+private:
+  SetupProject *find(const QString &id);
 };
 
 } // namespace vto::e2e
