@@ -175,12 +175,12 @@ public:
                                                                        SetupMode mode);
   // Saves the fields the patch sets (no version, no toast).
   QCoro::Task<SaveOutcome> updateProject(SetupProject project, SetupProjectPatch patch);
-  // Saves a change of the domains or the tags, sent with the held project's version.
-  QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change);
-  // The same, in one request with the fields `with` sets (a pasted admin address and its
-  // domain).
+  // Saves a change of the domains or the tags with the fields `with` sets, in one request (a
+  // pasted admin address and its domain).
   QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change,
                                       SetupProjectPatch with);
+  // Saves a change of the domains or the tags, sent with the held project's version.
+  QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change);
   enum class ProjectLoad { found, notFound, failed, notSent };
   // Fetches one project into the lists (appended when neither holds it). A failure toasts.
   QCoro::Task<ProjectLoad> loadProject(QString id);

@@ -35,13 +35,9 @@ SeededInboxSetup SeededInboxSetup::of(const SeededWorkspace &workspace) {
   if (workspace.slug != QLatin1String("north")) {
     return setup;
   }
-  SetupProject spring = seededSetupProject(
+  setup.projects << seededSetupProject(
       QStringLiteral("isp-1"), 1, QStringLiteral("Spring domains"), SetupMode::newInboxes,
       {QStringLiteral("acme-mail.com"), QStringLiteral("acme-send.com")});
-  spring.archivedDomains = {SetupArchivedDomain{QStringLiteral("acme-old.com"),
-                                                QStringLiteral("Bounced too often"),
-                                                QStringLiteral("2026-02-25T09:00:00Z")}};
-  setup.projects << spring;
   SetupProject running = seededSetupProject(
       QStringLiteral("isp-2"), 2, QStringLiteral("Outreach Q2"), SetupMode::newInboxes,
       {QStringLiteral("q2-reach.com"), QStringLiteral("q2-reach.net"), QStringLiteral("q2.io"),
@@ -57,6 +53,9 @@ SeededInboxSetup SeededInboxSetup::of(const SeededWorkspace &workspace) {
       seededSetupProject(QStringLiteral("isp-4"), 4, QStringLiteral("Dentists"),
                          SetupMode::newInboxes, {QStringLiteral("smile-mail.com")});
   failed.lastRun = seededSetupRun(QStringLiteral("run-4"), 3, 1, 2, 0, RunControl::run);
+  failed.archivedDomains = {SetupArchivedDomain{QStringLiteral("smile-old.com"),
+                                                QStringLiteral("Bounced too often"),
+                                                QStringLiteral("2026-02-25T09:00:00Z")}};
   setup.projects << failed;
   SetupProject gone = seededSetupProject(QStringLiteral("isp-5"), 5, QStringLiteral("Winter test"),
                                          SetupMode::existing, {QStringLiteral("winter.com")});

@@ -27,14 +27,6 @@ struct SeededInboxSetup {
   // The latest run of a project, built from its summary; none when it never ran.
   std::optional<SetupRun> latestRun(const QString &id) const;
 
-  // What the built screens change: a new project first in the list, a rename (a new
-  // version), a deletion to the archive and a restoration from it. None when there is no
-  // such project.
-  SetupProject create(const QString &name, const SetupMode &mode);
-  std::optional<SetupProject> rename(const QString &id, const QString &name);
-  bool remove(const QString &id);
-  std::optional<SetupProject> restore(const QString &id);
-
   // What the project page's fields change. A field the patch names takes its value (null
   // clears it; a password sets its has-flag); a domain the new list leaves out is archived,
   // and one it brings back leaves the archive. A version named that is not the project's is
@@ -50,8 +42,13 @@ struct SeededInboxSetup {
   std::optional<SetupProject> removePhoto(const QString &id);
   QHash<QString, QByteArray> photos;
 
-private:
-  SetupProject *find(const QString &id);
+  // What the built screens change: a new project first in the list, a rename (a new
+  // version), a deletion to the archive and a restoration from it. None when there is no
+  // such project.
+  SetupProject create(const QString &name, const SetupMode &mode);
+  std::optional<SetupProject> rename(const QString &id, const QString &name);
+  bool remove(const QString &id);
+  std::optional<SetupProject> restore(const QString &id);
 };
 
 } // namespace vto::e2e

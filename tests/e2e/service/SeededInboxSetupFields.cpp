@@ -37,10 +37,8 @@ void changeDomains(SetupProject &project, const QList<QString> &domains) {
   project.domains = domains;
 }
 
-} // namespace
-
-SetupProject *SeededInboxSetup::find(const QString &id) {
-  for (QList<SetupProject> *list : {&projects, &archived}) {
+SetupProject *find(SeededInboxSetup &setup, const QString &id) {
+  for (QList<SetupProject> *list : {&setup.projects, &setup.archived}) {
     for (SetupProject &item : *list) {
       if (item.id == id) {
         return &item;
@@ -50,9 +48,11 @@ SetupProject *SeededInboxSetup::find(const QString &id) {
   return nullptr;
 }
 
+} // namespace
+
 SeededInboxSetup::Update SeededInboxSetup::update(const QString &id, const QJsonObject &patch,
                                                   std::optional<qint64> version) {
-  SetupProject *project = find(id);
+  SetupProject *project = find(*this, id);
   if (project == nullptr) {
     return {};
   }
@@ -107,7 +107,7 @@ SeededInboxSetup::Update SeededInboxSetup::update(const QString &id, const QJson
 
 std::optional<SetupProject> SeededInboxSetup::restoreDomain(const QString &id,
                                                             const QString &domain) {
-  SetupProject *project = find(id);
+  SetupProject *project = find(*this, id);
   if (project == nullptr) {
     return std::nullopt;
   }
@@ -122,7 +122,7 @@ std::optional<SetupProject> SeededInboxSetup::restoreDomain(const QString &id,
 
 std::optional<SetupProject> SeededInboxSetup::savePhoto(const QString &id,
                                                         const QByteArray &bytes) {
-  SetupProject *project = find(id);
+  SetupProject *project = find(*this, id);
   if (project == nullptr) {
     return std::nullopt;
   }
@@ -133,7 +133,7 @@ std::optional<SetupProject> SeededInboxSetup::savePhoto(const QString &id,
 }
 
 std::optional<SetupProject> SeededInboxSetup::removePhoto(const QString &id) {
-  SetupProject *project = find(id);
+  SetupProject *project = find(*this, id);
   if (project == nullptr) {
     return std::nullopt;
   }

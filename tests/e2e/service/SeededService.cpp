@@ -193,8 +193,8 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupCompany();
   setupRampup();
   setupBlocklist();
-  setupInboxSetup();
   setupInboxSetupProjectFields();
+  setupInboxSetup();
   setupGoogleWorkspace();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
@@ -1972,72 +1972,6 @@ void SeededService::setupRampupChanges() {
 }
 
 // --- Inbox setup -----------------------------------------------------------------------------
-
-void SeededService::setupInboxSetup() {
-  for (const SeededWorkspace &w : std::as_const(workspaces_)) {
-    inboxSetup_.insert(w.slug, SeededInboxSetup::of(w));
-  }
-  const Expected read{Expected::Credential::session, Key::none, false};
-  const Expected write{Expected::Credential::session, Key::byDefault, false};
-  const Expected action{Expected::Credential::session, Key::always, false};
-  const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
-    return inboxSetup_[call.workspace->slug];
-  };
-  const auto answer = [](const std::optional<SetupProject> &project) {
-    return project ? json(200, project->toJson()) : notFound(QStringLiteral("No such project."));
-  };
-  const std::vector<Endpoint> rows{
-      {"GET",
-       {"inbox-setup", "templates"},
-       read,
-       [setupOf](Call &call) {
-         return json(200, setupOf(call).page(call.flag("archived")).toJson());
-       }},
-      {"GET",
-       {"inbox-setup", "templates", "{}"},
-       read,
-       [setupOf](Call &call) {
-         const std::optional<SetupProject> project = setupOf(call).project(call.argument(0));
-         return project ? json(200, project->toJson())
-                        : notFound(QStringLiteral("No such project."));
-       }},
-      {"POST",
-       {"inbox-setup", "templates"},
-       write,
-       [setupOf](Call &call) {
-         const QString name = call.body.value(QLatin1String("name")).toString().trimmed();
-         const auto mode =
-             SetupMode::fromRawValue(call.body.value(QLatin1String("mode")).toString());
-         if (name.isEmpty() || !mode) {
-           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
-                          QStringLiteral("A project needs a name and a kind."));
-         }
-         return json(201, setupOf(call).create(name, *mode).toJson());
-       }},
-      {"DELETE",
-       {"inbox-setup", "templates", "{}"},
-       read,
-       [setupOf](Call &call) {
-         return setupOf(call).remove(call.argument(0))
-                    ? noContent()
-                    : notFound(QStringLiteral("No such project."));
-       }},
-      {"POST",
-       {"inbox-setup", "templates", "{}", "restore"},
-       action,
-       [setupOf, answer](Call &call) { return answer(setupOf(call).restore(call.argument(0))); }},
-      {"GET",
-       {"inbox-setup", "runs", "latest"},
-       read,
-       [setupOf](Call &call) {
-         const std::optional<SetupRun> run =
-             setupOf(call).latestRun(call.query.queryItemValue(QStringLiteral("templateId")));
-         return json(200, run ? QJsonValue(run->toJson()) : QJsonValue(QJsonValue::Null));
-       }},
-  };
-  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
-}
-
 void SeededService::setupInboxSetupProjectFields() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const Expected write{Expected::Credential::session, Key::byDefault, false};
@@ -2120,6 +2054,71 @@ void SeededService::setupInboxSetupProjectFields() {
                                       : QJsonValue(QStringLiteral("Porkbun")));
          }
          return json(200, QJsonObject{{"holders", holders}});
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+void SeededService::setupInboxSetup() {
+  for (const SeededWorkspace &w : std::as_const(workspaces_)) {
+    inboxSetup_.insert(w.slug, SeededInboxSetup::of(w));
+  }
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
+    return inboxSetup_[call.workspace->slug];
+  };
+  const auto answer = [](const std::optional<SetupProject> &project) {
+    return project ? json(200, project->toJson()) : notFound(QStringLiteral("No such project."));
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"inbox-setup", "templates"},
+       read,
+       [setupOf](Call &call) {
+         return json(200, setupOf(call).page(call.flag("archived")).toJson());
+       }},
+      {"GET",
+       {"inbox-setup", "templates", "{}"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<SetupProject> project = setupOf(call).project(call.argument(0));
+         return project ? json(200, project->toJson())
+                        : notFound(QStringLiteral("No such project."));
+       }},
+      {"POST",
+       {"inbox-setup", "templates"},
+       write,
+       [setupOf](Call &call) {
+         const QString name = call.body.value(QLatin1String("name")).toString().trimmed();
+         const auto mode =
+             SetupMode::fromRawValue(call.body.value(QLatin1String("mode")).toString());
+         if (name.isEmpty() || !mode) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
+                          QStringLiteral("A project needs a name and a kind."));
+         }
+         return json(201, setupOf(call).create(name, *mode).toJson());
+       }},
+      {"DELETE",
+       {"inbox-setup", "templates", "{}"},
+       read,
+       [setupOf](Call &call) {
+         return setupOf(call).remove(call.argument(0))
+                    ? noContent()
+                    : notFound(QStringLiteral("No such project."));
+       }},
+      {"POST",
+       {"inbox-setup", "templates", "{}", "restore"},
+       action,
+       [setupOf, answer](Call &call) { return answer(setupOf(call).restore(call.argument(0))); }},
+      {"GET",
+       {"inbox-setup", "runs", "latest"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<SetupRun> run =
+             setupOf(call).latestRun(call.query.queryItemValue(QStringLiteral("templateId")));
+         return json(200, run ? QJsonValue(run->toJson()) : QJsonValue(QJsonValue::Null));
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

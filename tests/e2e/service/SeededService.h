@@ -103,10 +103,10 @@ private:
   void setupBlocklist();
   SeededBlocklist &blocklistOf(const Call &call);
   SeededRampup &rampupOf(const Call &call);
-  // The inbox-setup page's reads: the projects, one project and its latest run.
-  void setupInboxSetup();
   // The setup project page's fields, domains, archived domains, photo and registrars.
   void setupInboxSetupProjectFields();
+  // The inbox-setup page's reads: the projects, one project and its latest run.
+  void setupInboxSetup();
   void report(const test::RecordedRequest &request, const QString &what);
   // Google Workspace domain-wide delegation: status, directory and connect.
   void setupGoogleWorkspace();
