@@ -3,11 +3,11 @@
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
 
-#include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
+#include <QHash>
+#include <QJsonObject>
 #include <optional>
 
 namespace vto::e2e {

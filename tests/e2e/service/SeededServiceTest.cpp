@@ -156,27 +156,6 @@ TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
-// The inbox-setup page's changes: a new project, a rename, a deletion and its Undo.
-TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
-  auto created = send(
-      Requests::createSetupProject(NewSetupProjectBody{"Autumn domains", SetupMode::existing}));
-  ASSERT_TRUE(created);
-  EXPECT_EQ(created->mode, SetupMode::existing);
-  EXPECT_EQ(send(Requests::setupProjects(false))->items.first().id, created->id);
-  SetupProjectPatch rename;
-  rename.name = QStringLiteral("Winter domains");
-  auto renamed = send(Requests::updateSetupProject(created->id, rename));
-  ASSERT_TRUE(renamed);
-  EXPECT_EQ(renamed->name, QStringLiteral("Winter domains"));
-  EXPECT_TRUE(send(Requests::deleteSetupProject(created->id)));
-  EXPECT_EQ(send(Requests::setupProjects(true))->items.first().id, created->id);
-  auto restored = send(Requests::restoreSetupProject(created->id));
-  ASSERT_TRUE(restored);
-  EXPECT_FALSE(restored->isArchived());
-  EXPECT_FALSE(send(Requests::deleteSetupProject(QStringLiteral("isp-none"))));
-  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
-}
-
 // The setup project page's saves: fields, a list change with its version, a refused version,
 // the archived domain brought back, the photo, the registrars and the lookup.
 TEST_F(SeededServiceTest, TheSetupProjectPagesSavesBreakNoRule) {
@@ -214,6 +193,27 @@ TEST_F(SeededServiceTest, TheSetupProjectPagesSavesBreakNoRule) {
   ASSERT_TRUE(holders);
   EXPECT_EQ(holders->holders.value(QStringLiteral("a.com")), QStringLiteral("Namecheap"));
   EXPECT_EQ(holders->holders.value(QStringLiteral("b.net")), std::nullopt);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The inbox-setup page's changes: a new project, a rename, a deletion and its Undo.
+TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
+  auto created = send(
+      Requests::createSetupProject(NewSetupProjectBody{"Autumn domains", SetupMode::existing}));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->mode, SetupMode::existing);
+  EXPECT_EQ(send(Requests::setupProjects(false))->items.first().id, created->id);
+  SetupProjectPatch rename;
+  rename.name = QStringLiteral("Winter domains");
+  auto renamed = send(Requests::updateSetupProject(created->id, rename));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, QStringLiteral("Winter domains"));
+  EXPECT_TRUE(send(Requests::deleteSetupProject(created->id)));
+  EXPECT_EQ(send(Requests::setupProjects(true))->items.first().id, created->id);
+  auto restored = send(Requests::restoreSetupProject(created->id));
+  ASSERT_TRUE(restored);
+  EXPECT_FALSE(restored->isArchived());
+  EXPECT_FALSE(send(Requests::deleteSetupProject(QStringLiteral("isp-none"))));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
