@@ -5,7 +5,6 @@
 #include "inboxsetup/SetupField.h"
 #include "inboxsetup/SetupFieldRules.h"
 
-#include "design/controls/VtoCard.h"
 #include "design/controls/VtoField.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Tokens.h"
@@ -17,18 +16,8 @@ namespace vto {
 
 namespace {
 
-constexpr double sectionPadding = Tokens::Space::s6;
-
 QString numberText(const std::optional<qint64> &number) {
   return number ? QString::number(*number) : QString();
-}
-
-SetupFieldOptions detailOptions(std::optional<QString> icon, bool clearable, bool number) {
-  SetupFieldOptions options;
-  options.icon = std::move(icon);
-  options.clearable = clearable;
-  options.number = number;
-  return options;
 }
 
 } // namespace
@@ -36,12 +25,10 @@ SetupFieldOptions detailOptions(std::optional<QString> icon, bool clearable, boo
 DetailsSection::DetailsSection(InboxSetupStore *store, SetupProject project, QWidget *parent)
     : SetupSection(store, std::move(project), parent) {
   auto *content = new QWidget;
-  auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(int(Tokens::Space::s4));
+  QVBoxLayout *column = SetupSection::column(content, Tokens::Space::s4);
 
   senderName_ = new SetupField(QStringLiteral("First Last"), this->project().senderName,
-                               detailOptions(QString(Icons::user), true, false), {},
+                               SetupFieldOptions::of(QString(Icons::user), std::nullopt, true), {},
                                saving([](const QString &text) {
                                  SetupProjectPatch patch;
                                  patch.senderName = text;
@@ -71,10 +58,10 @@ DetailsSection::DetailsSection(InboxSetupStore *store, SetupProject project, QWi
     });
   };
   dailyLimit_ = new SetupField(QStringLiteral("30"), numberText(this->project().dailyLimit),
-                               detailOptions(std::nullopt, false, true), {},
+                               SetupFieldOptions::of(std::nullopt, std::nullopt, false, true), {},
                                number(&SetupProjectPatch::dailyLimit));
   minWait_ = new SetupField(QStringLiteral("10"), numberText(this->project().minWaitMinutes),
-                            detailOptions(std::nullopt, false, true), {},
+                            SetupFieldOptions::of(std::nullopt, std::nullopt, false, true), {},
                             number(&SetupProjectPatch::minWaitMinutes));
   auto *limits = new QHBoxLayout;
   limits->setSpacing(int(Tokens::Space::s3));
@@ -91,7 +78,7 @@ DetailsSection::DetailsSection(InboxSetupStore *store, SetupProject project, QWi
   QPointer<DetailsSection> self(this);
   tags_ =
       new SetupField(QStringLiteral("spring, usa"), this->project().tags.join(QStringLiteral(", ")),
-                     detailOptions(QString(Icons::tag), true, false), {},
+                     SetupFieldOptions::of(QString(Icons::tag), std::nullopt, true), {},
                      [self](QString text) -> QCoro::Task<SaveOutcome> {
                        if (!self) {
                          co_return SaveOutcome::notSent();
@@ -122,12 +109,8 @@ DetailsSection::DetailsSection(InboxSetupStore *store, SetupProject project, QWi
     fields[i]->setAccessibleName(accessible[i]);
   }
 
-  auto *card = new VtoCard(QStringLiteral("Details"),
-                           QStringLiteral("What every inbox the run connects gets."), false,
-                           sectionPadding, content);
-  auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(card);
+  placeCard(QStringLiteral("Details"), QStringLiteral("What every inbox the run connects gets."),
+            content);
   showProject();
 }
 

@@ -41,7 +41,6 @@ namespace vto {
 
 namespace {
 
-constexpr double domainsPadding = Tokens::Space::s6;
 constexpr double tileMinWidth = 260;
 constexpr double tileSpacing = 8;
 constexpr double tileHeight = 36;
@@ -208,9 +207,7 @@ bool startsAdd(QChar c) {
 DomainsCard::DomainsCard(InboxSetupStore *store, SetupProject project, QWidget *parent)
     : SetupSection(store, std::move(project), parent) {
   auto *content = new QWidget;
-  auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(int(Tokens::Space::s3));
+  QVBoxLayout *column = SetupSection::column(content, Tokens::Space::s3);
 
   auto *connectButton = new VtoButton(QStringLiteral("Connect registrar"), std::nullopt,
                                       ButtonVariant::primary, ButtonSize::sm);
@@ -262,7 +259,7 @@ DomainsCard::DomainsCard(InboxSetupStore *store, SetupProject project, QWidget *
   inputRow->addWidget(archivedButton_);
   column->addLayout(inputRow);
 
-  errorLine_ = new SetupErrorLine(true);
+  errorLine_ = new SetupErrorLine(true, inputBox_);
   column->addWidget(errorLine_);
 
   gridHost_ = new QWidget;
@@ -275,11 +272,7 @@ DomainsCard::DomainsCard(InboxSetupStore *store, SetupProject project, QWidget *
   connect(input_, &QLineEdit::textEdited, this, &DomainsCard::textChanged);
   connect(input_, &QLineEdit::returnPressed, this, &DomainsCard::add);
 
-  card_ = new VtoCard(QStringLiteral("Domains"), countLine(this->project()), false, domainsPadding,
-                      content);
-  auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(card_);
+  card_ = placeCard(QStringLiteral("Domains"), countLine(this->project()), content);
   showProject();
 }
 
@@ -528,13 +521,12 @@ double DomainsCard::rowHeight() const {
   return holders_.isEmpty() ? tileHeight : tileLookedUpHeight;
 }
 
+const std::optional<QString> &DomainsCard::error() const {
+  return errorLine_->message();
+}
+
 void DomainsCard::setError(std::optional<QString> error) {
-  if (error_ == error) {
-    return;
-  }
-  error_ = std::move(error);
-  inputBox_->setError(error_.has_value());
-  errorLine_->setMessage(error_);
+  errorLine_->setMessage(std::move(error));
 }
 
 void DomainsCard::setAdding(bool adding) {

@@ -83,7 +83,7 @@ public:
 
   QLineEdit *input() const { return input_; }
   SetupInputBox *inputBox() const { return inputBox_; }
-  const std::optional<QString> &error() const { return error_; }
+  const std::optional<QString> &error() const;
   bool isAdding() const { return adding_; }
   bool isLookingUp() const { return lookingUp_; }
   const QMap<QString, std::optional<QString>> &holders() const { return holders_; }
@@ -126,7 +126,6 @@ private:
   VirtualGridView *grid_ = nullptr;
   double gridRowHeight_ = 0;
   QWidget *empty_;
-  std::optional<QString> error_;
   bool adding_ = false;
   bool lookingUp_ = false;
   QMap<QString, std::optional<QString>> holders_;

@@ -18,16 +18,6 @@ namespace vto {
 
 namespace {
 
-constexpr double adminPadding = Tokens::Space::s6;
-
-SetupFieldOptions adminOptions(std::optional<QString> icon, std::optional<QString> trailing) {
-  SetupFieldOptions options;
-  options.icon = std::move(icon);
-  options.trailing = std::move(trailing);
-  options.clearable = true;
-  return options;
-}
-
 QString adminDescription(SetupMode mode) {
   return mode == SetupMode::newInboxes
              ? QStringLiteral("The admin the run creates on every domain.")
@@ -40,9 +30,7 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
                                        QWidget *parent)
     : SetupSection(store, std::move(project), parent) {
   auto *content = new QWidget;
-  auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(int(Tokens::Space::s4));
+  QVBoxLayout *column = SetupSection::column(content, Tokens::Space::s4);
 
   const auto trimmedName = [this](std::optional<QString> SetupProjectPatch::*field) {
     return saving([field](const QString &text) -> std::expected<SetupProjectPatch, QString> {
@@ -52,10 +40,10 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
     });
   };
   firstName_ = new SetupField(QStringLiteral("Ada"), this->project().firstName,
-                              adminOptions(std::nullopt, std::nullopt), {},
+                              SetupFieldOptions::of(std::nullopt, std::nullopt, true), {},
                               trimmedName(&SetupProjectPatch::firstName));
   lastName_ = new SetupField(QStringLiteral("Lovelace"), this->project().lastName,
-                             adminOptions(std::nullopt, std::nullopt), {},
+                             SetupFieldOptions::of(std::nullopt, std::nullopt, true), {},
                              trimmedName(&SetupProjectPatch::lastName));
   firstName_->setAccessibleName(QStringLiteral("First name"));
   lastName_->setAccessibleName(QStringLiteral("Last name"));
@@ -73,7 +61,7 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
   QPointer<GoogleAdminSection> self(this);
   admin_ = new SetupField(
       QStringLiteral("admin"), this->project().admin,
-      adminOptions(QString(Icons::atSign), QStringLiteral("@")),
+      SetupFieldOptions::of(QString(Icons::atSign), QStringLiteral("@"), true),
       [self](QString local, QString domain) -> QCoro::Task<SaveOutcome> {
         if (!self) {
           co_return SaveOutcome::notSent();
@@ -131,7 +119,7 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
 
   recovery_ = new SetupField(
       QStringLiteral("recovery@example.com"), this->project().savedRecovery.value_or(QString()),
-      adminOptions(QString(Icons::shield), std::nullopt), {},
+      SetupFieldOptions::of(QString(Icons::shield), std::nullopt, true), {},
       saving([](const QString &text) -> std::expected<SetupProjectPatch, QString> {
         const auto address = SetupFieldRules::recovery(text);
         if (!address) {
@@ -146,11 +134,8 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
                                  QStringLiteral("Set as the recovery address on every inbox."),
                                  std::nullopt, recovery_));
 
-  card_ = new VtoCard(QStringLiteral("Google Admin"), adminDescription(this->project().mode), false,
-                      adminPadding, content);
-  auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(card_);
+  card_ =
+      placeCard(QStringLiteral("Google Admin"), adminDescription(this->project().mode), content);
   showProject();
 }
 

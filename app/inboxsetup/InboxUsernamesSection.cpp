@@ -10,7 +10,6 @@
 #include "design/controls/ControlPaint.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
-#include "design/controls/VtoCard.h"
 #include "design/controls/VtoField.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -25,7 +24,6 @@ namespace vto {
 
 namespace {
 
-constexpr double usernamesPadding = Tokens::Space::s6;
 constexpr double usernamesMinWidth = 820;
 constexpr double usernamesSpacing = 24;
 constexpr double usernamesTrailing = 300;
@@ -58,13 +56,6 @@ protected:
   }
 };
 
-SetupFieldOptions inboxOptions() {
-  SetupFieldOptions options;
-  options.trailing = QStringLiteral("@");
-  options.clearable = true;
-  return options;
-}
-
 QString placeholderOf(const QString &derived) {
   return derived.isEmpty() ? QStringLiteral("first.last") : derived;
 }
@@ -75,9 +66,7 @@ InboxUsernamesSection::InboxUsernamesSection(InboxSetupStore *store, SetupProjec
                                              QWidget *parent)
     : SetupSection(store, std::move(project), parent) {
   auto *rows = new QWidget;
-  auto *column = new QVBoxLayout(rows);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(int(Tokens::Space::s4));
+  QVBoxLayout *column = SetupSection::column(rows, Tokens::Space::s4);
 
   adminName_ = new TextBlock(QString(), vtoText(Tokens::Typography::body, Palette::textPrimary),
                              false, Qt::AlignLeft | Qt::AlignVCenter);
@@ -87,7 +76,7 @@ InboxUsernamesSection::InboxUsernamesSection(InboxSetupStore *store, SetupProjec
   const auto inbox = [this](Patchable<QString> SetupProjectPatch::*field, const QString &label,
                             SetupField *&made, VtoBadge *&badge) {
     made = new SetupField(
-        QString(), QString(), inboxOptions(), {},
+        QString(), QString(), SetupFieldOptions::of(std::nullopt, QStringLiteral("@"), true), {},
         saving([field](const QString &text) -> std::expected<SetupProjectPatch, QString> {
           const auto name = SetupFieldRules::inbox(text);
           if (!name) {
@@ -117,13 +106,10 @@ InboxUsernamesSection::InboxUsernamesSection(InboxSetupStore *store, SetupProjec
   sides->addWidget(rows);
   sides->addWidget(photo_);
 
-  auto *card = new VtoCard(QStringLiteral("Inbox usernames"),
-                           QStringLiteral("Three inboxes a domain. Blank uses the name; type to "
-                                          "pick your own."),
-                           false, usernamesPadding, content);
-  auto *outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(card);
+  placeCard(QStringLiteral("Inbox usernames"),
+            QStringLiteral("Three inboxes a domain. Blank uses the name; type to "
+                           "pick your own."),
+            content);
   showProject();
 }
 

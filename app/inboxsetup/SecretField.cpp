@@ -57,7 +57,7 @@ SecretField::SecretField(bool saved, const QString &placeholder, bool disabled, 
       editor_(new QLineEdit(entryBox_)), loader_(new SetupMark(entryBox_)),
       cancel_(new VtoButton(QStringLiteral("Cancel"), std::nullopt, ButtonVariant::ghost,
                             ButtonSize::sm, false, false, entryBox_)),
-      errorLine_(new SetupErrorLine(true, this)) {
+      errorLine_(new SetupErrorLine(true, entryBox_, this)) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(SetupInputBox::messageGap));
@@ -215,13 +215,12 @@ void SecretField::setEditing(bool editing) {
   }
 }
 
+const std::optional<QString> &SecretField::error() const {
+  return errorLine_->message();
+}
+
 void SecretField::setError(std::optional<QString> error) {
-  if (error_ == error) {
-    return;
-  }
-  error_ = std::move(error);
-  entryBox_->setError(error_.has_value());
-  errorLine_->setMessage(error_);
+  errorLine_->setMessage(std::move(error));
 }
 
 void SecretField::setSaving(bool saving) {

@@ -41,7 +41,7 @@ public:
   bool isSaving() const { return saving_; }
   // The entry box shows (no secret saved, or a replacement being typed).
   bool showsEntry() const { return !saved_ || editing_; }
-  const std::optional<QString> &error() const { return error_; }
+  const std::optional<QString> &error() const;
 
   void commit();
   void change();
@@ -92,7 +92,6 @@ private:
   bool editing_ = false;
   bool saving_ = false;
   bool focused_ = false;
-  std::optional<QString> error_;
   TaskHandle commitTask_;
   TaskHandle removeTask_;
 };

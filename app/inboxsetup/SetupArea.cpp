@@ -38,7 +38,7 @@ SetupArea::SetupArea(const QString &placeholder, const QString &value, double mi
       box_(new SetupInputBox(this)),
       placeholder_(new TextBlock(placeholder, vtoText(Tokens::Typography::body, Palette::textHint),
                                  true, Qt::AlignLeft | Qt::AlignTop, box_)),
-      editor_(new QPlainTextEdit(box_)), errorLine_(new SetupErrorLine(false, this)) {
+      editor_(new QPlainTextEdit(box_)), errorLine_(new SetupErrorLine(false, box_, this)) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(SetupInputBox::messageGap));
@@ -88,7 +88,7 @@ bool SetupArea::showsPlaceholder() const {
 
 void SetupArea::setValue(const QString &value) {
   value_ = value;
-  if (focused_ || error_ || text() == value) {
+  if (focused_ || errorLine_->message() || text() == value) {
     return;
   }
   settingText_ = true;
@@ -132,13 +132,12 @@ void SetupArea::commitPending() {
   }
 }
 
+const std::optional<QString> &SetupArea::error() const {
+  return errorLine_->message();
+}
+
 void SetupArea::setError(std::optional<QString> error) {
-  if (error_ == error) {
-    return;
-  }
-  error_ = std::move(error);
-  box_->setError(error_.has_value());
-  errorLine_->setMessage(error_);
+  errorLine_->setMessage(std::move(error));
 }
 
 void SetupArea::fitHeight() {

@@ -32,7 +32,7 @@ public:
   void setValue(const QString &value);
   const QString &value() const { return value_; }
   QString text() const;
-  const std::optional<QString> &error() const { return error_; }
+  const std::optional<QString> &error() const;
   bool isSaving() const { return saving_; }
   bool showsPlaceholder() const;
 
@@ -64,7 +64,6 @@ private:
   TextBlock *placeholder_;
   QPlainTextEdit *editor_;
   SetupErrorLine *errorLine_;
-  std::optional<QString> error_;
   bool saving_ = false;
   bool focused_ = false;
   bool edited_ = false;

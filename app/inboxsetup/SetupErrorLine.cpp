@@ -1,5 +1,7 @@
 #include "inboxsetup/SetupErrorLine.h"
 
+#include "inboxsetup/SetupInputBox.h"
+
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
@@ -23,8 +25,8 @@ const VtoTextStyle &errorStyle() {
 
 } // namespace
 
-SetupErrorLine::SetupErrorLine(bool animated, QWidget *parent)
-    : QWidget(parent), animated_(animated), shown_(0) {
+SetupErrorLine::SetupErrorLine(bool animated, SetupInputBox *box, QWidget *parent)
+    : QWidget(parent), animated_(animated), box_(box), shown_(0) {
   shown_.setOwner(this);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   policy.setHeightForWidth(true);
@@ -38,6 +40,9 @@ void SetupErrorLine::setMessage(std::optional<QString> message) {
   }
   const bool appears = !message_ && message;
   message_ = std::move(message);
+  if (box_) {
+    box_->setError(message_.has_value());
+  }
   setAccessibleName(message_.value_or(QString()));
   if (appears) {
     shown_.jumpTo(0);

@@ -2,21 +2,26 @@
 
 #include "design/foundation/AnimatedValue.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 namespace vto {
 
+class SetupInputBox;
+
 // The message under a setup field, in the caption style and the danger colour, wrapping onto
 // as many lines as it needs. A new message fades in while it rises 3 points into place; with
-// no message the line takes no room. Its text is the accessible name, so assistive tools read
-// the failure next to the field.
+// no message the line takes no room. The box of its field shows the danger border meanwhile. Its
+// text is the accessible name, so assistive tools read the failure next to the field.
 class SetupErrorLine final : public QWidget {
   Q_OBJECT
 
 public:
-  explicit SetupErrorLine(bool animated = true, QWidget *parent = nullptr);
+  // `box`, when given, shows the danger border for as long as a message shows.
+  explicit SetupErrorLine(bool animated = true, SetupInputBox *box = nullptr,
+                          QWidget *parent = nullptr);
 
   const std::optional<QString> &message() const { return message_; }
   void setMessage(std::optional<QString> message);
@@ -31,6 +36,7 @@ protected:
 
 private:
   bool animated_;
+  QPointer<SetupInputBox> box_;
   std::optional<QString> message_;
   AnimatedValue shown_;
 };

@@ -55,7 +55,8 @@ SetupField::SetupField(const QString &placeholder, const QString &value, SetupFi
     : QWidget(parent), value_(value), options_(std::move(options)),
       onPasteAddress_(std::move(onPasteAddress)), commit_(std::move(commit)), clock_(clock),
       box_(new SetupInputBox(this)), editor_(new QLineEdit(value, box_)),
-      status_(new SetupMark(box_)), errorLine_(new SetupErrorLine(true, this)), lastText_(value) {
+      status_(new SetupMark(box_)), errorLine_(new SetupErrorLine(true, box_, this)),
+      lastText_(value) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(SetupInputBox::messageGap));
@@ -124,7 +125,7 @@ void SetupField::setPlaceholder(const QString &placeholder) {
 void SetupField::setValue(const QString &value) {
   value_ = value;
   // What the user is typing, and a refused text, stay until the user edits or commits again.
-  if (focused_ || error_ || editor_->text() == value) {
+  if (focused_ || errorLine_->message() || editor_->text() == value) {
     return;
   }
   editor_->setText(value);
@@ -248,13 +249,12 @@ void SetupField::showSaved() {
   }));
 }
 
+const std::optional<QString> &SetupField::error() const {
+  return errorLine_->message();
+}
+
 void SetupField::setError(std::optional<QString> error) {
-  if (error_ == error) {
-    return;
-  }
-  error_ = std::move(error);
-  box_->setError(error_.has_value());
-  errorLine_->setMessage(error_);
+  errorLine_->setMessage(std::move(error));
 }
 
 void SetupField::setSaving(bool saving) {

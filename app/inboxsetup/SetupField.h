@@ -30,6 +30,16 @@ struct SetupFieldOptions {
   bool clearable = false;
   // A whole number: the entry is at most 120 wide and keeps only decimal digits.
   bool number = false;
+
+  static SetupFieldOptions of(std::optional<QString> icon, std::optional<QString> trailing,
+                              bool clearable, bool number = false) {
+    SetupFieldOptions options;
+    options.icon = std::move(icon);
+    options.trailing = std::move(trailing);
+    options.clearable = clearable;
+    options.number = number;
+    return options;
+  }
 };
 
 // One value of a setup project, edited in place and saved on its own: Return or leaving the
@@ -53,7 +63,7 @@ public:
   const QString &value() const { return value_; }
   QString text() const;
   void setPlaceholder(const QString &placeholder);
-  const std::optional<QString> &error() const { return error_; }
+  const std::optional<QString> &error() const;
   bool isSaving() const { return saving_; }
   bool showsSaved() const { return saved_; }
 
@@ -105,7 +115,6 @@ private:
   SetupMark *status_;
   CloseGlyph *clear_ = nullptr;
   SetupErrorLine *errorLine_;
-  std::optional<QString> error_;
   bool saving_ = false;
   bool saved_ = false;
   bool focused_ = false;

@@ -4,7 +4,11 @@
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
+#include "design/controls/VtoCard.h"
+#include "design/foundation/Tokens.h"
 #include "models/workspace/Role.h"
+
+#include <QVBoxLayout>
 
 namespace vto {
 
@@ -31,6 +35,20 @@ void SetupSection::setProject(const SetupProject &project) {
   }
   project_ = project;
   showProject();
+}
+
+QVBoxLayout *SetupSection::column(QWidget *content, double spacing) {
+  auto *made = new QVBoxLayout(content);
+  made->setContentsMargins(0, 0, 0, 0);
+  made->setSpacing(int(spacing));
+  return made;
+}
+
+VtoCard *SetupSection::placeCard(const QString &title, const QString &description,
+                                 QWidget *content) {
+  auto *card = new VtoCard(title, description, false, Tokens::Space::s6, content);
+  column(this, 0)->addWidget(card);
+  return card;
 }
 
 bool SetupSection::mayEdit() const {

@@ -9,9 +9,12 @@
 
 #include <expected>
 
+class QVBoxLayout;
+
 namespace vto {
 
 class InboxSetupStore;
+class VtoCard;
 struct SetupListChange;
 
 // The shared ground of the setup project page's sections: the store, the project as the store
@@ -40,6 +43,10 @@ protected:
   QCoro::Task<SaveOutcome> save(SetupProjectPatch patch);
   QCoro::Task<SaveOutcome> saveList(SetupListChange change, SetupProjectPatch with);
   InboxSetupStore *store() const { return store_; }
+  // A column of `spacing` with no margins, laid out in `content`.
+  static QVBoxLayout *column(QWidget *content, double spacing);
+  // The section's card, 24 points of padding around `content`, filling the section.
+  VtoCard *placeCard(const QString &title, const QString &description, QWidget *content);
 
 private:
   void follow();

@@ -75,16 +75,6 @@ Recorder recording(ManualClock &clock) {
   return recorder;
 }
 
-SetupFieldOptions options(std::optional<QString> icon, std::optional<QString> trailing,
-                          bool clearable, bool number = false) {
-  SetupFieldOptions made;
-  made.icon = std::move(icon);
-  made.trailing = std::move(trailing);
-  made.clearable = clearable;
-  made.number = number;
-  return made;
-}
-
 void settle() {
   for (int i = 0; i < 10; ++i) {
     QCoreApplication::processEvents();
@@ -251,7 +241,8 @@ TEST_F(SetupFieldTest, AFocusedFieldIgnoresANewValueAnUnfocusedOneTakesIt) {
 TEST_F(SetupFieldTest, TheClearButtonShowsOnAClearableFieldWithTextFocusedOrHovered) {
   SetupField *plain = field(QStringLiteral("Ann"));
   EXPECT_EQ(plain->clearButton(), nullptr);
-  SetupField *f = field(QStringLiteral("Ann"), options(std::nullopt, std::nullopt, true));
+  SetupField *f =
+      field(QStringLiteral("Ann"), SetupFieldOptions::of(std::nullopt, std::nullopt, true));
   EXPECT_FALSE(f->clearButton()->isVisible()) << "at rest";
   focus(f->editor());
   EXPECT_TRUE(f->clearButton()->isVisible()) << "focused";
@@ -267,7 +258,8 @@ TEST_F(SetupFieldTest, TheClearButtonShowsOnAClearableFieldWithTextFocusedOrHove
 }
 
 TEST_F(SetupFieldTest, NumberModeKeepsDigitsInANarrowEntry) {
-  SetupField *f = field(QString(), options(std::nullopt, QStringLiteral("min"), false, true));
+  SetupField *f =
+      field(QString(), SetupFieldOptions::of(std::nullopt, QStringLiteral("min"), false, true));
   EXPECT_LE(f->editor()->width(), 120);
   focus(f->editor());
   f->editor()->insert(QStringLiteral("١٢3a-"));
@@ -344,18 +336,20 @@ TEST_F(SetupFieldTest, CommitPendingCommitsBeforeTheFieldGoes) {
 
 TEST_F(SetupFieldTest, LooksOfEveryState) {
   recorder.delay = 1s;
-  auto *rest = field(QString(), options(QStringLiteral("user-round"), std::nullopt, true));
-  auto *hover =
-      field(QStringLiteral("Hovered"), options(QStringLiteral("tag"), std::nullopt, true));
+  auto *rest =
+      field(QString(), SetupFieldOptions::of(QStringLiteral("user-round"), std::nullopt, true));
+  auto *hover = field(QStringLiteral("Hovered"),
+                      SetupFieldOptions::of(QStringLiteral("tag"), std::nullopt, true));
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QCoreApplication::sendEvent(hover->box(), &enter);
-  auto *trailing =
-      field(QStringLiteral("ann"), options(QStringLiteral("at-sign"), QStringLiteral("@"), false));
+  auto *trailing = field(QStringLiteral("ann"), SetupFieldOptions::of(QStringLiteral("at-sign"),
+                                                                      QStringLiteral("@"), false));
   auto *saving = field(QStringLiteral("Saving"));
   focus(saving->editor());
   type(saving->editor(), QStringLiteral("!"));
   saving->save();
-  auto *focused = field(QStringLiteral("Focused"), options(std::nullopt, std::nullopt, true));
+  auto *focused =
+      field(QStringLiteral("Focused"), SetupFieldOptions::of(std::nullopt, std::nullopt, true));
   focus(focused->editor());
   recorder.onSaved = [saving](const QString &text) { saving->setValue(text); };
   window->resize(420, 360);
