@@ -43,6 +43,7 @@ DetailsSection::DetailsSection(InboxSetupStore *store, SetupProject project, QWi
                                patch.signature = text;
                                return patch;
                              }));
+  signature_->editor()->setAccessibleName(QStringLiteral("Signature"));
   column->addWidget(
       new VtoField(QStringLiteral("Signature"), std::nullopt, std::nullopt, signature_));
 
@@ -106,7 +107,7 @@ DetailsSection::DetailsSection(InboxSetupStore *store, SetupProject project, QWi
                                   QStringLiteral("Minimum wait"), QStringLiteral("Tags")};
   const QList<SetupField *> fields{senderName_, dailyLimit_, minWait_, tags_};
   for (qsizetype i = 0; i < fields.size(); ++i) {
-    fields[i]->setAccessibleName(accessible[i]);
+    fields[i]->editor()->setAccessibleName(accessible[i]);
   }
 
   placeCard(QStringLiteral("Details"), QStringLiteral("What every inbox the run connects gets."),

@@ -45,8 +45,8 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
   lastName_ = new SetupField(QStringLiteral("Lovelace"), this->project().lastName,
                              SetupFieldOptions::of(std::nullopt, std::nullopt, true), {},
                              trimmedName(&SetupProjectPatch::lastName));
-  firstName_->setAccessibleName(QStringLiteral("First name"));
-  lastName_->setAccessibleName(QStringLiteral("Last name"));
+  firstName_->editor()->setAccessibleName(QStringLiteral("First name"));
+  lastName_->editor()->setAccessibleName(QStringLiteral("Last name"));
   names_ = new QWidget;
   auto *names = new QHBoxLayout(names_);
   names->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +78,7 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
         patch.admin = *name;
         return patch;
       }));
-  admin_->setAccessibleName(QStringLiteral("Admin username"));
+  admin_->editor()->setAccessibleName(QStringLiteral("Admin username"));
   column->addWidget(new VtoField(
       QStringLiteral("Admin username"),
       QStringLiteral("Paste a full address and its domain joins the list."), std::nullopt, admin_));
@@ -129,7 +129,7 @@ GoogleAdminSection::GoogleAdminSection(InboxSetupStore *store, SetupProject proj
         patch.recoveryEmail = *address;
         return patch;
       }));
-  recovery_->setAccessibleName(QStringLiteral("Recovery email"));
+  recovery_->editor()->setAccessibleName(QStringLiteral("Recovery email"));
   column->addWidget(new VtoField(QStringLiteral("Recovery email"),
                                  QStringLiteral("Set as the recovery address on every inbox."),
                                  std::nullopt, recovery_));

@@ -86,7 +86,7 @@ InboxUsernamesSection::InboxUsernamesSection(InboxSetupStore *store, SetupProjec
           patch.*field = *name;
           return patch;
         }));
-    made->setAccessibleName(label);
+    made->editor()->setAccessibleName(label);
     badge = new VtoBadge(QStringLiteral("Custom"), BadgeTone::brand);
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);

@@ -80,7 +80,10 @@ SecretField::SecretField(bool saved, const QString &placeholder, bool disabled, 
                                       false, Qt::AlignLeft | Qt::AlignVCenter, savedRow_));
   savedItems->addWidget(change_);
   savedItems->addWidget(remove_);
-  savedRow_->setAccessibleName(QStringLiteral("Saved"));
+  savedRow_->setAccessibleName(placeholder + QStringLiteral(" saved"));
+  // Two secret fields stand on the page: each action says which secret it is for.
+  change_->setAccessibleName(QStringLiteral("Change ") + placeholder);
+  remove_->setAccessibleName(QStringLiteral("Remove ") + placeholder);
 
   QHBoxLayout *entryItems = boxRow(entryBox_);
   key_->show(QString(Icons::key), Palette::textHint, SetupInputBox::iconStroke, false, true);

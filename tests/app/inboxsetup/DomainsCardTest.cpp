@@ -429,6 +429,48 @@ TEST_F(DomainsCardTest, TheLookupMergesItsAnswersAndMakesTheRowsTaller) {
   EXPECT_FALSE(domainsOf(*body).contains("d0.com"));
 }
 
+// Counts the paints of the widgets it watches.
+class PaintCounter final : public QObject {
+public:
+  QHash<QObject *, int> paints;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      paints[watched] += 1;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_F(DomainsCardTest, APointerMoveRepaintsOnlyTheTilesItLeavesAndEnters) {
+  SetupProject shown = setupProject("p1");
+  shown.domains = numbered(30);
+  open(shown);
+  auto *grid = static_cast<VirtualGrid<DomainRow> *>(card->grid());
+  const auto moveTo = [&](qsizetype index) {
+    QWidget *tile = grid->cardFor(index);
+    const QPointF at = grid->mapFromGlobal(tile->mapToGlobal(tile->rect().center()));
+    QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &move);
+    settle();
+  };
+  moveTo(0);
+  ASSERT_EQ(grid->hovered(), grid->items().at(0));
+  PaintCounter counter;
+  QList<QWidget *> tiles;
+  for (qsizetype i = 0; i < 12; ++i) {
+    tiles.append(grid->cardFor(i));
+    tiles.last()->installEventFilter(&counter);
+  }
+  moveTo(1);
+  ASSERT_EQ(grid->hovered(), grid->items().at(1));
+  for (qsizetype i = 0; i < tiles.size(); ++i) {
+    EXPECT_EQ(counter.paints.value(tiles.at(i)) > 0, i <= 1) << "tile " << i;
+  }
+}
+
 TEST_F(DomainsCardTest, LooksOfNoDomainsAndAnError) {
   SetupProject shown = setupProject("p1");
   shown.domains = {};
