@@ -488,3 +488,48 @@ TEST_F(SetupSectionsTest, LooksOfBothModes) {
 
 } // namespace setupsectionstest
 } // namespace vto::test
+
+namespace vto::test {
+namespace setupsectionstest {
+
+TEST_F(PhotoFieldTest, LooksOfTheThreeCircles) {
+  SetupProject shown = project();
+  shown.firstName = QStringLiteral("Ada");
+  shown.lastName = QStringLiteral("Lee");
+  open(shown);
+  auto *host = new QWidget;
+  auto *column = new QVBoxLayout(host);
+  auto *initials = new PhotoField(&setup(), shown);
+  SetupProject loading = shown;
+  loading.id = QStringLiteral("p-loading");
+  loading.hasPhoto = true;
+  auto *waiting = new PhotoField(&setup(), loading);
+  SetupProject pictured = shown;
+  pictured.id = QStringLiteral("p-photo");
+  pictured.hasPhoto = true;
+  setup().setPhoto(QStringLiteral("p-photo"), pngBytes(64, 48), 1);
+  auto *photoShown = new PhotoField(&setup(), pictured);
+  for (PhotoField *field : {initials, waiting, photoShown}) {
+    column->addWidget(field);
+  }
+  host->resize(320, 420);
+  host->show();
+  settle();
+  EXPECT_EQ(initials->circle(), PhotoField::Circle::initials);
+  EXPECT_EQ(waiting->circle(), PhotoField::Circle::loading);
+  EXPECT_EQ(photoShown->circle(), PhotoField::Circle::photo);
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    settle();
+    const QString name =
+        QStringLiteral("photofield-%1.png")
+            .arg(scheme == ColorScheme::light ? QStringLiteral("light") : QStringLiteral("dark"));
+    EXPECT_TRUE(
+        host->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+  }
+  ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+  delete host;
+}
+
+} // namespace setupsectionstest
+} // namespace vto::test
