@@ -56,6 +56,9 @@ SeededInboxSetup SeededInboxSetup::of(const SeededWorkspace &workspace) {
       seededSetupProject(QStringLiteral("isp-4"), 4, QStringLiteral("Dentists"),
                          SetupMode::newInboxes, {QStringLiteral("smile-mail.com")});
   failed.lastRun = seededSetupRun(QStringLiteral("run-4"), 3, 1, 2, 0, RunControl::run);
+  failed.archivedDomains = {SetupArchivedDomain{QStringLiteral("smile-old.com"),
+                                                QStringLiteral("Bounced too often"),
+                                                QStringLiteral("2026-02-25T09:00:00Z")}};
   setup.projects << failed;
   SetupProject gone = seededSetupProject(QStringLiteral("isp-5"), 5, QStringLiteral("Winter test"),
                                          SetupMode::existing, {QStringLiteral("winter.com")});

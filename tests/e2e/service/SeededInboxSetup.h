@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <QHash>
+#include <QJsonObject>
 #include <optional>
 
 namespace vto::e2e {
@@ -28,6 +30,21 @@ struct SeededInboxSetup {
   std::optional<SetupProject> project(const QString &id) const;
   // The latest run of a project, built from its summary; none when it never ran.
   std::optional<SetupRun> latestRun(const QString &id) const;
+
+  // What the project page's fields change. A field the patch names takes its value (null
+  // clears it; a password sets its has-flag); a domain the new list leaves out is archived,
+  // and one it brings back leaves the archive. A version named that is not the project's is
+  // a conflict and changes nothing.
+  struct Update {
+    std::optional<SetupProject> project;
+    bool conflict = false;
+  };
+  Update update(const QString &id, const QJsonObject &patch, std::optional<qint64> version);
+  std::optional<SetupProject> restoreDomain(const QString &id, const QString &domain);
+  // The profile photo's bytes by project; saving and removing answer the project.
+  std::optional<SetupProject> savePhoto(const QString &id, const QByteArray &bytes);
+  std::optional<SetupProject> removePhoto(const QString &id);
+  QHash<QString, QByteArray> photos;
 
   // What the built screens change: a new project first in the list, a rename (a new
   // version), a deletion to the archive and a restoration from it. None when there is no

@@ -103,6 +103,8 @@ private:
   void setupBlocklist();
   SeededBlocklist &blocklistOf(const Call &call);
   SeededRampup &rampupOf(const Call &call);
+  // The setup project page's fields, domains, archived domains, photo and registrars.
+  void setupInboxSetupProjectFields();
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();
   // A project page's run: start, pause, resume, terminate, retry, a domain's checks and the

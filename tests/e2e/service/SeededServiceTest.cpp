@@ -27,6 +27,8 @@
 #include "models/inboxsetup/RequestsInboxSetup.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
+#include "models/integrations/ConnectedRegistrar.h"
+#include "models/integrations/RequestsIntegrations.h"
 #include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
@@ -151,6 +153,46 @@ TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {
   EXPECT_TRUE(send(Requests::deleteSavedSearch(archived->items.first().id, true)));
   EXPECT_TRUE(send(Requests::savedSearches(true))->items.isEmpty());
   EXPECT_EQ(send(Requests::savedSearches(false))->items.size(), 2);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The setup project page's saves: fields, a list change with its version, a refused version,
+// the archived domain brought back, the photo, the registrars and the lookup.
+TEST_F(SeededServiceTest, TheSetupProjectPagesSavesBreakNoRule) {
+  const QString id = QStringLiteral("isp-1");
+  SetupProjectPatch fields;
+  fields.senderName = QStringLiteral("Ada L.");
+  fields.dailyLimit = Patchable<qint64>::null();
+  fields.password = QStringLiteral("hunter22");
+  auto saved = send(Requests::updateSetupProject(id, fields));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->senderName, QStringLiteral("Ada L."));
+  EXPECT_TRUE(saved->hasPassword);
+  SetupProjectPatch list;
+  list.domains = QList<QString>{QStringLiteral("acme-mail.com")};
+  auto listed = send(Requests::updateSetupProject(id, list, saved->version));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->domains, QList<QString>{QStringLiteral("acme-mail.com")});
+  EXPECT_EQ(listed->archivedDomains.first().domain, QStringLiteral("acme-send.com"));
+  EXPECT_FALSE(send(Requests::updateSetupProject(id, list, saved->version)))
+      << "an older version is refused";
+  auto restored = send(Requests::restoreSetupDomain(id, QStringLiteral("acme-send.com")));
+  ASSERT_TRUE(restored);
+  EXPECT_TRUE(restored->domains.contains(QStringLiteral("acme-send.com")));
+  const QByteArray png("\x89PNG\r\n\x1A\nrest", 12);
+  auto photo = send(Requests::saveSetupPhoto(id, "image/png", QString::fromLatin1(png.toBase64())));
+  ASSERT_TRUE(photo);
+  EXPECT_TRUE(photo->hasPhoto);
+  auto bytes = send(Requests::setupPhoto(id, photo->version));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->data, png);
+  EXPECT_FALSE(send(Requests::removeSetupPhoto(id))->hasPhoto);
+  EXPECT_TRUE(send(Requests::registrars())->isEmpty());
+  auto holders =
+      send(Requests::registrarLookup({QStringLiteral("a.com"), QStringLiteral("b.net")}));
+  ASSERT_TRUE(holders);
+  EXPECT_EQ(holders->holders.value(QStringLiteral("a.com")), QStringLiteral("Namecheap"));
+  EXPECT_EQ(holders->holders.value(QStringLiteral("b.net")), std::nullopt);
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
