@@ -1,6 +1,10 @@
 #include "inboxsetup/ProjectView.h"
 
+#include "inboxsetup/DetailsSection.h"
+#include "inboxsetup/DomainsCard.h"
+#include "inboxsetup/GoogleAdminSection.h"
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/InboxUsernamesSection.h"
 #include "inboxsetup/ProgressTable.h"
 #include "inboxsetup/RenameProjectModal.h"
 #include "inboxsetup/RunControls.h"
@@ -13,7 +17,6 @@
 #include "design/controls/Skeleton.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
-#include "design/controls/VtoCard.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
@@ -28,7 +31,6 @@ namespace vto {
 namespace {
 
 constexpr int projectHeaderSpacing = 8;
-constexpr int projectCardPadding = 20;
 
 // The page's outline while the list loads: a title line and two cards.
 QWidget *projectSkeleton() {
@@ -71,8 +73,10 @@ ProjectView::ProjectView(InboxSetupStore *store, QString projectId, AppModel *mo
   render();
 }
 
-// A page taken down while it shows (its window closing) stops its poller as hiding would.
+// A page taken down while it shows (its window closing) keeps what was typed and stops its
+// poller, as hiding would.
 ProjectView::~ProjectView() {
+  commitPending();
   stopPolling();
 }
 
@@ -148,6 +152,10 @@ void ProjectView::render() {
   sections_ = nullptr;
   banner_ = nullptr;
   cardsRow_ = nullptr;
+  details_ = nullptr;
+  googleAdmin_ = nullptr;
+  usernames_ = nullptr;
+  domains_ = nullptr;
   progress_ = nullptr;
   const Resource<SetupProjectPage> *projects = store_ ? &store_->projects() : nullptr;
   const bool listLoading =
@@ -196,14 +204,36 @@ std::optional<SetupRun> ProjectView::heldRun() const {
 }
 
 QWidget *ProjectView::makeSection(Slot slot, const SetupProject &project) {
-  if (slot == Slot::progress) {
+  switch (slot) {
+  case Slot::details:
+    details_ = new DetailsSection(store_, project);
+    return details_;
+  case Slot::googleAdmin:
+    googleAdmin_ = new GoogleAdminSection(store_, project);
+    return googleAdmin_;
+  case Slot::usernames:
+    usernames_ = new InboxUsernamesSection(store_, project);
+    return usernames_;
+  case Slot::domains:
+    domains_ = new DomainsCard(store_, project);
+    return domains_;
+  case Slot::progress:
     progress_ = new ProgressTable(store_, project, heldRun(), model_);
     return progress_;
   }
-  static const char *const titles[] = {"Details", "Google Admin", "Inbox usernames", "Domains",
-                                       "Progress"};
-  return new VtoCard(QString::fromUtf8(titles[int(slot)]), std::nullopt, false, projectCardPadding,
-                     nullptr);
+  return nullptr;
+}
+
+void ProjectView::commitPending() {
+  if (details_ != nullptr) {
+    details_->commitPending();
+  }
+  if (googleAdmin_ != nullptr) {
+    googleAdmin_->commitPending();
+  }
+  if (usernames_ != nullptr) {
+    usernames_->commitPending();
+  }
 }
 
 QWidget *ProjectView::makeSections(const SetupProject &project) {
@@ -349,6 +379,9 @@ void ProjectView::showEvent(QShowEvent *event) {
 
 void ProjectView::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
+  // A focused field is destroyed without a focus-out it could act on: what it holds is saved
+  // now, and the save finishes against the store after the page has gone.
+  commitPending();
   stopPolling();
 }
 

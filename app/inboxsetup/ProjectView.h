@@ -16,6 +16,10 @@ class QVBoxLayout;
 namespace vto {
 
 class AppModel;
+class DetailsSection;
+class DomainsCard;
+class GoogleAdminSection;
+class InboxUsernamesSection;
 class InboxSetupStore;
 class ProgressTable;
 class RunControls;
@@ -65,6 +69,10 @@ public:
   QWidget *sections() const { return sections_; }
   VtoBanner *banner() const { return banner_; }
   SideBySide *cardsRow() const { return cardsRow_; }
+  DetailsSection *details() const { return details_; }
+  GoogleAdminSection *googleAdmin() const { return googleAdmin_; }
+  InboxUsernamesSection *usernames() const { return usernames_; }
+  DomainsCard *domains() const { return domains_; }
   ProgressTable *progress() const { return progress_; }
   QWidget *slot(Slot slot) const;
 
@@ -79,6 +87,8 @@ public:
   void openRename();
   // Runs the load again, as the error state's retry does.
   void reload();
+  // Saves what the fields hold and have not committed yet; the page calls it before it goes.
+  void commitPending();
 
 signals:
   void titleChanged(const QString &title);
@@ -117,6 +127,10 @@ private:
   QWidget *sections_ = nullptr;
   VtoBanner *banner_ = nullptr;
   SideBySide *cardsRow_ = nullptr;
+  DetailsSection *details_ = nullptr;
+  GoogleAdminSection *googleAdmin_ = nullptr;
+  InboxUsernamesSection *usernames_ = nullptr;
+  DomainsCard *domains_ = nullptr;
   ProgressTable *progress_ = nullptr;
   QWidget *slots_[5] = {};
   std::optional<SetupMode> mode_;

@@ -7,6 +7,7 @@
 #include "inboxsetup/SetupWords.h"
 #include "shell/MainWindow.h"
 
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"

@@ -1,7 +1,13 @@
 #include "InboxSetupFixture.h"
 
+#include "inboxsetup/DetailsSection.h"
+#include "inboxsetup/DomainsCard.h"
+#include "inboxsetup/GoogleAdminSection.h"
+#include "inboxsetup/InboxUsernamesSection.h"
+#include "inboxsetup/ProgressTable.h"
 #include "inboxsetup/ProjectView.h"
 #include "inboxsetup/RunControls.h"
+#include "inboxsetup/SetupField.h"
 #include "inboxsetup/SideBySide.h"
 #include "shell/MainShell.h"
 #include "shell/MainWindow.h"
@@ -20,7 +26,9 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScrollArea>
 
 namespace vto::test {
@@ -268,6 +276,40 @@ TEST_F(ProjectViewTest, TheBannerGoesOnceASaveAnswersAPasswordAndRenameOpensItsM
   renamed.name = QStringLiteral("Q3 EU");
   setup().replaceProject(renamed);
   EXPECT_EQ(frame()->title(), "Q3 EU");
+}
+
+TEST_F(ProjectViewTest, EverySectionStandsInItsSlotAndTypedTextSurvivesLeaving) {
+  signedIn(Role::member);
+  SetupProject project = readyProject("p1");
+  serveProjects(setupPage(QList<SetupProject>{project}));
+  serveRun(setupRun("p1", {RowState::creating}));
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
+  settle();
+  EXPECT_TRUE(view->slot(ProjectView::Slot::details)->isAncestorOf(view->details()));
+  EXPECT_TRUE(view->slot(ProjectView::Slot::googleAdmin)->isAncestorOf(view->googleAdmin()));
+  EXPECT_TRUE(view->slot(ProjectView::Slot::usernames)->isAncestorOf(view->usernames()));
+  EXPECT_TRUE(view->slot(ProjectView::Slot::domains)->isAncestorOf(view->domains()));
+  EXPECT_TRUE(view->slot(ProjectView::Slot::progress)->isAncestorOf(view->progress()));
+  ASSERT_TRUE(waitUntil([&] { return view->progress()->shown() == ProgressTable::Shown::run; }));
+
+  // Typed, still focused, and the page goes: the text is saved all the same.
+  SetupProject saved = project;
+  saved.senderName = QStringLiteral("Ann Lee");
+  saved.version = 2;
+  server.on("PATCH", projectPath("p1")).json(200, saved.toJson());
+  QLineEdit *editor = view->details()->senderName()->editor();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus(Qt::MouseFocusReason);
+  settle();
+  ASSERT_TRUE(editor->hasFocus());
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Ann Lee"));
+  model->router()->setDirection(-1);
+  model->router()->closeInboxSetupProject();
+  ASSERT_TRUE(waitUntil([&] { return sent("PATCH", projectPath("p1")) == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return setup().project("p1")->senderName == "Ann Lee"; }));
 }
 
 TEST_F(ProjectViewTest, TheRunIsPolledEvery2sWhileLiveEvery10sWhenTerminatedAndNotAfterLeaving) {
