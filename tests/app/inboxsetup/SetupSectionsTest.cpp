@@ -178,6 +178,7 @@ TEST_F(SetupSectionsTest, EachFieldSendsOnePatchWithItsKeyAlone) {
        details->tags()->editor(),
        " spring, usa,,spring\nfall ",
        {{"tags", QJsonArray{"spring", "usa", "fall"}}}},
+      {"tags cleared", details->tags()->editor(), "", {{"tags", QJsonArray{}}}},
       {"first name trimmed", admin->firstName()->editor(), "  Ada ", {{"firstName", "Ada"}}},
       {"last name", admin->lastName()->editor(), "Lee", {{"lastName", "Lee"}}},
       {"admin lower-cased with its dot",
