@@ -21,6 +21,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/AnimatedValue.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -60,7 +61,9 @@ constexpr double bannerFill = 0.1;
 class DomainTile final : public QWidget {
 public:
   DomainTile(DomainRow row, bool hovered, std::function<void(const QString &)> remove)
-      : row_(std::move(row)), remove_(std::move(remove)) {
+      : row_(std::move(row)), remove_(std::move(remove)),
+        fill_(hovered ? tileHoverFill : tileRestFill) {
+    fill_.setOwner(this);
     setAccessibleName(row_.domain);
     setHovered(hovered);
   }
@@ -69,6 +72,8 @@ public:
     if (hovered == (copy_ != nullptr)) {
       return;
     }
+    fill_.animateTo(hovered ? tileHoverFill : tileRestFill,
+                    Motion::resolved(Motion::standard, reduceMotion()));
     if (hovered) {
       copy_ = new CopyText(row_.domain, Clock::system(), this);
       removeButton_ = closeGlyph(tileReserve, QStringLiteral("Remove ") + row_.domain, this);
@@ -100,10 +105,8 @@ protected:
     const ColorScheme scheme = schemeFor(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ControlPaint::fill(
-        painter, rect(), Tokens::Radius::rmd,
-        Palette::textPrimary.withOpacity(copy_ != nullptr ? tileHoverFill : tileRestFill)
-            .resolved(scheme));
+    ControlPaint::fill(painter, rect(), Tokens::Radius::rmd,
+                       Palette::textPrimary.withOpacity(fill_.value()).resolved(scheme));
     if (copy_ == nullptr) {
       CopyTextShell::paint(painter, domainRect(), row_.domain, scheme);
     }
@@ -144,6 +147,7 @@ private:
   std::function<void(const QString &)> remove_;
   CopyText *copy_ = nullptr;
   CloseGlyph *removeButton_ = nullptr;
+  AnimatedValue fill_;
 };
 
 // The box shown while the project has no domains.

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -177,6 +178,7 @@ TEST_F(SetupSectionsTest, EachFieldSendsOnePatchWithItsKeyAlone) {
        details->tags()->editor(),
        " spring, usa,,spring\nfall ",
        {{"tags", QJsonArray{"spring", "usa", "fall"}}}},
+      {"tags cleared", details->tags()->editor(), "", {{"tags", QJsonArray{}}}},
       {"first name trimmed", admin->firstName()->editor(), "  Ada ", {{"firstName", "Ada"}}},
       {"last name", admin->lastName()->editor(), "Lee", {{"lastName", "Lee"}}},
       {"admin lower-cased with its dot",
@@ -406,6 +408,28 @@ TEST_F(PhotoFieldTest, ChecksTheFileBeforeAnythingIsSent) {
   EXPECT_TRUE(waitUntil([&] { return sent("PUT", photoPath) == 1; }));
   EXPECT_TRUE(waitUntil([&] { return !photo()->isBusy(); }));
   EXPECT_EQ(lastBodyOf(server, "PUT").value("type"), "image/jpeg");
+}
+
+TEST_F(PhotoFieldTest, CancellingTheDialogChangesNothing) {
+  open(project());
+  photo()->upload(file("notes.png", "hello"));
+  ASSERT_EQ(photo()->error(), QStringLiteral("Use a JPEG or PNG photo"));
+  photo()->uploadButton()->click();
+  QFileDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+      if (auto *shown = qobject_cast<QFileDialog *>(widget); shown && shown->isVisible()) {
+        dialog = shown;
+      }
+    }
+    return dialog != nullptr;
+  }));
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  dialog->reject();
+  settle();
+  EXPECT_EQ(photo()->error(), QStringLiteral("Use a JPEG or PNG photo"));
+  EXPECT_EQ(photo()->circle(), PhotoField::Circle::initials);
+  EXPECT_EQ(sent("PUT", photoPath), 0);
 }
 
 TEST_F(PhotoFieldTest, APngNamedJpgGoesUpAsPngAndShowsAtOnce) {
