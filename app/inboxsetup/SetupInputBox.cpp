@@ -6,6 +6,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 namespace vto {
@@ -78,6 +79,16 @@ void SetupInputBox::leaveEvent(QEvent *event) {
 
 void SetupInputBox::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
+  // The entries on the box draw no ground of their own, in the box's scheme.
+  if (appliedScheme_ != int(scheme)) {
+    appliedScheme_ = int(scheme);
+    for (QLineEdit *editor : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+      TextInputLook::applyEditorColors(editor, scheme);
+      // Under a page's style sheet the entry would take its ground from the sheet, not from
+      // the palette.
+      editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    }
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (look_ == Look::saved) {

@@ -55,6 +55,8 @@ private:
   bool hovered_ = false;
   bool focused_ = false;
   bool error_ = false;
+  // The scheme the entries on the box were last coloured for.
+  int appliedScheme_ = -1;
   AnimatedValue border_;
   AnimatedValue danger_;
 };
