@@ -3,6 +3,7 @@
 #include "inboxsetup/DomainChecksModal.h"
 #include "inboxsetup/InboxSetupStore.h"
 #include "inboxsetup/ProgressRow.h"
+#include "inboxsetup/SetupSkeletons.h"
 #include "inboxsetup/SetupWords.h"
 
 #include "core/AppModel.h"
@@ -11,7 +12,6 @@
 
 #include "api/Clock.h"
 #include "api/Format.h"
-#include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
@@ -57,24 +57,6 @@ constexpr int progressPlaceholderRows = 3;
 constexpr double progressBackdropRadius = 10;
 constexpr double progressBackdropFill = 0.015;
 constexpr qsizetype progressFileNameBytes = 255;
-
-// The placeholder while the run is first fetched: three rows of a line and a pill.
-QWidget *progressPlaceholder() {
-  auto *box = new QWidget;
-  auto *column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
-  for (int i = 0; i < progressPlaceholderRows; ++i) {
-    auto *row = new QWidget;
-    row->setFixedHeight(int(ProgressTable::rowHeight));
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new SkeletonLine(0.4, 14), 1, Qt::AlignVCenter);
-    line->addWidget(new SkeletonPill(80), 0, Qt::AlignVCenter);
-    column->addWidget(row);
-  }
-  return box;
-}
 
 void paintProgressBackdrop(QPainter &painter, const QRectF &rect, ColorScheme scheme) {
   painter.save();
@@ -294,7 +276,9 @@ void ProgressTable::render() {
     const bool loading = store_ && store_->runLoading().contains(project_.id);
     if (loading) {
       if (!built_ || shown_ != Shown::placeholder) {
-        setArea(progressPlaceholder(), Shown::placeholder);
+        // The placeholder while the run is first fetched: three rows of a line and a pill.
+        setArea(setupSkeletonRows(progressPlaceholderRows, int(rowHeight), 8, 0.4, 80),
+                Shown::placeholder);
       }
       return;
     }
