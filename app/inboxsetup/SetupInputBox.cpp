@@ -6,6 +6,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 namespace vto {
@@ -32,6 +33,16 @@ void SetupInputBox::setLook(Look look) {
     look_ = look;
     update();
   }
+}
+
+void SetupInputBox::addEditor(QWidget *editor) {
+  editors_.append(editor);
+  // Under a page whose scroll area has a style sheet, a line edit paints its base through the
+  // sheet's style, which takes no clear base from the palette: the sheet says it here.
+  if (qobject_cast<QLineEdit *>(editor) != nullptr) {
+    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+  }
+  TextInputLook::applyEditorColors(editor, schemeFor(this));
 }
 
 void SetupInputBox::setFocused(bool focused) {
@@ -78,6 +89,14 @@ void SetupInputBox::leaveEvent(QEvent *event) {
 
 void SetupInputBox::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
+  if (appliedScheme_ != int(scheme)) {
+    appliedScheme_ = int(scheme);
+    for (const QPointer<QWidget> &editor : std::as_const(editors_)) {
+      if (editor) {
+        TextInputLook::applyEditorColors(editor, scheme);
+      }
+    }
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   if (look_ == Look::saved) {
