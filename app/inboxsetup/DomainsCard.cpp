@@ -235,9 +235,7 @@ DomainsCard::DomainsCard(InboxSetupStore *store, SetupProject project, QWidget *
   input_->setPlaceholderText(QStringLiteral("Paste from Sheets, or type one and press Enter"));
   input_->setAccessibleName(QStringLiteral("Domains"));
   input_->installEventFilter(this);
-  TextInputLook::applyEditorColors(input_, schemeFor(this));
-  connect(&ThemeEnvironment::shared(), &ThemeEnvironment::schemeChanged, this,
-          [this] { TextInputLook::applyEditorColors(input_, schemeFor(this)); });
+  inputBox_->addEditor(input_);
   boxItems->addWidget(input_, 1);
   loader_ = new SetupMark(inputBox_);
   boxItems->addWidget(loader_);

@@ -101,9 +101,7 @@ SecretField::SecretField(bool saved, const QString &placeholder, bool disabled, 
   entryItems->addWidget(editor_, 1);
   entryItems->addWidget(loader_);
   entryItems->addWidget(cancel_);
-  TextInputLook::applyEditorColors(editor_, schemeFor(this));
-  connect(&ThemeEnvironment::shared(), &ThemeEnvironment::schemeChanged, this,
-          [this] { TextInputLook::applyEditorColors(editor_, schemeFor(this)); });
+  entryBox_->addEditor(editor_);
 
   connect(editor_, &QLineEdit::textEdited, this, [this] { setError(std::nullopt); });
   connect(editor_, &QLineEdit::returnPressed, this, &SecretField::commit);

@@ -60,9 +60,7 @@ SetupArea::SetupArea(const QString &placeholder, const QString &value, double mi
     const QSignalBlocker blocker(editor_);
     editor_->setPlainText(value);
   }
-  TextInputLook::applyEditorColors(editor_, schemeFor(this));
-  connect(&ThemeEnvironment::shared(), &ThemeEnvironment::schemeChanged, this,
-          [this] { TextInputLook::applyEditorColors(editor_, schemeFor(this)); });
+  box_->addEditor(editor_);
   connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
     placeholder_->setVisible(editor_->toPlainText().isEmpty());
     fitHeight();

@@ -102,14 +102,12 @@ SetupField::SetupField(const QString &placeholder, const QString &value, SetupFi
     connect(clear_, &QAbstractButton::clicked, this, &SetupField::clear);
   }
   row->addWidget(slot);
-  TextInputLook::applyEditorColors(editor_, schemeFor(this));
+  box_->addEditor(editor_);
   applyPointer(box_, VtoCursor::text);
 
   connect(editor_, &QLineEdit::textEdited, this, &SetupField::edited);
   connect(editor_, &QLineEdit::returnPressed, this, &SetupField::save);
   connect(box_, &SetupInputBox::hoverChanged, this, [this] { refreshStatus(); });
-  connect(&ThemeEnvironment::shared(), &ThemeEnvironment::schemeChanged, this,
-          [this] { TextInputLook::applyEditorColors(editor_, schemeFor(this)); });
 }
 
 SetupField::~SetupField() = default;

@@ -35,6 +35,16 @@ void SetupInputBox::setLook(Look look) {
   }
 }
 
+void SetupInputBox::addEditor(QWidget *editor) {
+  editors_.append(editor);
+  // Under a page whose scroll area has a style sheet, a line edit paints its base through the
+  // sheet's style, which takes no clear base from the palette: the sheet says it here.
+  if (qobject_cast<QLineEdit *>(editor) != nullptr) {
+    editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+  }
+  TextInputLook::applyEditorColors(editor, schemeFor(this));
+}
+
 void SetupInputBox::setFocused(bool focused) {
   if (focused_ != focused) {
     focused_ = focused;
@@ -79,14 +89,12 @@ void SetupInputBox::leaveEvent(QEvent *event) {
 
 void SetupInputBox::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
-  // The entries on the box draw no ground of their own, in the box's scheme.
   if (appliedScheme_ != int(scheme)) {
     appliedScheme_ = int(scheme);
-    for (QLineEdit *editor : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
-      TextInputLook::applyEditorColors(editor, scheme);
-      // Under a page's style sheet the entry would take its ground from the sheet, not from
-      // the palette.
-      editor->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    for (const QPointer<QWidget> &editor : std::as_const(editors_)) {
+      if (editor) {
+        TextInputLook::applyEditorColors(editor, scheme);
+      }
     }
   }
   QPainter painter(this);

@@ -2,6 +2,8 @@
 
 #include "design/foundation/AnimatedValue.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace vto {
@@ -30,6 +32,9 @@ public:
   explicit SetupInputBox(QWidget *parent = nullptr);
 
   void setLook(Look look);
+  // An editor inside the box: it takes the text, placeholder and selection colours of the
+  // scheme the box draws in, over a clear base, whenever that scheme changes.
+  void addEditor(QWidget *editor);
   void setFocused(bool focused);
   void setError(bool error);
   bool isHovered() const { return hovered_; }
@@ -52,11 +57,11 @@ private:
   void stateChanged();
 
   Look look_ = Look::entry;
+  QList<QPointer<QWidget>> editors_;
+  int appliedScheme_ = -1;
   bool hovered_ = false;
   bool focused_ = false;
   bool error_ = false;
-  // The scheme the entries on the box were last coloured for.
-  int appliedScheme_ = -1;
   AnimatedValue border_;
   AnimatedValue danger_;
 };
