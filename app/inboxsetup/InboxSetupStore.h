@@ -11,6 +11,7 @@
 #include "models/inboxsetup/DomainChecks.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
+#include "models/integrations/ConnectedRegistrar.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -174,11 +175,16 @@ public:
                                                                        SetupMode mode);
   // Saves the fields the patch sets (no version, no toast).
   QCoro::Task<SaveOutcome> updateProject(SetupProject project, SetupProjectPatch patch);
+  // Saves a change of the domains or the tags with the fields `with` sets, in one request (a
+  // pasted admin address and its domain).
+  QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change,
+                                      SetupProjectPatch with);
   // Saves a change of the domains or the tags, sent with the held project's version.
   QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change);
-  enum class ProjectLoad { found, notFound, failed, notSent };
-  // Fetches one project into the lists (appended when neither holds it). A failure toasts.
-  QCoro::Task<ProjectLoad> loadProject(QString id);
+  enum class ProjectLoad { found, notFound, notSent };
+  // Fetches one project into the lists (appended when neither holds it). A failure toasts and
+  // is given back, unless it was the service saying there is no such project.
+  QCoro::Task<std::expected<ProjectLoad, APIError>> loadProject(QString id);
   // Takes the project out at once and archives it; "Undo" in the toast restores it. A refusal
   // puts it back at the end.
   QCoro::Task<> deleteProject(SetupProject project);
@@ -207,6 +213,8 @@ public:
   // Who holds each domain; none on failure (toasted).
   QCoro::Task<std::optional<QMap<QString, std::optional<QString>>>>
   lookupRegistrars(QList<QString> domains);
+  // The registrars the workspace has connected; none on any failure, silently.
+  QCoro::Task<std::optional<QList<ConnectedRegistrar>>> loadRegistrars();
   // The connected inboxes' credentials file as the service made it; none on failure (toasted).
   QCoro::Task<std::optional<QByteArray>> exportCredentials(SetupProject project);
 
@@ -253,9 +261,9 @@ private:
   // A change's answer; none when it was not sent (no session, or the store went).
   using ChangeAnswer = std::optional<std::expected<SetupProject, APIError>>;
   // Sends the change `request` makes once the project's turn has come, and puts a saved
-  // project into the lists.
-  QCoro::Task<ChangeAnswer> sendChange(QString id,
-                                       std::function<APIRequest<SetupProject>()> request);
+  // project into the lists. A request that makes nothing sends nothing.
+  QCoro::Task<ChangeAnswer>
+  sendChange(QString id, std::function<std::optional<APIRequest<SetupProject>>()> request);
 
   QPointer<WorkspaceSession> session_;
   Resource<SetupProjectPage> *projects_;

@@ -1,4 +1,5 @@
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/SetupFieldRules.h"
 
 #include "inboxsetup/SetupListEdits.h"
 
@@ -131,8 +132,16 @@ QCoro::Task<SaveOutcome> InboxSetupStore::changeList(SetupProject project,
   co_return co_await changing;
 }
 
+QCoro::Task<SaveOutcome> InboxSetupStore::changeList(SetupProject project,
+                                                     SetupListChange listChange,
+                                                     SetupProjectPatch with) {
+  auto changing = change(std::move(project), std::move(with), std::move(listChange));
+  co_return co_await changing;
+}
+
 QCoro::Task<InboxSetupStore::ChangeAnswer>
-InboxSetupStore::sendChange(QString id, std::function<APIRequest<SetupProject>()> request) {
+InboxSetupStore::sendChange(QString id,
+                            std::function<std::optional<APIRequest<SetupProject>>()> request) {
   QPointer<InboxSetupStore> self(this);
   changesPending_[id] += 1;
   auto waiting = turns_.wait(id, lifetime());
@@ -142,9 +151,9 @@ InboxSetupStore::sendChange(QString id, std::function<APIRequest<SetupProject>()
   }
   WorkspaceSession *session = self->liveSession();
   ChangeAnswer answer;
-  if (turn && session != nullptr) {
-    // Made now, from the project as the changes before this one left it.
-    auto sending = session->send(request(), self->lifetime());
+  // Made now, from the project as the changes before this one left it.
+  if (const auto made = turn && session != nullptr ? request() : std::nullopt) {
+    auto sending = session->send(*made, self->lifetime());
     answer = co_await sending;
     if (!self) {
       co_return std::nullopt;
@@ -169,22 +178,35 @@ QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProj
   }
   QPointer<InboxSetupStore> self(this);
   const QString id = project.id;
-  auto changing = sendChange(id, [self, id, project, patch, listChange]() mutable {
-    std::optional<qint64> version;
-    if (listChange && self) {
-      // Sent with the held version: a change another member made meanwhile is refused, not
-      // overwritten.
-      const SetupProject held = self->project(id).value_or(project);
-      version = held.version;
-      if (listChange->field == SetupListChange::Field::domains) {
-        patch.domains = setupChangeApplied(held.domains, *listChange);
-      } else {
-        patch.tags = setupChangeApplied(held.tags, *listChange);
-      }
-    }
-    return Requests::updateSetupProject(id, patch, version);
-  });
+  auto refusal = std::make_shared<std::optional<QString>>();
+  auto changing = sendChange(id,
+                             [self, id, project, patch, listChange,
+                              refusal]() mutable -> std::optional<APIRequest<SetupProject>> {
+                               std::optional<qint64> version;
+                               if (listChange && self) {
+                                 // Sent with the held version: a change another member made
+                                 // meanwhile is refused, not overwritten.
+                                 const SetupProject held = self->project(id).value_or(project);
+                                 version = held.version;
+                                 if (listChange->field == SetupListChange::Field::domains) {
+                                   patch.domains = setupChangeApplied(held.domains, *listChange);
+                                   // Checked again on the list as it is when the change goes: adds
+                                   // waiting behind one another must not pass the limit together.
+                                   if (patch.domains->size() > SetupFieldRules::maxDomains &&
+                                       patch.domains->size() > held.domains.size()) {
+                                     *refusal = SetupFieldRules::tooManyDomains();
+                                     return std::nullopt;
+                                   }
+                                 } else {
+                                   patch.tags = setupChangeApplied(held.tags, *listChange);
+                                 }
+                               }
+                               return Requests::updateSetupProject(id, patch, version);
+                             });
   const ChangeAnswer answer = co_await changing;
+  if (*refusal) {
+    co_return SaveOutcome::refused(**refusal);
+  }
   if (!answer) {
     co_return SaveOutcome::notSent();
   }
@@ -196,7 +218,8 @@ QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProj
   co_return message ? SaveOutcome::refused(*message) : SaveOutcome::notSent();
 }
 
-QCoro::Task<InboxSetupStore::ProjectLoad> InboxSetupStore::loadProject(QString id) {
+QCoro::Task<std::expected<InboxSetupStore::ProjectLoad, APIError>>
+InboxSetupStore::loadProject(QString id) {
   WorkspaceSession *session = liveSession();
   if (session == nullptr) {
     co_return ProjectLoad::notSent;
@@ -213,14 +236,25 @@ QCoro::Task<InboxSetupStore::ProjectLoad> InboxSetupStore::loadProject(QString i
     if (error.isCancelled()) {
       co_return ProjectLoad::notSent;
     }
-    co_return error.status() == 404 ? ProjectLoad::notFound : ProjectLoad::failed;
+    if (error.status() == 404) {
+      co_return ProjectLoad::notFound;
+    }
+    co_return std::unexpected(error);
   }
   if (!self) {
     co_return ProjectLoad::notSent;
   }
   if (!self->project(id)) {
     const SetupProject found = *answer;
-    self->editProjects([&found](SetupProjectPage &page) { SetupListEdits::append(page, found); });
+    if (self->projects_->value() == nullptr && !self->projects_->isLoading()) {
+      // The list failed: the project found is held all the same, or its page would say it
+      // does not exist.
+      SetupProjectPage alone;
+      alone.items = {found};
+      self->projects_->set(std::move(alone));
+    } else {
+      self->editProjects([&found](SetupProjectPage &page) { SetupListEdits::append(page, found); });
+    }
   } else {
     self->replaceProject(*answer);
   }

@@ -1,5 +1,7 @@
 #include "inboxsetup/InboxSetupStore.h"
 
+#include "models/integrations/RequestsIntegrations.h"
+
 #include "inboxsetup/SetupPreflight.h"
 
 #include "core/WorkspaceSession.h"
@@ -120,6 +122,19 @@ InboxSetupStore::lookupRegistrars(QList<QString> domains) {
     co_return std::nullopt;
   }
   co_return answer->holders;
+}
+
+QCoro::Task<std::optional<QList<ConnectedRegistrar>>> InboxSetupStore::loadRegistrars() {
+  WorkspaceSession *session = liveSession();
+  if (session == nullptr) {
+    co_return std::nullopt;
+  }
+  auto sending = session->send(Requests::registrars(), lifetime());
+  auto answer = co_await sending;
+  if (!answer) {
+    co_return std::nullopt;
+  }
+  co_return *answer;
 }
 
 QCoro::Task<std::optional<QByteArray>> InboxSetupStore::exportCredentials(SetupProject project) {

@@ -40,7 +40,7 @@ QStringList ClientRules::check(const test::RecordedRequest &request, const Expec
   broken << checkCredential(request, expected.credential);
   broken << checkBody(request);
   broken << checkKey(request, expected.key);
-  broken << checkVersion(request, expected.version);
+  broken << checkVersion(request, expected);
   return broken;
 }
 
@@ -154,9 +154,13 @@ QStringList ClientRules::checkKey(const test::RecordedRequest &request, Expected
   return {};
 }
 
-QStringList ClientRules::checkVersion(const test::RecordedRequest &request, bool version) {
+QStringList ClientRules::checkVersion(const test::RecordedRequest &request,
+                                      const Expected &expected) {
   const bool present = request.hasHeader("If-Match");
-  if (!version) {
+  if (expected.versionMayGo && !present) {
+    return {};
+  }
+  if (!expected.version && !expected.versionMayGo) {
     return present ? QStringList{QStringLiteral("an If-Match the catalogue sends none with")}
                    : QStringList{};
   }

@@ -23,6 +23,9 @@ struct Expected {
   Key key = Key::none;
   // The record's version goes as If-Match.
   bool version = false;
+  // The version may go or not: a change of a list carries the one it was made from, a change
+  // of fields none.
+  bool versionMayGo = false;
 };
 
 // The rules every request of the app keeps, checked one request at a time. Each rule a
@@ -59,7 +62,7 @@ private:
                               Expected::Credential credential) const;
   static QStringList checkBody(const test::RecordedRequest &request);
   QStringList checkKey(const test::RecordedRequest &request, Expected::Key key);
-  static QStringList checkVersion(const test::RecordedRequest &request, bool version);
+  static QStringList checkVersion(const test::RecordedRequest &request, const Expected &expected);
 
   QString origin_;
   QSet<QString> tokens_;

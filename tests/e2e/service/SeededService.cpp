@@ -195,7 +195,9 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupRampup();
   setupBlocklist();
   setupWorkspaceTabs();
+  setupInboxSetupProjectFields();
   setupInboxSetup();
+  setupInboxSetupRuns();
   setupGoogleWorkspace();
   setupIntegrations();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
@@ -2141,6 +2143,92 @@ void SeededService::setupRampupChanges() {
 }
 
 // --- Inbox setup -----------------------------------------------------------------------------
+void SeededService::setupInboxSetupProjectFields() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected change{Expected::Credential::session, Key::byDefault, false, true};
+  const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
+    return inboxSetup_[call.workspace->slug];
+  };
+  const auto answer = [](const std::optional<SetupProject> &project) {
+    return project ? json(200, project->toJson()) : notFound(QStringLiteral("No such project."));
+  };
+  const std::vector<Endpoint> rows{
+      // The rename and every field of the project page; a list change names its version.
+      {"PATCH",
+       {"inbox-setup", "templates", "{}"},
+       change,
+       [setupOf](Call &call) {
+         if (call.body.contains(QLatin1String("name")) &&
+             call.body.value(QLatin1String("name")).toString().trimmed().isEmpty()) {
+           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
+                          QStringLiteral("A project needs a name."));
+         }
+         const SeededInboxSetup::Update updated =
+             setupOf(call).update(call.argument(0), call.body, call.version());
+         if (updated.conflict) {
+           return problem(409, QStringLiteral("conflict"), QStringLiteral("Changed"),
+                          QStringLiteral("The project changed meanwhile."));
+         }
+         return updated.project ? json(200, updated.project->toJson())
+                                : notFound(QStringLiteral("No such project."));
+       }},
+      {"POST",
+       {"inbox-setup", "templates", "{}", "archived-domains", "restore"},
+       write,
+       [setupOf, answer](Call &call) {
+         return answer(setupOf(call).restoreDomain(
+             call.argument(0), call.body.value(QLatin1String("domain")).toString()));
+       }},
+      {"PUT",
+       {"inbox-setup", "templates", "{}", "photo"},
+       write,
+       [setupOf, answer](Call &call) {
+         const QByteArray bytes =
+             QByteArray::fromBase64(call.body.value(QLatin1String("data")).toString().toLatin1());
+         return answer(setupOf(call).savePhoto(call.argument(0), bytes));
+       }},
+      {"DELETE",
+       {"inbox-setup", "templates", "{}", "photo"},
+       read,
+       [setupOf, answer](Call &call) {
+         return answer(setupOf(call).removePhoto(call.argument(0)));
+       }},
+      {"GET",
+       {"inbox-setup", "templates", "{}", "photo"},
+       read,
+       [setupOf](Call &call) {
+         const auto found = setupOf(call).photos.constFind(call.argument(0));
+         if (found == setupOf(call).photos.cend()) {
+           return notFound(QStringLiteral("No photo."));
+         }
+         Reply reply;
+         reply.headers = {{"Content-Type", "application/octet-stream"}};
+         reply.body = *found;
+         return reply;
+       }},
+      // No registrar is connected: the domains card offers to connect one.
+      {"GET", {"registrars"}, read, [](Call &) { return json(200, QJsonArray{}); }},
+      // Who holds each domain: the ".com" ones Namecheap, the ".net" ones no one known, the
+      // rest Porkbun.
+      {"POST",
+       {"inbox-setup", "registrar-lookup"},
+       write,
+       [](Call &call) {
+         QJsonObject holders;
+         for (const QJsonValue &value : call.body.value(QLatin1String("domains")).toArray()) {
+           const QString domain = value.toString();
+           holders.insert(domain, domain.endsWith(QLatin1String(".com"))
+                                      ? QJsonValue(QStringLiteral("Namecheap"))
+                                  : domain.endsWith(QLatin1String(".net"))
+                                      ? QJsonValue(QJsonValue::Null)
+                                      : QJsonValue(QStringLiteral("Porkbun")));
+         }
+         return json(200, QJsonObject{{"holders", holders}});
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
 
 void SeededService::setupInboxSetup() {
   for (const SeededWorkspace &w : std::as_const(workspaces_)) {
@@ -2182,18 +2270,6 @@ void SeededService::setupInboxSetup() {
                           QStringLiteral("A project needs a name and a kind."));
          }
          return json(201, setupOf(call).create(name, *mode).toJson());
-       }},
-      // Only the rename is taken: the project page's fields are not built yet.
-      {"PATCH",
-       {"inbox-setup", "templates", "{}"},
-       write,
-       [setupOf, answer](Call &call) {
-         const QString name = call.body.value(QLatin1String("name")).toString().trimmed();
-         if (name.isEmpty()) {
-           return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
-                          QStringLiteral("A project needs a name."));
-         }
-         return answer(setupOf(call).rename(call.argument(0), name));
        }},
       {"DELETE",
        {"inbox-setup", "templates", "{}"},
@@ -2343,6 +2419,61 @@ void SeededService::setupIntegrations() {
          return integrationsOf(call).deleteWebhook(call.argument(0), call.flag("permanent"))
                     ? noContent()
                     : missing();
+void SeededService::setupInboxSetupRuns() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
+    return inboxSetup_[call.workspace->slug];
+  };
+  const auto answer = [](const std::optional<SetupRun> &run) {
+    return run ? json(200, run->toJson()) : notFound(QStringLiteral("No such run."));
+  };
+  const auto steer = [setupOf, answer](RunControl control) {
+    return [setupOf, answer, control](Call &call) {
+      return answer(setupOf(call).steer(call.argument(0), control));
+    };
+  };
+  const std::vector<Endpoint> rows{
+      {"POST",
+       {"inbox-setup", "runs"},
+       write,
+       [setupOf, answer](Call &call) {
+         const QString id = call.body.value(QLatin1String("templateId")).toString();
+         return answer(setupOf(call).start(id));
+       }},
+      {"POST", {"inbox-setup", "runs", "{}", "pause"}, action, steer(RunControl::paused)},
+      {"POST", {"inbox-setup", "runs", "{}", "resume"}, action, steer(RunControl::run)},
+      {"POST", {"inbox-setup", "runs", "{}", "terminate"}, action, steer(RunControl::terminated)},
+      {"POST",
+       {"inbox-setup", "runs", "{}", "retry"},
+       action,
+       [setupOf, answer](Call &call) {
+         const QString domain = call.query.queryItemValue(QStringLiteral("domain"));
+         return answer(setupOf(call).retry(
+             call.argument(0), domain.isEmpty() ? std::nullopt : std::optional<QString>(domain)));
+       }},
+      {"GET",
+       {"inbox-setup", "runs", "{}", "checks", "{}"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<DomainChecks> checks =
+             setupOf(call).checks(call.argument(0), call.argument(1));
+         return checks ? json(200, checks->toJson()) : notFound(QStringLiteral("No such run."));
+       }},
+      {"GET",
+       {"inbox-setup", "templates", "{}", "credentials.csv"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<QByteArray> file = setupOf(call).credentials(call.argument(0));
+         if (!file) {
+           return notFound(QStringLiteral("No run yet."));
+         }
+         test::ScriptedReply reply;
+         reply.status = 200;
+         reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "text/csv"));
+         reply.body = *file;
+         return reply;
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -27,6 +27,7 @@
 #include "models/inboxsetup/RequestsInboxSetup.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
+#include "models/integrations/ConnectedRegistrar.h"
 #include "models/integrations/RequestsIntegrations.h"
 #include "models/jobs/Job.h"
 #include "models/leads/LeadList.h"
@@ -190,6 +191,46 @@ TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The setup project page's saves: fields, a list change with its version, a refused version,
+// the archived domain brought back, the photo, the registrars and the lookup.
+TEST_F(SeededServiceTest, TheSetupProjectPagesSavesBreakNoRule) {
+  const QString id = QStringLiteral("isp-1");
+  SetupProjectPatch fields;
+  fields.senderName = QStringLiteral("Ada L.");
+  fields.dailyLimit = Patchable<qint64>::null();
+  fields.password = QStringLiteral("hunter22");
+  auto saved = send(Requests::updateSetupProject(id, fields));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->senderName, QStringLiteral("Ada L."));
+  EXPECT_TRUE(saved->hasPassword);
+  SetupProjectPatch list;
+  list.domains = QList<QString>{QStringLiteral("acme-mail.com")};
+  auto listed = send(Requests::updateSetupProject(id, list, saved->version));
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->domains, QList<QString>{QStringLiteral("acme-mail.com")});
+  EXPECT_EQ(listed->archivedDomains.first().domain, QStringLiteral("acme-send.com"));
+  EXPECT_FALSE(send(Requests::updateSetupProject(id, list, saved->version)))
+      << "an older version is refused";
+  auto restored = send(Requests::restoreSetupDomain(id, QStringLiteral("acme-send.com")));
+  ASSERT_TRUE(restored);
+  EXPECT_TRUE(restored->domains.contains(QStringLiteral("acme-send.com")));
+  const QByteArray png("\x89PNG\r\n\x1A\nrest", 12);
+  auto photo = send(Requests::saveSetupPhoto(id, "image/png", QString::fromLatin1(png.toBase64())));
+  ASSERT_TRUE(photo);
+  EXPECT_TRUE(photo->hasPhoto);
+  auto bytes = send(Requests::setupPhoto(id, photo->version));
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->data, png);
+  EXPECT_FALSE(send(Requests::removeSetupPhoto(id))->hasPhoto);
+  EXPECT_TRUE(send(Requests::registrars())->isEmpty());
+  auto holders =
+      send(Requests::registrarLookup({QStringLiteral("a.com"), QStringLiteral("b.net")}));
+  ASSERT_TRUE(holders);
+  EXPECT_EQ(holders->holders.value(QStringLiteral("a.com")), QStringLiteral("Namecheap"));
+  EXPECT_EQ(holders->holders.value(QStringLiteral("b.net")), std::nullopt);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The inbox-setup page's changes: a new project, a rename, a deletion and its Undo.
 TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
   auto created = send(
@@ -208,6 +249,49 @@ TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
   ASSERT_TRUE(restored);
   EXPECT_FALSE(restored->isArchived());
   EXPECT_FALSE(send(Requests::deleteSetupProject(QStringLiteral("isp-none"))));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// A setup project page's run: start, pause, resume, terminate, retry, a domain's checks and
+// the credentials file.
+TEST_F(SeededServiceTest, TheSetupRunRequestsBreakNoRule) {
+  auto project = send(Requests::setupProject(QStringLiteral("isp-1")));
+  ASSERT_TRUE(project);
+  NewSetupRunBody body;
+  body.mode = project->mode;
+  body.templateId = project->id;
+  body.domains = project->domains;
+  body.admin = project->admin;
+  body.senderName = QStringLiteral("Ada Lovelace");
+  auto started = send(Requests::startSetupRun(body));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->rows.size(), 6);
+  EXPECT_TRUE(started->isLive());
+  auto latest = send(Requests::latestSetupRun(QStringLiteral("isp-1")));
+  ASSERT_TRUE(latest && *latest);
+  EXPECT_EQ((*latest)->id, started->id);
+  EXPECT_EQ(send(Requests::pauseSetupRun(started->id))->control, RunControl::paused);
+  EXPECT_EQ(send(Requests::resumeSetupRun(started->id))->control, RunControl::run);
+  auto stopped = send(Requests::terminateSetupRun(started->id));
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->control, RunControl::terminated);
+  EXPECT_FALSE(stopped->isLive());
+
+  auto failed = send(Requests::latestSetupRun(QStringLiteral("isp-4")));
+  ASSERT_TRUE(failed && *failed);
+  EXPECT_EQ((*failed)->failedCount(), 2);
+  auto one = send(Requests::retrySetupRun((*failed)->id, QStringLiteral("other.com")));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->failedCount(), 2) << "another domain";
+  auto all = send(Requests::retrySetupRun((*failed)->id, std::nullopt));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->failedCount(), 0);
+  auto checks = send(Requests::setupChecks((*failed)->id, QStringLiteral("smile-mail.com")));
+  ASSERT_TRUE(checks);
+  EXPECT_EQ(checks->inboxes.size(), 3);
+  auto file = send(Requests::setupCredentials(QStringLiteral("isp-3")));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->data.startsWith("email,password"));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 

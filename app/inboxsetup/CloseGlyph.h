@@ -1,0 +1,23 @@
+#pragma once
+
+#include "design/controls/VtoControl.h"
+
+namespace vto {
+
+// A plain button showing the close mark (12 points, in the hint colour) centred in a square of
+// `size` points, all of which takes clicks, with the link pointer. The setup field's clear
+// button and the domain tile's remove button. It never takes focus from the field beside it.
+class CloseGlyph final : public VtoControl {
+  Q_OBJECT
+
+public:
+  CloseGlyph(double size, const QString &label, QWidget *parent = nullptr);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+};
+
+// The close mark in a square click target of `size` points.
+CloseGlyph *closeGlyph(double size, const QString &label, QWidget *parent = nullptr);
+
+} // namespace vto
