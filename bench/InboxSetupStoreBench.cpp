@@ -1,5 +1,6 @@
 #include "inboxsetup/InboxSetupStore.h"
 #include "inboxsetup/SetupListEdits.h"
+#include "inboxsetup/SetupWords.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -127,6 +128,35 @@ void BM_ListEdit(benchmark::State &state) {
                             "bring back"}[state.range(0)]);
 }
 BENCHMARK(BM_ListEdit)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The progress table's rows of a 10 000-inbox run put in groups and ordered: every state, a
+// few hundred messages, locks ending at different times.
+void BM_RunRowGroups(benchmark::State &state) {
+  static const RowState states[] = {RowState::creating, RowState::waiting, RowState::connected,
+                                    RowState::error,    RowState::stopped, RowState::exists};
+  QList<SetupRow> rows;
+  rows.reserve(inboxSetupBenchCount);
+  for (int i = 0; i < inboxSetupBenchCount; ++i) {
+    SetupRow row;
+    row.id = QStringLiteral("row_%1").arg(i);
+    row.domain = QStringLiteral("d%1.com").arg(i / 3);
+    row.address = QStringLiteral("inbox%1@d%2.com").arg(i % 3).arg(i / 3);
+    row.state = states[i % 6];
+    if (row.state == RowState::error) {
+      row.message = QStringLiteral("Google said no (%1)").arg(i % 300);
+      if (i % 4 == 0) {
+        row.lockedUntil = QStringLiteral("2026-03-01T1%1:00:00Z").arg(i % 10);
+      }
+    }
+    rows.append(row);
+  }
+  const QDateTime now(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+  for (auto _ : state) {
+    const QList<QList<SetupRow>> groups = setupRowGroups(rows, now);
+    benchmark::DoNotOptimize(groups.size());
+  }
+}
+BENCHMARK(BM_RunRowGroups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

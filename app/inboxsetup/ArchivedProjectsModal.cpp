@@ -2,12 +2,12 @@
 
 #include "inboxsetup/ArchivedProjectRow.h"
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/SetupSkeletons.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
-#include "design/controls/Skeleton.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
@@ -27,23 +27,6 @@ namespace {
 constexpr int archivedPlaceholderRows = 3;
 constexpr int archivedPlaceholderHeight = 44;
 constexpr double archivedScrollMax = 420;
-
-QWidget *archivedPlaceholders() {
-  auto *rows = new QWidget;
-  auto *column = new QVBoxLayout(rows);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  for (int i = 0; i < archivedPlaceholderRows; ++i) {
-    auto *row = new QWidget;
-    row->setFixedHeight(archivedPlaceholderHeight);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new SkeletonLine(0.5, 14), 1);
-    line->addWidget(new SkeletonPill(72));
-    column->addWidget(row);
-  }
-  return rows;
-}
 
 } // namespace
 
@@ -144,7 +127,8 @@ void ArchivedProjectsModal::showState() {
   }
   if (page == nullptr) {
     if (shown_ != Shown::placeholder || body_ == nullptr) {
-      setBody(archivedPlaceholders(), Shown::placeholder);
+      setBody(setupSkeletonRows(archivedPlaceholderRows, archivedPlaceholderHeight, 0, 0.5, 72),
+              Shown::placeholder);
     }
     return;
   }

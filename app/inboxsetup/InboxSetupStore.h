@@ -181,9 +181,10 @@ public:
                                       SetupProjectPatch with);
   // Saves a change of the domains or the tags, sent with the held project's version.
   QCoro::Task<SaveOutcome> changeList(SetupProject project, SetupListChange change);
-  enum class ProjectLoad { found, notFound, failed, notSent };
-  // Fetches one project into the lists (appended when neither holds it). A failure toasts.
-  QCoro::Task<ProjectLoad> loadProject(QString id);
+  enum class ProjectLoad { found, notFound, notSent };
+  // Fetches one project into the lists (appended when neither holds it). A failure toasts and
+  // is given back, unless it was the service saying there is no such project.
+  QCoro::Task<std::expected<ProjectLoad, APIError>> loadProject(QString id);
   // Takes the project out at once and archives it; "Undo" in the toast restores it. A refusal
   // puts it back at the end.
   QCoro::Task<> deleteProject(SetupProject project);

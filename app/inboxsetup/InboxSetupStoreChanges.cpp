@@ -218,7 +218,8 @@ QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProj
   co_return message ? SaveOutcome::refused(*message) : SaveOutcome::notSent();
 }
 
-QCoro::Task<InboxSetupStore::ProjectLoad> InboxSetupStore::loadProject(QString id) {
+QCoro::Task<std::expected<InboxSetupStore::ProjectLoad, APIError>>
+InboxSetupStore::loadProject(QString id) {
   WorkspaceSession *session = liveSession();
   if (session == nullptr) {
     co_return ProjectLoad::notSent;
@@ -235,14 +236,25 @@ QCoro::Task<InboxSetupStore::ProjectLoad> InboxSetupStore::loadProject(QString i
     if (error.isCancelled()) {
       co_return ProjectLoad::notSent;
     }
-    co_return error.status() == 404 ? ProjectLoad::notFound : ProjectLoad::failed;
+    if (error.status() == 404) {
+      co_return ProjectLoad::notFound;
+    }
+    co_return std::unexpected(error);
   }
   if (!self) {
     co_return ProjectLoad::notSent;
   }
   if (!self->project(id)) {
     const SetupProject found = *answer;
-    self->editProjects([&found](SetupProjectPage &page) { SetupListEdits::append(page, found); });
+    if (self->projects_->value() == nullptr && !self->projects_->isLoading()) {
+      // The list failed: the project found is held all the same, or its page would say it
+      // does not exist.
+      SetupProjectPage alone;
+      alone.items = {found};
+      self->projects_->set(std::move(alone));
+    } else {
+      self->editProjects([&found](SetupProjectPage &page) { SetupListEdits::append(page, found); });
+    }
   } else {
     self->replaceProject(*answer);
   }

@@ -6,6 +6,8 @@
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace vto {
@@ -102,6 +104,26 @@ bool setupGroupPrecedes(const QList<SetupRow> &a, const QList<SetupRow> &b, cons
     return a.size() > b.size();
   }
   return first.domain < other.domain;
+}
+
+QList<QList<SetupRow>> setupRowGroups(const QList<SetupRow> &rows, const QDateTime &now) {
+  QList<QList<SetupRow>> groups;
+  QHash<QString, qsizetype> byKey;
+  for (const SetupRow &row : rows) {
+    const QString key = row.state.rawValue() + u'|' + row.message.value_or(QString());
+    const auto found = byKey.constFind(key);
+    if (found == byKey.constEnd()) {
+      byKey.insert(key, groups.size());
+      groups.append({row});
+    } else {
+      groups[*found].append(row);
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [&now](const QList<SetupRow> &a, const QList<SetupRow> &b) {
+                     return setupGroupPrecedes(a, b, now);
+                   });
+  return groups;
 }
 
 std::optional<QString> lockCountdown(const std::optional<QString> &until, const QDateTime &now) {

@@ -40,6 +40,11 @@ int setupRowRank(const SetupRow &row, const QDateTime &now);
 // sort, so that a lock ending mid-sort cannot make the order inconsistent.
 bool setupGroupPrecedes(const QList<SetupRow> &a, const QList<SetupRow> &b, const QDateTime &now);
 
+// The rows of a run in groups of one state and one message, each group in the run's order, the
+// groups listed as their keys first appear and then stably sorted by `setupGroupPrecedes`
+// with one `now`: what moves comes first, the settled last.
+QList<QList<SetupRow>> setupRowGroups(const QList<SetupRow> &rows, const QDateTime &now);
+
 // The time left of a lock as "1h 02m 05s"; none when it does not read or has ended.
 std::optional<QString> lockCountdown(const std::optional<QString> &until, const QDateTime &now);
 

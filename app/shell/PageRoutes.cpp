@@ -14,6 +14,7 @@
 #include "inbox/InboxPageStores.h"
 #include "inboxsetup/InboxSetupPage.h"
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/ProjectView.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardPage.h"
@@ -119,6 +120,14 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new InboxSetupPage(InboxSetupStore::of(session), &model);
          return new PageView(QStringLiteral("Inbox Setup"), page->headerActions(), page, false);
+       }},
+      // One project's page while the router holds its id; its title follows the project.
+      {Page::inboxSetup, true,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &id) -> QWidget * {
+         auto *view = new ProjectView(InboxSetupStore::of(session), *id.inboxSetupProject, &model);
+         auto *frame = new PageView(view->title(), view->headerActions(), view, true);
+         QObject::connect(view, &ProjectView::titleChanged, frame, &PageView::setTitle);
+         return frame;
        }},
       {Page::settings, false,
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {

@@ -8,6 +8,7 @@
 #include "overlays/menus/TooltipModifier.h"
 #include "tables/layouts/TitleBarZone.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -92,6 +93,22 @@ PageView::PageView(QString title, QWidget *actions, QWidget *content, bool scrol
 
 PageView::~PageView() = default;
 
+void PageView::setTitle(const QString &title) {
+  if (title_ == title) {
+    return;
+  }
+  title_ = title;
+  setAccessibleName(title_);
+  layoutHeader();
+}
+
+bool PageView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == actions_ && event->type() == QEvent::LayoutRequest) {
+    layoutHeader();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 QWidget *PageView::header() const {
   return header_;
 }
@@ -120,6 +137,7 @@ void PageView::setupHeader(QWidget *actions) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(actionSpacing));
     row->addWidget(actions, 0, Qt::AlignVCenter);
+    actions_->installEventFilter(this);
   }
   // Above the body: what the header shows beyond itself covers the content.
   header_->raise();

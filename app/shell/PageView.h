@@ -33,6 +33,8 @@ public:
   ~PageView() override;
 
   const QString &title() const { return title_; }
+  // A page whose subject arrives later (an item opened by id) names it once it is known.
+  void setTitle(const QString &title);
   const std::optional<QString> &info() const { return info_; }
   bool scrolls() const { return scrolls_; }
 
@@ -50,6 +52,8 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
+  // The actions' own layout asking again: their buttons changed, so the header is laid out anew.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void setupHeader(QWidget *actions);

@@ -941,6 +941,88 @@ def inbox_setup_changes(d):
     d.wait_for("push button", "New campaign")
 
 
+def open_project(d, name):
+    """Opens the setup project `name` from its card on the Inbox Setup page."""
+    open_page(d, "Inbox Setup")
+    grid = d.wait_for("filler", "Projects")
+    card = d.wait_for(None, name, within=grid)
+    d.wait('the card "%s" is in place' % name, lambda: settled(d, card))
+    d.click(card)
+    d.wait_gone("filler", "Projects")
+
+
+@step("Inbox Setup: a project's page opens from its card; Rename, Run, Pause, Resume, "
+      "Terminate, and back to the projects")
+def inbox_setup_project_page(d):
+    open_project(d, "Spring domains")
+    d.wait_for(None, "Project sections")
+
+    click_button(d, "Rename")
+    box = dialog(d, "Rename project")
+    close_dialog(d, box, "Cancel")
+
+    click_button(d, "Run")
+    wait_toast(d, lambda name: name == "Run started on 2 domains", "the run started")
+    click_button(d, "Pause")
+    click_button(d, "Resume")
+    click_button(d, "Pause")
+    click_button(d, "Terminate")
+    box = dialog(d, "Terminate this run?")
+    close_dialog(d, box, "Terminate")
+    d.wait_for("push button", "Run again")
+
+    click_button(d, "Projects")
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+def scroll_into_window(d, node_of, what):
+    """Turns the wheel over the page until the top of what `node_of` finds is in the window."""
+    x, y, w, h = window_box(d)
+    d.move(x + w // 2, y + h // 2)
+    for _ in range(40):
+        node = node_of()
+        if node is not None:
+            _, top, _, height = node.extents()
+            if height > 0 and y <= top and top + 40 <= y + h:
+                break
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    return d.wait("%s scrolls into the window" % what,
+                  lambda: next((n for n in [node_of()] if n is not None and settled(d, n)), None))
+
+
+@step("Inbox Setup: a project's progress: Retry failed, a domain's checks, the credentials file")
+def inbox_setup_progress(d):
+    open_project(d, "Dentists")
+
+    d.click(scroll_to(d, "Retry failed"))
+    d.wait_gone("push button", "Retry failed")
+
+    # A click on a row, right of its selection column, opens what the mail servers say about
+    # its domain.
+    name = "inbox0@smile-mail.com, Connected"
+    row = scroll_into_window(d, lambda: d.find("list item", name), 'the row "%s"' % name)
+    d.click(row)
+    box = dialog(d, "smile-mail.com")
+    d.wait_for("push button", "Check again", within=box)
+    close_dialog(d, box, "Done")
+
+    # "Export" asks where to save the credentials file and says what it saved.
+    click_button(d, "Export")
+    save = d.wait("the save panel opens", lambda: d.find("push button", "Save", within=d.app()))
+    d.wait("the save panel is in place", lambda: settled(d, save))
+    d.key("Return")
+    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
+    wait_toast(d, lambda t: t == "Saved Dentists inboxes.csv", '"Saved Dentists inboxes.csv"')
+
+    d.click(scroll_to(d, "Projects"))
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Accounts: a Google Workspace domain found after two polls, one inbox unticked and ticked, "
       "connected, the failed one retried")
 def account_add_google(d):

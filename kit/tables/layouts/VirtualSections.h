@@ -113,6 +113,37 @@ public:
     setRowCounts(std::move(counts));
   }
 
+  // New items in the same sections of the same sizes (a poll): only the rows whose item
+  // changed repaint, and the hovered row's widget is rebuilt only when its item changed. Any
+  // other change of shape is `setSections`.
+  void updateSections(QList<QList<Item>> sections) {
+    bool sameShape = sections.size() == sections_.size();
+    for (qsizetype i = 0; sameShape && i < sections.size(); ++i) {
+      sameShape = sections.at(i).size() == sections_.at(i).size();
+    }
+    if (!sameShape) {
+      setSections(std::move(sections));
+      return;
+    }
+    const QList<QList<Item>> old = std::exchange(sections_, std::move(sections));
+    bool hoveredChanged = false;
+    for (const SectionsGeometry::PlacedBlock &block : placement().blocks) {
+      for (qsizetype k = 0; k < block.count; ++k) {
+        const SectionRow row{block.block.section, block.first + k};
+        const Item &before = old.at(row.section).at(row.row);
+        if (before == item(row)) {
+          continue;
+        }
+        update(rowRect(block, k).toAlignedRect());
+        hoveredChanged =
+            hoveredChanged || (hovered_ && (before.id == *hovered_ || item(row).id == *hovered_));
+      }
+    }
+    if (hoveredChanged) {
+      hoverChanged();
+    }
+  }
+
   void setOnHover(std::function<void(const Item &)> onHover) { onHover_ = std::move(onHover); }
   void setOnTap(std::function<void(const Item &, double x)> onTap) { onTap_ = std::move(onTap); }
 

@@ -469,20 +469,27 @@ TEST_F(InboxSetupChangesTest, PhotosUploadAsOneLineOfBase64AndLoadOncePerVersion
             QStringLiteral("Couldn\u2019t remove the photo. ") + serverFailure);
 }
 
+using ProjectLoadAnswer = std::expected<InboxSetupStore::ProjectLoad, APIError>;
+
 TEST_F(InboxSetupChangesTest, LoadingOneProjectTellsFoundNotFoundAndFailed) {
   signedIn();
   holdProjects(setupPage(QStringList{"p2"}));
   server.on("GET", projectPath).json(200, setupProject("p1").toJson()).once();
-  EXPECT_EQ(QCoro::waitFor(setup().loadProject("p1")), InboxSetupStore::ProjectLoad::found);
+  EXPECT_EQ(QCoro::waitFor(setup().loadProject("p1")),
+            ProjectLoadAnswer(InboxSetupStore::ProjectLoad::found));
   EXPECT_EQ(ids(setup().projects()), (QStringList{"p2", "p1"})) << "appended";
   server.on("GET", projectPath).json(404, problem(404, true)).once();
-  EXPECT_EQ(QCoro::waitFor(setup().loadProject("p1")), InboxSetupStore::ProjectLoad::notFound);
+  EXPECT_EQ(QCoro::waitFor(setup().loadProject("p1")),
+            ProjectLoadAnswer(InboxSetupStore::ProjectLoad::notFound));
   server.on("GET", projectPath).reply(500).once();
-  EXPECT_EQ(QCoro::waitFor(setup().loadProject("p1")), InboxSetupStore::ProjectLoad::failed);
+  const auto failed = QCoro::waitFor(setup().loadProject("p1"));
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().status(), 500);
   EXPECT_EQ(toastMessages().constLast(),
             QStringLiteral("Couldn\u2019t load the project. ") + serverFailure);
   InboxSetupStore alone;
-  EXPECT_EQ(QCoro::waitFor(alone.loadProject("p1")), InboxSetupStore::ProjectLoad::notSent);
+  EXPECT_EQ(QCoro::waitFor(alone.loadProject("p1")),
+            ProjectLoadAnswer(InboxSetupStore::ProjectLoad::notSent));
 }
 
 } // namespace inboxsetupchangestest

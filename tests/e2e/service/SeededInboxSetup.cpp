@@ -35,9 +35,12 @@ SeededInboxSetup SeededInboxSetup::of(const SeededWorkspace &workspace) {
   if (workspace.slug != QLatin1String("north")) {
     return setup;
   }
-  setup.projects << seededSetupProject(
+  // Ready to run: its admin password is saved.
+  SetupProject spring = seededSetupProject(
       QStringLiteral("isp-1"), 1, QStringLiteral("Spring domains"), SetupMode::newInboxes,
       {QStringLiteral("acme-mail.com"), QStringLiteral("acme-send.com")});
+  spring.hasPassword = true;
+  setup.projects << spring;
   SetupProject running = seededSetupProject(
       QStringLiteral("isp-2"), 2, QStringLiteral("Outreach Q2"), SetupMode::newInboxes,
       {QStringLiteral("q2-reach.com"), QStringLiteral("q2-reach.net"), QStringLiteral("q2.io"),
@@ -83,6 +86,9 @@ std::optional<SetupProject> SeededInboxSetup::project(const QString &id) const {
 }
 
 std::optional<SetupRun> SeededInboxSetup::latestRun(const QString &id) const {
+  if (const auto started = runs.constFind(id); started != runs.constEnd()) {
+    return *started;
+  }
   const std::optional<SetupProject> held = project(id);
   if (!held || !held->lastRun) {
     return std::nullopt;
@@ -95,6 +101,12 @@ std::optional<SetupRun> SeededInboxSetup::latestRun(const QString &id) const {
   run.createdAt = last.createdAt;
   run.control = last.control;
   run.settings.admin = held->admin;
+  for (const QString &domain : held->domains) {
+    SetupRunDomain entry;
+    entry.domain = domain;
+    entry.admin = held->admin + u'@' + domain;
+    run.domains << entry;
+  }
   for (qint64 i = 0; i < last.total; ++i) {
     SetupRow row;
     row.id = QStringLiteral("%1-row-%2").arg(last.id).arg(i);
@@ -104,6 +116,9 @@ std::optional<SetupRun> SeededInboxSetup::latestRun(const QString &id) const {
     row.state = i < last.connected                 ? RowState(RowState::connected)
                 : i < last.connected + last.failed ? RowState(RowState::error)
                                                    : RowState(RowState::creating);
+    if (row.state == RowState::error) {
+      row.message = QStringLiteral("Google refused the admin password.");
+    }
     row.updatedAt = last.createdAt;
     run.rows << row;
   }
@@ -159,6 +174,155 @@ std::optional<SetupProject> SeededInboxSetup::restore(const QString &id) {
     }
   }
   return std::nullopt;
+}
+
+// --- Runs ---------------------------------------------------------------------------------
+
+std::optional<SetupRun> SeededInboxSetup::start(const QString &projectId) {
+  const std::optional<SetupProject> held = project(projectId);
+  if (!held) {
+    return std::nullopt;
+  }
+  SetupRun run;
+  run.id = QStringLiteral("run-%1-%2").arg(projectId).arg(runs.size() + 1);
+  run.mode = held->mode;
+  run.templateId = held->id;
+  run.createdAt = QStringLiteral("2026-03-02T10:00:00Z");
+  run.control = RunControl::run;
+  run.settings.admin = held->admin;
+  const QList<InboxRole> roles =
+      held->mode == SetupMode::newInboxes
+          ? QList<InboxRole>{InboxRole::admin, InboxRole::user2, InboxRole::user3}
+          : QList<InboxRole>{InboxRole::admin};
+  const QList<QString> names{held->admin, QStringLiteral("adalovelace"), QStringLiteral("adal")};
+  for (const QString &domain : held->domains) {
+    SetupRunDomain entry;
+    entry.domain = domain;
+    entry.admin = held->admin + u'@' + domain;
+    run.domains << entry;
+    for (qsizetype i = 0; i < roles.size(); ++i) {
+      SetupRow row;
+      row.id = QStringLiteral("%1-%2-%3").arg(run.id, domain).arg(i);
+      row.domain = domain;
+      row.role = roles.at(i);
+      row.address = names.at(i) + u'@' + domain;
+      row.state = i == 0 ? RowState(RowState::creating) : RowState(RowState::waiting);
+      row.updatedAt = run.createdAt;
+      run.rows << row;
+    }
+  }
+  runs.insert(projectId, run);
+  return run;
+}
+
+SetupRun *SeededInboxSetup::runWithId(const QString &runId) {
+  for (SetupRun &run : runs) {
+    if (run.id == runId) {
+      return &run;
+    }
+  }
+  return nullptr;
+}
+
+const SetupRun *SeededInboxSetup::runWithId(const QString &runId) const {
+  for (const SetupRun &run : runs) {
+    if (run.id == runId) {
+      return &run;
+    }
+  }
+  return nullptr;
+}
+
+std::optional<SetupRun> SeededInboxSetup::steer(const QString &runId, RunControl control) {
+  // A run built from a project's summary is kept from its first change on.
+  if (runWithId(runId) == nullptr) {
+    for (const QList<SetupProject> *list : {&projects, &archived}) {
+      for (const SetupProject &item : *list) {
+        if (item.lastRun && item.lastRun->id == runId) {
+          runs.insert(item.id, *latestRun(item.id));
+        }
+      }
+    }
+  }
+  SetupRun *run = runWithId(runId);
+  if (run == nullptr) {
+    return std::nullopt;
+  }
+  run->control = control;
+  if (control == RunControl::terminated) {
+    for (SetupRow &row : run->rows) {
+      if (!row.state.isDone()) {
+        row.state = RowState::stopped;
+      }
+    }
+  }
+  return *run;
+}
+
+std::optional<SetupRun> SeededInboxSetup::retry(const QString &runId,
+                                                const std::optional<QString> &domain) {
+  if (!steer(runId, RunControl::run)) {
+    return std::nullopt;
+  }
+  SetupRun *run = runWithId(runId);
+  for (SetupRow &row : run->rows) {
+    if (row.state == RowState::error && (!domain || row.domain == *domain)) {
+      row.state = RowState::creating;
+      row.message.reset();
+    }
+  }
+  return *run;
+}
+
+std::optional<DomainChecks> SeededInboxSetup::checks(const QString &runId,
+                                                     const QString &domain) const {
+  std::optional<SetupRun> run;
+  if (const SetupRun *held = runWithId(runId)) {
+    run = *held;
+  }
+  for (const QList<SetupProject> *list : {&projects, &archived}) {
+    for (const SetupProject &item : *list) {
+      if (!run && item.lastRun && item.lastRun->id == runId) {
+        run = latestRun(item.id);
+      }
+    }
+  }
+  if (!run) {
+    return std::nullopt;
+  }
+  DomainChecks checks;
+  checks.domain = domain;
+  checks.dns.mx = true;
+  checks.dns.spf = true;
+  checks.dns.dmarc = false;
+  checks.dns.verified = true;
+  for (const SetupRow &row : run->rows) {
+    if (row.domain != domain) {
+      continue;
+    }
+    DomainChecks::Inbox inbox;
+    inbox.address = row.address;
+    inbox.role = row.role;
+    inbox.connected = row.state == RowState::connected || row.state == RowState::exists;
+    inbox.imap = inbox.connected;
+    inbox.photo = inbox.connected ? std::optional<bool>(true) : std::nullopt;
+    checks.inboxes << inbox;
+  }
+  return checks;
+}
+
+std::optional<QByteArray> SeededInboxSetup::credentials(const QString &projectId) const {
+  const std::optional<SetupRun> run = latestRun(projectId);
+  if (!run) {
+    return std::nullopt;
+  }
+  QByteArray file("email,password\r\n");
+  for (const SetupRow &row : run->rows) {
+    if (row.state == RowState::connected || row.state == RowState::exists) {
+      file += row.address.toUtf8() + ",seeded-password\r\n";
+    }
+  }
+  return file;
 }
 
 } // namespace vto::e2e

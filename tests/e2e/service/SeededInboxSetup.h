@@ -3,6 +3,10 @@
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
 
+#include "models/inboxsetup/DomainChecks.h"
+
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -49,6 +53,26 @@ struct SeededInboxSetup {
   std::optional<SetupProject> rename(const QString &id, const QString &name);
   bool remove(const QString &id);
   std::optional<SetupProject> restore(const QString &id);
+
+  // Runs the project page starts and steers, by project id; a project's latest run is the one
+  // held here once it has one.
+  QHash<QString, SetupRun> runs;
+  // A new run of the project: every inbox of every domain waiting to be made. None without
+  // such a project.
+  std::optional<SetupRun> start(const QString &projectId);
+  // Pause, resume or terminate; a retry sends the failed rows (of `domain`, or all) back to
+  // work. None without such a run.
+  std::optional<SetupRun> steer(const QString &runId, RunControl control);
+  std::optional<SetupRun> retry(const QString &runId, const std::optional<QString> &domain);
+  // What Google and the mail servers say about one domain of a run.
+  std::optional<DomainChecks> checks(const QString &runId, const QString &domain) const;
+  // The connected inboxes of the project's latest run with their passwords, as the service
+  // writes the file.
+  std::optional<QByteArray> credentials(const QString &projectId) const;
+
+private:
+  SetupRun *runWithId(const QString &runId);
+  const SetupRun *runWithId(const QString &runId) const;
 };
 
 } // namespace vto::e2e

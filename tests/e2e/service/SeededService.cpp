@@ -195,6 +195,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupBlocklist();
   setupInboxSetupProjectFields();
   setupInboxSetup();
+  setupInboxSetupRuns();
   setupGoogleWorkspace();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
@@ -2119,6 +2120,66 @@ void SeededService::setupInboxSetup() {
          const std::optional<SetupRun> run =
              setupOf(call).latestRun(call.query.queryItemValue(QStringLiteral("templateId")));
          return json(200, run ? QJsonValue(run->toJson()) : QJsonValue(QJsonValue::Null));
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+void SeededService::setupInboxSetupRuns() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
+    return inboxSetup_[call.workspace->slug];
+  };
+  const auto answer = [](const std::optional<SetupRun> &run) {
+    return run ? json(200, run->toJson()) : notFound(QStringLiteral("No such run."));
+  };
+  const auto steer = [setupOf, answer](RunControl control) {
+    return [setupOf, answer, control](Call &call) {
+      return answer(setupOf(call).steer(call.argument(0), control));
+    };
+  };
+  const std::vector<Endpoint> rows{
+      {"POST",
+       {"inbox-setup", "runs"},
+       write,
+       [setupOf, answer](Call &call) {
+         const QString id = call.body.value(QLatin1String("templateId")).toString();
+         return answer(setupOf(call).start(id));
+       }},
+      {"POST", {"inbox-setup", "runs", "{}", "pause"}, action, steer(RunControl::paused)},
+      {"POST", {"inbox-setup", "runs", "{}", "resume"}, action, steer(RunControl::run)},
+      {"POST", {"inbox-setup", "runs", "{}", "terminate"}, action, steer(RunControl::terminated)},
+      {"POST",
+       {"inbox-setup", "runs", "{}", "retry"},
+       action,
+       [setupOf, answer](Call &call) {
+         const QString domain = call.query.queryItemValue(QStringLiteral("domain"));
+         return answer(setupOf(call).retry(
+             call.argument(0), domain.isEmpty() ? std::nullopt : std::optional<QString>(domain)));
+       }},
+      {"GET",
+       {"inbox-setup", "runs", "{}", "checks", "{}"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<DomainChecks> checks =
+             setupOf(call).checks(call.argument(0), call.argument(1));
+         return checks ? json(200, checks->toJson()) : notFound(QStringLiteral("No such run."));
+       }},
+      {"GET",
+       {"inbox-setup", "templates", "{}", "credentials.csv"},
+       read,
+       [setupOf](Call &call) {
+         const std::optional<QByteArray> file = setupOf(call).credentials(call.argument(0));
+         if (!file) {
+           return notFound(QStringLiteral("No run yet."));
+         }
+         test::ScriptedReply reply;
+         reply.status = 200;
+         reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "text/csv"));
+         reply.body = *file;
+         return reply;
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -107,6 +107,9 @@ private:
   void setupInboxSetupProjectFields();
   // The inbox-setup page's reads: the projects, one project and its latest run.
   void setupInboxSetup();
+  // A project page's run: start, pause, resume, terminate, retry, a domain's checks and the
+  // credentials file.
+  void setupInboxSetupRuns();
   void report(const test::RecordedRequest &request, const QString &what);
   // Google Workspace domain-wide delegation: status, directory and connect.
   void setupGoogleWorkspace();

@@ -217,6 +217,49 @@ TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// A setup project page's run: start, pause, resume, terminate, retry, a domain's checks and
+// the credentials file.
+TEST_F(SeededServiceTest, TheSetupRunRequestsBreakNoRule) {
+  auto project = send(Requests::setupProject(QStringLiteral("isp-1")));
+  ASSERT_TRUE(project);
+  NewSetupRunBody body;
+  body.mode = project->mode;
+  body.templateId = project->id;
+  body.domains = project->domains;
+  body.admin = project->admin;
+  body.senderName = QStringLiteral("Ada Lovelace");
+  auto started = send(Requests::startSetupRun(body));
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->rows.size(), 6);
+  EXPECT_TRUE(started->isLive());
+  auto latest = send(Requests::latestSetupRun(QStringLiteral("isp-1")));
+  ASSERT_TRUE(latest && *latest);
+  EXPECT_EQ((*latest)->id, started->id);
+  EXPECT_EQ(send(Requests::pauseSetupRun(started->id))->control, RunControl::paused);
+  EXPECT_EQ(send(Requests::resumeSetupRun(started->id))->control, RunControl::run);
+  auto stopped = send(Requests::terminateSetupRun(started->id));
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(stopped->control, RunControl::terminated);
+  EXPECT_FALSE(stopped->isLive());
+
+  auto failed = send(Requests::latestSetupRun(QStringLiteral("isp-4")));
+  ASSERT_TRUE(failed && *failed);
+  EXPECT_EQ((*failed)->failedCount(), 2);
+  auto one = send(Requests::retrySetupRun((*failed)->id, QStringLiteral("other.com")));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->failedCount(), 2) << "another domain";
+  auto all = send(Requests::retrySetupRun((*failed)->id, std::nullopt));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->failedCount(), 0);
+  auto checks = send(Requests::setupChecks((*failed)->id, QStringLiteral("smile-mail.com")));
+  ASSERT_TRUE(checks);
+  EXPECT_EQ(checks->inboxes.size(), 3);
+  auto file = send(Requests::setupCredentials(QStringLiteral("isp-3")));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->data.startsWith("email,password"));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The list picker's requests: a new list with ticked leads, then more into it and a search's
 // first leads into another list.
 TEST_F(SeededServiceTest, TheListPickersRequestsBreakNoRule) {

@@ -137,6 +137,8 @@ TEST(SectionsGeometry, GuardsAgainstUnusableLengths) {
 struct Work {
   QString id;
   QString title;
+
+  friend bool operator==(const Work &, const Work &) = default;
 };
 
 const QColor rowColor(20, 90, 200);
@@ -148,7 +150,8 @@ protected:
   void SetUp() override {
     WidgetsTest::SetUp();
     SectionRowsLook<Work> look;
-    look.paintRow = [](QPainter &p, const Work &, const QRectF &r) {
+    look.paintRow = [this](QPainter &p, const Work &work, const QRectF &r) {
+      painted.append(work.id);
       p.fillRect(r.adjusted(0, 1, 0, -1), rowColor);
     };
     look.hoveredRow = [this](const Work &work) {
@@ -191,6 +194,7 @@ protected:
   QScrollArea area;
   VirtualSections<Work> *list = nullptr;
   QStringList hovers;
+  QStringList painted;
   QList<std::pair<QString, double>> taps;
   int built = 0;
 };
@@ -284,6 +288,26 @@ TEST_F(VirtualSectionsWidget, NewRowsRebuildTheHoveredRow) {
   list->setSections({rows("c", 10)});
   EXPECT_TRUE(rowWidgets().isEmpty());
   EXPECT_EQ(hovers, QStringList{"a1"});
+}
+
+TEST_F(VirtualSectionsWidget, NewItemsOfTheSameShapeRepaintOnlyTheRowsThatChanged) {
+  test::movePointer(list, QPoint(50, 40));
+  ASSERT_EQ(built, 1);
+  QCoreApplication::processEvents();
+  painted.clear();
+  QList<Work> b = rows("b", 2);
+  b[1].title = QStringLiteral("Moved");
+  list->updateSections({rows("a", 3), b, rows("c", 100)});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted, QStringList{"b1"});
+  EXPECT_EQ(built, 1) << "the hovered row's item did not change";
+  QList<Work> a = rows("a", 3);
+  a[1].title = QStringLiteral("Moved too");
+  list->updateSections({a, b, rows("c", 100)});
+  EXPECT_EQ(built, 2);
+  list->updateSections({a, rows("c", 100)});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->height(), 3 * 36 + 12 + 100 * 36) << "a new shape is placed anew";
 }
 
 // Row heights the list cannot divide by build nothing and answer no pointer, under the

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "models/inboxsetup/SetupRun.h"
+
+#include "api/TaskHandle.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace vto {
+
+class AppModel;
+class InboxSetupStore;
+class VtoBadge;
+class VtoButton;
+
+// What Google and the mail servers say about one domain of a run: the domain's chip, then the
+// five DNS facts and three facts of every inbox on it as ticks with their explanations, when
+// it was checked, or a placeholder before the first answer, or a banner when checking failed
+// with nothing held; a note when the last check failed and an older answer shows. While open
+// it checks again 4 s after a good check and, after failures, 4 s doubling up to a minute;
+// "Check again" checks at once. The store holds every answer; the modal only asks and reads.
+class DomainChecksModal final : public QWidget {
+  Q_OBJECT
+
+public:
+  // The body: before the first answer, a failure with nothing held, the sections.
+  enum class Shown { placeholder, failed, sections };
+
+  DomainChecksModal(InboxSetupStore *store, SetupRun run, QString domain, AppModel *model,
+                    QWidget *parent = nullptr);
+  ~DomainChecksModal() override;
+
+  // Presents the modal titled with the domain, 520 wide.
+  static void open(InboxSetupStore *store, const SetupRun &run, const QString &domain,
+                   AppModel *model);
+
+  // How long the loop waits after a check: 4 s after a good one; after `failures` failed ones
+  // in a row, 4 s doubled for each after the first, at most 60 s.
+  static std::chrono::milliseconds waitAfter(int failures);
+
+  Shown shown() const { return shown_; }
+  bool isChecking() const { return checking_; }
+  VtoBadge *chip() const { return chip_; }
+  VtoButton *checkAgainButton() const { return again_; }
+  VtoButton *doneButton() const { return done_; }
+  QWidget *body() const { return body_; }
+  // The footer's note, shown while an older answer stands after a failed check.
+  QWidget *note() const { return note_; }
+
+  void checkAgain();
+
+private:
+  void render();
+  void setChecking(bool checking);
+  QCoro::Task<> refreshLoop(CancelToken cancel);
+
+  QPointer<InboxSetupStore> store_;
+  SetupRun run_;
+  QString domain_;
+  QPointer<AppModel> model_;
+  bool checking_ = false;
+  // Failed checks in a row, as the loop has seen them.
+  int failures_ = 0;
+  Shown shown_ = Shown::placeholder;
+  bool built_ = false;
+  VtoBadge *chip_ = nullptr;
+  QVBoxLayout *column_ = nullptr;
+  QWidget *body_ = nullptr;
+  QWidget *note_ = nullptr;
+  VtoButton *again_ = nullptr;
+  VtoButton *done_ = nullptr;
+  TaskHandle loop_;
+  TaskHandle manual_;
+};
+
+} // namespace vto

@@ -1,0 +1,728 @@
+#include "inboxsetup/ProgressTable.h"
+
+#include "inboxsetup/DomainChecksModal.h"
+#include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/ProgressRow.h"
+#include "inboxsetup/SetupSkeletons.h"
+#include "inboxsetup/SetupWords.h"
+
+#include "core/AppModel.h"
+#include "core/Router.h"
+#include "core/WorkspaceSession.h"
+
+#include "api/Clock.h"
+#include "api/Format.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoCard.h"
+#include "design/controls/VtoEmptyState.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/VtoType.h"
+#include "models/inboxsetup/RequestsInboxSetup.h"
+#include "overlays/desktop/SaveFilePanel.h"
+#include "overlays/desktop/ShowInFolder.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/host/SelectionKeys.h"
+#include "overlays/host/TextEditing.h"
+#include "overlays/images/Clipboard.h"
+#include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/PaintedRowsAccessible.h"
+#include "overlays/widgets/RampupStripCard.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double progressCardPadding = 24;
+constexpr int progressSpacing = 16;
+constexpr int progressBarSpacing = 8;
+constexpr int progressBarHeight = 32;
+constexpr int progressStripSpacing = 12;
+constexpr int progressPlaceholderRows = 3;
+constexpr double progressBackdropRadius = 10;
+constexpr double progressBackdropFill = 0.015;
+constexpr qsizetype progressFileNameBytes = 255;
+
+void paintProgressBackdrop(QPainter &painter, const QRectF &rect, ColorScheme scheme) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath shape;
+  shape.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), progressBackdropRadius,
+                       progressBackdropRadius);
+  painter.fillPath(shape, Palette::textPrimary.withOpacity(progressBackdropFill).resolved(scheme));
+  painter.setPen(QPen(Palette::borderSubtle.resolved(scheme), 1));
+  painter.drawPath(shape);
+  painter.restore();
+}
+
+// The rows as assistive technology sees them: each inbox by its address and badge, pressed to
+// open its domain's checks.
+QAccessibleInterface *progressRowsAccessible(const QString &, QObject *object) {
+  auto *list = dynamic_cast<VirtualSections<SetupRow> *>(object);
+  if (list == nullptr || list->objectName() != QLatin1String("progressRows")) {
+    return nullptr;
+  }
+  const QPointer<VirtualSections<SetupRow>> held(list);
+  return new PaintedRowsAccessible(
+      list, QAccessible::List, QStringLiteral("Inbox rows"), QAccessible::ListItem, [held] {
+        QWidget *up = held ? held->parentWidget() : nullptr;
+        while (up != nullptr && qobject_cast<ProgressTable *>(up) == nullptr) {
+          up = up->parentWidget();
+        }
+        auto *table = qobject_cast<ProgressTable *>(up);
+        return table ? table->paintedRows() : QList<PaintedRow>{};
+      });
+}
+
+} // namespace
+
+ProgressTable::ProgressTable(InboxSetupStore *store, SetupProject project,
+                             std::optional<SetupRun> run, AppModel *model, QWidget *parent)
+    : QWidget(parent), store_(store), project_(std::move(project)), run_(std::move(run)),
+      model_(model) {
+  watchTextEditing();
+  static const bool accessible = [] {
+    QAccessible::installFactory(progressRowsAccessible);
+    return true;
+  }();
+  Q_UNUSED(accessible);
+  savePanel_ = [](QString name) { return askSaveLocation(std::move(name)); };
+  setupCard();
+  if (store_) {
+    connect(store_, &InboxSetupStore::busyChanged, this, &ProgressTable::render);
+    connect(store_, &InboxSetupStore::runLoadingChanged, this, &ProgressTable::render);
+  }
+  changeKey_ = changeKey(run_);
+  render();
+}
+
+ProgressTable::~ProgressTable() {
+  if (qApp != nullptr) {
+    qApp->removeEventFilter(this);
+  }
+}
+
+// ---- Rules ---------------------------------------------------------------------------------
+
+QSet<QString> ProgressTable::rerunTargets(const SetupRun &run, const QDateTime &now) {
+  QSet<QString> targets;
+  QSet<QString> domains;
+  for (const SetupRow &row : openFailures(run, now)) {
+    if (!domains.contains(row.domain)) {
+      domains.insert(row.domain);
+      targets.insert(row.id);
+    }
+  }
+  return targets;
+}
+
+QString ProgressTable::changeKey(const std::optional<SetupRun> &run) {
+  return (run ? run->id : QString()) + u'|' + QString::number(run ? run->rows.size() : 0);
+}
+
+QList<SetupRow> ProgressTable::openFailures(const SetupRun &run, const QDateTime &now) {
+  QList<SetupRow> failures;
+  for (const SetupRow &row : run.rows) {
+    if (row.state == RowState::error && !row.isLocked(now)) {
+      failures.append(row);
+    }
+  }
+  return failures;
+}
+
+QString ProgressTable::percent(qint64 part, qint64 whole) {
+  if (whole <= 0) {
+    return QString();
+  }
+  // std::round takes halves away from zero.
+  return QString::number(qint64(std::round(double(part) / double(whole) * 100))) + u'%';
+}
+
+QString ProgressTable::proposedFileName(const QString &projectName) {
+  QString name = projectName;
+  name.replace(u'/', u'-');
+  const QString suffix = QStringLiteral(" inboxes.csv");
+  const qsizetype room = progressFileNameBytes - suffix.toUtf8().size();
+  // Whole characters only: a surrogate pair is kept or dropped together.
+  while (name.toUtf8().size() > room) {
+    name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+  }
+  return name + suffix;
+}
+
+bool ProgressTable::writePrivately(const QString &path, const QByteArray &bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    return false;
+  }
+  // The file holds every connected inbox's password: its owner alone may read it, from the
+  // first byte written.
+  const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  if (!file.setPermissions(owner) || file.write(bytes) != bytes.size() || !file.commit()) {
+    file.cancelWriting();
+    return false;
+  }
+  return QFile::setPermissions(path, owner);
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+void ProgressTable::setupCard() {
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto *content = new QWidget;
+  content_ = new QVBoxLayout(content);
+  content_->setContentsMargins(0, 0, 0, 0);
+  content_->setSpacing(progressSpacing);
+  card_ =
+      new VtoCard(QStringLiteral("Progress"), std::nullopt, false, progressCardPadding, content);
+  outer->addWidget(card_);
+}
+
+QDateTime ProgressTable::now() const {
+  const WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  return session != nullptr ? session->clock().now() : Clock::system().now();
+}
+
+bool ProgressTable::isStaff() const {
+  return model_ && model_->stored() && model_->stored()->user.isPlatformAdmin.value_or(false);
+}
+
+QList<PaintedRow> ProgressTable::paintedRows() const {
+  QList<PaintedRow> painted;
+  if (rows_ == nullptr) {
+    return painted;
+  }
+  const QPointer<ProgressTable> self(const_cast<ProgressTable *>(this));
+  for (const SectionsGeometry::PlacedBlock &block : rows_->placement().blocks) {
+    for (qsizetype k = 0; k < block.count; ++k) {
+      const SetupRow &row = rows_->sections().at(block.block.section).at(block.first + k);
+      const QRect rect = rows_->rowRect(block, k).toAlignedRect();
+      PaintedRow one;
+      one.key = row.id;
+      one.name = row.address + QStringLiteral(", ") + ProgressRow::badge(row.state).label;
+      one.rect = QRect(rows_->mapToGlobal(rect.topLeft()), rect.size());
+      one.checked = selected_.contains(row.id);
+      one.press = [self, row] {
+        if (self) {
+          self->openChecks(row);
+        }
+      };
+      painted.append(one);
+    }
+  }
+  return painted;
+}
+
+ProgressRow::Flags ProgressTable::flagsOf(const SetupRow &row) const {
+  return {selected_.contains(row.id), rerunTargets_.contains(row.id), isStaff(), isBusy()};
+}
+
+bool ProgressTable::isBusy() const {
+  return store_ && store_->busy().contains(project_.id);
+}
+
+void ProgressTable::set(SetupProject project, std::optional<SetupRun> run) {
+  if (project == project_ && run == run_) {
+    return;
+  }
+  project_ = std::move(project);
+  run_ = std::move(run);
+  const QString key = changeKey(run_);
+  if (key != changeKey_) {
+    changeKey_ = key;
+    pruneSelection();
+  }
+  render();
+}
+
+void ProgressTable::setArea(QWidget *area, Shown shown) {
+  if (area_ != nullptr) {
+    area_->hide();
+    area_->deleteLater();
+  }
+  area_ = area;
+  shown_ = shown;
+  built_ = true;
+  copy_ = clear_ = retry_ = export_ = nullptr;
+  tiles_.clear();
+  rows_ = nullptr;
+  gettingReady_ = nullptr;
+  rowsLook_.clear();
+  content_->addWidget(area_);
+}
+
+void ProgressTable::render() {
+  card_->setDescription(run_ ? QStringLiteral("Started ") + Format::relative(run_->createdAt, now())
+                             : QStringLiteral("Nothing has run yet."));
+  if (!run_) {
+    displayOrder_.clear();
+    ticker_.cancel();
+    const bool loading = store_ && store_->runLoading().contains(project_.id);
+    if (loading) {
+      if (!built_ || shown_ != Shown::placeholder) {
+        // The placeholder while the run is first fetched: three rows of a line and a pill.
+        setArea(setupSkeletonRows(progressPlaceholderRows, int(rowHeight), 8, 0.4, 80),
+                Shown::placeholder);
+      }
+      return;
+    }
+    const QString text =
+        project_.domains.isEmpty()
+            ? QStringLiteral("Add domains above, then press Run.")
+            : QStringLiteral("Press Run to start on ") +
+                  Format::plural(project_.domains.size(), QStringLiteral("domain")) + u'.';
+    if (shown_ == Shown::noRun && built_ && noRunText_ == text) {
+      return;
+    }
+    noRunText_ = text;
+    setArea(new VtoEmptyState(QString(Icons::play), QStringLiteral("No run yet"), text),
+            Shown::noRun);
+    return;
+  }
+  if (!built_ || shown_ != Shown::run) {
+    auto *area = new QWidget;
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(progressSpacing);
+    setArea(area, Shown::run);
+
+    auto *bar = new QWidget;
+    bar->setMinimumHeight(progressBarHeight);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(progressBarSpacing);
+    copy_ = new VtoButton(QStringLiteral("Copy"), QString(Icons::copy), ButtonVariant::secondary,
+                          ButtonSize::sm);
+    clear_ =
+        new VtoButton(QStringLiteral("Clear"), std::nullopt, ButtonVariant::ghost, ButtonSize::sm);
+    retry_ = new VtoButton(QStringLiteral("Retry failed"), QString(Icons::refresh),
+                           ButtonVariant::secondary, ButtonSize::sm);
+    export_ = new VtoButton(QStringLiteral("Export"), QString(Icons::download),
+                            ButtonVariant::ghost, ButtonSize::sm);
+    vtoTooltip(export_,
+               QStringLiteral("A CSV of every connected inbox with its password, for the "
+                              "sending tool."),
+               TooltipPlacement::bottom);
+    row->addWidget(copy_);
+    row->addWidget(clear_);
+    row->addStretch(1);
+    row->addWidget(retry_);
+    row->addWidget(export_);
+    connect(copy_, &QAbstractButton::clicked, this, &ProgressTable::copyAddresses);
+    connect(clear_, &QAbstractButton::clicked, this, &ProgressTable::clearSelection);
+    connect(retry_, &QAbstractButton::clicked, this, &ProgressTable::retryFailed);
+    connect(export_, &QAbstractButton::clicked, this, &ProgressTable::exportCredentials);
+    column->addWidget(bar);
+
+    auto *strip = new QWidget;
+    auto *tiles = new QHBoxLayout(strip);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(progressStripSpacing);
+    for (const char *label : {"Domains", "Inboxes", "Connected", "Failed"}) {
+      auto *tile = new RampupStripCard(QString::fromLatin1(label), QString(), std::nullopt,
+                                       QString(), false, false, 1);
+      tiles_.append(tile);
+      tiles->addWidget(tile, 1);
+    }
+    column->addWidget(strip);
+
+    SectionRowsLook<SetupRow> look;
+    look.paintRow = [this](QPainter &painter, const SetupRow &row, const QRectF &rect) {
+      ProgressRow::paint(painter, rect, row, flagsOf(row), now(), schemeFor(this));
+    };
+    look.hoveredRow = [this](const SetupRow &row) -> QWidget * {
+      WorkspaceSession *session = store_ ? store_->session() : nullptr;
+      auto *widget =
+          new ProgressRow(row, flagsOf(row), session ? session->clock() : Clock::system());
+      const QString id = row.id;
+      connect(widget, &ProgressRow::toggled, this, [this, id] {
+        toggle(id, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+      });
+      connect(widget, &ProgressRow::rerunRequested, this, [this, row] { rerun(row); });
+      return widget;
+    };
+    look.paintBackdrop = [this](QPainter &painter, const QRectF &rect) {
+      paintProgressBackdrop(painter, rect, schemeFor(this));
+    };
+    rows_ = new VirtualSections<SetupRow>(rowHeight, rowGap, std::move(look));
+    // Named first: the accessible face is made, once, when the name is given.
+    rows_->setObjectName(QStringLiteral("progressRows"));
+    rows_->setAccessibleName(QStringLiteral("Inbox rows"));
+    rows_->setCursor(Qt::PointingHandCursor);
+    rows_->setOnHover([this](const SetupRow &row) { prefetchChecks(row); });
+    rows_->setOnTap([this](const SetupRow &row, double x) {
+      if (x < ProgressRow::selectionEdge) {
+        toggle(row.id, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+      } else {
+        openChecks(row);
+      }
+    });
+    column->addWidget(rows_);
+    gettingReady_ =
+        new TextBlock(QStringLiteral("The run is getting ready."),
+                      vtoText(Tokens::Typography::small, Palette::textMuted), true, Qt::AlignLeft);
+    column->addWidget(gettingReady_);
+  }
+  renderBar();
+  renderStrip();
+  renderRows();
+}
+
+void ProgressTable::renderBar() {
+  const QDateTime at = now();
+  const bool picked = !selected_.isEmpty();
+  copy_->setVisible(picked);
+  copy_->setTitle(QStringLiteral("Copy ") + Format::num(selected_.size()));
+  clear_->setVisible(picked);
+  const QList<SetupRow> failures = openFailures(*run_, at);
+  retry_->setVisible(!failures.isEmpty() && run_->control != RunControl::terminated);
+  retry_->setLoading(isBusy());
+  QSet<QString> domains;
+  for (const SetupRow &row : failures) {
+    domains.insert(row.domain);
+  }
+  vtoTooltip(retry_,
+             QStringLiteral("Runs the ") +
+                 Format::plural(domains.size(), QStringLiteral("domain")) +
+                 QStringLiteral(" with errors again."),
+             TooltipPlacement::bottom);
+  export_->setVisible(run_->connectedCount() >= 1);
+  export_->setLoading(exporting_);
+}
+
+void ProgressTable::renderStrip() {
+  const SetupRun &run = *run_;
+  const qint64 total = run.rows.size();
+  qint64 live = 0;
+  for (const SetupRow &row : run.rows) {
+    live += row.state.isDone() ? 0 : 1;
+  }
+  const qint64 connected = run.connectedCount();
+  const qint64 failed = run.failedCount();
+  tiles_.at(0)->set(Format::num(run.domains.size()), std::nullopt,
+                    run.mode == SetupMode::newInboxes ? QStringLiteral("New inboxes")
+                                                      : QStringLiteral("Existing inboxes"),
+                    false, false);
+  tiles_.at(1)->set(Format::num(total), std::nullopt,
+                    live >= 1 ? Format::num(live) + QStringLiteral(" in progress")
+                              : QStringLiteral("All settled"),
+                    false, false);
+  tiles_.at(2)->set(Format::num(connected), Format::num(total), percent(connected, total), false,
+                    false);
+  tiles_.at(3)->set(Format::num(failed), std::nullopt,
+                    failed == 0 ? QStringLiteral("Nothing failed")
+                                : QStringLiteral("Hover a badge for the reason"),
+                    false, failed > 0);
+}
+
+void ProgressTable::renderRows() {
+  const QDateTime at = now();
+  const QList<QList<SetupRow>> groups = setupRowGroups(run_->rows, at);
+  displayOrder_.clear();
+  bool locked = false;
+  for (const QList<SetupRow> &group : groups) {
+    displayOrder_.append(group);
+    for (const SetupRow &row : group) {
+      locked = locked || (row.state == RowState::error && row.isLocked(at));
+    }
+  }
+  rows_->setVisible(!run_->rows.isEmpty());
+  gettingReady_->setVisible(run_->rows.isEmpty());
+  // What every row's look reads besides the row: while it is unchanged a poll repaints only
+  // the rows that moved.
+  const auto sorted = [](const QSet<QString> &ids) {
+    QStringList list = ids.values();
+    list.sort();
+    return list.join(u',');
+  };
+  rerunTargets_ =
+      run_->control == RunControl::terminated ? QSet<QString>() : rerunTargets(*run_, at);
+  const QString look = sorted(selected_) + u'|' + (isBusy() ? u'b' : u'-') +
+                       (isStaff() ? u's' : u'-') + u'|' + sorted(rerunTargets_);
+  if (look == rowsLook_) {
+    rows_->updateSections(groups);
+  } else {
+    rowsLook_ = look;
+    rows_->setSections(groups);
+  }
+  // One tick a second redraws the countdowns while a lock holds and the card shows.
+  if (locked && isVisible()) {
+    if (!ticker_.isRunning()) {
+      tick();
+    }
+  } else {
+    ticker_.cancel();
+  }
+}
+
+void ProgressTable::tick() {
+  WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  if (session == nullptr) {
+    return;
+  }
+  QPointer<ProgressTable> self(this);
+  ticker_ = TaskHandle::start(
+      [self, link = QPointer<WorkspaceSession>(session)](CancelToken cancel) -> QCoro::Task<> {
+        while (self && link && !cancel.isCancelled()) {
+          if (!co_await link->clock().sleep(1s, cancel) || !self) {
+            co_return;
+          }
+          if (self->rows_ != nullptr) {
+            self->rows_->update();
+            if (QWidget *hovered = self->rows_->hoveredRowWidget()) {
+              hovered->update();
+            }
+          }
+        }
+      });
+}
+
+void ProgressTable::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (qApp != nullptr) {
+    qApp->installEventFilter(this);
+  }
+  if (run_ && rows_ != nullptr) {
+    renderRows();
+  }
+}
+
+void ProgressTable::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (qApp != nullptr) {
+    qApp->removeEventFilter(this);
+  }
+  ticker_.cancel();
+}
+
+// Escape clears the selection while there is one and nothing else holds the keys.
+bool ProgressTable::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() != QEvent::KeyPress || selected_.isEmpty() || !isVisible() || model_.isNull()) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const auto &key = static_cast<const QKeyEvent &>(*event);
+  if (selectionKeyOf(key) != SelectionKey::clear) {
+    return QWidget::eventFilter(watched, event);
+  }
+  const Overlays *overlays = model_->overlays();
+  const Router *router = model_->router();
+  auto *target = qobject_cast<QWidget *>(watched);
+  const bool inWindow = target != nullptr && target->window() == window();
+  if (!inWindow || textEditingActive() || (router != nullptr && router->paletteOpen()) ||
+      (overlays != nullptr && (overlays->modal().has_value() || overlays->menu().has_value()))) {
+    return QWidget::eventFilter(watched, event);
+  }
+  clearSelection();
+  return true;
+}
+
+// ---- Moves ---------------------------------------------------------------------------------
+
+void ProgressTable::toggle(const QString &id, bool range) {
+  bool ranged = false;
+  if (range && lastPicked_) {
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (qsizetype i = 0; i < displayOrder_.size(); ++i) {
+      if (displayOrder_.at(i).id == *lastPicked_) {
+        from = i;
+      }
+      if (displayOrder_.at(i).id == id) {
+        to = i;
+      }
+    }
+    if (from >= 0 && to >= 0) {
+      const bool target = !selected_.contains(id);
+      for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i) {
+        if (target) {
+          selected_.insert(displayOrder_.at(i).id);
+        } else {
+          selected_.remove(displayOrder_.at(i).id);
+        }
+      }
+      ranged = true;
+    }
+  }
+  if (!ranged) {
+    if (selected_.contains(id)) {
+      selected_.remove(id);
+    } else {
+      selected_.insert(id);
+    }
+  }
+  lastPicked_ = id;
+  render();
+}
+
+void ProgressTable::clearSelection() {
+  if (selected_.isEmpty()) {
+    return;
+  }
+  selected_.clear();
+  render();
+}
+
+void ProgressTable::pruneSelection() {
+  if (selected_.isEmpty()) {
+    return;
+  }
+  if (!run_) {
+    selected_.clear();
+    return;
+  }
+  QSet<QString> kept;
+  for (const SetupRow &row : run_->rows) {
+    if (selected_.contains(row.id)) {
+      kept.insert(row.id);
+    }
+  }
+  selected_ = std::move(kept);
+}
+
+void ProgressTable::copyAddresses() {
+  if (!run_) {
+    return;
+  }
+  QStringList addresses;
+  for (const SetupRow &row : run_->rows) {
+    if (selected_.contains(row.id)) {
+      addresses.append(row.address);
+    }
+  }
+  if (addresses.isEmpty()) {
+    return;
+  }
+  copyPlainText(addresses.join(u'\n'));
+  if (WorkspaceSession *session = store_ ? store_->session() : nullptr) {
+    session->toast(QStringLiteral("Copied ") + Format::plural(addresses.size(),
+                                                              QStringLiteral("address"),
+                                                              QStringLiteral("addresses")));
+  }
+}
+
+void ProgressTable::retryFailed() {
+  if (store_.isNull() || !run_) {
+    return;
+  }
+  QPointer<InboxSetupStore> store = store_;
+  store_->startWork([store, id = project_.id, runId = run_->id](CancelToken) -> QCoro::Task<> {
+    if (!store) {
+      co_return;
+    }
+    auto sending = store->runControl(id, Requests::retrySetupRun(runId, std::nullopt),
+                                     QStringLiteral("Couldn\u2019t retry."));
+    co_await sending;
+  });
+}
+
+void ProgressTable::rerun(const SetupRow &row) {
+  if (store_.isNull() || !run_ || isBusy()) {
+    return;
+  }
+  QPointer<InboxSetupStore> store = store_;
+  store_->startWork([store, id = project_.id, runId = run_->id,
+                     domain = row.domain](CancelToken) -> QCoro::Task<> {
+    if (!store) {
+      co_return;
+    }
+    auto sending = store->runControl(id, Requests::retrySetupRun(runId, domain),
+                                     QStringLiteral("Couldn\u2019t retry."));
+    co_await sending;
+  });
+}
+
+void ProgressTable::setExporting(bool exporting) {
+  if (exporting_ != exporting) {
+    exporting_ = exporting;
+    if (export_ != nullptr) {
+      export_->setLoading(exporting_);
+    }
+  }
+}
+
+void ProgressTable::exportCredentials() {
+  if (store_.isNull() || exporting_) {
+    return;
+  }
+  setExporting(true);
+  QPointer<InboxSetupStore> store = store_;
+  QPointer<ProgressTable> self(this);
+  store_->startWork([store, self, project = project_,
+                     panel = savePanel_](CancelToken) -> QCoro::Task<> {
+    const auto done = [&self] {
+      if (self) {
+        self->setExporting(false);
+      }
+    };
+    if (!store) {
+      co_return;
+    }
+    auto fetching = store->exportCredentials(project);
+    std::optional<QByteArray> bytes = co_await fetching;
+    // The dialog opens only while the session that asked still lives.
+    if (!bytes || !store || store->session() == nullptr) {
+      done();
+      co_return;
+    }
+    auto asking = panel(proposedFileName(project.name));
+    const std::optional<QString> path = co_await asking;
+    WorkspaceSession *session = store ? store->session() : nullptr;
+    if (!path || session == nullptr) {
+      done();
+      co_return;
+    }
+    const bool written = writePrivately(*path, *bytes);
+    // The passwords leave memory once they are on disk.
+    bytes->fill('\0');
+    bytes.reset();
+    if (!written) {
+      session->toast(QStringLiteral("Couldn\u2019t save the file."), Toasts::Tone::error);
+    } else {
+      const QString saved = *path;
+      session->toast(QStringLiteral("Saved ") + QFileInfo(saved).fileName(), Toasts::Tone::success,
+                     Toasts::Action{QStringLiteral("Show in folder"), session,
+                                    [saved] { showInFolder(saved); }});
+    }
+    done();
+  });
+}
+
+void ProgressTable::openChecks(const SetupRow &row) {
+  if (store_.isNull() || model_.isNull() || !run_) {
+    return;
+  }
+  DomainChecksModal::open(store_, *run_, row.domain, model_);
+}
+
+void ProgressTable::prefetchChecks(const SetupRow &row) {
+  if (store_.isNull() || !run_) {
+    return;
+  }
+  QPointer<InboxSetupStore> store = store_;
+  store_->startWork(
+      [store, runId = run_->id, domain = row.domain](CancelToken cancel) -> QCoro::Task<> {
+        if (!store) {
+          co_return;
+        }
+        auto checking = store->loadChecks(runId, domain, false, cancel);
+        co_await checking;
+      });
+}
+
+} // namespace vto
