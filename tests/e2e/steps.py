@@ -1023,6 +1023,55 @@ def inbox_setup_progress(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Inbox Setup: a project's fields save themselves, the admin password is written once, "
+      "a typed domain joins, is removed and comes back from the archived domains")
+def inbox_setup_project_fields(d):
+    open_project(d, "Dentists")
+
+    # The password goes once; the field then shows it saved, with Change and Remove.
+    secret = scroll_into_window(d, lambda: d.find("password text", "Admin password"),
+                                'the "Admin password" field')
+    d.click(secret)
+    d.type("hunter22")
+    d.key("Return")
+    d.wait_for("push button", "Change Admin password")
+
+    # A whole-number field keeps the digits and says why the letter went; Return saves it.
+    limit = scroll_into_window(d, lambda: d.find("text", "Daily limit"), 'the "Daily limit" field')
+    d.click(limit)
+    d.type("12x")
+    d.wait_for(None, "Whole numbers only")
+    d.shot("project-fields")
+    d.key("Return")
+
+    # A domain typed with a comma after it joins the list; its tile's × takes it off.
+    domains = scroll_into_window(d, lambda: d.find("text", "Domains"), "the domains input")
+    d.click(domains)
+    d.type("fresh-smile.com,")
+    tile = d.wait_for(None, "fresh-smile.com")
+    d.wait("the new tile is in place", lambda: settled(d, tile))
+    d.move_to(tile)
+    d.wait_for("push button", "Remove fresh-smile.com")
+    d.shot("project-domains")
+    click_button(d, "Remove fresh-smile.com")
+    d.wait_gone(None, "fresh-smile.com")
+
+    # The archived domains bring it back; the modal stays open until Done.
+    click_button(d, "Archived domains (2)")
+    box = dialog(d, "Archived domains")
+    d.shot("archived-domains")
+    click_button(d, "Restore fresh-smile.com", within=box)
+    wait_toast(d, lambda name: name == "fresh-smile.com is back in Domains", "it is back")
+    d.wait_gone("push button", "Restore fresh-smile.com")
+    close_dialog(d, box, "Done")
+    d.wait_for(None, "fresh-smile.com")
+
+    d.click(scroll_to(d, "Projects"))
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Accounts: a Google Workspace domain found after two polls, one inbox unticked and ticked, "
       "connected, the failed one retried")
 def account_add_google(d):

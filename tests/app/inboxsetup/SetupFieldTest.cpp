@@ -238,6 +238,16 @@ TEST_F(SetupFieldTest, AFocusedFieldIgnoresANewValueAnUnfocusedOneTakesIt) {
   EXPECT_EQ(f->text(), QStringLiteral("Cy"));
 }
 
+TEST_F(SetupFieldTest, AnUneditedFocusedFieldTakesANewerValueInsteadOfSendingTheOldOne) {
+  SetupField *f = field(QStringLiteral("Ann"));
+  focus(f->editor());
+  f->setValue(QStringLiteral("Bob"));
+  EXPECT_EQ(f->text(), QStringLiteral("Ann")) << "the focused field keeps its text";
+  leave();
+  EXPECT_TRUE(recorder.calls.isEmpty()) << "nothing typed, nothing sent back";
+  EXPECT_EQ(f->text(), QStringLiteral("Bob"));
+}
+
 TEST_F(SetupFieldTest, TheClearButtonShowsOnAClearableFieldWithTextFocusedOrHovered) {
   SetupField *plain = field(QStringLiteral("Ann"));
   EXPECT_EQ(plain->clearButton(), nullptr);
