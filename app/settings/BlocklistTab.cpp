@@ -450,13 +450,19 @@ QCoro::Task<> BlocklistTab::loadFirstPage() {
     if (!error.isCancelled()) {
       loadError_ = error;
     }
-  } else {
-    rows_ = answer->items;
-    next_ = answer->nextCursor;
-    total_ = answer->total;
-    archivedCount_ = answer->archivedCount;
-    loadError_.reset();
+    showTable();
+    syncHeader();
+    co_return;
   }
+  showFirstPage(*answer);
+}
+
+void BlocklistTab::showFirstPage(const BlockPage &page) {
+  rows_ = page.items;
+  next_ = page.nextCursor;
+  total_ = page.total;
+  archivedCount_ = page.archivedCount;
+  loadError_.reset();
   showTable();
   syncHeader();
 }
@@ -485,9 +491,13 @@ QCoro::Task<> BlocklistTab::loadNextPage() {
     }
     co_return;
   }
-  rows_ = rows_.value_or(QList<BlockEntry>()) + answer->items;
-  next_ = answer->nextCursor;
-  table_->appendRows(answer->items);
+  appendPage(*answer);
+}
+
+void BlocklistTab::appendPage(const BlockPage &page) {
+  rows_ = rows_.value_or(QList<BlockEntry>()) + page.items;
+  next_ = page.nextCursor;
+  table_->appendRows(page.items);
   offerMore();
   syncPicks();
 }
