@@ -19,6 +19,7 @@
 #include "design/controls/VtoToggle.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextWidth.h"
 #include "design/foundation/VtoType.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/workspace/WorkspaceDetail.h"
@@ -64,8 +65,9 @@ CellCustom blocklistValue(const QString &value) {
   monoSmall.mono = true;
   const QFont font = VtoType::font(monoSmall);
   const QFontMetricsF metrics(font);
+  // Summed advances, not a shaped line: a table of many pages asks this of every row.
   return CellCustom{QStringLiteral("value\n") + value,
-                    QSizeF(std::min(40.0, std::ceil(metrics.horizontalAdvance(value))),
+                    QSizeF(std::min(40.0, std::ceil(TextWidth::fitting(font, value))),
                            std::ceil(metrics.height())),
                     [value, font](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
                       const QFontMetricsF metrics(font);
