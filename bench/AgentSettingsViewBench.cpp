@@ -1,3 +1,5 @@
+#include "BenchSession.h"
+
 #include "inbox/AgentCampaignColumn.h"
 #include "inbox/AgentCampaignsCard.h"
 #include "inbox/AgentLearned.h"
@@ -36,15 +38,7 @@ QString agentViewBenchId(int i) {
 // default of "off") and 1 000 lessons held. Only posted events run, so no answer comes back.
 struct AgentViewBench {
   AgentViewBench() {
-    WorkspaceSummary north;
-    north.id = QStringLiteral("w1");
-    north.slug = QStringLiteral("north");
-    north.role = Role::member;
-    auto client = std::make_shared<APIClient>(
-        APIEnvironment(QUrl(QStringLiteral("http://127.0.0.1:9"))),
-        ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")});
-    session = std::make_shared<WorkspaceSession>(north, QStringLiteral("token"), client, nullptr,
-                                                 Clock::system());
+    session = bench::memberSession();
     store = InboxPageStores::of(*session)->agent();
     SetterSettings record;
     record.defaultMode = QStringLiteral("off");

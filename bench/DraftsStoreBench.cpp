@@ -1,3 +1,5 @@
+#include "BenchSession.h"
+
 #include "inbox/DraftsStore.h"
 
 #include "core/AppModel.h"
@@ -42,15 +44,7 @@ ReviewDraftPage page(int from, int count) {
 // event loop, so no answer ever comes back into the store.
 struct DraftsBenchSession {
   DraftsBenchSession() {
-    WorkspaceSummary north;
-    north.id = QStringLiteral("w1");
-    north.slug = QStringLiteral("north");
-    north.role = Role::member;
-    auto client = std::make_shared<APIClient>(
-        APIEnvironment(QUrl(QStringLiteral("http://127.0.0.1:9"))),
-        ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")});
-    session = std::make_shared<WorkspaceSession>(north, QStringLiteral("token"), client, nullptr,
-                                                 Clock::system());
+    session = bench::memberSession();
     store.setSession(session.get());
   }
 

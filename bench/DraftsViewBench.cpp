@@ -1,3 +1,5 @@
+#include "BenchSession.h"
+
 #include "inbox/DraftCard.h"
 #include "inbox/DraftsHistoryRow.h"
 #include "inbox/DraftsHistoryView.h"
@@ -56,15 +58,7 @@ ReviewDraftPage draftsViewBenchPage(int from, int count, const QString &body) {
 // no answer ever comes back into the store.
 struct DraftsViewBenchPage {
   DraftsViewBenchPage() {
-    WorkspaceSummary north;
-    north.id = QStringLiteral("w1");
-    north.slug = QStringLiteral("north");
-    north.role = Role::member;
-    auto client = std::make_shared<APIClient>(
-        APIEnvironment(QUrl(QStringLiteral("http://127.0.0.1:9"))),
-        ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")});
-    session = std::make_shared<WorkspaceSession>(north, QStringLiteral("token"), client, nullptr,
-                                                 Clock::system());
+    session = bench::memberSession();
     InboxPageStores *stores = InboxPageStores::of(*session);
     stores->inbox()->setSection(InboxSection::drafts);
     store = stores->drafts();

@@ -1,3 +1,5 @@
+#include "BenchSession.h"
+
 #include "leads/CampaignPicker.h"
 #include "leads/LeadsStore.h"
 #include "leads/ListPicker.h"
@@ -18,20 +20,6 @@
 namespace {
 
 using namespace vto;
-
-// A member's session whose requests go to a port nobody answers; the pickers find what they
-// offer already held, so nothing is sent.
-std::shared_ptr<WorkspaceSession> leadPickersBenchSession() {
-  WorkspaceSummary north;
-  north.id = QStringLiteral("w1");
-  north.slug = QStringLiteral("north");
-  north.role = Role::member;
-  auto client = std::make_shared<APIClient>(
-      APIEnvironment(QUrl(QStringLiteral("http://127.0.0.1:9"))),
-      ClientIdentity{QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")});
-  return std::make_shared<WorkspaceSession>(north, QStringLiteral("token"), client, nullptr,
-                                            Clock::system());
-}
 
 LeadListPage leadPickersBenchLists(int count) {
   LeadListPage page;
@@ -88,7 +76,7 @@ void leadPickersBenchOpen(benchmark::State &state, const std::function<QList<Vto
 
 // 10 000 live lists behind the list picker's select.
 void BM_ListPickerMenuOpens(benchmark::State &state) {
-  auto session = leadPickersBenchSession();
+  auto session = bench::memberSession();
   LeadsStore *store = LeadsStore::of(*session);
   store->lists().set(leadPickersBenchLists(10'000));
   ListPicker picker(store, LeadTarget::ids({QStringLiteral("lead_1")}), nullptr);
@@ -100,7 +88,7 @@ BENCHMARK(BM_ListPickerMenuOpens)->Unit(benchmark::kMillisecond);
 
 // 2 000 campaigns (a fifth archived, so left out) behind the campaign picker's select.
 void BM_CampaignPickerMenuOpens(benchmark::State &state) {
-  auto session = leadPickersBenchSession();
+  auto session = bench::memberSession();
   LeadsStore *store = LeadsStore::of(*session);
   store->campaignList().set(leadPickersBenchCampaigns(2'000));
   CampaignPicker picker(store, LeadTarget::ids({QStringLiteral("lead_1")}), nullptr);

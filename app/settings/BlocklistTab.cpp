@@ -19,6 +19,7 @@
 #include "design/controls/VtoToggle.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextWidth.h"
 #include "design/foundation/VtoType.h"
 #include "models/settings/RequestsSettings.h"
 #include "models/workspace/WorkspaceDetail.h"
@@ -64,8 +65,9 @@ CellCustom blocklistValue(const QString &value) {
   monoSmall.mono = true;
   const QFont font = VtoType::font(monoSmall);
   const QFontMetricsF metrics(font);
+  // Summed advances, not a shaped line: a table of many pages asks this of every row.
   return CellCustom{QStringLiteral("value\n") + value,
-                    QSizeF(std::min(40.0, std::ceil(metrics.horizontalAdvance(value))),
+                    QSizeF(std::min(40.0, std::ceil(TextWidth::fitting(font, value))),
                            std::ceil(metrics.height())),
                     [value, font](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
                       const QFontMetricsF metrics(font);
@@ -450,13 +452,19 @@ QCoro::Task<> BlocklistTab::loadFirstPage() {
     if (!error.isCancelled()) {
       loadError_ = error;
     }
-  } else {
-    rows_ = answer->items;
-    next_ = answer->nextCursor;
-    total_ = answer->total;
-    archivedCount_ = answer->archivedCount;
-    loadError_.reset();
+    showTable();
+    syncHeader();
+    co_return;
   }
+  showFirstPage(*answer);
+}
+
+void BlocklistTab::showFirstPage(const BlockPage &page) {
+  rows_ = page.items;
+  next_ = page.nextCursor;
+  total_ = page.total;
+  archivedCount_ = page.archivedCount;
+  loadError_.reset();
   showTable();
   syncHeader();
 }
@@ -485,9 +493,13 @@ QCoro::Task<> BlocklistTab::loadNextPage() {
     }
     co_return;
   }
-  rows_ = rows_.value_or(QList<BlockEntry>()) + answer->items;
-  next_ = answer->nextCursor;
-  table_->appendRows(answer->items);
+  appendPage(*answer);
+}
+
+void BlocklistTab::appendPage(const BlockPage &page) {
+  rows_ = rows_.value_or(QList<BlockEntry>()) + page.items;
+  next_ = page.nextCursor;
+  table_->appendRows(page.items);
   offerMore();
   syncPicks();
 }

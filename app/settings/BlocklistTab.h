@@ -79,6 +79,10 @@ public:
   QCoro::Task<> loadFirstPage();
   // Appends the page at `next`, one at a time.
   QCoro::Task<> loadNextPage();
+  // What the two loads do with an answer of the current key: the first page replaces the rows
+  // and the counts, a next page goes after the held rows; either offers the page after it.
+  void showFirstPage(const BlockPage &page);
+  void appendPage(const BlockPage &page);
 
   // The changes, each run in the settings store.
   // Sends the text as typed; the service splits it and says what it added and skipped.

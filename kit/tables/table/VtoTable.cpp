@@ -497,10 +497,11 @@ void VtoTableBase::sync() {
   restoreAnchor(anchor);
   if (!fill_) {
     double height = fixedHeight();
-    // A table that follows its rows still gives its empty view the room it asks for.
+    // A table that follows its rows still gives its empty view the room it asks for, inside
+    // the card's border.
     if (rowTotal().value_or(0) == 0 && !(loading_ && !rowTotal()) && empty_) {
       height = std::max(height, TableMetrics::headerHeight + empty_->sizeHint().height() +
-                                    2 * TableMetrics::cellInset);
+                                    2 * TableMetrics::emptyPadding + 2 * border);
     }
     setFixedHeight(int(std::ceil(height)));
   } else {

@@ -1,4 +1,5 @@
 #include "MembersTabFixture.h"
+#include "support/FileManagerStandIn.h"
 
 #include "settings/ActionCard.h"
 #include "settings/BlocklistTab.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <functional>
@@ -759,6 +761,30 @@ TEST_F(BlocklistTabTest, ExportFetchesTheWholeLiveListAndSavesItWhereAsked) {
   EXPECT_GT(everyToast.constLast().size(), QString("Couldn\u2019t save mine.csv. ").size());
 }
 
+TEST_F(BlocklistTabTest, ShowInFolderReachesTheFileManagerAfterTheTabIsGone) {
+  FileManagerStandIn fileManager;
+  if (!fileManager.claim()) {
+    GTEST_SKIP() << "no private session bus";
+  }
+  signedIn();
+  serve(pageJson(entriesJson(2), 2));
+  BlocklistTab &shown = open();
+  QTemporaryDir folder;
+  const QString path = folder.filePath("blocked.csv");
+  shown.setSavePanel(
+      [&](QString) -> QCoro::Task<std::optional<QString>> { co_return std::optional(path); });
+  shown.exportCsv();
+  ASSERT_TRUE(waitUntil([&] { return !shown.exporting(); }));
+  const Toasts::Toast *toast = toastStarting("Saved blocked.csv");
+  ASSERT_TRUE(toast && toast->hasAction());
+  const auto id = toast->id;
+  host(new QWidget);
+  settle();
+  model->toasts()->runAction(id);
+  ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.isEmpty(); }));
+  EXPECT_EQ(fileManager.shown, QList<QStringList>{{QUrl::fromLocalFile(path).toString()}});
+}
+
 TEST_F(BlocklistTabTest, ExportIsOffWithNothingOnTheList) {
   signedIn();
   serve(pageJson(QJsonArray{}, 0, 0));
@@ -854,6 +880,26 @@ TEST_F(BlocklistTabTest, Pictures) {
   ASSERT_TRUE(waitUntil([&] { return shown.rows().has_value(); }));
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     picture("archive", scheme);
+  }
+
+  // What a viewer sees of the same list: no ticks, no add card, no row buttons.
+  const auto viewer = sessionAs(Role::viewer, model.get());
+  open(viewer.get());
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    picture("viewer", scheme);
+  }
+
+  serve(pageJson(QJsonArray{}, 0, 0));
+  open();
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    picture("empty", scheme);
+  }
+
+  server.on("GET", blocklistPath).reply(500);
+  open();
+  ASSERT_TRUE(tab->errorState());
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    picture("error", scheme);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "TableTestSupport.h"
 
+#include "design/controls/VtoEmptyState.h"
+#include "design/foundation/Icons.h"
 #include "overlays/widgets/ListEndLoader.h"
 #include "tables/table/TableHeader.h"
 #include "tables/table/TableListView.h"
@@ -8,6 +10,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <limits>
 
@@ -119,6 +122,30 @@ TEST_F(TableViewTest, HeightFollowsTheContentWhenNotFilling) {
   }
   // The rest of 30 rows scrolls inside the card.
   EXPECT_GT(table->listView()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TableViewTest, AnEmptyViewGetsItsRoomInsideTheBorder) {
+  // In a page's column, as screens place a table that follows its rows.
+  QWidget page;
+  page.resize(800, 600);
+  auto *column = new QVBoxLayout(&page);
+  auto *inPage = new VtoTable<Lead>(test::leadColumns(), nullptr, clock);
+  column->addWidget(inPage);
+  column->addStretch(1);
+  inPage->setFill(false);
+  inPage->setRowHeight(44);
+  inPage->setEmptyView(new VtoEmptyState(
+      QString(Icons::leads), QStringLiteral("No leads yet"),
+      QStringLiteral("Leads you add to this campaign show here, with every reply and bounce "
+                     "they bring, and the steps still to come for each of them.")));
+  inPage->setRows(QList<Lead>{});
+  page.show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(inPage->listView(), nullptr);
+  EXPECT_EQ(inPage->listView()->inputs().content, TableListView::Content::empty);
+  EXPECT_GT(inPage->height(), 44 * 4 + 32 + 4) << "the empty view asks for more than four rows";
+  // Nothing to scroll, so no scroll indicator beside the empty view.
+  EXPECT_EQ(inPage->listView()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TableViewTest, SortsOnceWhenRowsOrTheSortAreSet) {
