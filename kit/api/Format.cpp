@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -32,6 +33,7 @@ struct EnvironmentStore {
   std::optional<Format::Environment> fixed;
   std::optional<QTimeZone> systemZone;
   QByteArray systemZoneId;
+  std::chrono::steady_clock::time_point zoneCheckedAt;
 };
 
 EnvironmentStore &environmentStore() {
@@ -259,11 +261,16 @@ Format::Environment Format::environment() {
     return *store.fixed;
   }
   // Making the system zone reads and parses its rules each time, and every date a table
-  // shows asks for it: the zone is kept while the system's zone id stays the same.
-  const QByteArray id = QTimeZone::systemTimeZoneId();
-  if (!store.systemZone || store.systemZoneId != id) {
-    store.systemZone = QTimeZone::systemTimeZone();
-    store.systemZoneId = id;
+  // shows asks for it: the zone is kept while the system's zone id stays the same, and the id
+  // (a look at the file system) is read again at most once a second.
+  const auto now = std::chrono::steady_clock::now();
+  if (!store.systemZone || now - store.zoneCheckedAt >= std::chrono::seconds(1)) {
+    store.zoneCheckedAt = now;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (!store.systemZone || store.systemZoneId != id) {
+      store.systemZone = QTimeZone::systemTimeZone();
+      store.systemZoneId = id;
+    }
   }
   return {QLocale(), *store.systemZone, systemClock};
 }

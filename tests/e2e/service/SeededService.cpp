@@ -2419,6 +2419,11 @@ void SeededService::setupIntegrations() {
          return integrationsOf(call).deleteWebhook(call.argument(0), call.flag("permanent"))
                     ? noContent()
                     : missing();
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
 void SeededService::setupInboxSetupRuns() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const Expected write{Expected::Credential::session, Key::byDefault, false};
