@@ -1,7 +1,16 @@
 #include "design/controls/SelectableText.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <cmath>
 
 namespace vto {
 
@@ -13,6 +22,75 @@ SelectableText::SelectableText(const QString &text, const TypeSpec &type, Themed
   setFont(VtoType::font(type));
   setWordWrap(wraps);
   setText(text);
+}
+
+void SelectableText::setMaxLines(int lines) {
+  if (maxLines_ == lines) {
+    return;
+  }
+  maxLines_ = std::max(0, lines);
+  setAlignment(maxLines_ > 0 ? Qt::AlignLeft | Qt::AlignTop : alignment());
+  updateGeometry();
+}
+
+int SelectableText::capped(int height) const {
+  if (maxLines_ <= 0 || !wordWrap()) {
+    return height;
+  }
+  const double line = QFontMetricsF(font()).lineSpacing();
+  return std::min(height, int(std::ceil(line * maxLines_)) + contentsMargins().top() +
+                              contentsMargins().bottom());
+}
+
+bool SelectableText::hasHeightForWidth() const {
+  return QLabel::hasHeightForWidth();
+}
+
+int SelectableText::heightForWidth(int width) const {
+  return capped(QLabel::heightForWidth(width));
+}
+
+QSize SelectableText::sizeHint() const {
+  const QSize hint = QLabel::sizeHint();
+  return {hint.width(), capped(hint.height())};
+}
+
+QSize SelectableText::minimumSizeHint() const {
+  const QSize hint = QLabel::minimumSizeHint();
+  return {hint.width(), capped(hint.height())};
+}
+
+void SelectableText::copySelection() {
+  const QString selected = selectedText();
+  if (!selected.isEmpty()) {
+    applyCopy(selected);
+  }
+}
+
+void SelectableText::keyPressEvent(QKeyEvent *event) {
+  // The label's own copy also writes rich forms of the text.
+  if (event->matches(QKeySequence::Copy)) {
+    copySelection();
+    event->accept();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void SelectableText::contextMenuEvent(QContextMenuEvent *event) {
+  QLabel::contextMenuEvent(event);
+  // The label opens its standard menu as a popup; its Copy is sent here instead, where it
+  // copies plain text only.
+  QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+  if (menu == nullptr) {
+    return;
+  }
+  for (QAction *action : menu->actions()) {
+    if (action->objectName() == QLatin1String("edit-copy")) {
+      action->disconnect();
+      connect(action, &QAction::triggered, this, &SelectableText::copySelection);
+    }
+  }
 }
 
 void SelectableText::paintEvent(QPaintEvent *event) {

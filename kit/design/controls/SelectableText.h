@@ -7,8 +7,9 @@
 namespace vto {
 
 // Plain text the user can select and copy, in one text style and a themed colour that follows
-// the scheme shown; on one line, or wrapped onto as many lines as it needs. Never read as
-// markup.
+// the scheme shown; on one line, or wrapped onto as many lines as it needs, or onto at most
+// `setMaxLines` lines with the rest cut off. Never read as markup. Copying (Ctrl+C and the
+// context menu's Copy) puts the selection on the clipboard as plain text and nothing else.
 class SelectableText final : public QLabel {
   Q_OBJECT
 
@@ -16,11 +17,28 @@ public:
   SelectableText(const QString &text, const TypeSpec &type, ThemedColor color, bool wraps,
                  QWidget *parent = nullptr);
 
+  // Lines shown at most when wrapping; 0 shows them all.
+  int maxLines() const { return maxLines_; }
+  void setMaxLines(int lines);
+
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  // Puts what is selected on the clipboard as plain text; nothing when nothing is.
+  void copySelection();
+
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+  int capped(int height) const;
+
   ThemedColor color_;
+  int maxLines_ = 0;
   int applied_ = -1;
 };
 

@@ -4,6 +4,7 @@
 #include "design/controls/ControlHooks.h"
 #include "design/controls/VtoSelect.h"
 #include "overlays/host/ModalBox.h"
+#include "overlays/images/Clipboard.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/ToastPill.h"
@@ -188,12 +189,14 @@ void installOverlayHooks() {
   ControlHooks::tooltip = [](QWidget *widget, const QString &text, TooltipPlacement placement) {
     vtoTooltip(widget, text, placement);
   };
+  ControlHooks::copyText = [](const QString &text) { copyPlainText(text); };
 }
 
 void removeOverlayHooks() {
   QAccessible::removeFactory(overlayAccessible);
   ControlHooks::showMenu = nullptr;
   ControlHooks::tooltip = nullptr;
+  ControlHooks::copyText = nullptr;
 }
 
 OverlayHost *hostOf(const QWidget *widget) {
