@@ -8,10 +8,10 @@
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
 #include "leads/ListPicker.h"
-#include "leads/card/LeadCard.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
 #include "leads/TitleBarHeader.h"
+#include "leads/card/LeadCard.h"
 
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"

@@ -9,9 +9,9 @@
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
 #include "leads/ListPicker.h"
-#include "leads/card/LeadCard.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
+#include "leads/card/LeadCard.h"
 #include "leads/filters/LeadsFilterPanel.h"
 
 #include "api/Format.h"

@@ -278,13 +278,14 @@ void LeadCard::rebuild(bool animated) {
     } else if (!block->tags.isEmpty()) {
       content = {leadCardChips(block->tags)};
     } else {
-      content = {leadCardText(block->text, Tokens::Typography::small, Palette::textSecondary, true,
-                              true)};
+      content = {
+          leadCardText(block->text, Tokens::Typography::small, Palette::textSecondary, true, true)};
     }
     sections_->addWidget(leadCardTitledBlock(block->heading, content));
   }
   if (const QList<QString> tools = technologies(shown); !tools.isEmpty()) {
-    sections_->addWidget(leadCardTitledBlock(QStringLiteral("Technologies"), {leadCardChips(tools)}));
+    sections_->addWidget(
+        leadCardTitledBlock(QStringLiteral("Technologies"), {leadCardChips(tools)}));
   }
 
   QList<QWidget *> history;
@@ -405,9 +406,8 @@ QWidget *LeadCard::badges(const LeadRecord &record) {
   auto *row = new QWidget;
   row->setObjectName(QStringLiteral("badges"));
   QHBoxLayout *items = leadCardRow(row, leadCardBadgeGap);
-  auto *verification =
-      new VtoBadge(LeadWords::label(LeadWords::verification(), lead.verification),
-                   LeadWords::verificationTone(lead.verification), true);
+  auto *verification = new VtoBadge(LeadWords::label(LeadWords::verification(), lead.verification),
+                                    LeadWords::verificationTone(lead.verification), true);
   vtoTooltip(verification, LeadWords::verificationHint(lead.verification),
              TooltipPlacement::bottom);
   items->addWidget(verification, 0, Qt::AlignVCenter);

@@ -52,20 +52,18 @@ void LeadCardFooter::rebuild() {
   if (mayEdit()) {
     auto *list = new VtoButton(QStringLiteral("Add to list"), QString(Icons::listPlus),
                                ButtonVariant::secondary, ButtonSize::md);
-    connect(list, &VtoButton::clicked, this, [this] {
-      presentAddToListPicker(store_, LeadTarget::ids({lead_.id}), model_);
-    });
+    connect(list, &VtoButton::clicked, this,
+            [this] { presentAddToListPicker(store_, LeadTarget::ids({lead_.id}), model_); });
     row_->addWidget(list);
     auto *campaign = new VtoButton(QStringLiteral("Add to campaign"), QString(Icons::campaigns),
                                    ButtonVariant::primary, ButtonSize::md);
-    connect(campaign, &VtoButton::clicked, this, [this] {
-      presentAddToCampaignPicker(store_, LeadTarget::ids({lead_.id}), model_);
-    });
+    connect(campaign, &VtoButton::clicked, this,
+            [this] { presentAddToCampaignPicker(store_, LeadTarget::ids({lead_.id}), model_); });
     row_->addWidget(campaign);
     return;
   }
-  auto *done = new VtoButton(QStringLiteral("Done"), std::nullopt, ButtonVariant::secondary,
-                             ButtonSize::md);
+  auto *done =
+      new VtoButton(QStringLiteral("Done"), std::nullopt, ButtonVariant::secondary, ButtonSize::md);
   connect(done, &VtoButton::clicked, this, [this] {
     if (model_) {
       model_->overlays()->dismiss();

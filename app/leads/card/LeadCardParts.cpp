@@ -202,7 +202,8 @@ QList<LeadCard::Field> LeadCard::companyFields(const LeadRecord &record) {
   QList<Field> out;
   leadCardAdd(out, QStringLiteral("Company"), lead.company);
   if (lead.website) {
-    leadCardAdd(out, QStringLiteral("Website"), LeadWords::host(lead.website).value_or(*lead.website));
+    leadCardAdd(out, QStringLiteral("Website"),
+                LeadWords::host(lead.website).value_or(*lead.website));
   }
   if (lead.industry) {
     leadCardAdd(out,
@@ -213,8 +214,8 @@ QList<LeadCard::Field> LeadCard::companyFields(const LeadRecord &record) {
   leadCardAdd(out, QStringLiteral("Niche"), lead.niche);
   if (lead.employees) {
     out.append({QStringLiteral("Employees"),
-                Format::num(*lead.employees) +
-                    (*lead.employees == 1 ? QStringLiteral(" person") : QStringLiteral(" people"))});
+                Format::num(*lead.employees) + (*lead.employees == 1 ? QStringLiteral(" person")
+                                                                     : QStringLiteral(" people"))});
   }
   if (const auto full = LeadWords::revenueFull(lead.annualRevenue)) {
     out.append({QStringLiteral("Annual revenue"), *full + QStringLiteral(" per year")});
@@ -253,8 +254,7 @@ QList<QString> LeadCard::technologies(const LeadRecord &record) {
 QString LeadCard::campaignWhen(const LeadCampaignHistory &entry) {
   QString out;
   if (entry.currentStep >= 1) {
-    out = QStringLiteral("step ") + QString::number(entry.currentStep) +
-          QStringLiteral(" \u00b7 ");
+    out = QStringLiteral("step ") + QString::number(entry.currentStep) + QStringLiteral(" \u00b7 ");
   }
   const std::optional<QString> when =
       entry.repliedAt ? entry.repliedAt

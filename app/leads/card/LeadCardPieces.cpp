@@ -240,7 +240,8 @@ QSize CampaignRows::minimumSizeHint() const {
 
 double CampaignRows::nameWidth(qsizetype index) const {
   const LeadCampaignHistory &entry = entries_.at(index);
-  const double when = TabularText::width(vtoText(Tokens::Typography::small).font(), whens_.at(index));
+  const double when =
+      TabularText::width(vtoText(Tokens::Typography::small).font(), whens_.at(index));
   const double badge = VtoBadge::plainSize(LeadWords::titleCase(entry.status)).width();
   return std::max(0.0, width() - badge - campaignRowGap - when - campaignRowGap -
                            campaignNameGapAtLeast);
@@ -271,10 +272,10 @@ void CampaignRows::paintEvent(QPaintEvent *event) {
     const double when = TabularText::width(whenFont, whens_.at(i));
     const double whenLeft = badgeRect.left() - campaignRowGap - when;
     painter.setPen(resolved(Palette::textMuted, this));
-    TabularText::draw(painter,
-                      QPointF(whenLeft, row.center().y() + (whenMetrics.ascent() -
-                                                            whenMetrics.descent()) / 2),
-                      whenFont, whens_.at(i));
+    TabularText::draw(
+        painter,
+        QPointF(whenLeft, row.center().y() + (whenMetrics.ascent() - whenMetrics.descent()) / 2),
+        whenFont, whens_.at(i));
     campaignNameStyle().draw(painter, QRectF(row.left(), row.top(), nameWidth(i), row.height()),
                              entry.name, scheme, Qt::AlignLeft | Qt::AlignVCenter);
     hairline(painter, row, resolved(Palette::borderSubtle, this), Edge::bottom);
@@ -287,7 +288,8 @@ SectionsFade::SectionsFade(QPixmap picture, QWidget *parent)
   fade_.setOwner(this);
   fade_.start(Motion::resolved(Motion::glide(Motion::glideDuration),
                                ThemeEnvironment::shared().reduceMotion()));
-  setGeometry(0, 0, parent->width(), std::max(parent->height(), int(picture_.deviceIndependentSize().height())));
+  setGeometry(0, 0, parent->width(),
+              std::max(parent->height(), int(picture_.deviceIndependentSize().height())));
   raise();
   show();
 }

@@ -71,7 +71,8 @@ TEST_F(LeadCardPartsTest, DescribesTheRowByItsTitleAndCompany) {
     Lead lead = baseRow();
     lead.title = row.title;
     lead.company = row.company;
-    EXPECT_EQ(LeadCard::description(lead), row.description) << row.title.value_or("-").toStdString();
+    EXPECT_EQ(LeadCard::description(lead), row.description)
+        << row.title.value_or("-").toStdString();
   }
 }
 
@@ -80,7 +81,8 @@ TEST_F(LeadCardPartsTest, BuildsProfileLinksAndNormalisesOnlyTheWebsite) {
     QString website, label, address;
   };
   const std::vector<Row> rows{
-      {QStringLiteral("acme.test"), QStringLiteral("acme.test"), QStringLiteral("https://acme.test")},
+      {QStringLiteral("acme.test"), QStringLiteral("acme.test"),
+       QStringLiteral("https://acme.test")},
       {QStringLiteral("http://www.Acme.test/about"), QStringLiteral("acme.test"),
        QStringLiteral("http://www.Acme.test/about")},
       // "://" further on is part of the address, not a scheme (the host reading of the words
@@ -175,7 +177,8 @@ TEST_F(LeadCardPartsTest, PersonFieldsFollowTheLockedRules) {
     lead.phone = row.phone;
     const QList<Field> fields = LeadCard::personFields(recordOf(lead));
     EXPECT_EQ(valueOf(fields, QStringLiteral("Email")), row.emailValue) << row.name.toStdString();
-    EXPECT_EQ(valueOf(fields, QStringLiteral("Email domain")), row.domain) << row.name.toStdString();
+    EXPECT_EQ(valueOf(fields, QStringLiteral("Email domain")), row.domain)
+        << row.name.toStdString();
     EXPECT_EQ(valueOf(fields, QStringLiteral("Phone")), row.phoneValue) << row.name.toStdString();
   }
 }
@@ -188,7 +191,7 @@ TEST_F(LeadCardPartsTest, PersonFieldsInTheirOrderWithBlanksKept) {
   lead.city = QStringLiteral("Leeds");
   lead.country = QStringLiteral("UK");
   lead.followers = 12345;
-  const QList<Field> expected{{"First name", "Ada"},       {"Title", "  "},
+  const QList<Field> expected{{"First name", "Ada"},      {"Title", "  "},
                               {"Email", "ada@acme.test"}, {"Email domain", "acme.test"},
                               {"City", "Leeds"},          {"Country", "UK"},
                               {"Followers", "12,345"}};
@@ -249,12 +252,14 @@ TEST_F(LeadCardPartsTest, CompanyFieldsAsTheirRowsSayInTwoLocales) {
     company.annualRevenue = row.revenue;
     company.industry = QStringLiteral("retail");
     const QList<Field> fields = LeadCard::companyFields(recordOf(company));
-    EXPECT_EQ(valueOf(fields, QStringLiteral("Website")), row.websiteValue) << row.name.toStdString();
+    EXPECT_EQ(valueOf(fields, QStringLiteral("Website")), row.websiteValue)
+        << row.name.toStdString();
     EXPECT_EQ(valueOf(fields, QStringLiteral("Employees")), row.employeesValue)
         << row.name.toStdString();
     EXPECT_EQ(valueOf(fields, QStringLiteral("Annual revenue")), row.revenueValue)
         << row.name.toStdString();
-    EXPECT_EQ(valueOf(fields, row.industryLabel), QStringLiteral("Retail")) << row.name.toStdString();
+    EXPECT_EQ(valueOf(fields, row.industryLabel), QStringLiteral("Retail"))
+        << row.name.toStdString();
   }
 }
 
