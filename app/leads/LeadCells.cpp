@@ -1,7 +1,7 @@
 #include "leads/LeadCells.h"
+#include "leads/SourceChip.h"
 
 #include "api/Format.h"
-#include "design/controls/ControlPaint.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -23,22 +23,14 @@ namespace {
 
 constexpr double leadCellsMarkIcon = 14;
 constexpr double leadCellsLinkIcon = 13;
-constexpr double leadCellsChipIcon = 12;
 constexpr double leadCellsIconStroke = 2;
 constexpr double leadCellsMarkGap = 4;
 constexpr double leadCellsChipGap = 6;
 constexpr double leadCellsUnlockPadX = 8;
 constexpr double leadCellsUnlockHeight = 32;
-constexpr double leadCellsSourcePadX = 8;
-constexpr double leadCellsSourcePadY = 3;
 constexpr double leadCellsMinCut = 40;
 const QString leadCellsInstagramPrefix = QStringLiteral("https://www.instagram.com/");
 const QString leadCellsLinkedInDomain = QStringLiteral("linkedin.com/");
-
-const QFont &leadCellsChipFont() {
-  static const QFont font = VtoType::inter(11.5, QFont::DemiBold);
-  return font;
-}
 
 const QFont &leadCellsUnlockFont() {
   static const QFont font = [] {
@@ -125,41 +117,10 @@ void linkCell(CellBuilder &cell, const QString &url, const QString &label, const
 }
 
 CellCustom sourceChip(const QString &source) {
-  QString icon = QString(Icons::user);
-  if (source == QLatin1String("linkedin")) {
-    icon = QString(Icons::linkedin);
-  } else if (source == QLatin1String("instagram")) {
-    icon = QString(Icons::instagram);
-  } else if (source == QLatin1String("csv")) {
-    icon = QString(Icons::fileSpreadsheet);
-  }
-  const QString text = LeadWords::label(LeadWords::source(), source);
-  const QFontMetricsF metrics(leadCellsChipFont());
-  const QSizeF size(std::ceil(2 * leadCellsSourcePadX + leadCellsChipIcon + leadCellsMarkGap +
-                              metrics.horizontalAdvance(text)),
-                    std::ceil(metrics.height() + 2 * leadCellsSourcePadY));
-  return CellCustom{
-      QStringLiteral("source\n") + source, size,
-      [icon, text](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlPaint::fill(painter, rect, rect.height() / 2, Palette::neutralSoft.resolved(scheme));
-        const QColor color = Palette::textSecondary.resolved(scheme);
-        const QRectF iconRect(rect.left() + leadCellsSourcePadX,
-                              rect.center().y() - leadCellsChipIcon / 2, leadCellsChipIcon,
-                              leadCellsChipIcon);
-        Icon(icon, leadCellsChipIcon, leadCellsIconStroke).paint(painter, iconRect, color);
-        painter.setFont(leadCellsChipFont());
-        painter.setPen(color);
-        const QRectF textRect(iconRect.right() + leadCellsMarkGap, rect.top(),
-                              rect.right() - leadCellsSourcePadX - iconRect.right() -
-                                  leadCellsMarkGap,
-                              rect.height());
-        painter.drawText(
-            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetricsF(leadCellsChipFont()).elidedText(text, Qt::ElideRight, textRect.width()));
-        painter.restore();
-      }};
+  return CellCustom{QStringLiteral("source\n") + source, SourceChip::size(source),
+                    [source](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                      SourceChip::paint(painter, rect, source, scheme);
+                    }};
 }
 
 void cappedText(CellBuilder &cell, const std::optional<QString> &text) {

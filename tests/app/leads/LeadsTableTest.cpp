@@ -3,12 +3,14 @@
 #include "leads/ColumnsMenu.h"
 #include "leads/LeadCells.h"
 #include "leads/LeadsTable.h"
+#include "leads/SourceChip.h"
 
 #include "shell/MainWindow.h"
 
 #include "api/Format.h"
 #include "design/controls/VtoButton.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/leads/Lead.h"
@@ -311,6 +313,52 @@ TEST_F(LeadsTableTest, LongTextsAreCutTo90CharactersBeforeLayout) {
             QString(30, QLatin1Char('b')) + QStringLiteral("e\u0301") + QString(59, u'c'));
   row.title = QString();
   EXPECT_EQ(cellOf(columns, "title", row), QStringList{"-"});
+}
+
+// The database chip names each source with its icon; a source the words lack keeps its raw
+// value and the person icon. The table's cell and the widget draw the same chip.
+TEST(SourceChipTest, NamesEachDatabaseWithItsIconAndDrawsOnANeutralCapsule) {
+  struct Row {
+    const char *source;
+    const char *label;
+    QLatin1StringView icon;
+  };
+  for (const Row &row :
+       {Row{"linkedin", "LinkedIn", Icons::linkedin},
+        Row{"instagram", "Instagram", Icons::instagram}, Row{"csv", "CSV", Icons::fileSpreadsheet},
+        Row{"manual", "Manual", Icons::user}, Row{"tiktok", "tiktok", Icons::user},
+        Row{"", "", Icons::user}}) {
+    SCOPED_TRACE(row.source);
+    EXPECT_EQ(SourceChip::label(row.source), QString::fromUtf8(row.label));
+    EXPECT_EQ(SourceChip::icon(row.source), QString(row.icon));
+    const SourceChip chip(row.source);
+    EXPECT_EQ(chip.accessibleName(), QString::fromUtf8(row.label));
+    EXPECT_EQ(QSizeF(chip.sizeHint()), SourceChip::size(row.source));
+    EXPECT_EQ(LeadCells::sourceChip(row.source).size, SourceChip::size(row.source));
+  }
+  EXPECT_GT(SourceChip::size("instagram").width(), SourceChip::size("csv").width());
+
+  const QDir folder(QCoreApplication::applicationDirPath());
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    const QSize size = SourceChip::size("linkedin").toSize() + QSize(8, 8);
+    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Palette::surfacePage.resolved(scheme));
+    QPainter painter(&image);
+    SourceChip::paint(painter, QRectF(QPointF(4, 4), SourceChip::size("linkedin")), "linkedin",
+                      scheme);
+    painter.end();
+    // The capsule's fill (over the page) between its rounded end and the icon; the corner
+    // stays the page.
+    QImage fill(1, 1, QImage::Format_ARGB32_Premultiplied);
+    fill.fill(Palette::surfacePage.resolved(scheme));
+    QPainter(&fill).fillRect(0, 0, 1, 1, Palette::neutralSoft.resolved(scheme));
+    EXPECT_EQ(image.pixel(2 * (4 + 5), size.height()), fill.pixel(0, 0));
+    EXPECT_EQ(image.pixel(2 * 4 + 1, 2 * 4 + 1),
+              QColor(Palette::surfacePage.resolved(scheme)).rgba());
+    EXPECT_TRUE(image.save(folder.filePath(
+        QStringLiteral("sourcechip-%1.png").arg(scheme == ColorScheme::dark ? "dark" : "light"))));
+  }
 }
 
 TEST(LeadCellsDays, TheDayCacheIsEmptiedWholeOnTheMissAfter20001Entries) {
