@@ -2,6 +2,7 @@
 
 #include "leads/LeadsStore.h"
 #include "leads/ListPicker.h"
+#include "leads/SourceChip.h"
 #include "leads/card/LeadCardFooter.h"
 #include "leads/card/LeadCardPieces.h"
 
@@ -413,6 +414,7 @@ QWidget *LeadCard::badges(const LeadRecord &record) {
   items->addWidget(verification, 0, Qt::AlignVCenter);
   items->addWidget(new VtoPill(LeadWords::label(LeadWords::esp(), lead.esp), BadgeTone::neutral), 0,
                    Qt::AlignVCenter);
+  items->addWidget(new SourceChip(lead.source), 0, Qt::AlignVCenter);
   items->addStretch(1);
   return row;
 }
