@@ -142,6 +142,13 @@ QWidget *leadCardFieldColumn(const QString &heading, const QList<LeadCard::Field
   return column;
 }
 
+// The content column: as tall as its sections at the width it is given. Wrapped text asks
+// for a great height at no width, which would leave gaps between the sections.
+class LeadCardColumn final : public QWidget {
+public:
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 } // namespace
 
 void presentLeadCard(LeadsStore *store, const Lead &lead, AppModel *model) {
@@ -157,7 +164,7 @@ void presentLeadCard(LeadsStore *store, const Lead &lead, AppModel *model) {
 LeadCard::LeadCard(LeadsStore *store, Lead row, AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store), row_(std::move(row)), model_(model) {
   setAccessibleName(QStringLiteral("Lead card"));
-  column_ = new QWidget;
+  column_ = new LeadCardColumn;
   sections_ = leadCardStack(column_, leadCardSectionGap);
   sections_->setContentsMargins(0, 0, leadCardTrailingPad, 0);
   Overlays *overlays = model_ ? model_->overlays() : nullptr;

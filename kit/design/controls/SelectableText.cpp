@@ -43,7 +43,8 @@ int SelectableText::capped(int height) const {
 }
 
 bool SelectableText::hasHeightForWidth() const {
-  return QLabel::hasHeightForWidth();
+  // Wrapped text is as tall as its width makes it, whatever size policy it was given.
+  return wordWrap() || QLabel::hasHeightForWidth();
 }
 
 int SelectableText::heightForWidth(int width) const {
