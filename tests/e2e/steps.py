@@ -1392,6 +1392,51 @@ def lead_add_to_list(d):
     d.wait("the picker closes", lambda: d.find("push button", "Open list") is None)
 
 
+def opened_links():
+    """The addresses the app handed to the desktop so far."""
+    try:
+        with open(os.environ.get("VTO_E2E_OPENED", "/nonexistent")) as log:
+            return [line.strip() for line in log]
+    except OSError:
+        return []
+
+
+def open_lead_card(d, title):
+    """Clicks the first results row (on its name, clear of links and its box) and waits for
+    the card titled `title`."""
+    table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
+    rows = d.wait("the rows are listed",
+                  lambda: d.find_all("push button", None,
+                                     within=d.find("list", None, within=table)) or None)
+    rx, ry, rw, rh = rows[0].extents()
+    d.click_at(rx + 90, ry + rh // 2)
+    return dialog(d, title)
+
+
+@step("Leads: a row opens the lead's card, whose address copies, whose website opens, "
+      "whose footer hands the lead to a campaign, and which closes")
+def lead_card(d):
+    open_page(d, "Leads")
+    box = open_lead_card(d, "Ada Lovelace")
+    d.wait("the full record arrives", lambda: d.find(None, "Company size", within=box))
+    click_button(d, "Copy email", within=box)
+    d.wait('the copy button says "Copied"', lambda: d.find("push button", "Copied", within=box))
+    d.wait('and then "Copy email" again',
+           lambda: d.find("push button", "Copy email", within=box))
+    before = len(opened_links())
+    click_button(d, "acme.example", within=box)
+    d.wait("the website goes to the browser",
+           lambda: opened_links()[before:] == ["https://www.acme.example"])
+    click_button(d, "Add to campaign", within=box)
+    picker = dialog(d, "Add to campaign")
+    d.key("Escape")
+    d.wait_gone("dialog", picker.name)
+    box = open_lead_card(d, "Ada Lovelace")
+    d.key("Escape")
+    d.wait_gone("dialog", "Ada Lovelace")
+
+
 def tick_lead_rows(d, count):
     """Ticks the first `count` rows of the Search results by their boxes."""
     table = d.wait_for("filler", "Lead results")

@@ -227,7 +227,14 @@ CampaignRows::CampaignRows(QList<LeadCampaignHistory> entries, QWidget *parent)
   for (const LeadCampaignHistory &entry : entries_) {
     whens_ << LeadCard::campaignWhen(entry);
   }
+  // Painted rows have no children for assistive tools: the list reads as one text.
+  QStringList read;
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    read << entries_.at(i).name + QStringLiteral(", ") + whens_.at(i) + QStringLiteral(", ") +
+                LeadWords::titleCase(entries_.at(i).status);
+  }
   setAccessibleName(QStringLiteral("Campaigns"));
+  setAccessibleDescription(read.join(QStringLiteral("; ")));
 }
 
 QSize CampaignRows::sizeHint() const {
