@@ -1,4 +1,4 @@
-#include "leads/card/LeadCard.h"
+#include "LeadWordsFixture.h"
 
 #include "api/Format.h"
 #include "design/foundation/Icons.h"
@@ -16,28 +16,10 @@ namespace leadcardpartstest {
 using Field = LeadCard::Field;
 using Fact = LeadCard::Fact;
 
-class LeadCardPartsTest : public ::testing::Test {
+class LeadCardPartsTest : public LeadWordsFixture {
 protected:
-  void SetUp() override { useLocale(QStringLiteral("en_US")); }
-  void TearDown() override { Format::resetEnvironment(); }
-
-  static void useLocale(const QString &name) {
-    Format::setEnvironment({QLocale(name), QTimeZone::utc(), [] {
-                              return QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
-                            }});
-  }
-
   static LeadRecord recordOf(const Lead &row) { return LeadRecord::from(row); }
-  static Lead baseRow() {
-    Lead row;
-    row.id = QStringLiteral("l1");
-    row.email = QStringLiteral("ada@acme.test");
-    row.esp = QStringLiteral("google");
-    row.verification = QStringLiteral("ok");
-    row.source = QStringLiteral("linkedin");
-    row.createdAt = QStringLiteral("2026-03-01T10:00:00Z");
-    return row;
-  }
+  static Lead baseRow() { return row(); }
   static std::optional<QString> valueOf(const QList<Field> &fields, const QString &label) {
     for (const Field &field : fields) {
       if (field.label == label) {

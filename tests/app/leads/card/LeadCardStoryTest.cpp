@@ -1,4 +1,4 @@
-#include "leads/card/LeadCard.h"
+#include "LeadWordsFixture.h"
 
 #include "api/Format.h"
 #include "models/leads/LeadWords.h"
@@ -15,26 +15,8 @@ using Fact = LeadCard::Fact;
 using About = LeadCard::About;
 
 // What the summary and the history of a card derive from one record, as tables.
-class LeadCardStoryTest : public ::testing::Test {
+class LeadCardStoryTest : public LeadWordsFixture {
 protected:
-  void SetUp() override { useLocale(QStringLiteral("en_US")); }
-  void TearDown() override { Format::resetEnvironment(); }
-
-  static void useLocale(const QString &name) {
-    Format::setEnvironment({QLocale(name), QTimeZone::utc(), [] {
-                              return QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
-                            }});
-  }
-  static Lead row(const QString &source = QStringLiteral("linkedin")) {
-    Lead lead;
-    lead.id = QStringLiteral("l1");
-    lead.email = QStringLiteral("ada@acme.test");
-    lead.esp = QStringLiteral("google");
-    lead.verification = QStringLiteral("ok");
-    lead.source = source;
-    lead.createdAt = QStringLiteral("2026-03-01T10:00:00Z");
-    return lead;
-  }
   static Fact fact(const QString &label, std::optional<QString> value,
                    std::optional<QString> unit = std::nullopt,
                    std::optional<QString> hint = std::nullopt,
