@@ -1419,7 +1419,7 @@ def open_lead_card(d, title):
 def lead_card(d):
     open_page(d, "Leads")
     box = open_lead_card(d, "Ada Lovelace")
-    d.wait("the full record arrives", lambda: d.find(None, "Company size", within=box))
+    d.wait("the full record arrives", lambda: d.find(None, "Lead source", within=box))
     click_button(d, "Copy email", within=box)
     d.wait('the copy button says "Copied"', lambda: d.find("push button", "Copied", within=box))
     d.wait('and then "Copy email" again',

@@ -316,8 +316,12 @@ void LeadCard::rebuild(bool animated) {
   if (loading) {
     provenance = leadCardPlaceholder(0.6, 0.5);
   } else {
-    for (const Field &field : provenanceFields(shown)) {
+    for (const Field &field : provenanceFields(shown, false)) {
       provenance << fieldRow(field.label, field.value);
+    }
+    // The extra fields may run to thousands: they are painted.
+    if (QList<Field> extra = rawFields(shown); !extra.isEmpty()) {
+      provenance << new PaintedFieldRows(std::move(extra));
     }
   }
   sections_->addWidget(leadCardTitledBlock(QStringLiteral("Record"), provenance));

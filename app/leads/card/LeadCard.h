@@ -98,8 +98,8 @@ public:
   static QString campaignWhen(const LeadCampaignHistory &entry);
   // The "In lists" value: the names joined, "None" without lists; none when that is empty.
   static std::optional<QString> listsText(const LeadRecord &record);
-  // The seven provenance rows, then the extra fields.
-  static QList<Field> provenanceFields(const LeadRecord &record);
+  // The seven provenance rows, then the extra fields unless left out.
+  static QList<Field> provenanceFields(const LeadRecord &record, bool withRaw = true);
   static QList<Field> rawFields(const LeadRecord &record);
 
   // The label and value row of the fields, the records and "In lists": the label 110 wide

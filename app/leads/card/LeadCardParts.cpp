@@ -278,7 +278,7 @@ std::optional<QString> LeadCard::listsText(const LeadRecord &record) {
   return joined;
 }
 
-QList<LeadCard::Field> LeadCard::provenanceFields(const LeadRecord &record) {
+QList<LeadCard::Field> LeadCard::provenanceFields(const LeadRecord &record, bool withRaw) {
   QList<Field> out;
   leadCardAdd(out, QStringLiteral("Lead source"), record.leadSource);
   leadCardAdd(out, QStringLiteral("List code"), record.listCode);
@@ -291,7 +291,9 @@ QList<LeadCard::Field> LeadCard::provenanceFields(const LeadRecord &record) {
   }
   out.append({QStringLiteral("Added"), Format::day(record.row.createdAt)});
   out.append({QStringLiteral("Updated"), Format::day(record.updatedAt)});
-  out.append(rawFields(record));
+  if (withRaw) {
+    out.append(rawFields(record));
+  }
   return out;
 }
 

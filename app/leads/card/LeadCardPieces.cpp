@@ -11,7 +11,10 @@
 #include "design/foundation/VtoType.h"
 #include "models/leads/LeadWords.h"
 
+#include "design/controls/SelectableText.h"
+
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,6 +55,11 @@ VtoTextStyle campaignNameStyle() {
 }
 
 const QString factNone = QStringLiteral("-");
+
+constexpr double fieldLabelWidth = 110;
+constexpr double fieldGap = 8;
+constexpr double fieldRowGap = 6;
+constexpr int fieldLinesAtMost = 3;
 
 } // namespace
 
@@ -286,6 +294,141 @@ void CampaignRows::paintEvent(QPaintEvent *event) {
     campaignNameStyle().draw(painter, QRectF(row.left(), row.top(), nameWidth(i), row.height()),
                              entry.name, scheme, Qt::AlignLeft | Qt::AlignVCenter);
     hairline(painter, row, resolved(Palette::borderSubtle, this), Edge::bottom);
+  }
+}
+
+PaintedFieldRows::PaintedFieldRows(QList<LeadCard::Field> fields, QWidget *parent)
+    : QWidget(parent), fields_(std::move(fields)) {
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setMouseTracking(true);
+  setAccessibleName(QStringLiteral("Extra fields"));
+}
+
+const PaintedFieldRows::Layout &PaintedFieldRows::layoutFor(int width) const {
+  if (layout_.width == width) {
+    return layout_;
+  }
+  layout_ = Layout();
+  layout_.width = width;
+  const QFontMetricsF metrics(VtoType::small());
+  const double line = metrics.lineSpacing();
+  const double room = std::max(1.0, width - fieldLabelWidth - fieldGap);
+  layout_.tops.reserve(fields_.size());
+  layout_.heights.reserve(fields_.size());
+  double y = 0;
+  for (const LeadCard::Field &field : fields_) {
+    int lines = 1;
+    // Most values fit one line; only the others are wrapped to count their lines.
+    if (field.value.contains(u'\n') || metrics.horizontalAdvance(field.value) > room) {
+      const QRectF wrapped = metrics.boundingRect(
+          QRectF(0, 0, room, line * 100), Qt::TextWordWrap | Qt::TextWrapAnywhere, field.value);
+      lines = std::clamp(int(std::round(wrapped.height() / line)), 1, fieldLinesAtMost);
+    }
+    const double height = std::ceil(line * lines);
+    layout_.tops << y;
+    layout_.heights << height;
+    y += height + fieldRowGap;
+  }
+  layout_.height = fields_.isEmpty() ? 0 : y - fieldRowGap;
+  return layout_;
+}
+
+int PaintedFieldRows::heightForWidth(int width) const {
+  return int(std::ceil(layoutFor(width).height));
+}
+
+QSize PaintedFieldRows::sizeHint() const {
+  const int width = std::max(this->width(), 400);
+  return {width, heightForWidth(width)};
+}
+
+QSize PaintedFieldRows::minimumSizeHint() const {
+  return {int(fieldLabelWidth + fieldGap), 0};
+}
+
+QRect PaintedFieldRows::valueRect(qsizetype index) const {
+  const Layout &layout = layoutFor(width());
+  const double left = fieldLabelWidth + fieldGap;
+  return QRectF(left, layout.tops.at(index), width() - left, layout.heights.at(index))
+      .toAlignedRect();
+}
+
+qsizetype PaintedFieldRows::rowAt(double y) const {
+  const Layout &layout = layoutFor(width());
+  const auto after = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(), y);
+  const qsizetype index = qsizetype(after - layout.tops.cbegin()) - 1;
+  if (index < 0 || y > layout.tops.at(index) + layout.heights.at(index)) {
+    return -1;
+  }
+  return index;
+}
+
+void PaintedFieldRows::paintEvent(QPaintEvent *event) {
+  QPainter painter(this);
+  const Layout &layout = layoutFor(width());
+  const QFont font = VtoType::small();
+  painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  const QColor label = resolved(Palette::textMuted, this);
+  const QColor value = resolved(Palette::textPrimary, this);
+  const auto first = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(),
+                                      double(event->rect().top()) - 3 * metrics.lineSpacing());
+  for (qsizetype i = std::max<qsizetype>(0, qsizetype(first - layout.tops.cbegin()) - 1);
+       i < fields_.size() && layout.tops.at(i) <= event->rect().bottom(); ++i) {
+    if (i == selected_ && selector_ && selector_->isVisible()) {
+      continue; // the real text stands over it
+    }
+    const QRectF labelRect(0, layout.tops.at(i), fieldLabelWidth, metrics.lineSpacing());
+    painter.setPen(label);
+    painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(fields_.at(i).label, Qt::ElideRight, fieldLabelWidth));
+    painter.setPen(value);
+    painter.save();
+    const QRect valueArea = valueRect(i);
+    painter.setClipRect(valueArea);
+    painter.drawText(valueArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     fields_.at(i).value);
+    painter.restore();
+  }
+}
+
+void PaintedFieldRows::mouseMoveEvent(QMouseEvent *event) {
+  const qsizetype row = rowAt(event->position().y());
+  setCursor(row >= 0 && valueRect(row).contains(event->position().toPoint()) ? Qt::IBeamCursor
+                                                                             : Qt::ArrowCursor);
+  QWidget::mouseMoveEvent(event);
+}
+
+void PaintedFieldRows::mousePressEvent(QMouseEvent *event) {
+  const qsizetype row = rowAt(event->position().y());
+  if (row < 0 || !valueRect(row).contains(event->position().toPoint())) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  if (selector_ == nullptr) {
+    selector_ =
+        new SelectableText(QString(), Tokens::Typography::small, Palette::textPrimary, true, this);
+    selector_->setMaxLines(fieldLinesAtMost);
+    selector_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  selected_ = row;
+  selector_->setText(fields_.at(row).value);
+  selector_->setGeometry(valueRect(row));
+  selector_->show();
+  selector_->setFocus(Qt::MouseFocusReason);
+  update();
+  // The press goes on to the text, so the drag that follows selects.
+  QMouseEvent press(event->type(), selector_->mapFrom(this, event->position()),
+                    event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(selector_, &press);
+}
+
+void PaintedFieldRows::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (selector_ && selected_ >= 0) {
+    selector_->setGeometry(valueRect(selected_));
   }
 }
 

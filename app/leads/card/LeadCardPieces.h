@@ -115,6 +115,51 @@ private:
   QList<QString> whens_;
 };
 
+class SelectableText;
+
+// Many label and value rows, painted: the record's extra fields, which may run to thousands.
+// They look as the card's field rows do (the label 110 wide and muted, the value of up to
+// three lines); pressing on a value puts a real selectable text over it, so it can be
+// selected and copied like the others.
+class PaintedFieldRows final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit PaintedFieldRows(QList<LeadCard::Field> fields, QWidget *parent = nullptr);
+  const QList<LeadCard::Field> &fields() const { return fields_; }
+  // Where row `index`'s value is drawn at the current width.
+  QRect valueRect(qsizetype index) const;
+  // The selectable text over a pressed value; none before a press.
+  SelectableText *selector() const { return selector_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  // Row tops and heights at `width`, kept for the last width asked.
+  struct Layout {
+    int width = -1;
+    QList<double> tops;
+    QList<double> heights;
+    double height = 0;
+  };
+  const Layout &layoutFor(int width) const;
+  qsizetype rowAt(double y) const;
+
+  QList<LeadCard::Field> fields_;
+  mutable Layout layout_;
+  SelectableText *selector_ = nullptr;
+  qsizetype selected_ = -1;
+};
+
 // A picture of the sections as they were, fading out over the new ones while they glide in.
 class SectionsFade final : public QWidget {
   Q_OBJECT

@@ -14,6 +14,16 @@
 
 namespace vto {
 
+namespace {
+
+// From this length on a wrapped text takes its hints from one layout at a width: Qt's label
+// lays it out several times to find them, once at no width at all, a line per word, which
+// for a long text (a bio, a description) takes seconds.
+constexpr qsizetype selectableTextLong = 2000;
+constexpr int selectableTextLongWidth = 400;
+
+} // namespace
+
 SelectableText::SelectableText(const QString &text, const TypeSpec &type, ThemedColor color,
                                bool wraps, QWidget *parent)
     : QLabel(parent), color_(color) {
@@ -47,16 +57,37 @@ bool SelectableText::hasHeightForWidth() const {
   return wordWrap() || QLabel::hasHeightForWidth();
 }
 
+bool SelectableText::isLong() const {
+  return wordWrap() && text().size() >= selectableTextLong;
+}
+
 int SelectableText::heightForWidth(int width) const {
-  return capped(QLabel::heightForWidth(width));
+  if (!wordWrap()) {
+    return capped(QLabel::heightForWidth(width));
+  }
+  const QString shown = text();
+  if (hfwWidth_ != width || !shown.isSharedWith(hfwText_) || hfwFont_ != font()) {
+    hfwHeight_ = QLabel::heightForWidth(width);
+    hfwWidth_ = width;
+    hfwText_ = shown;
+    hfwFont_ = font();
+  }
+  return capped(hfwHeight_);
 }
 
 QSize SelectableText::sizeHint() const {
+  if (isLong()) {
+    const int width = this->width() > 0 ? this->width() : selectableTextLongWidth;
+    return {width, heightForWidth(width)};
+  }
   const QSize hint = QLabel::sizeHint();
   return {hint.width(), capped(hint.height())};
 }
 
 QSize SelectableText::minimumSizeHint() const {
+  if (isLong()) {
+    return {0, capped(int(std::ceil(QFontMetricsF(font()).lineSpacing())))};
+  }
   const QSize hint = QLabel::minimumSizeHint();
   return {hint.width(), capped(hint.height())};
 }

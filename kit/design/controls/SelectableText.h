@@ -36,8 +36,15 @@ protected:
 
 private:
   int capped(int height) const;
+  bool isLong() const;
 
   ThemedColor color_;
+  // The last height for a width, for the text and font it was measured with: a wrapped text
+  // is laid out again for every width asked.
+  mutable int hfwWidth_ = -1;
+  mutable int hfwHeight_ = 0;
+  mutable QString hfwText_;
+  mutable QFont hfwFont_;
   int maxLines_ = 0;
   int applied_ = -1;
 };

@@ -233,8 +233,27 @@ TEST_F(LeadCardSectionsTest, TheHistoryAsWidgets) {
   EXPECT_LT(rows.first()->shownName(2).size(), 300);
   EXPECT_EQ(rows.first()->shownName(0), QStringLiteral("Spring launch"));
   EXPECT_TRUE(textOf(QStringLiteral("Leeds CTOs, Q2 outreach, Analytics")));
-  EXPECT_TRUE(textOf(QStringLiteral("51-200")));
-  EXPECT_FALSE(textOf(QStringLiteral("Note")));
+  // The extra fields are painted; a press on a value puts selectable text over it.
+  const QList<PaintedFieldRows *> extras = all<PaintedFieldRows>();
+  ASSERT_EQ(extras.size(), 1);
+  PaintedFieldRows *extra = extras.first();
+  EXPECT_EQ(extra->fields(), LeadCard::rawFields(*card->detail()));
+  ASSERT_EQ(extra->fields().size(), 3);
+  EXPECT_EQ(extra->fields().first(), (LeadCard::Field{"Company size", "51-200"}));
+  EXPECT_GT(extra->height(), 0);
+  const QRect value = extra->valueRect(0);
+  QTest::mouseDClick(extra, Qt::LeftButton, {}, value.topLeft() + QPoint(4, 6));
+  ASSERT_TRUE(extra->selector());
+  EXPECT_EQ(extra->selector()->text(), QStringLiteral("51-200"));
+  EXPECT_EQ(extra->selector()->geometry(), value);
+  extra->selector()->setSelection(0, 6);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::keyClick(extra->selector(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(),
+            QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("51-200"));
+  // Rows stand 6 apart whatever their values.
+  EXPECT_EQ(extra->valueRect(1).top() - value.bottom() - 1, 6);
 
   QWidget *tools = card->findChild<QWidget *>(QStringLiteral("Technologies"));
   ASSERT_TRUE(tools);
