@@ -1415,7 +1415,7 @@ def open_lead_card(d, title):
 
 
 @step("Leads: a row opens the lead's card, whose address copies, whose website opens, "
-      "whose footer hands the lead to a campaign, and which closes")
+      "whose footer hands the lead to a campaign and to a list, and which closes")
 def lead_card(d):
     open_page(d, "Leads")
     box = open_lead_card(d, "Ada Lovelace")
@@ -1433,6 +1433,16 @@ def lead_card(d):
     d.key("Escape")
     d.wait_gone("dialog", picker.name)
     box = open_lead_card(d, "Ada Lovelace")
+    click_button(d, "Add to list", within=box)
+    picker = dialog(d, "Add to list")
+    menu = open_menu(d, d.wait_for("push button", "List", within=picker), "the list menu")
+    pick(d, menu, "Dentists, Texas", "the list menu")
+    click_button(d, "Add", within=picker)
+    done = d.wait('the summary offers "Done"', lambda: d.find("push button", "Done"))
+    d.wait('"Done" is in place', lambda: settled(d, done))
+    d.click(done)
+    d.wait("the picker closes", lambda: d.find("dialog", "Add to list") is None)
+    open_lead_card(d, "Ada Lovelace")
     d.key("Escape")
     d.wait_gone("dialog", "Ada Lovelace")
 

@@ -140,6 +140,23 @@ TEST_F(LeadCardTest, WithTheSessionGoneNoBannerAndNoEditing) {
   EXPECT_EQ(count("GET", recordPath(QStringLiteral("g1"))), 0);
 }
 
+TEST_F(LeadCardTest, TheRoleGatedPartsFollowTheStoresSession) {
+  signedInAs(Role::member);
+  QJsonObject json = fullRowJson(QStringLiteral("z1"));
+  json.insert("locked", true);
+  json.insert("email", "");
+  server.on("GET", recordPath(QStringLiteral("z1"))).stall();
+  ASSERT_TRUE(open(rowOf(json)));
+  ASSERT_TRUE(buttonOf(card, QStringLiteral("Unlock")));
+  QWidget *header = card->findChild<QWidget *>(QStringLiteral("header"));
+  store().setSession(nullptr);
+  settle();
+  EXPECT_FALSE(buttonOf(card, QStringLiteral("Unlock")));
+  EXPECT_EQ(footerTitles(), QStringList{QStringLiteral("Done")});
+  // Only the locked line changed: the header is the one built before.
+  EXPECT_EQ(card->findChild<QWidget *>(QStringLiteral("header")), header);
+}
+
 TEST_F(LeadCardTest, ClosingWhileTheRecordLoadsChangesNothing) {
   signedInAs(Role::member);
   const QJsonObject row = fullRowJson(QStringLiteral("s1"));
