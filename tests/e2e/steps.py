@@ -1406,6 +1406,7 @@ def open_lead_card(d, title):
     the card titled `title`."""
     table = d.wait_for("filler", "Lead results")
     d.wait("the lead rows are in place", lambda: settled(d, table))
+    table_at_leading_edge(d, table)
     rows = d.wait("the rows are listed",
                   lambda: d.find_all("push button", None,
                                      within=d.find("list", None, within=table)) or None)
@@ -1447,13 +1448,11 @@ def lead_card(d):
     d.wait_gone("dialog", "Ada Lovelace")
 
 
-def tick_lead_rows(d, count):
-    """Ticks the first `count` rows of the Search results by their boxes."""
-    table = d.wait_for("filler", "Lead results")
-    d.wait("the lead rows are in place", lambda: settled(d, table))
+def table_at_leading_edge(d, table):
+    """An earlier step may have left the results scrolled sideways: back to their leading
+    edge, where the first row starts at the table's own."""
     x, y, w, h = table.extents()
-    # An earlier step may have left the table scrolled sideways: back to its leading edge,
-    # where the first row starts at the table's own.
+
     def at_leading_edge():
         first = d.find("push button", None, within=d.find("list", None, within=table))
         if first is not None and first.extents()[0] >= x:
@@ -1463,6 +1462,13 @@ def tick_lead_rows(d, count):
         return None
 
     d.wait("the table shows its leading columns", at_leading_edge)
+
+
+def tick_lead_rows(d, count):
+    """Ticks the first `count` rows of the Search results by their boxes."""
+    table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
+    table_at_leading_edge(d, table)
     for row in range(count):
         # The bar that comes with the first tick moves the rows down: each is found anew.
         def row_in_place():
