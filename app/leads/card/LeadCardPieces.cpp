@@ -394,7 +394,26 @@ void PaintedFieldRows::paintEvent(QPaintEvent *event) {
   }
 }
 
+void PaintedFieldRows::forward(QMouseEvent *event) {
+  QMouseEvent moved(event->type(), selector_->mapFrom(this, event->position()),
+                    event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(selector_, &moved);
+}
+
+void PaintedFieldRows::mouseReleaseEvent(QMouseEvent *event) {
+  // The press that put the text there keeps the pointer here: the drag goes on to the text.
+  if (selector_ && selector_->isVisible()) {
+    forward(event);
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
 void PaintedFieldRows::mouseMoveEvent(QMouseEvent *event) {
+  if (selector_ && selector_->isVisible() && (event->buttons() & Qt::LeftButton)) {
+    forward(event);
+    return;
+  }
   const qsizetype row = rowAt(event->position().y());
   setCursor(row >= 0 && valueRect(row).contains(event->position().toPoint()) ? Qt::IBeamCursor
                                                                              : Qt::ArrowCursor);
@@ -420,9 +439,7 @@ void PaintedFieldRows::mousePressEvent(QMouseEvent *event) {
   selector_->setFocus(Qt::MouseFocusReason);
   update();
   // The press goes on to the text, so the drag that follows selects.
-  QMouseEvent press(event->type(), selector_->mapFrom(this, event->position()),
-                    event->globalPosition(), event->button(), event->buttons(), event->modifiers());
-  QCoreApplication::sendEvent(selector_, &press);
+  forward(event);
 }
 
 void PaintedFieldRows::resizeEvent(QResizeEvent *event) {

@@ -141,9 +141,12 @@ protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:
+  // Sends a pointer event on to the selectable text, in its coordinates.
+  void forward(QMouseEvent *event);
   // Row tops and heights at `width`, kept for the last width asked.
   struct Layout {
     int width = -1;

@@ -246,7 +246,14 @@ TEST_F(LeadCardSectionsTest, TheHistoryAsWidgets) {
   ASSERT_TRUE(extra->selector());
   EXPECT_EQ(extra->selector()->text(), QStringLiteral("51-200"));
   EXPECT_EQ(extra->selector()->geometry(), value);
-  extra->selector()->setSelection(0, 6);
+  // A drag from a value's start to past its end selects it.
+  QTest::mousePress(extra, Qt::LeftButton, {}, value.topLeft() + QPoint(1, 6));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(value.left() + 200, value.top() + 6),
+                   extra->mapToGlobal(QPointF(value.left() + 200, value.top() + 6)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(extra, &drag);
+  QTest::mouseRelease(extra, Qt::LeftButton, {}, QPoint(value.left() + 200, value.top() + 6));
+  EXPECT_EQ(extra->selector()->selectedText(), QStringLiteral("51-200"));
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   QTest::keyClick(extra->selector(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(),
