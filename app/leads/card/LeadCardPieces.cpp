@@ -377,13 +377,13 @@ void PaintedFieldRows::paintEvent(QPaintEvent *event) {
                                       double(event->rect().top()) - 3 * metrics.lineSpacing());
   for (qsizetype i = std::max<qsizetype>(0, qsizetype(first - layout.tops.cbegin()) - 1);
        i < fields_.size() && layout.tops.at(i) <= event->rect().bottom(); ++i) {
-    if (i == selected_ && selector_ && selector_->isVisible()) {
-      continue; // the real text stands over it
-    }
     const QRectF labelRect(0, layout.tops.at(i), fieldLabelWidth, metrics.lineSpacing());
     painter.setPen(label);
     painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      metrics.elidedText(fields_.at(i).label, Qt::ElideRight, fieldLabelWidth));
+    if (i == selected_ && selector_ && selector_->isVisible()) {
+      continue; // the real text stands over the value
+    }
     painter.setPen(value);
     painter.save();
     const QRect valueArea = valueRect(i);

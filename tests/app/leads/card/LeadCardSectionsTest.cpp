@@ -246,6 +246,15 @@ TEST_F(LeadCardSectionsTest, TheHistoryAsWidgets) {
   ASSERT_TRUE(extra->selector());
   EXPECT_EQ(extra->selector()->text(), QStringLiteral("51-200"));
   EXPECT_EQ(extra->selector()->geometry(), value);
+  // The label of the row stays painted beside the text put over its value.
+  const QImage picture = extra->grab().toImage();
+  QSet<QRgb> inks;
+  for (int x = 0; x < 100; ++x) {
+    for (int y = value.top(); y < value.top() + 14; ++y) {
+      inks.insert(picture.pixel(QPoint(x, y) * int(picture.devicePixelRatio())));
+    }
+  }
+  EXPECT_GT(inks.size(), 2);
   // A drag from a value's start to past its end selects it.
   QTest::mousePress(extra, Qt::LeftButton, {}, value.topLeft() + QPoint(1, 6));
   QMouseEvent drag(QEvent::MouseMove, QPointF(value.left() + 200, value.top() + 6),
