@@ -10,9 +10,11 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "models/leads/LeadWords.h"
+#include "overlays/widgets/PaintedRowsAccessible.h"
 
 #include "design/controls/SelectableText.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +62,42 @@ constexpr double fieldLabelWidth = 110;
 constexpr double fieldGap = 8;
 constexpr double fieldRowGap = 6;
 constexpr int fieldLinesAtMost = 3;
+
+// The extra fields on screen, as assistive tools read them: one text per row in view.
+QList<PaintedRow> paintedFieldRowsOf(const QPointer<PaintedFieldRows> &rows) {
+  QList<PaintedRow> out;
+  if (rows.isNull()) {
+    return out;
+  }
+  const QRect seen = rows->visibleRegion().boundingRect();
+  for (qsizetype i = 0; i < rows->fields().size(); ++i) {
+    const QRect value = rows->valueRect(i);
+    if (value.bottom() < seen.top()) {
+      continue;
+    }
+    if (value.top() > seen.bottom()) {
+      break;
+    }
+    const LeadCard::Field &field = rows->fields().at(i);
+    PaintedRow row;
+    row.key = field.label + QString::number(i);
+    row.name = field.label + QStringLiteral(": ") + field.value;
+    row.rect =
+        QRect(rows->mapToGlobal(QPoint(0, value.top())), QSize(rows->width(), value.height()));
+    out.append(std::move(row));
+  }
+  return out;
+}
+
+QAccessibleInterface *leadCardAccessible(const QString &className, QObject *object) {
+  if (className == QLatin1String("vto::PaintedFieldRows")) {
+    QPointer rows(static_cast<PaintedFieldRows *>(object));
+    return new PaintedRowsAccessible(rows, QAccessible::List, QStringLiteral("Extra fields"),
+                                     QAccessible::StaticText,
+                                     [rows] { return paintedFieldRowsOf(rows); });
+  }
+  return nullptr;
+}
 
 } // namespace
 
@@ -304,6 +342,11 @@ PaintedFieldRows::PaintedFieldRows(QList<LeadCard::Field> fields, QWidget *paren
   setSizePolicy(policy);
   setMouseTracking(true);
   setAccessibleName(QStringLiteral("Extra fields"));
+  static const bool readable = [] {
+    QAccessible::installFactory(leadCardAccessible);
+    return true;
+  }();
+  Q_UNUSED(readable);
 }
 
 const PaintedFieldRows::Layout &PaintedFieldRows::layoutFor(int width) const {

@@ -4,12 +4,15 @@
 
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoPill.h"
+#include "overlays/host/ModalScroll.h"
 #include "overlays/menus/TooltipModifier.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScrollArea>
 
 namespace vto::test {
 namespace leadcardsectionstest {
@@ -240,6 +243,13 @@ TEST_F(LeadCardSectionsTest, TheHistoryAsWidgets) {
   EXPECT_EQ(extra->fields(), LeadCard::rawFields(*card->detail()));
   ASSERT_EQ(extra->fields().size(), 3);
   EXPECT_EQ(extra->fields().first(), (LeadCard::Field{"Company size", "51-200"}));
+  // Assistive tools read the painted rows in view as texts.
+  card->scroll()->scrollArea()->ensureWidgetVisible(extra);
+  settle();
+  QAccessibleInterface *readable = QAccessible::queryAccessibleInterface(extra);
+  ASSERT_TRUE(readable);
+  ASSERT_EQ(readable->childCount(), 3);
+  EXPECT_EQ(readable->child(0)->text(QAccessible::Name), QStringLiteral("Company size: 51-200"));
   EXPECT_GT(extra->height(), 0);
   const QRect value = extra->valueRect(0);
   QTest::mouseDClick(extra, Qt::LeftButton, {}, value.topLeft() + QPoint(4, 6));
