@@ -178,7 +178,10 @@ void ExportModal::runExport() {
   const qint64 selected = selectedCount();
   const qint64 all = total();
   const LeadSearchPage *page = results_ ? results_->page().value() : nullptr;
-  const std::optional<qint64> firstN = results_ ? results_->firstN() : std::nullopt;
+  std::optional<qint64> firstN;
+  if (results_) {
+    firstN = results_->firstN();
+  }
   std::optional<QList<QString>> ids;
   std::optional<qint64> limit;
   if (selected > 0 && tickedOnly_ && !firstN) {

@@ -18,6 +18,7 @@
 #include "design/foundation/Icons.h"
 #include "design/foundation/Tokens.h"
 #include "overlays/host/Overlays.h"
+#include "overlays/widgets/FadeOver.h"
 #include "overlays/widgets/StepSwap.h"
 
 #include <QHBoxLayout>
@@ -269,7 +270,13 @@ void ListPicker::refreshName() {
     return;
   }
   const bool naming = choice_ == newChoice;
-  nameBox_->setVisible(naming);
+  if (nameBox_->isHidden() == naming) {
+    // The name row comes and goes with a fade: the form as it was fades over the new one.
+    if (QWidget *form = nameBox_->parentWidget()) {
+      FadeOver::start(form, form, Motion::emphasized(0.22));
+    }
+    nameBox_->setVisible(naming);
+  }
   primary_->setTitle(naming ? QStringLiteral("Create list and add") : QStringLiteral("Add"));
 }
 

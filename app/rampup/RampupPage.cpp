@@ -144,20 +144,23 @@ void RampupPage::showFilter() {
   if (store_.isNull()) {
     return;
   }
-  const bool counted = store_->list().value() != nullptr;
-  QList<SegmentItem> items;
-  const auto add = [&](const RampupFilter &filter, const QString &label) {
-    SegmentItem item(filter.id(), label);
-    if (counted) {
-      item.count = store_->count(filter);
-    }
-    items.append(std::move(item));
-  };
-  add(RampupFilter::all(), QStringLiteral("All"));
+  QList<RampupFilter> filters{RampupFilter::all()};
+  QStringList labels{QStringLiteral("All")};
   for (const RampupWords::Phase::Case phase :
        {RampupWords::Phase::warmup, RampupWords::Phase::rampup, RampupWords::Phase::live,
         RampupWords::Phase::pending}) {
-    add(RampupFilter::of(phase), RampupWords::Phase(phase).label());
+    filters.append(RampupFilter::of(phase));
+    labels.append(RampupWords::Phase(phase).label());
+  }
+  const QList<qint64> counts =
+      store_->list().value() != nullptr ? store_->counts(filters) : QList<qint64>{};
+  QList<SegmentItem> items;
+  for (qsizetype i = 0; i < filters.size(); ++i) {
+    SegmentItem item(filters[i].id(), labels[i]);
+    if (!counts.isEmpty()) {
+      item.count = counts[i];
+    }
+    items.append(std::move(item));
   }
   filter_->setItems(items);
   filter_->setSelection(store_->filter().id());

@@ -123,6 +123,21 @@ qint64 RampupStore::count(const RampupFilter &filter) const {
                        [&](const RampupItem &row) { return filter.matches(row); });
 }
 
+QList<qint64> RampupStore::counts(const QList<RampupFilter> &filters) const {
+  QList<qint64> out(filters.size(), 0);
+  for (const RampupItem &row : rampupStoreRows(*list_)) {
+    // A row's phase is read once for all the filters.
+    const std::optional<RampupWords::Phase> phase =
+        row.isPool() ? std::nullopt : std::optional(RampupWords::phase(row));
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+      if (!filters[i].phase || (phase && *phase == *filters[i].phase)) {
+        ++out[i];
+      }
+    }
+  }
+  return out;
+}
+
 QList<RampupItem> RampupStore::items(const QString &onTemplate) const {
   QList<RampupItem> on;
   for (const RampupItem &row : rampupStoreRows(*list_)) {

@@ -79,6 +79,8 @@ public:
   QList<RampupItem> filteredItems() const;
   // How many rows `filteredItems` gives under `filter`.
   qint64 count(const RampupFilter &filter) const;
+  // The count of each filter, in their order, from one pass over the rows.
+  QList<qint64> counts(const QList<RampupFilter> &filters) const;
   // The rows whose plan follows the template.
   QList<RampupItem> items(const QString &onTemplate) const;
   // The filtered rows that are selected, in filtered order.

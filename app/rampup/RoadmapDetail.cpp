@@ -27,6 +27,7 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/images/Clipboard.h"
+#include "overlays/widgets/FadeOver.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -388,6 +389,8 @@ void RoadmapDetail::showContent() {
     next = new RoadmapTab(*detail);
   }
   if (content_) {
+    // The tab or state that leaves fades out over the one that comes.
+    FadeOver::start(content_, area_);
     stack_->removeWidget(content_);
     content_->deleteLater();
   }

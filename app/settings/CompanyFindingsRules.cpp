@@ -112,28 +112,16 @@ QList<CompanyProfile::Social> mergedSocials(const CompanyProfile::Research &rese
   return merged;
 }
 
-QString dayMonthYear(const QDateTime &instant) {
-  const Format::Environment environment = Format::environment();
-  const QDate day = instant.toTimeZone(environment.timeZone).date();
-  // The locale's own short date says whether the month comes before the day.
-  const QString pattern = environment.locale.dateFormat(QLocale::ShortFormat);
-  const qsizetype month = pattern.indexOf(QLatin1Char('M'));
-  const qsizetype dayAt = pattern.indexOf(QLatin1Char('d'));
-  const bool monthFirst = month >= 0 && dayAt >= 0 && month < dayAt;
-  return environment.locale.toString(day, monthFirst ? QStringLiteral("MMM d, yyyy")
-                                                     : QStringLiteral("d MMM yyyy"));
-}
-
 std::optional<QString> dateText(const std::optional<QString> &date) {
   if (!date || date->isEmpty()) {
     return std::nullopt;
   }
   if (const std::optional<QDateTime> day =
           PlatformDate::dayDate(*date, Format::environment().timeZone)) {
-    return dayMonthYear(*day);
+    return Format::dayMonthYear(*day);
   }
   if (const std::optional<QDateTime> instant = PlatformDate::parse(date)) {
-    return dayMonthYear(*instant);
+    return Format::dayMonthYear(*instant);
   }
   return *date;
 }

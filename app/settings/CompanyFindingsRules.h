@@ -27,8 +27,6 @@ QString shortAddress(const QString &address);
 // The site's links first, each AI profile merged into the entry of its address, else into
 // the one entry of its network not merged into yet, else appended.
 QList<CompanyProfile::Social> mergedSocials(const CompanyProfile::Research &research);
-// Day, short month and year in the user's locale and its order ("Mar 5, 2024", "5 Mar 2024").
-QString dayMonthYear(const QDateTime &instant);
 // A day key or an ISO 8601 time as the localised day; any other text as sent; nothing for an
 // absent or empty text.
 std::optional<QString> dateText(const std::optional<QString> &date);

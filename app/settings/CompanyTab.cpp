@@ -1,5 +1,7 @@
 #include "settings/CompanyTab.h"
 
+#include "settings/ActionCard.h"
+
 #include "settings/CompanyFindings.h"
 #include "settings/CompanyFindingsRules.h"
 #include "settings/CompanyProfileCard.h"
@@ -124,10 +126,8 @@ void CompanyTab::setupCards() {
 
 void CompanyTab::setupResearchCard(QWidget *cards) {
   auto *content = new QWidget;
-  auto *row = new QHBoxLayout(content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(companyTabSkeletonSpacing);
-  auto *lines = new QVBoxLayout;
+  auto *lines = new QVBoxLayout(content);
+  lines->setContentsMargins(0, 0, 0, 0);
   lines->setSpacing(companyTabLineSpacing);
   researchLine_ = new TextBlock(QString(), vtoText(Tokens::Typography::small, Palette::textMuted),
                                 true, Qt::AlignLeft | Qt::AlignTop);
@@ -135,17 +135,20 @@ void CompanyTab::setupResearchCard(QWidget *cards) {
                                  true, Qt::AlignLeft | Qt::AlignTop);
   lines->addWidget(researchLine_);
   lines->addWidget(researchError_);
-  row->addLayout(lines, 1);
+
+  auto *actions = new QWidget;
+  auto *row = new QHBoxLayout(actions);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(companyTabLineSpacing);
   badge_ = new VtoBadge(QString(), BadgeTone::neutral, true);
-  row->addWidget(badge_, 0, Qt::AlignTop);
+  row->addWidget(badge_, 0, Qt::AlignVCenter);
   if (canEdit()) {
     researchButton_ = new VtoButton(QStringLiteral("Start research"), std::nullopt,
                                     ButtonVariant::secondary, ButtonSize::sm);
-    row->addWidget(researchButton_, 0, Qt::AlignTop);
+    row->addWidget(researchButton_, 0, Qt::AlignVCenter);
     connect(researchButton_, &VtoButton::clicked, this, &CompanyTab::startResearch);
   }
-  researchCard_ =
-      new VtoCard(QStringLiteral("Research"), std::nullopt, false, companyTabPadding, content);
+  researchCard_ = new ActionCard(QStringLiteral("Research"), std::nullopt, actions, content);
   cards->layout()->addWidget(researchCard_);
 }
 
@@ -301,8 +304,8 @@ QString CompanyTab::researchLine(const CompanyProfile &profile) {
         QStringLiteral("The research didn\u2019t finish. Try again."));
   }
   if (const std::optional<QDateTime> at = PlatformDate::parse(profile.researchedAt)) {
-    return QStringLiteral("Last researched ") + CompanyFindingsRules::dayMonthYear(*at) +
-           QStringLiteral(" at ") + Format::timeOfDay(*at);
+    return QStringLiteral("Last researched ") + Format::dayMonthYear(*at) + QStringLiteral(" at ") +
+           Format::timeOfDay(*at);
   }
   if (profile.website) {
     return QStringLiteral("We read your website, blog and social profiles, then write your "

@@ -38,6 +38,7 @@ OpportunityValueCard::OpportunityValueCard(WorkspaceSession *session, SettingsSt
   row->setSpacing(valueCardSpacing);
   field_ = new VtoTextField(QStringLiteral("$"), QString(), std::nullopt, 36, false, false);
   field_->setAccessibleName(QStringLiteral("Opportunity value"));
+  field_->editor()->setAccessibleName(QStringLiteral("Opportunity value"));
   field_->setEnabled(canEdit_);
   box_ = new VtoField(QString(),
                       canEdit_

@@ -296,30 +296,14 @@ void ReplyLabelsTab::startLoad() {
 
 QCoro::Task<> ReplyLabelsTab::load() {
   QPointer<ReplyLabelsTab> self(this);
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  const auto fetch = [session](bool archived) {
-    return [session, archived]() -> QCoro::Task<std::expected<ManagedLabelList, APIError>> {
-      if (!session) {
-        co_return std::unexpected(APIError::cancelled());
-      }
-      auto sending = session->send(Requests::managedLabels(archived));
-      co_return co_await sending;
-    };
-  };
-  const auto report = [session](const APIError &error) {
-    if (session) {
-      session->report(error);
-    }
-  };
-  auto loadingLive = live_->load(fetch(false), report);
+  auto loadingLive =
+      SettingsChanges::loadReported(live_, session_, [] { return Requests::managedLabels(false); });
   co_await loadingLive;
   if (!self || !showArchived_) {
     co_return;
   }
-  auto loadingOld = old_->load(fetch(true), report);
+  auto loadingOld =
+      SettingsChanges::loadReported(old_, session_, [] { return Requests::managedLabels(true); });
   co_await loadingOld;
 }
 
@@ -441,23 +425,17 @@ void ReplyLabelsTab::sync() {
   }
 
   const ManagedLabelList *held = live_->value();
-  const std::optional<APIError> failure = live_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load reply labels"), *failure);
-      static_cast<QVBoxLayout *>(liveBody_->layout())->insertWidget(0, error_);
-      connect(error_, &VtoErrorState::retry, this, &ReplyLabelsTab::startLoad);
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(live_->refreshing());
-    error_->show();
-    liveTable_->hide();
-  } else {
-    if (error_ != nullptr) {
-      error_->hide();
-    }
-    liveTable_->show();
+  QPointer<ReplyLabelsTab> self(this);
+  const bool failed =
+      SettingsChanges::showFailure(error_, static_cast<QBoxLayout *>(liveBody_->layout()),
+                                   QStringLiteral("Couldn\u2019t load reply labels"),
+                                   live_->error(), held == nullptr, live_->refreshing(), [self] {
+                                     if (self) {
+                                       self->startLoad();
+                                     }
+                                   });
+  liveTable_->setVisible(!failed);
+  if (!failed) {
     liveTable_->setLoading(live_->isLoading());
     liveTable_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
   }

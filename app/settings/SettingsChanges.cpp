@@ -1,5 +1,6 @@
 #include "settings/SettingsChanges.h"
 
+#include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,27 @@ namespace {
 constexpr int settingsChangesActionSpacing = 4;
 
 } // namespace
+
+bool SettingsChanges::showFailure(VtoErrorState *&view, QBoxLayout *body, const QString &title,
+                                  const std::optional<APIError> &failure, bool heldNothing,
+                                  bool retrying, const std::function<void()> &retry) {
+  if (!heldNothing || !failure) {
+    if (view != nullptr) {
+      view->hide();
+    }
+    return false;
+  }
+  if (view == nullptr) {
+    view = new VtoErrorState(title, *failure);
+    body->insertWidget(0, view);
+    QObject::connect(view, &VtoErrorState::retry, view, retry);
+  } else {
+    view->setError(*failure);
+  }
+  view->setRetrying(retrying);
+  view->show();
+  return true;
+}
 
 QWidget *SettingsChanges::rowActions(const QList<RowAction> &actions) {
   auto *row = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "core/WorkspaceSession.h"
 
+#include "api/Resource.h"
 #include "design/controls/VtoButtonStyle.h"
 
 #include <QCoroTask>
@@ -11,12 +12,16 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QWidget;
 
 namespace vto {
 
-// The steps the settings tabs' changes share: the hovered row's icon buttons, a request whose
-// failure goes to the report, a question before it, and an editor's message for a failed save.
+class VtoErrorState;
+
+// The steps the settings tabs' lists and changes share: a list's load and its error view, the
+// hovered row's icon buttons, a request whose failure goes to the report, a question before it,
+// and an editor's message for a failed save.
 namespace SettingsChanges {
 
 struct RowAction {
@@ -24,6 +29,35 @@ struct RowAction {
   QLatin1StringView icon;
   std::function<void()> press;
 };
+
+// Loads `resource` with the request `request()` makes, through the session; a failure goes to
+// the session's report (which shows it only while data is held, the resource keeping it
+// otherwise).
+template <typename T, typename MakeRequest>
+QCoro::Task<> loadReported(Resource<T> *resource, QPointer<WorkspaceSession> session,
+                           MakeRequest request) {
+  auto loading = resource->load(
+      [session, request]() -> QCoro::Task<std::expected<T, APIError>> {
+        if (!session) {
+          co_return std::unexpected(APIError::cancelled());
+        }
+        auto sending = session->send(request());
+        co_return co_await sending;
+      },
+      [session](const APIError &error) {
+        if (session) {
+          session->report(error);
+        }
+      });
+  co_await loading;
+}
+
+// A list's error view: when the list failed with nothing held it shows (made on first need at
+// the top of `body`, titled `title`, its retry running `retry`) and true comes back; otherwise
+// it hides and the caller shows the table.
+bool showFailure(VtoErrorState *&view, QBoxLayout *body, const QString &title,
+                 const std::optional<APIError> &failure, bool heldNothing, bool retrying,
+                 const std::function<void()> &retry);
 
 // A row of ghost icon buttons at the end of a table row, each with its label as its tooltip
 // below.

@@ -99,11 +99,11 @@ bool SettingsMenu::shows(SettingsTab tab, const StoredSession *stored) {
 
 void SettingsMenu::sync() {
   const StoredSession *stored = model_ && model_->stored() ? &*model_->stored() : nullptr;
-  const std::optional<SettingsTab> selected =
-      model_ ? std::optional(model_->router()->settingsTab()) : std::nullopt;
+  const bool routed = model_ != nullptr;
+  const SettingsTab selected = routed ? model_->router()->settingsTab() : SettingsTab{};
   for (auto it = rows_.begin(); it != rows_.end(); ++it) {
     it.value()->setVisible(shows(it.key(), stored));
-    it.value()->setSelected(selected == it.key());
+    it.value()->setSelected(routed && selected == it.key());
   }
 }
 

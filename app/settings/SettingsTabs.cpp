@@ -3,6 +3,7 @@
 #include "settings/AccountTab.h"
 #include "settings/BlocklistTab.h"
 #include "settings/CompanyTab.h"
+#include "settings/IntegrationsTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
@@ -51,6 +52,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::blocklist,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new BlocklistTab(&session, &store, session.app());
+       }},
+      {SettingsTab::integrations,
+       [](WorkspaceSession &session, SettingsStore &) -> QWidget * {
+         return new IntegrationsTab(&session, session.app());
        }},
       {SettingsTab::tags,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {

@@ -20,6 +20,7 @@
 #include "models/tags/TagRow.h"
 #include "tables/table/VtoTable.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -158,23 +159,7 @@ void TagsTab::showEvent(QShowEvent *event) {
 }
 
 QCoro::Task<> TagsTab::load() {
-  QPointer<WorkspaceSession> session = session_;
-  if (!session) {
-    co_return;
-  }
-  auto loading = list_->load(
-      [session]() -> QCoro::Task<std::expected<TagRowList, APIError>> {
-        if (!session) {
-          co_return std::unexpected(APIError::cancelled());
-        }
-        auto sending = session->send(Requests::tagRows());
-        co_return co_await sending;
-      },
-      [session](const APIError &error) {
-        if (session) {
-          session->report(error);
-        }
-      });
+  auto loading = SettingsChanges::loadReported(list_, session_, [] { return Requests::tagRows(); });
   co_await loading;
 }
 
@@ -229,32 +214,22 @@ void TagsTab::confirmDelete(const TagRow &row) {
 
 void TagsTab::sync() {
   const TagRowList *held = list_->value();
-  const std::optional<APIError> failure = list_->error();
-  if (held == nullptr && failure) {
-    if (error_ == nullptr) {
-      error_ = new VtoErrorState(QStringLiteral("Couldn\u2019t load tags"), *failure);
-      body_->layout()->addWidget(error_);
-      connect(error_, &VtoErrorState::retry, this, [this] {
-        QPointer<TagsTab> self(this);
-        loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
-          auto loading = tagsTabReload(self);
-          co_await loading;
-        });
+  QPointer<TagsTab> self(this);
+  const bool failed = SettingsChanges::showFailure(
+      error_, static_cast<QBoxLayout *>(body_->layout()), QStringLiteral("Couldn\u2019t load tags"),
+      list_->error(), held == nullptr, list_->refreshing(), [self] {
+        if (self) {
+          self->loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
+            auto loading = tagsTabReload(self);
+            co_await loading;
+          });
+        }
       });
-    } else {
-      error_->setError(*failure);
-    }
-    error_->setRetrying(list_->refreshing());
-    error_->show();
-    table_->hide();
-    return;
+  table_->setVisible(!failed);
+  if (!failed) {
+    table_->setLoading(list_->isLoading());
+    table_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
   }
-  if (error_ != nullptr) {
-    error_->hide();
-  }
-  table_->show();
-  table_->setLoading(list_->isLoading());
-  table_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
 }
 
 } // namespace vto

@@ -30,6 +30,8 @@ QDateTime systemClock() {
 struct EnvironmentStore {
   std::mutex mutex;
   std::optional<Format::Environment> fixed;
+  std::optional<QTimeZone> systemZone;
+  QByteArray systemZoneId;
 };
 
 EnvironmentStore &environmentStore() {
@@ -256,7 +258,14 @@ Format::Environment Format::environment() {
   if (store.fixed) {
     return *store.fixed;
   }
-  return {QLocale(), QTimeZone::systemTimeZone(), systemClock};
+  // Making the system zone reads and parses its rules each time, and every date a table
+  // shows asks for it: the zone is kept while the system's zone id stays the same.
+  const QByteArray id = QTimeZone::systemTimeZoneId();
+  if (!store.systemZone || store.systemZoneId != id) {
+    store.systemZone = QTimeZone::systemTimeZone();
+    store.systemZoneId = id;
+  }
+  return {QLocale(), *store.systemZone, systemClock};
 }
 
 void Format::setEnvironment(Environment environment) {
@@ -414,8 +423,12 @@ QString Format::dayMonthYear(const std::optional<QString> &date) {
   if (!instant) {
     return QStringLiteral("-");
   }
+  return dayMonthYear(*instant);
+}
+
+QString Format::dayMonthYear(const QDateTime &instant) {
   const Environment env = environment();
-  return formatFields(*instant, dayMonthYearFields, env.locale, env.timeZone);
+  return formatFields(instant, dayMonthYearFields, env.locale, env.timeZone);
 }
 
 QString Format::dayMonthYearAfter30Days(const std::optional<QString> &date) {

@@ -61,6 +61,7 @@ public:
   static QString day(const std::optional<QString> &date);
   // Day, short month and full year in the locale's order; "-" when absent or unreadable.
   static QString dayMonthYear(const std::optional<QString> &date);
+  static QString dayMonthYear(const QDateTime &instant);
   // The same for the moment 30 × 24 hours after the date (when an archived item goes for
   // good); "-" when absent or unreadable.
   static QString dayMonthYearAfter30Days(const std::optional<QString> &date);

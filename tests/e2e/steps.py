@@ -2149,6 +2149,111 @@ def settings_mcp(d):
     d.wait_for("push button", "New campaign")
 
 
+def open_integrations(d):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", "Integrations", within=menu)
+    d.wait("the Integrations row is in place", lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+
+
+def hover_row_action(d, row_name, action):
+    """Moves the pointer onto a painted row and clicks one of its action buttons."""
+    # A wide table scrolls sideways, so only the row's start has to be in the window.
+    wx, wy, ww, wh = window_box(d)
+    d.move(wx + ww // 2, wy + wh // 2)
+    last = None
+    for _ in range(40):
+        row = d.find("push button", row_name)
+        top = row.extents()[1] if row is not None else None
+        if top is not None and (wy + 80 <= top <= wy + wh * 2 // 3 or top == last):
+            break
+        last = top
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    row = d.wait_for("push button", row_name)
+    x, y, w, h = row.extents()
+    d.move(x + 60, y + h // 2)
+    button = d.wait_for("push button", action)
+    d.wait('"%s" is in place' % action, lambda: settled(d, button))
+    d.click(button)
+
+
+@step("Settings: Integrations: a registrar connected with its key, an API key made, seen once, "
+      "copied and revoked")
+def settings_integrations_keys(d):
+    open_integrations(d)
+    tile = d.wait_for("push button", "Connect Porkbun")
+    d.wait("the Porkbun tile is in place", lambda: settled(d, tile))
+    d.click(tile)
+    box = dialog(d, "Connect Porkbun")
+    field = d.wait_for(None, "API key", within=box)
+    d.click(field)
+    d.type("pk-test-1")
+    close_dialog(d, box, "Connect")
+    wait_toast(d, lambda t: t == "Porkbun connected \u00b7 2 domains",
+               '"Porkbun connected \u00b7 2 domains"')
+    d.wait_for("push button", "Porkbun")
+
+    d.click(scroll_to(d, "New API key"))
+    box = dialog(d, "New API key")
+    d.click(d.wait_for(None, "Name", within=box))
+    d.type("Reporting")
+    click_button(d, "Make key", within=box)
+    copy = d.wait_for("push button", "Copy key", within=box)
+    d.wait('"Copy key" is in place', lambda: settled(d, copy))
+    d.click(copy)
+    wait_toast(d, lambda t: t == "Key copied", '"Key copied"')
+    close_dialog(d, box, "Done")
+
+    hover_row_action(d, "Reporting", "Revoke the key Reporting")
+    close_dialog(d, dialog(d, "Revoke the key \u201cReporting\u201d?"), "Revoke key")
+    wait_toast(d, lambda t: t == "Key \u201cReporting\u201d revoked",
+               '"Key \u201cReporting\u201d revoked"')
+    d.wait_gone("push button", "Reporting")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Integrations: a webhook added, tested, deleted to Archived and brought back "
+      "with Undo, and the archive")
+def settings_integrations_webhooks(d):
+    open_integrations(d)
+    d.click(scroll_to(d, "New webhook"))
+    box = dialog(d, "New webhook")
+    inputs = d.wait("the form's inputs show", lambda: d.find_all("text", within=box)[:2] or None)
+    d.click(inputs[0])
+    d.type("Ops alerts")
+    d.click(inputs[1])
+    d.type("https://ops.example/in")
+    close_dialog(d, box, "Add webhook")
+    wait_toast(d, lambda t: t == "Webhook \u201cOps alerts\u201d added",
+               '"Webhook \u201cOps alerts\u201d added"')
+
+    hover_row_action(d, "Ops alerts", "Send a test to Ops alerts")
+    wait_toast(d, lambda t: t == "Test sent to \u201cOps alerts\u201d: answered 200",
+               '"Test sent to \u201cOps alerts\u201d: answered 200"')
+
+    hover_row_action(d, "Ops alerts", "Delete the webhook Ops alerts")
+    close_dialog(d, dialog(d, "Delete the webhook \u201cOps alerts\u201d?"), "Delete webhook")
+    toast = wait_toast(d, lambda t: t.startswith("Deleted \u201cOps alerts\u201d"),
+                       '"Deleted \u201cOps alerts\u201d. It\u2019s in Archived."')
+    d.wait_gone("push button", "Ops alerts")
+    undo = d.wait('the toast offers "Undo"', lambda: d.find("push button", "Undo", within=toast))
+    d.click(undo)
+    wait_toast(d, lambda t: t == "Webhook \u201cOps alerts\u201d restored",
+               '"Webhook \u201cOps alerts\u201d restored"')
+    d.wait_for("push button", "Ops alerts")
+
+    d.click(scroll_to(d, "Archived (1)"))
+    d.wait_for("push button", "Old CRM")
+    d.click(scroll_to(d, "Back to webhooks"))
+    d.wait_for("push button", "Ops alerts")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Company: a research run to its end, the whole blog list and the value card")
 def settings_company(d):
     d.key("ctrl+comma")
@@ -2165,7 +2270,16 @@ def settings_company(d):
     show_all = scroll_to(d, "Show all 24")
     d.click(show_all)
     d.wait_for(None, "Outbound notes, part 24")
-    scroll_to(d, "Save value")
+    save = scroll_to(d, "Save value")
+    field = d.wait_for("text", "Opportunity value")
+    d.wait("the value field is in place", lambda: settled(d, field))
+    d.click(field)
+    d.key("ctrl+a")
+    d.type("2500")
+    d.wait('"Save value" can be pressed', lambda: save.has(pyatspi.STATE_ENABLED))
+    d.click(save)
+    wait_toast(d, lambda t: t.startswith("Each opportunity now counts as $"),
+               '"Each opportunity now counts as $…"')
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 

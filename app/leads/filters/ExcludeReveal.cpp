@@ -10,6 +10,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
+#include "overlays/widgets/FadeOver.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -109,6 +110,8 @@ void ExcludeReveal::follow() {
   if (wanted == isRevealed()) {
     return;
   }
+  // The link and the box fade into one another.
+  FadeOver::start(this, parentWidget(), Motion::emphasized(0.22));
   if (wanted) {
     field_ = makeField_ ? makeField_() : new QWidget;
     field_->setParent(this);

@@ -21,6 +21,7 @@
 #include "design/foundation/VtoType.h"
 #include "models/leads/LeadSearch.h"
 #include "models/leads/LeadWords.h"
+#include "overlays/widgets/FadeOver.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -219,7 +220,11 @@ void FilterColumn::refresh() {
   }
   const LeadSearch &search = store_->results().search();
   static_cast<FilterColumnBadge *>(badge_)->setCount(search.filterCount());
-  clear_->setVisible(search.hasFilters());
+  if (clear_->isHidden() == search.hasFilters()) {
+    // "Clear all" comes and goes with a fade: the header as it was fades over the new one.
+    FadeOver::start(header_, this);
+    clear_->setVisible(search.hasFilters());
+  }
   const QString database = search.database();
   const std::optional<LeadTotals> &totals = store_->totals();
   for (DatabaseOption *option : databases_) {

@@ -4,9 +4,10 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -34,12 +35,41 @@ SelectableText::SelectableText(const QString &text, const TypeSpec &type, Themed
   setText(text);
 }
 
+void SelectableText::paintEvent(QPaintEvent *event) {
+  const ColorScheme scheme = schemeFor(this);
+  if (applied_ != int(scheme)) {
+    applied_ = int(scheme);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, color_.resolved(scheme));
+    colours.setColor(QPalette::Text, color_.resolved(scheme));
+    colours.setColor(QPalette::Highlight, Palette::brandSoft.resolved(scheme));
+    colours.setColor(QPalette::HighlightedText, Palette::textPrimary.resolved(scheme));
+    setPalette(colours);
+  }
+  QLabel::paintEvent(event);
+}
+
+void SelectableText::setCopyHandler(CopyHandler handler) {
+  copyHandler_ = std::move(handler);
+}
+
+void SelectableText::copy() {
+  const QString chosen = hasSelectedText() ? selectedText() : text();
+  if (copyHandler_) {
+    copyHandler_(chosen);
+  } else {
+    applyCopy(chosen);
+  }
+}
+
 void SelectableText::setMaxLines(int lines) {
   if (maxLines_ == lines) {
     return;
   }
   maxLines_ = std::max(0, lines);
-  setAlignment(maxLines_ > 0 ? Qt::AlignLeft | Qt::AlignTop : alignment());
+  if (maxLines_ > 0) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
   updateGeometry();
 }
 
@@ -52,13 +82,13 @@ int SelectableText::capped(int height) const {
                               contentsMargins().bottom());
 }
 
+bool SelectableText::isLong() const {
+  return wordWrap() && text().size() >= selectableTextLong;
+}
+
 bool SelectableText::hasHeightForWidth() const {
   // Wrapped text is as tall as its width makes it, whatever size policy it was given.
   return wordWrap() || QLabel::hasHeightForWidth();
-}
-
-bool SelectableText::isLong() const {
-  return wordWrap() && text().size() >= selectableTextLong;
 }
 
 int SelectableText::heightForWidth(int width) const {
@@ -92,51 +122,36 @@ QSize SelectableText::minimumSizeHint() const {
   return {hint.width(), capped(hint.height())};
 }
 
-void SelectableText::copySelection() {
-  const QString selected = selectedText();
-  if (!selected.isEmpty()) {
-    applyCopy(selected);
-  }
-}
-
 void SelectableText::keyPressEvent(QKeyEvent *event) {
   // The label's own copy also writes rich forms of the text.
   if (event->matches(QKeySequence::Copy)) {
-    copySelection();
+    copy();
     event->accept();
     return;
   }
   QLabel::keyPressEvent(event);
 }
 
-void SelectableText::contextMenuEvent(QContextMenuEvent *event) {
-  QLabel::contextMenuEvent(event);
-  // The label opens its standard menu as a popup; its Copy is sent here instead, where it
-  // copies plain text only.
-  QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-  if (menu == nullptr) {
-    return;
-  }
-  for (QAction *action : menu->actions()) {
-    if (action->objectName() == QLatin1String("edit-copy")) {
-      action->disconnect();
-      connect(action, &QAction::triggered, this, &SelectableText::copySelection);
-    }
+void SelectableText::mouseReleaseEvent(QMouseEvent *event) {
+  QLabel::mouseReleaseEvent(event);
+  // Qt puts a mouse selection on the primary selection as plain text; a handled copy keeps it
+  // off there.
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (copyHandler_ && clipboard != nullptr && clipboard->supportsSelection() &&
+      clipboard->ownsSelection()) {
+    clipboard->clear(QClipboard::Selection);
   }
 }
 
-void SelectableText::paintEvent(QPaintEvent *event) {
-  const ColorScheme scheme = schemeFor(this);
-  if (applied_ != int(scheme)) {
-    applied_ = int(scheme);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color_.resolved(scheme));
-    colours.setColor(QPalette::Text, color_.resolved(scheme));
-    colours.setColor(QPalette::Highlight, Palette::brandSoft.resolved(scheme));
-    colours.setColor(QPalette::HighlightedText, Palette::textPrimary.resolved(scheme));
-    setPalette(colours);
-  }
-  QLabel::paintEvent(event);
+void SelectableText::contextMenuEvent(QContextMenuEvent *event) {
+  // The label's own menu copies rich forms of the text too: this one copies as Ctrl+C does.
+  auto *menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  connect(menu->addAction(tr("Copy")), &QAction::triggered, this, &SelectableText::copy);
+  connect(menu->addAction(tr("Select All")), &QAction::triggered, this,
+          [this] { setSelection(0, int(text().size())); });
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 } // namespace vto

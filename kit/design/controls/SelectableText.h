@@ -4,18 +4,31 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace vto {
 
 // Plain text the user can select and copy, in one text style and a themed colour that follows
 // the scheme shown; on one line, or wrapped onto as many lines as it needs, or onto at most
 // `setMaxLines` lines with the rest cut off. Never read as markup. Copying (Ctrl+C and the
-// context menu's Copy) puts the selection on the clipboard as plain text and nothing else.
+// context menu's "Copy") puts the text on the clipboard as plain text and nothing else, or
+// hands it to the copy handler.
 class SelectableText final : public QLabel {
   Q_OBJECT
 
 public:
+  using CopyHandler = std::function<void(const QString &text)>;
+
   SelectableText(const QString &text, const TypeSpec &type, ThemedColor color, bool wraps,
                  QWidget *parent = nullptr);
+
+  // Where the user's copies go instead of the plain-text clipboard write: Ctrl+C and the
+  // context menu's "Copy" hand the selected text (all of it when nothing is selected) to
+  // `handler`. With a handler a mouse selection is kept off the X11 primary selection too, so
+  // a secret copies only through the handler.
+  void setCopyHandler(CopyHandler handler);
+  // Copies as the user's Ctrl+C does.
+  void copy();
 
   // Lines shown at most when wrapping; 0 shows them all.
   int maxLines() const { return maxLines_; }
@@ -26,12 +39,10 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  // Puts what is selected on the clipboard as plain text; nothing when nothing is.
-  void copySelection();
-
 protected:
   void paintEvent(QPaintEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -39,14 +50,15 @@ private:
   bool isLong() const;
 
   ThemedColor color_;
+  int applied_ = -1;
+  CopyHandler copyHandler_;
+  int maxLines_ = 0;
   // The last height for a width, for the text and font it was measured with: a wrapped text
   // is laid out again for every width asked.
   mutable int hfwWidth_ = -1;
   mutable int hfwHeight_ = 0;
   mutable QString hfwText_;
   mutable QFont hfwFont_;
-  int maxLines_ = 0;
-  int applied_ = -1;
 };
 
 } // namespace vto

@@ -2,10 +2,12 @@
 
 #include "design/controls/ControlPaint.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextWidth.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vto {
@@ -49,13 +51,29 @@ int TextBlock::heightForWidth(int width) const {
   if (!wraps_) {
     return int(std::ceil(style_.height()));
   }
-  // Layouts ask again and again for the same width; a long text is laid out once per width.
-  if (width != heightWidth_) {
-    heightWidth_ = width;
-    height_ = int(
-        std::ceil(std::max(style_.height(), style_.measure(style_.shown(text_), width).height())));
+  // A text that fits on one line needs no layout to say so: the summed advances are never
+  // narrower than the line (a style that spaces or capitalises letters is laid out).
+  const auto breaks = [](QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+  };
+  if (style_.type.tracking == 0 && !style_.type.uppercase &&
+      std::none_of(text_.cbegin(), text_.cend(), breaks) &&
+      TextWidth::fitting(style_.font(), text_) <= width) {
+    return int(std::ceil(style_.height()));
   }
-  return height_;
+  // Layouts ask again and again for the same few widths; a long text is laid out once per
+  // width.
+  for (const Measured &measured : heights_) {
+    if (measured.width == width) {
+      return measured.height;
+    }
+  }
+  Measured &slot = heights_[nextHeight_];
+  nextHeight_ = (nextHeight_ + 1) % heights_.size();
+  slot.width = width;
+  slot.height = int(
+      std::ceil(std::max(style_.height(), style_.measure(style_.shown(text_), width).height())));
+  return slot.height;
 }
 
 QSize TextBlock::sizeHint() const {
@@ -68,7 +86,7 @@ QSize TextBlock::sizeHint() const {
 
 void TextBlock::forgetSizes() {
   size_ = QSize();
-  heightWidth_ = -1;
+  heights_.fill(Measured{});
 }
 
 QSize TextBlock::minimumSizeHint() const {

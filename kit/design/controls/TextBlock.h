@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "design/foundation/VtoType.h"
 
 #include <QWidget>
@@ -40,10 +42,15 @@ private:
   bool wraps_;
   Qt::Alignment alignment_;
   bool redacted_ = false;
-  // What the text measured last: its one-line size, and its height at one width.
+  // What the text measured last: its one-line size, and its height at the last few widths
+  // (a layout settling asks at more than one width, often in turn).
+  struct Measured {
+    int width = -1;
+    int height = 0;
+  };
   mutable QSize size_;
-  mutable int heightWidth_ = -1;
-  mutable int height_ = 0;
+  mutable std::array<Measured, 4> heights_{};
+  mutable size_t nextHeight_ = 0;
 };
 
 } // namespace vto

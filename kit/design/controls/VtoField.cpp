@@ -27,12 +27,15 @@ VtoField::VtoField(const QString &label, std::optional<QString> helper,
     layout->addWidget(content_);
   }
   layout->addWidget(message_);
+  // An empty label takes no line, so the control lines up with what stands beside it.
+  label_->setVisible(!label.isEmpty());
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   refreshMessage();
 }
 
 void VtoField::setLabel(const QString &label) {
   label_->setText(label);
+  label_->setVisible(!label.isEmpty());
 }
 
 void VtoField::setHelper(std::optional<QString> helper) {

@@ -5,6 +5,7 @@
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextWidth.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/host/VtoMenuItem.h"
 #include "overlays/images/RemoteImages.h"
@@ -35,15 +36,15 @@ double leadWidth(const VtoMenuItem &item) {
 }
 
 double hintWidth(const VtoMenuItem &item) {
-  return item.hint ? QFontMetricsF(VtoType::caption()).horizontalAdvance(*item.hint) : 0;
+  return item.hint ? TextWidth::fitting(VtoType::caption(), *item.hint) : 0;
 }
 
 } // namespace
 
 double MenuRow::idealWidth(const VtoMenuItem &item) {
   // The row's parts, `spacing` apart: lead, label, a space of at least 16, hint, check.
-  double width = 2 * padding + QFontMetricsF(VtoType::small()).horizontalAdvance(item.label) +
-                 spacing + spacerMin;
+  double width =
+      2 * padding + TextWidth::fitting(VtoType::small(), item.label) + spacing + spacerMin;
   if (const double lead = leadWidth(item); lead > 0) {
     width += lead + spacing;
   }
@@ -110,7 +111,8 @@ void MenuRow::paint(QPainter &painter, const QRectF &rect, ColorScheme scheme,
   }
   if (item.hint) {
     const QFontMetricsF metrics(VtoType::caption());
-    const double width = std::min(hintWidth(item), std::max(0.0, right - left));
+    const double width =
+        std::min(metrics.horizontalAdvance(*item.hint), std::max(0.0, right - left));
     painter.setFont(VtoType::caption());
     painter.setPen(Palette::textHint.resolved(scheme));
     painter.drawText(QRectF(right - width, rect.top(), width, rect.height()),

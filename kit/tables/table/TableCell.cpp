@@ -525,10 +525,34 @@ constexpr double badgeDotGap = Tokens::Space::s1_5;
 
 } // namespace
 
+namespace {
+
+// A table makes a badge for each of its rows, mostly with a handful of texts (a status, a
+// phase): the width of a text is shaped once per caption font, not once per row.
+double badgeTextWidth(const QFontMetricsF &metrics, const QFont &font, const QString &text) {
+  constexpr qsizetype kept = 512;
+  static QString fontKey;
+  static QHash<QString, double> widths;
+  if (const QString key = font.key(); key != fontKey) {
+    fontKey = key;
+    widths.clear();
+  }
+  if (const auto found = widths.constFind(text); found != widths.cend()) {
+    return *found;
+  }
+  if (widths.size() >= kept) {
+    widths.clear();
+  }
+  return *widths.insert(text, metrics.horizontalAdvance(text));
+}
+
+} // namespace
+
 CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bool dot) {
-  const QFontMetricsF metrics(VtoType::caption());
+  const QFont font = VtoType::caption();
+  const QFontMetricsF metrics(font);
   const double lead = dot ? Tokens::Size::dot + badgeDotGap : 0;
-  const QSizeF size(2 * badgePadX + lead + metrics.horizontalAdvance(text),
+  const QSizeF size(2 * badgePadX + lead + badgeTextWidth(metrics, font, text),
                     metrics.height() + 2 * badgePadY);
   // Two badges alike but for the dot draw differently, so the key tells them apart.
   return CellCustom{

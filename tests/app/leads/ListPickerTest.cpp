@@ -439,6 +439,28 @@ TEST_F(ListPickerTest, ClosingDuringTheAddLeavesTheNextModalAlone) {
   EXPECT_EQ(title(), "New list");
 }
 
+// The new list's name row comes and goes with a fade of the form, and the fade goes away.
+TEST_F(ListPickerTest, TheNameRowFadesInAndOut) {
+  loadedWithLists();
+  ListPicker picker(&store(), LeadTarget::ids({"x"}), model.get());
+  picker.resize(372, std::max(picker.heightForWidth(372), picker.sizeHint().height()));
+  picker.show();
+  QCoreApplication::processEvents();
+  const auto fading = [&] { return picker.findChildren<QWidget *>("fadeOver").size(); };
+  ASSERT_FALSE(picker.nameBox()->isHidden());
+  picker.setChoice("a");
+  EXPECT_TRUE(picker.nameBox()->isHidden());
+  EXPECT_EQ(fading(), 1);
+  EXPECT_TRUE(waitUntil([&] { return fading() == 0; })) << "gone once faded";
+  picker.setChoice("b");
+  EXPECT_EQ(fading(), 0) << "no row came or went";
+  ThemeEnvironment::shared().setReduceMotion(true);
+  picker.setChoice(ListPicker::newChoice);
+  EXPECT_FALSE(picker.nameBox()->isHidden());
+  ThemeEnvironment::shared().setReduceMotion(false);
+  EXPECT_EQ(fading(), 0);
+}
+
 // Pictures of the picker's steps, light and dark, for looking at.
 TEST_F(ListPickerTest, Pictures) {
   loadedWithLists();

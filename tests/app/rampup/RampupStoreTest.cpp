@@ -149,12 +149,17 @@ TEST_F(RampupStoreTest, FilteredRowsAndCountsLeavePoolRowsToAll) {
       {RampupFilter::of(RampupWords::Phase::rampup), {"m4"}},
       {RampupFilter::of(RampupWords::Phase::live), {"m6"}},
   };
+  QList<RampupFilter> filters;
+  QList<qint64> expected;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.filter.id().toStdString());
     rampup().setFilter(c.filter);
     EXPECT_EQ(rowIds(rampup().filteredItems()), c.ids);
     EXPECT_EQ(rampup().count(c.filter), c.ids.size());
+    filters.append(c.filter);
+    expected.append(c.ids.size());
   }
+  EXPECT_EQ(rampup().counts(filters), expected) << "one pass counts as each filter does";
   EXPECT_EQ(rowIds(rampup().items("t1")), (QStringList{"m1", "m3", "m4", "m5", "m6"}));
   EXPECT_EQ(rampup().item("m4")->mailboxId, "m4");
   EXPECT_FALSE(rampup().item("nope"));

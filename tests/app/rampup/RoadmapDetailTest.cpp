@@ -157,6 +157,35 @@ TEST_P(RoadmapDetailTest, APlaceholderOnlyAfterAWaitAndNoRequestWhenBothAreCache
   model->overlays()->dismiss();
 }
 
+// A change of tab cross-fades: the tab that leaves fades out over the new one in 0.16 s, and
+// under reduce motion the new one simply stands there.
+TEST_P(RoadmapDetailTest, ATabChangeFadesTheLeavingTabOut) {
+  const RampupItem item = rampupRow("a", "rampup");
+  openPage({item});
+  serveDetail(item);
+  RoadmapDetail::present(&rampup(), item, model.get());
+  ASSERT_TRUE(waitUntil([&] { return caches().stats().contains("a"); }));
+  settle();
+  const auto fading = [&] { return detail()->tabArea()->findChild<QWidget *>("fadeOver"); };
+
+  detail()->setTab(RoadmapDetail::Tab::warmup);
+  EXPECT_FALSE(fading()) << "reduce motion";
+
+  ThemeEnvironment::shared().setReduceMotion(false);
+  detail()->setTab(RoadmapDetail::Tab::roadmap);
+  QWidget *overlay = fading();
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->geometry(), detail()->tabContent()->geometry());
+  EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(qobject_cast<RoadmapTab *>(detail()->tabContent())) << "the new tab at once";
+  now += 0.2;
+  FrameClock::shared().tick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(fading()) << "gone once faded";
+  ThemeEnvironment::shared().setReduceMotion(true);
+  model->overlays()->dismiss();
+}
+
 TEST_P(RoadmapDetailTest, FooterByPlanStateAndRole) {
   RampupItem paused = rampupRow("p", "rampup");
   paused.plan->state = "paused";

@@ -261,6 +261,59 @@ TEST_P(RoadmapEditorTest, SavesSendWhatTheTargetTakes) {
   model->overlays()->dismiss();
 }
 
+// Saves that fail keep the editor open with what went wrong after "Couldn’t save. ".
+TEST_P(RoadmapEditorTest, AFailedSaveStaysInTheEditorWithItsReason) {
+  enum class Failure { status409, status412, sessionGone, anotherBulk };
+  const struct {
+    const char *name;
+    Failure failure;
+    QString reason;
+  } cases[] = {
+      {"a 409", Failure::status409, RampupOperations::conflictText("roadmap")},
+      {"a 412", Failure::status412, RampupOperations::conflictText("roadmap")},
+      {"the session gone", Failure::sessionGone, QStringLiteral("Not signed in.")},
+      {"another bulk running", Failure::anotherBulk,
+       QStringLiteral("Couldn\u2019t update the roadmaps.")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    model.reset();
+    const RampupItem item = planned();
+    openPage({item, rampupRow("m2", "pending")});
+    std::shared_ptr<WorkspaceSession> kept;
+    if (c.failure == Failure::anotherBulk) {
+      server.on("POST", rampupBulkPath).json(200, QJsonObject{{"ok", 1}}).hold();
+      auto pausing = rampup().operations()->bulk(RampupBulkAction::pause, QList<QString>{"m1"},
+                                                 std::nullopt, std::nullopt, true);
+      ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+      RoadmapEditor::present(&rampup(), rampup().list().value()->items, model.get());
+    } else {
+      const int status = c.failure == Failure::status412 ? 412 : 409;
+      server.on("PATCH", rampupPathOf("m1"))
+          .json(status, QJsonObject{{"error", QJsonObject{{"message", "Stale"}}}});
+      RoadmapEditor::present(&rampup(), item, model.get());
+    }
+    ASSERT_TRUE(editor());
+    type(1, 0, QStringLiteral("Other"));
+    if (c.failure == Failure::sessionGone) {
+      kept = model->session();
+      kept->end();
+    }
+    const qsizetype before = server.requests().size();
+    saveAndSettle();
+    ASSERT_TRUE(waitUntil([&] { return editor() && editor()->problem().has_value(); }));
+    EXPECT_EQ(*editor()->problem(), c.reason);
+    EXPECT_EQ(editor()->banner()->text(), QStringLiteral("Couldn\u2019t save. ") + c.reason);
+    if (c.failure == Failure::sessionGone || c.failure == Failure::anotherBulk) {
+      EXPECT_EQ(server.requests().size(), before) << "nothing is sent";
+    }
+    model->overlays()->dismiss();
+    server.releaseAll();
+    settle();
+  }
+}
+
 TEST_P(RoadmapEditorTest, TemplatesAndSelectionsAndTheGate) {
   RoadmapTemplate schedule = roadmapTemplate("t1", "Google Workspace \u00b7 28 days", 4);
   openPage({rampupRow("a", "pending"), rampupRow("b", "rampup"), rampupRow("c", "pending")});

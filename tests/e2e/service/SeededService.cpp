@@ -196,6 +196,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupBlocklist();
   setupInboxSetup();
   setupGoogleWorkspace();
+  setupIntegrations();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -2042,6 +2043,135 @@ void SeededService::setupInboxSetup() {
          const std::optional<SetupRun> run =
              setupOf(call).latestRun(call.query.queryItemValue(QStringLiteral("templateId")));
          return json(200, run ? QJsonValue(run->toJson()) : QJsonValue(QJsonValue::Null));
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+SeededIntegrations &SeededService::integrationsOf(const Call &call) {
+  const QString slug = call.workspace->slug;
+  if (!integrations_.contains(slug)) {
+    integrations_.insert(slug, SeededIntegrations::seeded());
+  }
+  return integrations_[slug];
+}
+
+void SeededService::setupIntegrations() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const auto webhookBody = [](const Call &call) {
+    WebhookBody body;
+    body.name = call.body.value(QLatin1String("name")).toString();
+    body.url = call.body.value(QLatin1String("url")).toString();
+    for (const QJsonValue &event : call.body.value(QLatin1String("events")).toArray()) {
+      body.events << event.toString();
+    }
+    body.enabled = call.body.value(QLatin1String("enabled")).toBool();
+    return body;
+  };
+  const auto missing = [] { return notFound(QStringLiteral("No such item.")); };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"registrars", "catalog"},
+       read,
+       [this](Call &call) { return json(200, integrationsOf(call).catalog().toJson()); }},
+      {"GET",
+       {"registrars"},
+       read,
+       [this](Call &call) {
+         QJsonArray list;
+         for (const ConnectedRegistrar &registrar : integrationsOf(call).connected()) {
+           list << registrar.toJson();
+         }
+         return json(200, list);
+       }},
+      {"PUT",
+       {"registrars", "{}"},
+       write,
+       [this](Call &call) {
+         QMap<QString, QString> credentials;
+         const QJsonObject given = call.body.value(QLatin1String("credentials")).toObject();
+         for (auto it = given.begin(); it != given.end(); ++it) {
+           credentials.insert(it.key(), it.value().toString());
+         }
+         const auto made = integrationsOf(call).connect(call.argument(0), credentials);
+         return made ? json(200, made->toJson())
+                     : problem(422, QStringLiteral("keys_refused"), QStringLiteral("Keys refused"),
+                               QStringLiteral("The registrar did not accept these keys."));
+       }},
+      {"DELETE",
+       {"registrars", "{}"},
+       read,
+       [this, missing](Call &call) {
+         return integrationsOf(call).disconnect(call.argument(0)) ? noContent() : missing();
+       }},
+      {"GET",
+       {"api-keys"},
+       read,
+       [this](Call &call) { return json(200, integrationsOf(call).keys().toJson()); }},
+      {"POST",
+       {"api-keys"},
+       write,
+       [this](Call &call) {
+         return json(201, integrationsOf(call)
+                              .makeKey(call.body.value(QLatin1String("name")).toString(),
+                                       call.body.value(QLatin1String("role")).toString())
+                              .toJson());
+       }},
+      {"DELETE",
+       {"api-keys", "{}"},
+       read,
+       [this, missing](Call &call) {
+         return integrationsOf(call).revokeKey(call.argument(0)) ? noContent() : missing();
+       }},
+      {"GET",
+       {"webhooks"},
+       read,
+       [this](Call &call) {
+         return json(200, integrationsOf(call).webhooks(call.flag("archived")).toJson());
+       }},
+      {"POST",
+       {"webhooks"},
+       write,
+       [this, webhookBody](Call &call) {
+         integrationsOf(call).addWebhook(webhookBody(call));
+         return noContent();
+       }},
+      {"PATCH",
+       {"webhooks", "{}"},
+       write,
+       [this, webhookBody, missing](Call &call) {
+         return integrationsOf(call).updateWebhook(call.argument(0), webhookBody(call))
+                    ? noContent()
+                    : missing();
+       }},
+      {"POST",
+       {"webhooks", "{}", "test"},
+       write,
+       [this, missing](Call &call) {
+         const auto delivery = integrationsOf(call).testWebhook(call.argument(0));
+         return delivery ? json(200, delivery->toJson()) : missing();
+       }},
+      {"GET",
+       {"webhooks", "{}", "secret"},
+       read,
+       [this, missing](Call &call) {
+         const auto secret = integrationsOf(call).secret(call.argument(0));
+         return secret ? json(200, secret->toJson()) : missing();
+       }},
+      {"POST",
+       {"webhooks", "{}", "restore"},
+       read,
+       [this, missing](Call &call) {
+         return integrationsOf(call).restoreWebhook(call.argument(0)) ? noContent() : missing();
+       }},
+      {"DELETE",
+       {"webhooks", "{}"},
+       read,
+       [this, missing](Call &call) {
+         return integrationsOf(call).deleteWebhook(call.argument(0), call.flag("permanent"))
+                    ? noContent()
+                    : missing();
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -7,6 +7,7 @@
 #include "e2e/service/SeededDrafts.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededInboxSetup.h"
+#include "e2e/service/SeededIntegrations.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -108,6 +109,9 @@ private:
   void report(const test::RecordedRequest &request, const QString &what);
   // Google Workspace domain-wide delegation: status, directory and connect.
   void setupGoogleWorkspace();
+  // The integrations tab: registrars, API keys and webhooks.
+  void setupIntegrations();
+  SeededIntegrations &integrationsOf(const Call &call);
 
   std::unique_ptr<test::TestServer> server_;
   ClientRules rules_;
@@ -126,6 +130,7 @@ private:
   QMap<QString, SeededBlocklist> blocklists_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
+  QMap<QString, SeededIntegrations> integrations_;
   QStringList breaches_;
   int sessions_ = 0;
 };

@@ -27,6 +27,7 @@
 #include "models/inboxsetup/RequestsInboxSetup.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "models/inboxsetup/SetupRun.h"
+#include "models/integrations/RequestsIntegrations.h"
 #include "models/jobs/Job.h"
 #include "models/leads/Lead.h"
 #include "models/leads/LeadList.h"
@@ -793,6 +794,56 @@ TEST_F(SeededServiceTest, TheBlocklistChangesBreakNoRule) {
   auto old = send(Requests::suppressions(QString(), true, std::nullopt, 100));
   ASSERT_TRUE(old);
   EXPECT_EQ(old->items.size(), 2);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The Integrations tab's reads and changes: a registrar connected, refused and disconnected, a
+// key made and revoked, a webhook added, edited, tested, archived, restored and deleted for good.
+TEST_F(SeededServiceTest, TheIntegrationsRequestsBreakNoRule) {
+  const auto catalog = send(Requests::registrarCatalog());
+  ASSERT_TRUE(catalog);
+  EXPECT_FALSE(catalog->providers.isEmpty());
+  const auto connected = send(Requests::registrars());
+  ASSERT_TRUE(connected);
+  EXPECT_EQ(connected->size(), 1);
+  const auto made =
+      send(Requests::connectRegistrar(QStringLiteral("porkbun"), {{"key", " pk-1 "}}));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->provider, "porkbun");
+  EXPECT_FALSE(send(Requests::connectRegistrar(QStringLiteral("porkbun"), {{"key", "bad"}})));
+  ASSERT_TRUE(send(Requests::disconnectRegistrar(QStringLiteral("porkbun"))));
+
+  const auto key = send(Requests::makeApiKey(ApiKeyBody{"Reporting", "viewer"}));
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(key->token.startsWith(APIClient::apiKeyPrefix()));
+  const auto keys = send(Requests::apiKeys());
+  ASSERT_TRUE(keys);
+  ASSERT_EQ(keys->items.size(), 3);
+  EXPECT_EQ(keys->items.first().last4, key->token.right(4));
+  ASSERT_TRUE(send(Requests::revokeApiKey(keys->items.first().id)));
+
+  ASSERT_TRUE(send(Requests::addWebhook(
+      WebhookBody{"Ops", "https://ops.example/in", {WebhookEvent::emailBounced}, true})));
+  const auto live = send(Requests::webhooks(false));
+  ASSERT_TRUE(live);
+  ASSERT_EQ(live->items.size(), 3);
+  EXPECT_EQ(live->archivedCount, 1);
+  const QString id = live->items.first().id;
+  ASSERT_TRUE(send(Requests::updateWebhook(
+      id, WebhookBody{"Ops", "https://ops.example/v2", {WebhookEvent::emailBounced}, false})));
+  const auto delivery = send(Requests::testWebhook(id));
+  ASSERT_TRUE(delivery);
+  EXPECT_EQ(delivery->statusCode, 200);
+  const auto secret = send(Requests::webhookSecret(id));
+  ASSERT_TRUE(secret);
+  EXPECT_FALSE(secret->secret.isEmpty());
+  ASSERT_TRUE(send(Requests::deleteWebhook(id, false)));
+  ASSERT_TRUE(send(Requests::restoreWebhook(id)));
+  ASSERT_TRUE(send(Requests::deleteWebhook(id, false)));
+  ASSERT_TRUE(send(Requests::deleteWebhook(id, true)));
+  const auto old = send(Requests::webhooks(true));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->items.size(), 1);
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 

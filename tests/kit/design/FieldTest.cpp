@@ -219,6 +219,20 @@ TEST_F(FieldTest, LabelledFieldShowsTheErrorOverTheHelper) {
   EXPECT_EQ(neither.messageLine()->style().color, std::optional<ThemedColor>(Palette::textMuted));
 }
 
+// A field without a label starts with its control, level with a button beside it.
+TEST_F(FieldTest, AnEmptyLabelTakesNoLine) {
+  auto *control = new VtoTextField(QStringLiteral("$"));
+  VtoField field(QString(), std::nullopt, std::nullopt, control);
+  field.resize(240, field.sizeHint().height());
+  field.show();
+  EXPECT_EQ(control->y(), 0);
+  EXPECT_EQ(field.sizeHint().height(), control->sizeHint().height());
+  field.setLabel(QStringLiteral("Value"));
+  field.resize(240, field.sizeHint().height());
+  QCoreApplication::processEvents();
+  EXPECT_GT(control->y(), 0);
+}
+
 TEST_F(FieldTest, LabelledFieldMessageWrapsAndGrows) {
   VtoField field(QStringLiteral("Domain"), QStringLiteral("word ").repeated(60), std::nullopt,
                  new VtoTextField(QStringLiteral("acme.com")));

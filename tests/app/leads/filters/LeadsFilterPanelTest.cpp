@@ -166,6 +166,39 @@ TEST_F(LeadsFilterPanelTest, ClearAllKeepsTheDatabaseAndListAndLeavesTheGroupsOp
   EXPECT_FALSE(column()->countBadge()->isVisibleTo(panel));
 }
 
+// "Clear all" and the exclude box come and go with a fade: what stood there before fades out
+// over the new state, and is gone once faded; under reduce motion nothing fades.
+TEST_F(LeadsFilterPanelTest, ClearAllAndTheExcludeBoxFadeInAndOut) {
+  open(searchOf({{"q", "yoga"}}));
+  const auto fading = [&] { return panel->findChildren<QWidget *>("fadeOver").size(); };
+  const auto faded = [&] {
+    now += 1;
+    FrameClock::shared().tick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  ThemeEnvironment::shared().setReduceMotion(false);
+  ASSERT_TRUE(column()->clearButton()->isVisibleTo(panel));
+  column()->clearButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !column()->clearButton()->isVisibleTo(panel); }));
+  EXPECT_EQ(fading(), 1) << "the header with its button fades out";
+  faded();
+  EXPECT_EQ(fading(), 0);
+
+  keywords()->excludeReveal()->link()->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(keywords()->excludeReveal()->isRevealed());
+  EXPECT_EQ(fading(), 1) << "the link fades into the box";
+  faded();
+  EXPECT_EQ(fading(), 0);
+
+  ThemeEnvironment::shared().setReduceMotion(true);
+  store().setShownExcludes({});
+  typeSlowly(keywordEditor(), QStringLiteral("x"));
+  pass(400ms);
+  drain();
+  EXPECT_EQ(fading(), 0);
+}
+
 TEST_F(LeadsFilterPanelTest, OpensTheActiveGroupsOnlyWhenNoneIsOpen) {
   loadedStore();
   store().setOpenGroups({QStringLiteral("email")});

@@ -1,0 +1,58 @@
+#include "overlays/widgets/FadeOver.h"
+
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/widgets/Tween.h"
+#include "overlays/widgets/WidgetPicture.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace vto {
+
+namespace {
+
+class FadeOverPicture final : public QWidget {
+public:
+  FadeOverPicture(const QPixmap &picture, Animation animation, QWidget *host)
+      : QWidget(host), picture_(picture) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("fadeOver"));
+    fade_.setOwner(this);
+    fade_.start(animation);
+    connect(&FrameClock::shared(), &FrameClock::frame, this, [this] {
+      if (!fade_.isRunning()) {
+        deleteLater();
+      }
+    });
+  }
+
+  double opacity() const { return 1 - fade_.value(); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setOpacity(opacity());
+    painter.drawPixmap(0, 0, picture_);
+  }
+
+private:
+  QPixmap picture_;
+  Tween fade_;
+};
+
+} // namespace
+
+QWidget *FadeOver::start(QWidget *leaving, QWidget *host, Animation animation) {
+  if (leaving == nullptr || host == nullptr || !leaving->isVisible() || reduceMotion() ||
+      leaving->size().isEmpty()) {
+    return nullptr;
+  }
+  auto *overlay = new FadeOverPicture(WidgetPicture::take(leaving), animation, host);
+  overlay->setGeometry(QRect(leaving->mapTo(host, QPoint(0, 0)), leaving->size()));
+  overlay->show();
+  overlay->raise();
+  return overlay;
+}
+
+} // namespace vto
