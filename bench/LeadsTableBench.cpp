@@ -118,8 +118,8 @@ void BM_LeadsTableFrame(benchmark::State &state) {
   }
   first.nextCursor = QStringLiteral("more");
   results.page().set(first);
-  // The first 50 000 leads ticked by id: a selection by count would read the row index, which
-  // this bench's appends (made on the page directly, not through a load) leave stale.
+  // The first 50 000 leads ticked by id. Pages come in as a finished load of more rows adds
+  // them.
   QSet<QString> ticked;
   for (int i = 0; i < 50'000; ++i) {
     ticked.insert(QStringLiteral("L%1").arg(i));
@@ -156,15 +156,19 @@ void BM_LeadsTableFrame(benchmark::State &state) {
   std::vector<double> cpu;
   QElapsedTimer timer;
   for (auto _ : state) {
+    // The page as it arrives decoded; making its rows is no part of the frame.
+    LeadSearchPage next;
+    if (loaded < leadsBenchRows) {
+      for (int i = 0; i < leadsBenchPage; ++i) {
+        next.items.append(leadsBenchLead(loaded + i));
+      }
+      next.nextCursor = QStringLiteral("more");
+    }
     nextFrame();
     const double cpuStart = leadsBenchThreadMs();
     timer.start();
     if (loaded < leadsBenchRows) {
-      results.page().update([&](LeadSearchPage &page) {
-        for (int i = 0; i < leadsBenchPage; ++i) {
-          page.items.append(leadsBenchLead(loaded + i));
-        }
-      });
+      results.appendNext(next);
       loaded += leadsBenchPage;
       table->table()->sync();
     }

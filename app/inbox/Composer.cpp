@@ -1,5 +1,6 @@
 #include "inbox/Composer.h"
 
+#include "inbox/ActionRow.h"
 #include "inbox/ComposerField.h"
 #include "inbox/InboxStore.h"
 
@@ -11,7 +12,9 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoOverline.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -24,6 +27,9 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -91,6 +97,8 @@ Composer::Composer(InboxStore *store, InboxThread thread, bool hasLiveDraft, App
   });
   setupCopies(column);
   setupActions(column);
+  copiesReveal_.setOwner(this);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &Composer::applyCopiesReveal);
   if (store_) {
     connect(store_, &InboxStore::sendingChanged, this, &Composer::refresh);
   }
@@ -141,54 +149,12 @@ void Composer::setupActions(QVBoxLayout *column) {
   send_ = new VtoButton(QStringLiteral("Send email"), QString(Icons::campaigns),
                         ButtonVariant::primary, ButtonSize::sm, false, false, this);
   keys_ = new ComposerKeyHint(this);
-  actions_ = new QVBoxLayout;
-  actions_->setSpacing(composerRowSpacing);
-  column->addLayout(actions_);
-  placeActions(false);
+  // One row where it fits; in a narrow column the send half goes under the others.
+  actions_ = new ActionRow({copies_, ai_}, {keys_, send_}, composerRowSpacing, this);
+  column->addWidget(actions_);
   connect(copies_, &VtoButton::clicked, this, &Composer::toggleCopies);
   connect(ai_, &VtoButton::clicked, this, &Composer::askNewDraft);
   connect(send_, &VtoButton::clicked, this, &Composer::send);
-}
-
-void Composer::placeActions(bool wrapped) {
-  while (QLayoutItem *row = actions_->takeAt(0)) {
-    if (QLayout *inner = row->layout()) {
-      while (QLayoutItem *item = inner->takeAt(0)) {
-        delete item;
-      }
-    }
-    delete row;
-  }
-  wrapped_ = wrapped;
-  // One row where it fits; in a narrow column the send half goes under the others.
-  auto *first = new QHBoxLayout;
-  first->setSpacing(composerRowSpacing);
-  first->addWidget(copies_);
-  first->addWidget(ai_);
-  first->addStretch(1);
-  QHBoxLayout *second = first;
-  if (wrapped_) {
-    actions_->addLayout(first);
-    second = new QHBoxLayout;
-    second->setSpacing(composerRowSpacing);
-    second->addStretch(1);
-  }
-  second->addWidget(keys_, 0, Qt::AlignVCenter);
-  second->addWidget(send_);
-  actions_->addLayout(second);
-}
-
-int Composer::oneRowWidth() const {
-  return copies_->sizeHint().width() + ai_->sizeHint().width() + keys_->width() +
-         send_->sizeHint().width() + 3 * composerRowSpacing + 2 * composerPad;
-}
-
-void Composer::resizeEvent(QResizeEvent *event) {
-  QWidget::resizeEvent(event);
-  const bool wrapped = width() < oneRowWidth();
-  if (wrapped != wrapped_) {
-    placeActions(wrapped);
-  }
 }
 
 Composer::Copies Composer::addresses(const QString &typed) {
@@ -243,11 +209,33 @@ void Composer::setCopiesOpen(bool open) {
     return;
   }
   copiesOpen_ = open;
-  copiesRow_->setVisible(open);
+  // The row unfolds and folds by its height; the fields stay in it, with what they hold.
+  copiesReveal_.animateTo(open ? 1 : 0,
+                          Motion::resolved(Motion::menu(Motion::medium), reduceMotion()));
+  applyCopiesReveal();
   refresh();
   if (open) {
     emit grew();
   }
+}
+
+void Composer::applyCopiesReveal() {
+  const double reveal = copiesReveal_.value();
+  if (reveal <= 0 && !copiesOpen_) {
+    copiesRow_->hide();
+    copiesRow_->setMaximumHeight(QWIDGETSIZE_MAX);
+    return;
+  }
+  if (reveal >= 1) {
+    copiesRow_->setMaximumHeight(QWIDGETSIZE_MAX);
+    copiesRow_->show();
+    return;
+  }
+  const int full = copiesRow_->hasHeightForWidth()
+                       ? copiesRow_->heightForWidth(std::max(1, copiesRow_->width()))
+                       : copiesRow_->sizeHint().height();
+  copiesRow_->setMaximumHeight(int(std::lround(reveal * full)));
+  copiesRow_->show();
 }
 
 void Composer::setCopiesError(const QString &error) {
@@ -362,8 +350,10 @@ void Composer::sent(const QString &text, const QString &cc, const QString &bcc) 
     bccField_->setText({});
   }
   if (cc_.isEmpty() && bcc_.isEmpty()) {
+    // Closed at once with the sent reply, not folded away.
     copiesOpen_ = false;
-    copiesRow_->hide();
+    copiesReveal_.jumpTo(0);
+    applyCopiesReveal();
   }
   refresh();
 }

@@ -2,6 +2,8 @@
 
 #include "models/inbox/InboxThread.h"
 
+#include "design/foundation/AnimatedValue.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@ class QVBoxLayout;
 
 namespace vto {
 
+class ActionRow;
 class AppModel;
 class ComposerField;
 class InboxStore;
@@ -50,6 +53,8 @@ public:
   QString cc() const { return cc_; }
   QString bcc() const { return bcc_; }
   bool copiesOpen() const { return copiesOpen_; }
+  // The copies row as shown: 0 folded away, 1 fully open; it moves over 0.22 s.
+  double copiesReveal() const { return copiesReveal_.value(); }
   bool drafting() const { return drafting_; }
   // The line under the copies; empty while there is none.
   QString copiesError() const { return copiesError_; }
@@ -73,17 +78,13 @@ signals:
   // bottom in view.
   void grew();
 
-protected:
-  void resizeEvent(QResizeEvent *event) override;
-
 private:
-  void placeActions(bool wrapped);
-  // The width the action row needs on one line.
-  int oneRowWidth() const;
   void setupCopies(QVBoxLayout *column);
   void setupActions(QVBoxLayout *column);
   void refresh();
   void setCopiesOpen(bool open);
+  // Follows the reveal on the shared clock's frames: the row's height, then hidden once folded.
+  void applyCopiesReveal();
   void setCopiesError(const QString &error);
   void setDrafting(bool drafting);
   // False, with the copies row open and its message, when a copy is no address.
@@ -104,6 +105,7 @@ private:
 
   ComposerField *field_ = nullptr;
   QWidget *copiesRow_ = nullptr;
+  AnimatedValue copiesReveal_;
   VtoTextField *ccField_ = nullptr;
   VtoTextField *bccField_ = nullptr;
   TextBlock *copiesLine_ = nullptr;
@@ -111,8 +113,7 @@ private:
   VtoButton *ai_ = nullptr;
   VtoButton *send_ = nullptr;
   QWidget *keys_ = nullptr;
-  QVBoxLayout *actions_ = nullptr;
-  bool wrapped_ = false;
+  ActionRow *actions_ = nullptr;
 };
 
 } // namespace vto

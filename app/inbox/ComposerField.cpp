@@ -8,6 +8,7 @@
 #include "design/foundation/VtoType.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -193,8 +194,17 @@ void ComposerField::paintEvent(QPaintEvent *) {
   if (editor_->document()->isEmpty()) {
     const QRectF area = QRectF(rect()).adjusted(composerFieldHintPadX, composerFieldHintPadY,
                                                 -composerFieldHintPadX, -composerFieldHintPadY);
-    vtoText(Tokens::Typography::body, Palette::textHint)
-        .draw(painter, area, placeholder_, scheme, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    const VtoTextStyle hint = vtoText(Tokens::Typography::body, Palette::textHint);
+    // The short field has room for one line: a longer placeholder ends in an ellipsis there
+    // rather than showing half of its second line.
+    if (height() < composerFieldTall) {
+      const QString line =
+          QFontMetricsF(hint.font()).elidedText(placeholder_, Qt::ElideRight, area.width());
+      hint.draw(painter, area, line, scheme, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
+    } else {
+      hint.draw(painter, area, placeholder_, scheme,
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "inbox/DraftBox.h"
 
+#include "inbox/ActionRow.h"
 #include "inbox/InboxStore.h"
 
 #include "core/WorkspaceSession.h"
@@ -10,8 +11,10 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoTextArea.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
@@ -24,12 +27,15 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vto {
 
 namespace {
 
 constexpr int draftBoxPad = 16;
 constexpr int draftBoxSpacing = 12;
+constexpr int draftBoxRowSpacing = 8;
 constexpr double draftBoxRadius = 8;
 constexpr double draftBoxIconSize = 16;
 constexpr double draftBoxIconStroke = 1.75;
@@ -75,6 +81,8 @@ DraftBox::DraftBox(InboxStore *store, Draft draft, QWidget *parent)
   if (mayAct()) {
     setupActions();
   }
+  glide_.setOwner(this);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &DraftBox::applyGlide);
 }
 
 void DraftBox::setupHeader() {
@@ -105,19 +113,14 @@ void DraftBox::setupHeader() {
 }
 
 void DraftBox::setupActions() {
-  auto *row = new QHBoxLayout;
-  row->setSpacing(8);
   reject_ = new VtoButton(QStringLiteral("Reject"), QString(Icons::close), ButtonVariant::ghost,
                           ButtonSize::sm, false, false, this);
   edit_ = new VtoButton(QStringLiteral("Edit"), QString(Icons::pencil), ButtonVariant::secondary,
                         ButtonSize::sm, false, false, this);
   approve_ = new VtoButton(QStringLiteral("Approve and send"), QString(Icons::check),
                            ButtonVariant::primary, ButtonSize::sm, false, false, this);
-  row->addWidget(reject_);
-  row->addWidget(edit_);
-  row->addStretch(1);
-  row->addWidget(approve_);
-  column_->addLayout(row);
+  // One row where it fits; in a narrow column the approval goes under the others.
+  column_->addWidget(new ActionRow({reject_, edit_}, {approve_}, draftBoxRowSpacing, this));
   connect(reject_, &VtoButton::clicked, this, &DraftBox::reject);
   connect(edit_, &VtoButton::clicked, this, [this] {
     if (editing_) {
@@ -134,6 +137,10 @@ bool DraftBox::mayAct() const {
   const WorkspaceSession *session = store_ ? store_->session() : nullptr;
   return session != nullptr && !session->hasEnded() &&
          session->workspace().role.atLeast(Role::member);
+}
+
+QSize DraftBox::sizeHint() const {
+  return mailSizeHint(*this);
 }
 
 QString DraftBox::title() const {
@@ -161,22 +168,24 @@ void DraftBox::startEditing() {
   }
   // Every start of editing begins again from the draft's own text.
   text_ = draft_.body;
-  setEditing(true);
+  setEditing(true, true);
 }
 
 void DraftBox::cancelEditing() {
-  setEditing(false);
+  setEditing(false, true);
 }
 
-void DraftBox::setEditing(bool editing) {
+void DraftBox::setEditing(bool editing, bool animated) {
   if (editing == editing_) {
     return;
   }
+  const int before = height();
   editing_ = editing;
   if (editing_) {
     if (editor_ == nullptr) {
       editor_ = new VtoTextArea(QStringLiteral("The reply"), text_, draftBoxEditorHeight, this);
       editor_->setAccessibleName(QStringLiteral("The reply"));
+      editor_->editor()->setAccessibleName(QStringLiteral("The reply"));
       connect(editor_, &VtoTextArea::textChanged, this, [this](const QString &text) {
         text_ = text;
         refreshActions();
@@ -195,6 +204,25 @@ void DraftBox::setEditing(bool editing) {
     body_->show();
   }
   refreshActions();
+  // The box glides from its old height to the new one; what does not fit yet is cut off.
+  if (animated && isVisible()) {
+    glide_.jumpTo(before);
+    glide_.animateTo(heightForWidth(width()), Motion::resolved(Motion::standard, reduceMotion()));
+    applyGlide();
+  }
+}
+
+void DraftBox::applyGlide() {
+  if (!glide_.isMoving()) {
+    if (gliding_) {
+      gliding_ = false;
+      setMinimumHeight(0);
+      setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    return;
+  }
+  gliding_ = true;
+  setFixedHeight(int(std::lround(glide_.value())));
 }
 
 void DraftBox::setBusy(bool busy) {
@@ -245,7 +273,7 @@ void DraftBox::approve() {
       co_return;
     }
     if (accepted) {
-      self->setEditing(false);
+      self->setEditing(false, false);
     }
     self->setBusy(false);
   });

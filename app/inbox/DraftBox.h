@@ -2,6 +2,8 @@
 
 #include "models/inbox/Draft.h"
 
+#include "design/foundation/AnimatedValue.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -49,6 +51,9 @@ public:
   VtoTextArea *editor() const { return editor_; }
   MailTextView *bodyView() const { return body_; }
 
+  // The height at the box's own width once it has one (see `mailSizeHint`).
+  QSize sizeHint() const override;
+
   void startEditing();
   void cancelEditing();
   void approve();
@@ -60,7 +65,9 @@ protected:
 private:
   void setupHeader();
   void setupActions();
-  void setEditing(bool editing);
+  // Edit and Cancel glide over 0.16 s; an approval ends editing at once.
+  void setEditing(bool editing, bool animated);
+  void applyGlide();
   void setBusy(bool busy);
   void refreshActions();
   bool mayAct() const;
@@ -77,6 +84,8 @@ private:
   VtoButton *reject_ = nullptr;
   VtoButton *edit_ = nullptr;
   VtoButton *approve_ = nullptr;
+  AnimatedValue glide_;
+  bool gliding_ = false;
 };
 
 } // namespace vto

@@ -154,11 +154,16 @@ void MessageCard::setupText() {
   toggle_ = toggle;
   column->addWidget(toggle_, 0, Qt::AlignLeft);
   connect(toggle_, &QAbstractButton::clicked, this, [this] { setShowQuoted(!showQuoted_); });
+  // The history's view is made when it is first unfolded: most quotes are never read.
+  quotedText_ = mail.mid(ranges.quoted->first, ranges.quoted->second);
+}
+
+void MessageCard::makeQuotedView() {
   quoted_ = new MailTextView(vtoText(Tokens::Typography::small, Palette::textMuted), 0, this);
   quoted_->setAccessibleName(QStringLiteral("Quoted text"));
-  quoted_->setMailText(mail.mid(ranges.quoted->first, ranges.quoted->second));
+  quoted_->setMailText(quotedText_);
   quoted_->hide();
-  column->addWidget(quoted_);
+  static_cast<QVBoxLayout *>(layout())->addWidget(quoted_);
 
   reveal_ = new QVariantAnimation(this);
   reveal_->setDuration(Motion::standard.msecs());
@@ -177,6 +182,9 @@ void MessageCard::setShowQuoted(bool show) {
   showQuoted_ = show;
   static_cast<MessageCardToggle *>(toggle_)->setTitle(show ? QStringLiteral("Hide quoted text")
                                                            : QStringLiteral("Show quoted text"));
+  if (quoted_ == nullptr) {
+    makeQuotedView();
+  }
   // The quote opens over 0.16 s by its height; folding hides it at once, so what is shown
   // never lags behind the toggle.
   reveal_->stop();
@@ -195,6 +203,10 @@ void MessageCard::setShowQuoted(bool show) {
   reveal_->setStartValue(0.0);
   reveal_->setEndValue(double(quoted_->heightForWidth(std::max(1, width))));
   reveal_->start();
+}
+
+QSize MessageCard::sizeHint() const {
+  return mailSizeHint(*this);
 }
 
 bool MessageCard::isSent() const {

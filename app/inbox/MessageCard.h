@@ -4,6 +4,7 @@
 #include "models/inbox/Draft.h"
 #include "models/inbox/InboxThread.h"
 #include "models/inbox/ThreadDetail.h"
+#include "overlays/widgets/MailText.h"
 
 #include <QString>
 #include <QWidget>
@@ -66,9 +67,15 @@ public:
   // "Show quoted text" / "Hide quoted text"; null without a quoted history.
   QAbstractButton *quoteToggle() const { return toggle_; }
   MailTextView *textView() const { return text_; }
-  // Null without a quoted history.
+  // Null without a quoted history, and until the history is first unfolded.
   MailTextView *quotedView() const { return quoted_; }
+  // The quoted history as it will show; empty without one.
+  const MailText &quotedText() const { return quotedText_; }
   QString timeText() const;
+
+  // The hint's height is the height at the card's own width once it has one: a guess at another
+  // width would lay the whole mail out at that width first.
+  QSize sizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -76,6 +83,7 @@ protected:
 private:
   void setupHeader();
   void setupText();
+  void makeQuotedView();
 
   InboxMessage message_;
   InboxThread thread_;
@@ -87,6 +95,7 @@ private:
   TextBlock *time_ = nullptr;
   MailTextView *text_ = nullptr;
   QAbstractButton *toggle_ = nullptr;
+  MailText quotedText_;
   MailTextView *quoted_ = nullptr;
   QVariantAnimation *reveal_ = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "design/foundation/VtoType.h"
 #include "models/inbox/ThreadPatch.h"
 #include "models/workspace/Role.h"
+#include "overlays/widgets/MailTextView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,6 +84,8 @@ protected:
 class ThreadViewGround final : public QWidget {
 public:
   explicit ThreadViewGround(QWidget *parent = nullptr) : QWidget(parent) {}
+
+  QSize sizeHint() const override { return mailSizeHint(*this); }
 
 protected:
   void resizeEvent(QResizeEvent *event) override {
@@ -276,7 +279,9 @@ void ThreadView::refreshMessages() {
   const ThreadDetail *detail = store_ ? store_->detail().value() : nullptr;
   const bool shown = detail != nullptr && detail->thread.id == thread_.id &&
                      (!detail->messages.isEmpty() || !store_->detail().isLoading());
+  QWidget *content = scroll_->widget();
   QList<QWidget *> order;
+  QList<QWidget *> made;
   QHash<QString, MessageCard *> cards;
   QHash<QString, DraftBox *> boxes;
   if (shown) {
@@ -289,7 +294,8 @@ void ThreadView::refreshMessages() {
         card = nullptr;
       }
       if (card == nullptr) {
-        card = new MessageCard(message, detail->thread, linked);
+        card = new MessageCard(message, detail->thread, linked, content);
+        made << card;
       }
       cards.insert(message.id, card);
       order << card;
@@ -306,7 +312,8 @@ void ThreadView::refreshMessages() {
         box = nullptr;
       }
       if (box == nullptr) {
-        box = new DraftBox(store_, draft);
+        box = new DraftBox(store_, draft, content);
+        made << box;
       }
       boxes.insert(draft.id, box);
       order << box;
@@ -323,7 +330,6 @@ void ThreadView::refreshMessages() {
   cardsById_ = std::move(cards);
   boxesById_ = std::move(boxes);
 
-  QWidget *content = scroll_->widget();
   if (!shown && skeleton_ == nullptr) {
     skeleton_ = threadViewSkeleton(content);
   } else if (shown && skeleton_ != nullptr) {
@@ -338,6 +344,7 @@ void ThreadView::refreshMessages() {
     if (composer_ == nullptr) {
       composer_ = new Composer(store_, detail->thread, threadViewLiveDrafts(*detail), model_);
       connect(composer_, &Composer::grew, this, &ThreadView::scrollToComposer);
+      composer_->installEventFilter(this);
     } else {
       composer_->setThread(detail->thread);
       composer_->setHasLiveDraft(threadViewLiveDrafts(*detail));
@@ -347,6 +354,7 @@ void ThreadView::refreshMessages() {
     // Kept, with what is typed, while the conversation shows its placeholder.
     composer_->hide();
   }
+  placeNewCards(order, made);
   // The column is laid out again in order, the same widgets moved rather than made anew.
   while (QLayoutItem *item = messages_->takeAt(0)) {
     delete item;
@@ -354,9 +362,47 @@ void ThreadView::refreshMessages() {
   for (QWidget *widget : std::as_const(order)) {
     widget->setParent(content);
     messages_->addWidget(widget);
-    widget->show();
+    // A new card in a column not on screen shows with it, laid out at the column's width; shown
+    // now it would be laid out at the size a new widget starts with.
+    if (content->isVisible() || !made.contains(widget)) {
+      widget->show();
+    }
   }
   messages_->addStretch(1);
+}
+
+void ThreadView::placeNewCards(const QList<QWidget *> &order, const QList<QWidget *> &made) {
+  // A mail's text is laid out anew for every width it is given, and a column that outgrows the
+  // view narrows when its scroll bar appears. The bar is settled first from a guess of the
+  // column's height (nothing laid out), and new cards are given the column's width before they
+  // show, so that each text is laid out once.
+  int guess = 2 * threadViewPad;
+  for (const QWidget *widget : order) {
+    guess += widget->sizeHint().height() + messages_->spacing();
+  }
+  scroll_->setVerticalScrollBarPolicy(
+      guess > scroll_->viewport()->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  if (!scroll_->widget()->isVisible()) {
+    return;
+  }
+  const int width = std::max(1, scroll_->viewport()->width() - 2 * threadViewPad);
+  for (QWidget *widget : made) {
+    widget->resize(width, widget->heightForWidth(width));
+  }
+}
+
+bool ThreadView::eventFilter(QObject *watched, QEvent *event) {
+  // While the reply is being written the composer keeps its bottom in view as it grows (its
+  // field taking the focus, its copies row, its buttons going onto a second line), also when
+  // the growth outlasts the scroll that the focus started.
+  if (watched == composer_ && event->type() == QEvent::Resize) {
+    const auto *resize = static_cast<const QResizeEvent *>(event);
+    if (resize->size().height() > resize->oldSize().height() &&
+        composer_->isAncestorOf(QApplication::focusWidget())) {
+      scrollToComposer();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QList<MessageCard *> ThreadView::cards() const {

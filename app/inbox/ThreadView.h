@@ -71,6 +71,9 @@ public:
 signals:
   void replyRequested();
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
   void setupHeader(QVBoxLayout *column);
   void setupMessages(QVBoxLayout *column);
@@ -82,6 +85,7 @@ private:
   void refresh();
   void refreshHeader();
   void refreshMessages();
+  void placeNewCards(const QList<QWidget *> &order, const QList<QWidget *> &made);
 
   QPointer<InboxStore> store_;
   InboxThread thread_;

@@ -20,7 +20,9 @@ bool isBlankChar(QChar c) {
   return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QString trimmedOfBlanks(const QString &text) {
+} // namespace
+
+QString CsvImportForm::trimmedOfBlanks(const QString &text) {
   qsizetype first = 0;
   qsizetype last = text.size();
   while (first < last && isBlankChar(text[first]))
@@ -29,8 +31,6 @@ QString trimmedOfBlanks(const QString &text) {
     --last;
   return text.sliced(first, last - first);
 }
-
-} // namespace
 
 const QStringList CsvImportForm::extensions{QStringLiteral("csv"), QStringLiteral("tsv"),
                                             QStringLiteral("txt")};

@@ -81,6 +81,8 @@ public:
   // The text of a whole file: strict UTF-8, else Windows-1252, else Latin-1 (UTF-16 when it
   // starts with its byte-order mark). A byte-order mark stays.
   static QString decode(QByteArrayView bytes);
+  // `text` without the tabs and space separators at its ends.
+  static QString trimmedOfBlanks(const QString &text);
   // "12 KB" up to 1 MiB (rounded up), then "1.5 MB".
   static QString fileSizeText(qint64 bytes);
 

@@ -2,6 +2,7 @@
 #include "leads/SourceChip.h"
 
 #include "api/Format.h"
+#include "design/controls/VtoPill.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -41,6 +42,35 @@ const QFont &leadCellsUnlockFont() {
   return font;
 }
 
+// Text advances in one font, kept while the rows on screen are built again and again (every
+// page appended builds them); emptied whole once it holds more than `dayTextCacheAtMost`.
+class LeadCellsAdvances {
+public:
+  explicit LeadCellsAdvances(QFont font) : font_(std::move(font)), metrics_(font_) {}
+
+  double of(const QString &text) {
+    if (const auto hit = widths_.constFind(text); hit != widths_.cend()) {
+      return *hit;
+    }
+    if (widths_.size() > dayTextCacheAtMost) {
+      widths_.clear();
+    }
+    const double width = metrics_.horizontalAdvance(text);
+    widths_.insert(text, width);
+    return width;
+  }
+
+private:
+  QFont font_;
+  QFontMetricsF metrics_;
+  QHash<QString, double> widths_;
+};
+
+double leadCellsSmallAdvance(const QString &text) {
+  static LeadCellsAdvances advances(VtoType::small());
+  return advances.of(text);
+}
+
 // An icon and a text side by side, as one piece.
 CellCustom leadCellsIconText(const QString &key, const QString &icon, double iconSize,
                              const QString &text, const QFont &font, double gap, double padX,
@@ -72,43 +102,60 @@ void dash(CellBuilder &cell) {
   cell.text(QStringLiteral("-"), Tokens::Typography::small, Palette::textHint);
 }
 
+// Both marks are the same piece on every row: made once.
 void lockedMark(CellBuilder &cell) {
-  cell.add(leadCellsIconText(QStringLiteral("locked"), QString(Icons::lock), leadCellsMarkIcon,
-                             QStringLiteral("Locked"), VtoType::small(), leadCellsMarkGap, 0, 0,
-                             Palette::textMuted, Palette::textMuted));
+  static const CellCustom mark = leadCellsIconText(
+      QStringLiteral("locked"), QString(Icons::lock), leadCellsMarkIcon, QStringLiteral("Locked"),
+      VtoType::small(), leadCellsMarkGap, 0, 0, Palette::textMuted, Palette::textMuted);
+  cell.add(mark);
 }
 
 void unlockChip(CellBuilder &cell) {
-  cell.add(leadCellsIconText(QStringLiteral("unlock"), QString(Icons::lockOpen), leadCellsMarkIcon,
-                             QStringLiteral("Unlock"), leadCellsUnlockFont(), leadCellsChipGap,
-                             leadCellsUnlockPadX, leadCellsUnlockHeight, Palette::textPrimary,
-                             Palette::textPrimary));
+  static const CellCustom chip = leadCellsIconText(
+      QStringLiteral("unlock"), QString(Icons::lockOpen), leadCellsMarkIcon,
+      QStringLiteral("Unlock"), leadCellsUnlockFont(), leadCellsChipGap, leadCellsUnlockPadX,
+      leadCellsUnlockHeight, Palette::textPrimary, Palette::textPrimary);
+  cell.add(chip);
   cell.target(QString::fromLatin1(unlockTarget));
 }
 
-void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon) {
+void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon,
+              bool hovered) {
   const QFontMetricsF metrics(VtoType::small());
   const double natural =
-      leadCellsLinkIcon + leadCellsChipGap + std::ceil(metrics.horizontalAdvance(label));
+      leadCellsLinkIcon + leadCellsChipGap + std::ceil(leadCellsSmallAdvance(label));
   cell.add(CellCustom{
-      QStringLiteral("link\n") + icon + QLatin1Char('\n') + label,
+      QStringLiteral("link\n") + icon + QLatin1Char('\n') + label +
+          (hovered ? QStringLiteral("\nhovered") : QString()),
       QSizeF(std::min(natural, leadCellsLinkIcon + leadCellsChipGap + leadCellsMinCut),
              std::ceil(metrics.height())),
-      [icon, label, natural](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+      [icon, label, natural, hovered](QPainter &painter, const QRectF &rect, ColorScheme scheme,
+                                      bool) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF iconRect(rect.left(), rect.center().y() - leadCellsLinkIcon / 2,
                               leadCellsLinkIcon, leadCellsLinkIcon);
         Icon(icon, leadCellsLinkIcon, leadCellsIconStroke)
             .paint(painter, iconRect, Palette::textHint.resolved(scheme));
+        const QColor color =
+            (hovered ? Palette::textPrimary : Palette::textSecondary).resolved(scheme);
+        const QFontMetricsF metrics(VtoType::small());
         painter.setFont(VtoType::small());
-        painter.setPen(Palette::textSecondary.resolved(scheme));
+        painter.setPen(color);
         const QRectF textRect(
             iconRect.right() + leadCellsChipGap, rect.top(),
             std::min(rect.width(), natural) - leadCellsLinkIcon - leadCellsChipGap, rect.height());
-        painter.drawText(
-            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetricsF(VtoType::small()).elidedText(label, Qt::ElideMiddle, textRect.width()));
+        const QString shown = metrics.elidedText(label, Qt::ElideMiddle, textRect.width());
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        if (hovered) {
+          // The underline on a whole pixel row below the baseline, the width of the text drawn.
+          const double baseline =
+              textRect.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+          const double y = std::round(baseline + metrics.underlinePos());
+          painter.fillRect(QRectF(textRect.left(), y, metrics.horizontalAdvance(shown),
+                                  std::max(1.0, std::round(metrics.lineWidth()))),
+                           color);
+        }
         painter.restore();
       },
       true});
@@ -123,6 +170,22 @@ CellCustom sourceChip(const QString &source) {
                     }};
 }
 
+CellCustom providerPill(const QString &label) {
+  // Few labels, on every row: their sizes are kept.
+  static QHash<QString, QSizeF> sizes;
+  auto size = sizes.constFind(label);
+  if (size == sizes.cend()) {
+    if (sizes.size() > dayTextCacheAtMost) {
+      sizes.clear();
+    }
+    size = sizes.insert(label, VtoPill::size(label));
+  }
+  return CellCustom{QStringLiteral("esp\n") + label, *size,
+                    [label](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+                      VtoPill::paint(painter, rect, label, BadgeTone::neutral, scheme);
+                    }};
+}
+
 void cappedText(CellBuilder &cell, const std::optional<QString> &text) {
   if (!text || text->isEmpty()) {
     dash(cell);
@@ -134,7 +197,7 @@ void cappedText(CellBuilder &cell, const std::optional<QString> &text) {
 CellCustom middleCut(const QString &key, const QString &text) {
   const QFontMetricsF metrics(VtoType::small());
   return CellCustom{key + QLatin1Char('\n') + text,
-                    QSizeF(std::min(leadCellsMinCut, std::ceil(metrics.horizontalAdvance(text))),
+                    QSizeF(std::min(leadCellsMinCut, std::ceil(leadCellsSmallAdvance(text))),
                            std::ceil(metrics.height())),
                     [text](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
                       const QFontMetricsF metrics(VtoType::small());

@@ -31,9 +31,13 @@ void lockedMark(CellBuilder &cell);
 // An open lock and "Unlock", a click target.
 void unlockChip(CellBuilder &cell);
 // An icon and the label cut in the middle; a click target whose tooltip is the full address.
-void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon);
+// Under the pointer the label is in the primary colour and underlined.
+void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon,
+              bool hovered = false);
 // A capsule naming the database a lead came from, with its icon.
 CellCustom sourceChip(const QString &source);
+// The neutral pill of the e-mail provider's label.
+CellCustom providerPill(const QString &label);
 // Capped text in the secondary colour, or the dash for an absent or empty value.
 void cappedText(CellBuilder &cell, const std::optional<QString> &text);
 // One line of text cut in the middle, taking the room its cell has left.

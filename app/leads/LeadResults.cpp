@@ -32,6 +32,7 @@ LeadResults::LeadResults(LeadSearch search, QObject *parent)
   connect(page_, &ResourceBase::stateChanged, this, [this] {
     if (!appending_) {
       indexStale_ = true;
+      tickedStale_ = true;
     }
   });
 }
@@ -77,6 +78,7 @@ const LeadRowIndex &LeadResults::index() const {
 void LeadResults::setSelected(QSet<QString> selected) {
   if (selected_ != selected) {
     selected_ = std::move(selected);
+    tickedStale_ = true;
     emit selectedChanged();
   }
 }
@@ -201,16 +203,23 @@ QCoro::Task<> LeadResults::loadMore(bool hold, CancelToken cancel) {
   const bool current = self->generation_ == generation && session && !session->hasEnded();
   if (answer) {
     if (current) {
-      self->appending_ = true;
-      LeadRowIndex &index = const_cast<LeadRowIndex &>(self->index());
-      self->page_->update([&](LeadSearchPage &page) { appendPage(page, *answer, index); });
-      self->appending_ = false;
+      self->appendNext(*answer);
     }
   } else if (current && !answer.error().isCancelled()) {
     self->setMoreFailed(true);
     session->report(answer.error(), moreFailedText);
   }
   self->setLoadingMore(false);
+}
+
+void LeadResults::appendNext(const LeadSearchPage &next) {
+  if (page_->value() == nullptr) {
+    return;
+  }
+  appending_ = true;
+  LeadRowIndex &held = const_cast<LeadRowIndex &>(index());
+  page_->update([&](LeadSearchPage &page) { appendPage(page, next, held); });
+  appending_ = false;
 }
 
 void LeadResults::retryMore() {
@@ -243,20 +252,30 @@ bool LeadResults::isSelected(const QString &id) const {
   return position >= 0 && position < cappedFirstN();
 }
 
-bool LeadResults::allLoadedSelected() const {
+qsizetype LeadResults::tickedRows() const {
   const QList<Lead> &held = rows();
-  return !held.isEmpty() && std::all_of(held.cbegin(), held.cend(), [this](const Lead &row) {
-    return selected_.contains(row.id);
-  });
+  if (tickedStale_ || countedRows_ > held.size()) {
+    tickedStale_ = false;
+    tickedRows_ = 0;
+    countedRows_ = 0;
+  }
+  if (!selected_.isEmpty()) {
+    for (qsizetype i = countedRows_; i < held.size(); ++i) {
+      tickedRows_ += selected_.contains(held[i].id) ? 1 : 0;
+    }
+  }
+  countedRows_ = held.size();
+  return tickedRows_;
+}
+
+bool LeadResults::allLoadedSelected() const {
+  const qsizetype held = rows().size();
+  return held > 0 && tickedRows() == held;
 }
 
 bool LeadResults::someLoadedSelected() const {
-  if (allLoadedSelected() || selected_.isEmpty()) {
-    return false;
-  }
-  const QList<Lead> &held = rows();
-  return std::any_of(held.cbegin(), held.cend(),
-                     [this](const Lead &row) { return selected_.contains(row.id); });
+  const qsizetype ticked = tickedRows();
+  return ticked > 0 && ticked < rows().size();
 }
 
 void LeadResults::toggle(const QString &id, bool shift) {

@@ -57,6 +57,9 @@ public:
   // its beat. Does nothing while a first page waits or loads, while one is loading or after
   // one failed.
   QCoro::Task<> loadMore(bool hold, CancelToken cancel = {});
+  // Adds a next page after the rows held, as a finished load of more rows does; the rows
+  // already held keep their places. Nothing without a held page.
+  void appendNext(const LeadSearchPage &next);
   // Clears the failure and loads the next page without the hold, as work of the set's own.
   void retryMore();
 
@@ -94,6 +97,9 @@ private:
   bool alive() const;
   const LeadRowIndex &index() const;
   const QList<Lead> &rows() const;
+  // How many loaded rows are ticked. Counted once over the rows, then only over the rows an
+  // append adds: a page coming in costs its own rows, not every row held.
+  qsizetype tickedRows() const;
   void setSelected(QSet<QString> selected);
   void setFirstN(std::optional<qint64> n);
   void setLoadingMore(bool on);
@@ -115,6 +121,11 @@ private:
   std::optional<LeadSearch> pageSearch_;
   mutable LeadRowIndex index_;
   mutable bool indexStale_ = true;
+  // The ticked rows among the first `countedRows_`; stale after any change of the ticks or of
+  // the rows but an append of ours.
+  mutable qsizetype tickedRows_ = 0;
+  mutable qsizetype countedRows_ = 0;
+  mutable bool tickedStale_ = true;
   bool appending_ = false;
   std::vector<TaskHandle> work_;
   CancelToken::Registration sessionEnd_;

@@ -2,6 +2,8 @@
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
+#include "leads/CsvImportModal.h"
+#include "leads/ImportHistoryModal.h"
 #include "leads/LeadListsTab.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsSearchBody.h"
@@ -14,6 +16,7 @@
 #include "api/Format.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -145,7 +148,17 @@ void LeadsPage::setupHeader() {
   newList_ = new VtoButton(QStringLiteral("New list"), QString(Icons::listPlus),
                            ButtonVariant::primary, ButtonSize::md, false, false, actions);
   connect(newList_, &VtoButton::clicked, this, [this] { presentNewListModal(model_); });
+  importHistory_ = new VtoIconButton(QStringLiteral("Import history"), QString(Icons::history),
+                                     ButtonVariant::secondary, ButtonSize::md, false,
+                                     TooltipPlacement::bottom, actions);
+  connect(importHistory_, &VtoIconButton::clicked, this,
+          [this] { ImportHistoryModal::open(store_, model_); });
+  import_ = new VtoButton(QStringLiteral("Import"), QString(Icons::upload),
+                          ButtonVariant::secondary, ButtonSize::md, false, false, actions);
+  connect(import_, &VtoButton::clicked, this, [this] { CsvImportModal::open(store_, model_); });
   actionRow->addWidget(save_);
+  actionRow->addWidget(importHistory_);
+  actionRow->addWidget(import_);
   actionRow->addWidget(newList_);
   row->addWidget(actions);
   static_cast<QVBoxLayout *>(layout())->addWidget(header);
@@ -165,6 +178,8 @@ void LeadsPage::renderHeader() {
   const bool member = canEdit();
   save_->setVisible(member && !lists);
   newList_->setVisible(member && lists);
+  importHistory_->setVisible(lists);
+  import_->setVisible(member && lists);
   renderSave();
 }
 

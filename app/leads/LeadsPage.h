@@ -12,6 +12,7 @@ class LeadsStore;
 class StepSwap;
 class TextBlock;
 class VtoButton;
+class VtoIconButton;
 class VtoSegmented;
 
 // The leads page: a header with the title, the tab's hint, the Search and Lists switch and the
@@ -37,6 +38,8 @@ public:
   // "Save as list" / "Save N as list"; shown on Search for members.
   VtoButton *saveButton() const { return save_; }
   VtoButton *newListButton() const { return newList_; }
+  VtoIconButton *importHistoryButton() const { return importHistory_; }
+  VtoButton *importButton() const { return import_; }
   // The tab body on show.
   QWidget *body() const;
 
@@ -60,6 +63,8 @@ private:
   VtoSegmented *tabs_ = nullptr;
   VtoButton *save_ = nullptr;
   VtoButton *newList_ = nullptr;
+  VtoIconButton *importHistory_ = nullptr;
+  VtoButton *import_ = nullptr;
   StepSwap *swap_ = nullptr;
 };
 

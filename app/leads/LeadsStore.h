@@ -145,6 +145,8 @@ public:
   // Loads the live or the archived lists into their holder; a failure over held lists is
   // reported with the error's message alone.
   QCoro::Task<> loadListsInto(bool archived, CancelToken cancel = {});
+  // Loads the live lists as the store's work, unless they are held or the session is gone.
+  void loadListsIfNeeded();
 
   // The values of one filter for the typed text, from the cache when asked before.
   QCoro::Task<QList<FacetPage::Item>> facets(QString key, std::optional<QString> q,

@@ -308,4 +308,16 @@ QCoro::Task<> LeadsStore::removeFromList(QString listId, QList<QString> leadIds,
   co_await reloading;
 }
 
+void LeadsStore::loadListsIfNeeded() {
+  if (lists_->value() != nullptr || session_.isNull()) {
+    return;
+  }
+  run([this](CancelToken cancel) -> QCoro::Task<> {
+    if (lists_->value() == nullptr) {
+      auto loading = loadListsInto(false, std::move(cancel));
+      co_await loading;
+    }
+  });
+}
+
 } // namespace vto

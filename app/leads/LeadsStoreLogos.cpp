@@ -184,10 +184,13 @@ QCoro::Task<QImage> LeadsStore::fetchLogo(QString host, QPointer<WorkspaceSessio
   if (!session) {
     co_return QImage();
   }
-  // The host is one path segment: "", "." and ".." are refused unsent.
-  auto sending = session->send(Requests::read<RawData>(Requests::path("/logos/", host)), cancel);
+  // The host is one path segment: "", "." and ".." are refused unsent. A body past the limit
+  // is cut off mid-transfer and is no logo.
+  APIRequest<RawData> request = Requests::read<RawData>(Requests::path("/logos/", host));
+  request.bodyLimit = logoBodyLimit;
+  auto sending = session->send(std::move(request), cancel);
   const auto answer = co_await sending;
-  // A body past the limit is no logo: it is never decoded.
+  // A transport that does not cut bodies off still never has one decoded.
   if (!answer || answer->data.isEmpty() || answer->data.size() > logoBodyLimit) {
     co_return QImage();
   }

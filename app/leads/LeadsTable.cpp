@@ -21,6 +21,7 @@
 #include "overlays/images/CompanyLogo.h"
 #include "overlays/images/CompanyLogoAsks.h"
 #include "overlays/images/ExternalLink.h"
+#include "overlays/widgets/FadeOver.h"
 #include "tables/layouts/SelectMark.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TileList.h"
@@ -89,6 +90,7 @@ struct LeadsTableContext {
   QPointer<LeadResults> results;
   bool wideLock = false;
   bool member = false;
+  std::shared_ptr<const LeadsTable::LinkHover> hover;
 };
 
 void leadsTableEmail(CellBuilder &cell, const Lead &lead, const LeadsTableContext &context) {
@@ -145,7 +147,8 @@ void leadsTableCompany(CellBuilder &cell, const Lead &lead, const LeadsTableCont
   }
 }
 
-void leadsTableLink(CellBuilder &cell, const QString &column, const Lead &lead) {
+void leadsTableLink(CellBuilder &cell, const QString &column, const Lead &lead,
+                    const LeadsTableContext &context) {
   const std::optional<LeadCells::Link> link = LeadCells::linkFor(column, lead);
   if (!link) {
     LeadCells::dash(cell);
@@ -154,7 +157,9 @@ void leadsTableLink(CellBuilder &cell, const QString &column, const Lead &lead) 
   const QString icon = column == QLatin1String("linkedin")    ? QString(Icons::linkedin)
                        : column == QLatin1String("instagram") ? QString(Icons::instagram)
                                                               : QString(Icons::globe);
-  LeadCells::linkCell(cell, link->url, link->label, icon);
+  const bool hovered =
+      context.hover && context.hover->key == lead.id && context.hover->column == column;
+  LeadCells::linkCell(cell, link->url, link->label, icon, hovered);
 }
 
 void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
@@ -203,8 +208,7 @@ void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
   } else if (id == QLatin1String("added")) {
     cappedText(cell, dayText(lead.createdAt));
   } else if (id == QLatin1String("esp")) {
-    cell.add(badgeCell(QStringLiteral("esp"), LeadWords::label(LeadWords::esp(), lead.esp),
-                       BadgeTone::neutral, false));
+    cell.add(providerPill(LeadWords::label(LeadWords::esp(), lead.esp)));
   } else if (id == QLatin1String("size")) {
     if (lead.employees) {
       cell.num(*lead.employees, Palette::textSecondary);
@@ -225,7 +229,7 @@ void leadsTableCell(const QString &id, CellBuilder &cell, const Lead &lead,
     leadsTableCompany(cell, lead, context);
   } else if (id == QLatin1String("linkedin") || id == QLatin1String("instagram") ||
              id == QLatin1String("website")) {
-    leadsTableLink(cell, id, lead);
+    leadsTableLink(cell, id, lead, context);
   } else if (id == QLatin1String("source")) {
     cell.add(sourceChip(lead.source));
   }
@@ -269,10 +273,12 @@ bool LeadsTable::canEdit(const LeadsStore *store) {
 }
 
 QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *store,
-                                           LeadResults *results) {
+                                           LeadResults *results,
+                                           std::shared_ptr<const LinkHover> hover) {
   auto context = std::make_shared<LeadsTableContext>();
   context->store = store;
   context->results = results;
+  context->hover = std::move(hover);
   context->wideLock = searchWideLock(store, results);
   context->member = canEdit(store);
   QList<VtoColumn<Lead>> list;
@@ -299,11 +305,12 @@ QList<VtoColumn<Lead>> LeadsTable::columns(const QString &database, LeadsStore *
 }
 
 QList<VtoColumn<Lead>> LeadsTable::visibleColumns(const QString &database, LeadsStore *store,
-                                                  LeadResults *results) {
+                                                  LeadResults *results,
+                                                  std::shared_ptr<const LinkHover> hover) {
   const QSet<QString> shown =
       store != nullptr ? store->shownColumns(database) : LeadsStore::defaultColumns(database);
   QList<VtoColumn<Lead>> kept;
-  for (VtoColumn<Lead> &column : columns(database, store, results)) {
+  for (VtoColumn<Lead> &column : columns(database, store, results, std::move(hover))) {
     if (column.id == QLatin1String("select") || column.id == QLatin1String("name") ||
         shown.contains(column.id)) {
       kept.append(std::move(column));
@@ -359,6 +366,7 @@ void LeadsTable::setupTable(QWidget *empty) {
       store->cancelPrefetch();
     }
   });
+  table_->setOnPieceHover([this] { followLinkHover(); });
   table_->setOnPieceClick(
       [this](const Lead &lead, const PieceHit &hit, Qt::KeyboardModifiers modifiers) {
         pieceClicked(lead, hit, modifiers);
@@ -422,7 +430,7 @@ void LeadsTable::renderColumns() {
   }
   const QString database = results_->search().database();
   QPointer<LeadsTable> self(this);
-  QList<VtoColumn<Lead>> columns = visibleColumns(database, store_, results_);
+  QList<VtoColumn<Lead>> columns = visibleColumns(database, store_, results_, linkHover_);
   // The cells read the lock and the role when they are built: a change of either makes them
   // again, as a change of the shown columns does.
   QStringList ids;
@@ -513,14 +521,28 @@ void LeadsTable::renderPaging() {
   } else {
     table_->setOnLoadMore({});
   }
-  retry_->setVisible(results_->moreFailed());
-  placeRetry();
+  // The retry button fades in over the rows and out again.
+  const bool failed = results_->moreFailed();
+  if (failed && retry_->isHidden()) {
+    FadeOver::startArea(this, retryRect());
+    retry_->show();
+  } else if (!failed && !retry_->isHidden()) {
+    FadeOver::start(retry_, this);
+    retry_->hide();
+  }
+  if (!retry_->isHidden()) {
+    placeRetry();
+  }
+}
+
+QRect LeadsTable::retryRect() const {
+  const QSize size = retry_->sizeHint();
+  return QRect((width() - size.width()) / 2, height() - leadsTableRetryPad - size.height(),
+               size.width(), size.height());
 }
 
 void LeadsTable::placeRetry() {
-  const QSize size = retry_->sizeHint();
-  retry_->setGeometry((width() - size.width()) / 2, height() - leadsTableRetryPad - size.height(),
-                      size.width(), size.height());
+  retry_->setGeometry(retryRect());
   retry_->raise();
 }
 
@@ -584,6 +606,20 @@ QSet<QString> LeadsTable::hostsOnScreen() const {
     }
   }
   return hosts;
+}
+
+void LeadsTable::followLinkHover() {
+  const std::optional<PieceHit> &hit = table_->hoveredPiece();
+  const bool onLink = hit && hit->id == QLatin1String(LeadCells::linkTarget);
+  const bool was = linkHover_->column.size() > 0;
+  if (onLink == was &&
+      (!onLink || (linkHover_->key == hit->key && linkHover_->column == hit->column))) {
+    return;
+  }
+  // The cells read the hovered link when they are built: those on screen are built again.
+  linkHover_->key = onLink ? hit->key : QString();
+  linkHover_->column = onLink ? hit->column : QString();
+  repaintCells();
 }
 
 void LeadsTable::repaintCells() {

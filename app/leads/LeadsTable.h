@@ -38,13 +38,20 @@ public:
              Clock &clock = Clock::system());
   ~LeadsTable() override;
 
+  // The link piece under the pointer: the row's key and the column (none: both empty).
+  struct LinkHover {
+    QString key;
+    QString column;
+  };
   // Every column of a database key, in its table order. A click on a lead's "Unlock" chip is
-  // the table's, as `addToListAsked`.
+  // the table's, as `addToListAsked`. The link cells read `hover` when they are built.
   static QList<VtoColumn<Lead>> columns(const QString &database, LeadsStore *store,
-                                        LeadResults *results);
+                                        LeadResults *results,
+                                        std::shared_ptr<const LinkHover> hover = {});
   // The columns shown: "select", "name" and the store's choice for the database.
   static QList<VtoColumn<Lead>> visibleColumns(const QString &database, LeadsStore *store,
-                                               LeadResults *results);
+                                               LeadResults *results,
+                                               std::shared_ptr<const LinkHover> hover = {});
   // The ids of a database key's columns, in table order.
   static QStringList columnIds(const QString &database);
   // The header of a column under a database key.
@@ -80,6 +87,7 @@ private:
   void renderColumns();
   void renderRows();
   void renderPaging();
+  QRect retryRect() const;
   void placeRetry();
   void watchScrolling();
   // The hosts of the rows on screen whose tiles have no picture yet.
@@ -87,6 +95,8 @@ private:
   // The cells of the rows shown are made again (a logo landed, the selection moved).
   void repaintCells();
   void pieceClicked(const Lead &lead, const PieceHit &hit, Qt::KeyboardModifiers modifiers);
+  // The pointer came onto a link piece or left one: its label lights up or goes back.
+  void followLinkHover();
 
   QPointer<LeadsStore> store_;
   QPointer<LeadResults> results_;
@@ -94,6 +104,7 @@ private:
   VtoTable<Lead> *table_ = nullptr;
   VtoButton *retry_ = nullptr;
   std::unique_ptr<CompanyLogoAsks> logos_;
+  std::shared_ptr<LinkHover> linkHover_ = std::make_shared<LinkHover>();
   QPointer<QObject> watched_;
   // What the table shows now, to tell a page appended from a new set of rows.
   QStringList shownColumns_;

@@ -312,16 +312,9 @@ void ListPicker::capEdited(const QString &typed) {
 }
 
 void ListPicker::loadListsIfNeeded() {
-  if (store_.isNull() || store_->lists().value() != nullptr || store_->session() == nullptr) {
-    return;
+  if (store_) {
+    store_->loadListsIfNeeded();
   }
-  const QPointer<LeadsStore> store = store_;
-  store->run([store](CancelToken cancel) -> QCoro::Task<> {
-    if (store && store->lists().value() == nullptr) {
-      auto loading = store->loadListsInto(false, std::move(cancel));
-      co_await loading;
-    }
-  });
 }
 
 void ListPicker::submit() {

@@ -8,6 +8,7 @@
 #include "models/leads/LeadWords.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -21,6 +22,7 @@ constexpr double sourceChipStroke = 2;
 constexpr double sourceChipGap = 4;
 constexpr double sourceChipPadX = 8;
 constexpr double sourceChipPadY = 3;
+constexpr qsizetype sourceChipSizesAtMost = 1000;
 
 const QFont &sourceChipFont() {
   static const QFont font = VtoType::inter(11.5, QFont::DemiBold);
@@ -63,10 +65,20 @@ QString SourceChip::label(const QString &source) {
 }
 
 QSizeF SourceChip::size(const QString &source) {
+  // A table asks for it on every row it builds, and sources are few: the sizes are kept.
+  static QHash<QString, QSizeF> sizes;
+  if (const auto hit = sizes.constFind(source); hit != sizes.cend()) {
+    return *hit;
+  }
+  if (sizes.size() > sourceChipSizesAtMost) {
+    sizes.clear();
+  }
   const QFontMetricsF metrics(sourceChipFont());
-  return QSizeF(std::ceil(2 * sourceChipPadX + sourceChipIcon + sourceChipGap +
-                          metrics.horizontalAdvance(label(source))),
-                std::ceil(metrics.height() + 2 * sourceChipPadY));
+  const QSizeF size(std::ceil(2 * sourceChipPadX + sourceChipIcon + sourceChipGap +
+                              metrics.horizontalAdvance(label(source))),
+                    std::ceil(metrics.height() + 2 * sourceChipPadY));
+  sizes.insert(source, size);
+  return size;
 }
 
 void SourceChip::paint(QPainter &painter, const QRectF &rect, const QString &source,

@@ -98,7 +98,7 @@ VtoColumn<BlockEntry> blocklistReasonColumn() {
 BlocklistTab::BlocklistTab(WorkspaceSession *session, SettingsStore *store, AppModel *model,
                            QWidget *parent)
     : QWidget(parent), session_(session), store_(store), model_(model), savePanel_(askSaveLocation),
-      openPanel_(askOpenLocation) {
+      openPanel_(qOverload<QString>(&askOpenLocation)) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(blocklistSpacing);

@@ -16,22 +16,9 @@ constexpr int settingsChangesActionSpacing = 4;
 bool SettingsChanges::showFailure(VtoErrorState *&view, QBoxLayout *body, const QString &title,
                                   const std::optional<APIError> &failure, bool heldNothing,
                                   bool retrying, const std::function<void()> &retry) {
-  if (!heldNothing || !failure) {
-    if (view != nullptr) {
-      view->hide();
-    }
-    return false;
-  }
-  if (view == nullptr) {
-    view = new VtoErrorState(title, *failure);
-    body->insertWidget(0, view);
-    QObject::connect(view, &VtoErrorState::retry, view, retry);
-  } else {
-    view->setError(*failure);
-  }
-  view->setRetrying(retrying);
-  view->show();
-  return true;
+  return syncErrorState(
+      view, title, failure, !heldNothing, retrying,
+      [body](VtoErrorState *error) { body->insertWidget(0, error); }, retry);
 }
 
 QWidget *SettingsChanges::rowActions(const QList<RowAction> &actions) {
@@ -47,6 +34,29 @@ QWidget *SettingsChanges::rowActions(const QList<RowAction> &actions) {
     QObject::connect(button, &VtoIconButton::clicked, row, action.press);
   }
   return row;
+}
+
+bool SettingsChanges::syncErrorState(VtoErrorState *&error, const QString &title,
+                                     const std::optional<APIError> &failure, bool held,
+                                     bool retrying,
+                                     const std::function<void(VtoErrorState *)> &place,
+                                     const std::function<void()> &retry) {
+  if (held || !failure) {
+    if (error != nullptr) {
+      error->hide();
+    }
+    return false;
+  }
+  if (error == nullptr) {
+    error = new VtoErrorState(title, *failure);
+    place(error);
+    QObject::connect(error, &VtoErrorState::retry, error, retry);
+  } else {
+    error->setError(*failure);
+  }
+  error->setRetrying(retrying);
+  error->show();
+  return true;
 }
 
 std::optional<QString> SettingsChanges::editorFailure(const APIError &error, const QString &taken) {

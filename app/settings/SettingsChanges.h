@@ -5,6 +5,8 @@
 #include "api/Resource.h"
 #include "design/controls/VtoButtonStyle.h"
 
+#include "api/Resource.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -66,6 +68,25 @@ QWidget *rowActions(const QList<RowAction> &actions);
 // The message under an editor's name after a failed save: `taken` when the name is already
 // used (a conflict), else the error's own; none for a cancellation.
 std::optional<QString> editorFailure(const APIError &error, const QString &taken);
+
+// A tab's error state: it shows while nothing is held and the last load failed, made on first
+// need and put in place by `place`, its Retry running `retry`. True while it shows.
+bool syncErrorState(VtoErrorState *&error, const QString &title,
+                    const std::optional<APIError> &failure, bool held, bool retrying,
+                    const std::function<void(VtoErrorState *)> &place,
+                    const std::function<void()> &retry);
+
+// Loads a tab's `resource` with `request` through the session: a failure the resource does not
+// keep as its own state goes to the session's report, without a context sentence.
+template <typename T>
+QCoro::Task<> loadReported(Resource<T> &resource, QPointer<WorkspaceSession> session,
+                           APIRequest<T> request) {
+  if (!session) {
+    co_return;
+  }
+  auto loading = loadReported(&resource, session, [request] { return request; });
+  co_await loading;
+}
 
 // Sends `request`; a failure goes to the session's report. True when the service answered.
 template <typename Answer>

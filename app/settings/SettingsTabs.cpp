@@ -1,9 +1,13 @@
 #include "settings/SettingsTabs.h"
 
 #include "settings/AccountTab.h"
+#include "settings/AiTab.h"
 #include "settings/BlocklistTab.h"
+#include "settings/ClientsTab.h"
 #include "settings/CompanyTab.h"
 #include "settings/IntegrationsTab.h"
+#include "settings/CreditsTab.h"
+#include "settings/FeaturesTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
 #include "settings/NotificationsTab.h"
@@ -60,6 +64,19 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::tags,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new TagsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::features,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new FeaturesTab(&session, &store, session.app());
+       }},
+      {SettingsTab::ai, [](WorkspaceSession &, SettingsStore &) -> QWidget * { return new AiTab; }},
+      {SettingsTab::clients,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new ClientsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::credits,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new CreditsTab(&session, &store, session.app());
        }},
   };
   return rows;

@@ -10,6 +10,7 @@
 #include "inboxsetup/InboxSetupStore.h"
 #include "inboxsetup/NewProjectModal.h"
 #include "insights/AnalyticsStore.h"
+#include "leads/CsvImportModal.h"
 #include "leads/LeadsStore.h"
 #include "leads/NewListModal.h"
 #include "settings/InviteModal.h"
@@ -164,7 +165,15 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                      openNewProjectModal(session ? InboxSetupStore::of(*session) : nullptr, model);
                    });
   items << command("act:import-leads", "Import leads from a CSV", group, Icons::upload,
-                   {"csv", "upload", "import", "leads"}, goTo(model, Page::leads));
+                   {"csv", "upload", "import", "leads"}, [model] {
+                     if (!model) {
+                       return;
+                     }
+                     model->router()->go(Page::leads);
+                     if (const auto &session = model->session()) {
+                       CsvImportModal::open(LeadsStore::of(*session), model);
+                     }
+                   });
   CommandItem refresh =
       command("act:refresh", "Refresh this page", group, Icons::refresh, {}, [model] {
         if (model && model->session()) {

@@ -241,8 +241,8 @@ APIClient::exchange(RequestParts request, QString slug, QString token, CancelTok
   if (body)
     http.setRawHeader("Content-Type", jsonType);
 
-  auto answer =
-      co_await perform(std::move(http), methodWord(request.method), std::move(body), true, cancel);
+  auto answer = co_await perform(std::move(http), methodWord(request.method), std::move(body), true,
+                                 cancel, request.limitAfterUpload, request.bodyLimit);
   if (!answer)
     co_return std::unexpected(std::move(answer.error()));
 
@@ -302,7 +302,8 @@ QCoro::Task<std::expected<APIClient::Raw, APIError>> APIClient::raw(RawCall call
 
 QCoro::Task<std::expected<APIClient::Exchange, APIError>>
 APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                   bool followRedirects, CancelToken cancel) {
+                   bool followRedirects, CancelToken cancel, bool limitAfterUpload,
+                   std::optional<qint64> bodyLimit) {
   // The whole transfer, redirects included, has one deadline; the wait for
   // further data is the request's transfer timeout.
   QPointer<QNetworkReply> current;
@@ -314,7 +315,15 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     if (current)
       current->abort();
   });
-  deadline.start(m_limits.wholeTransfer);
+  bool deadlineStarted = false;
+  const auto startDeadline = [&] {
+    if (!deadlineStarted) {
+      deadlineStarted = true;
+      deadline.start(m_limits.wholeTransfer);
+    }
+  };
+  if (!limitAfterUpload || !body || body->isEmpty())
+    startDeadline();
 
   for (int redirects = 0;; ++redirects) {
     if (cancel.isCancelled())
@@ -323,13 +332,39 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
     std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    if (!deadlineStarted) {
+      if (!body || body->isEmpty()) {
+        startDeadline();
+      } else {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &deadline,
+                         [startDeadline](qint64 sent, qint64 total) {
+                           if (total > 0 && sent >= total)
+                             startDeadline();
+                         });
+      }
+    }
     current = reply;
+    // Past the limit the transfer stops at once, whatever the rest of the body would be.
+    bool tooLarge = false;
+    QMetaObject::Connection sizeWatch;
+    if (bodyLimit)
+      sizeWatch =
+          QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                           [&tooLarge, limit = *bodyLimit, reply](qint64 got, qint64 total) {
+                             if (!tooLarge && (got > limit || total > limit)) {
+                               tooLarge = true;
+                               reply->abort();
+                             }
+                           });
     const bool finished = co_await ReplyAwaiter(reply, cancel);
+    QObject::disconnect(sizeWatch);
     current = nullptr;
     if (!finished)
       co_return std::unexpected(APIError::cancelled());
     if (deadlinePassed)
       co_return std::unexpected(APIError::timedOut());
+    if (tooLarge)
+      co_return std::unexpected(APIError::invalidResponse());
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

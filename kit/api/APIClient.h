@@ -137,7 +137,9 @@ private:
   struct Exchange;
   QCoro::Task<std::expected<Exchange, APIError>> perform(QNetworkRequest request, QByteArray method,
                                                          std::optional<QByteArray> body,
-                                                         bool followRedirects, CancelToken cancel);
+                                                         bool followRedirects, CancelToken cancel,
+                                                         bool limitAfterUpload = false,
+                                                         std::optional<qint64> bodyLimit = {});
 
   APIEnvironment m_environment;
   ClientIdentity m_identity;

@@ -94,6 +94,13 @@ struct RequestParts {
   std::optional<QString> idempotencyKey;
   // The version of the record the request changes, sent as If-Match.
   std::optional<qint64> ifMatch;
+  // The whole-transfer limit runs from the end of the upload rather than from the start: a
+  // large body on a slow uplink is not cut off while it still goes out (the service might keep
+  // it, and a retry would send it twice). The inactivity limit still stops a stalled upload.
+  bool limitAfterUpload = false;
+  // An answer whose body grows past this many bytes (or says it will) is cut off mid-transfer
+  // and fails as invalidResponse; none takes any size.
+  std::optional<qint64> bodyLimit;
   // The request cannot be sent as built: its JSON body could not be encoded
   // (a NaN, say) or a path argument was refused (see Requests::Path). The
   // client fails it as unreachable without sending anything.

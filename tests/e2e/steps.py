@@ -1204,6 +1204,74 @@ def conversation_reply_and_status(d):
     click_button(d, "Close (Esc)")
     d.wait_gone("push button", "Reply (R)")
 
+def conversation_open(d, subject):
+    """Waits for the conversation whose header's second line is `subject` to be in place."""
+    d.wait_for("push button", "Close (Esc)")
+    d.wait('the conversation "%s" shows' % subject, lambda: d.find(None, subject))
+
+
+@step("Conversation: the keys walk, open and close; a draft edited and approved, the held one "
+      "rejected; marked unread; archived by key and moved back")
+def conversation_keys_drafts_and_archive(d):
+    open_page(d, "Inbox")
+    row = d.wait_for("push button", "Grace Hopper", prefix=True)
+    d.wait("the first conversation is in place", lambda: settled(d, row))
+    # A click on the placeholder leaves no text field with the keyboard's focus.
+    d.click(d.wait_for(None, "Select an item to read"))
+    d.key("Return")
+    conversation_open(d, "Re: Quick question")
+    d.key("j")
+    conversation_open(d, "Re: Intro")
+    d.key("k")
+    conversation_open(d, "Re: Quick question")
+    d.key("Escape")
+    d.wait_gone("push button", "Close (Esc)")
+
+    row = d.wait_for("push button", "kate@globex.com", prefix=True)
+    d.move_to(row)
+    d.click(row)
+    conversation_open(d, "Re: Pricing")
+    d.wait_for(None, "AI draft, held")
+    click_button(d, "Edit")
+    editor = d.wait_for("text", "The reply")
+    d.wait("the draft's editor has the focus", lambda: editor.has(FOCUSED))
+    d.key("ctrl+a")
+    d.type("Thursday at 3pm works, invite on its way.")
+    click_button(d, "Approve edited and send")
+    wait_toast(d, lambda name: name == "Approved. Sending\u2026", '"Approved. Sending\u2026"')
+    d.wait("the held draft's Reject shows",
+           lambda: len(d.find_all("push button", "Reject")) == 2)
+    rejects = d.find_all("push button", "Reject")
+    d.wait("the held draft's Reject is in place", lambda: settled(d, rejects[-1]))
+    d.click(rejects[-1])
+    wait_toast(d, lambda name: name == "Draft rejected", '"Draft rejected"')
+    click_button(d, "Mark unread (U)")
+    d.wait_gone("push button", "Close (Esc)")
+    wait_toast(d, lambda name: name == "Marked unread", '"Marked unread"')
+
+    row = d.wait_for("push button", "kate@globex.com", prefix=True)
+    d.click(row)
+    conversation_open(d, "Re: Pricing")
+    d.park_pointer()
+    d.key("e")
+    wait_toast(d, lambda name: name == "Archived", '"Archived"')
+    d.wait_gone("push button", "Close (Esc)")
+
+    d.click(d.wait_for("page tab", "Archived"))
+    row = d.wait_for("push button", "Noor Haddad", prefix=True)
+    d.wait("the archived conversation is in place", lambda: settled(d, row))
+    d.click(row)
+    conversation_open(d, "Re: Next steps")
+    d.wait_for(None, "AI reply (edited)")
+    d.wait("the HTML-only reply shows its text",
+           lambda: any("all sorted" in n.accessible.queryText().getText(0, -1)
+                       for n in d.find_all("text", "Message text")))
+    click_button(d, "Move to inbox (E)")
+    wait_toast(d, lambda name: name == "Moved back to the inbox", '"Moved back to the inbox"')
+    d.click(d.wait_for("page tab", "All"))
+    d.wait_for("push button", "Grace Hopper", prefix=True)
+
+
 # --- Drafts review -------------------------------------------------------------------------
 
 
@@ -1392,15 +1460,6 @@ def lead_add_to_list(d):
     d.wait("the picker closes", lambda: d.find("push button", "Open list") is None)
 
 
-def opened_links():
-    """The addresses the app handed to the desktop so far."""
-    try:
-        with open(os.environ.get("VTO_E2E_OPENED", "/nonexistent")) as log:
-            return [line.strip() for line in log]
-    except OSError:
-        return []
-
-
 def open_lead_card(d, title):
     """Clicks the first results row (on its name, clear of links and its box) and waits for
     the card titled `title`."""
@@ -1425,10 +1484,9 @@ def lead_card(d):
     d.wait('the copy button says "Copied"', lambda: d.find("push button", "Copied", within=box))
     d.wait('and then "Copy email" again',
            lambda: d.find("push button", "Copy email", within=box))
-    before = len(opened_links())
     click_button(d, "acme.example", within=box)
     d.wait("the website goes to the browser",
-           lambda: opened_links()[before:] == ["https://www.acme.example"])
+           lambda: handed_to_browser("https://www.acme.example"))
     click_button(d, "Add to campaign", within=box)
     picker = dialog(d, "Add to campaign")
     d.key("Escape")
@@ -1813,16 +1871,21 @@ def keys_after_picks(d):
 # --- Lead lists ---------------------------------------------------------------------------
 
 
-@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
-def new_lead_list(d):
-    d.park_pointer()
+def run_command(d, command):
+    """Types `command` into the palette and runs it once it is the first row."""
     palette = open_palette(d)
-    d.type("New lead list")
-    d.wait('"New lead list" is the first command',
-           lambda: (lambda rows: rows and rows[0].name == "New lead list")(
+    d.type(command)
+    d.wait('"%s" is the first command' % command,
+           lambda: (lambda rows: rows and rows[0].name == command)(
                d.find_all("list item", within=palette)))
     d.key("Return")
     d.wait_gone("dialog", "Command palette")
+
+
+@step("Lead lists: the palette's New lead list opens the Lists tab and makes a list")
+def new_lead_list(d):
+    d.park_pointer()
+    run_command(d, "New lead list")
     box = dialog(d, "New list")
     d.type("Spring owners")
     close_dialog(d, box, "Create list")
@@ -1902,6 +1965,67 @@ def lead_list_page(d):
     d.key("ctrl+bracketleft")
     d.wait_gone("push button", "Back to lists")
     rows_of(d, "Lists")
+
+
+def import_history_closes(d, box):
+    d.key("Escape")
+    d.wait_gone("dialog", box.name)
+
+
+@step("Lead imports: the palette's Import leads from a CSV takes a file from the open panel, "
+      "and Start import gives way to the history, which follows the import to its end")
+def lead_import(d):
+    path = os.path.join(os.environ["HOME"], "people.csv")
+    with open(path, "w") as out:
+        out.write("Email,First name,Company\nada@example.com,Ada,Analytical\n"
+                  "bo@example.com,Bo,Engines\n")
+    appearance_for_pictures(d)
+    d.park_pointer()
+    run_command(d, "Import leads from a CSV")
+    box = dialog(d, "Import leads")
+    look(d, "import-empty")
+    click_button(d, "Drag your CSV here", within=box)
+
+    # The open panel is a window of its own, beside the main one; its name field has the focus.
+    def open_dialog():
+        for window in d.app().children():
+            if window.role == "dialog" and window.showing and window.name.startswith("Choose a CSV"):
+                return window
+        return None
+
+    panel = d.wait("the open panel shows", open_dialog)
+    d.wait("the open panel is in place", lambda: settled(d, panel))
+    d.type(path)
+    d.key("Return")
+    d.wait("the chosen file shows with its columns",
+           lambda: d.find(None, "people.csv", within=box) and d.find(None, "Company", within=box))
+    d.wait_for(None, "Import Company as", within=box)
+    d.park_pointer()
+    look(d, "import-columns")
+    start = d.wait('"Start import" is enabled', lambda: (
+        lambda b: b and b.has(pyatspi.STATE_ENABLED) and settled(d, b) and b)(
+            d.find("push button", "Start import", within=box)))
+    d.click(start)
+    wait_toast(d, lambda t: t == "Importing people.csv\u2026", '"Importing people.csv…"')
+    history = dialog(d, "Import history")
+    d.wait_for(None, "people.csv", within=history)
+    look(d, "import-history")
+    d.wait("the import ends as done",
+           lambda: d.find(None, "Cancel import of people.csv", within=history) is None)
+    import_history_closes(d, history)
+    d.wait("the Lists tab shows", lambda: d.find("push button", "Import history"))
+
+
+@step("Lead imports: the Lists tab's Import history and Import open their modals")
+def lead_import_buttons(d):
+    click_button(d, "Import history")
+    history = dialog(d, "Import history")
+    d.wait_for(None, "broken.csv", within=history)
+    import_history_closes(d, history)
+    click_button(d, "Import")
+    box = dialog(d, "Import leads")
+    d.wait_for("push button", "Drag your CSV here", within=box)
+    close_dialog(d, box, "Cancel")
 
 
 # --- Settings -----------------------------------------------------------------------------
@@ -2113,6 +2237,116 @@ def settings_reply_labels(d):
     d.wait_for("push button", "New campaign")
 
 
+def open_settings_tab(d, name):
+    d.key("ctrl+comma")
+    menu = d.wait_for(None, "Settings menu")
+    row = d.wait_for("push button", name, within=menu)
+    d.wait("the %s row is in place" % name, lambda: settled(d, row))
+    d.move_to(row)
+    d.click(row)
+
+
+def switch_workspace(d, name):
+    menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True), "the workspace menu")
+    pick(d, menu, name, "the workspace menu")
+    d.wait_for("push button", "Workspace: " + name)
+    intro_played(d)
+
+
+def handed_to_browser(address):
+    """Whether the app handed `address` to the desktop's opener (the click-through's stand-in
+    writes down each address it is given)."""
+    try:
+        with open(os.environ["VTO_E2E_OPENED"], errors="replace") as opened:
+            return address in opened.read().split()
+    except (KeyError, FileNotFoundError):
+        return False
+
+
+@step("Settings: Features: Inbox switched off leaves the sidebar, and comes back when on")
+def settings_features(d):
+    open_settings_tab(d, "Features")
+    switch = d.wait_for("check box", "Inbox")
+    d.wait('"Inbox" is loaded and in place',
+           lambda: switch.has(pyatspi.STATE_ENABLED) and settled(d, switch))
+    d.click(switch)
+    wait_toast(d, lambda t: t == "Inbox is off. Its jobs are paused and it is hidden from the "
+                                 "sidebar.", '"Inbox is off. …"')
+    d.wait_gone("push button", "Inbox")
+    d.wait('"Inbox" can be switched again', lambda: switch.has(pyatspi.STATE_ENABLED))
+    d.click(switch)
+    wait_toast(d, lambda t: t == "Inbox is on", '"Inbox is on"')
+    d.wait_for("push button", "Inbox")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Client invites: a test to oneself, an invitation sent, then cancelled in its row")
+def settings_clients(d):
+    open_settings_tab(d, "Client invites")
+    tom = d.wait_for("push button", "Tom Reed")
+    d.wait("the row of Tom Reed is in place", lambda: settled(d, tom))
+    click_button(d, "Invite a client")
+    box = dialog(d, "Invite a client")
+    # Each field is named twice: by its label, then by the box that holds the input.
+    for name, typed in [("Name", "Kim Park"), ("Email", "Kim@Client.example")]:
+        d.click(d.wait("the %s box shows" % name,
+                       lambda: (d.find_all(None, name, within=box)[1:] or [None])[-1]))
+        d.type(typed)
+    click_button(d, "Send me a test", within=box)
+    wait_toast(d, lambda t: t == "Test sent to ada@example.com", '"Test sent to ada@example.com"')
+    close_dialog(d, box, "Send invite")
+    wait_toast(d, lambda t: t == "Invitation sent to kim@client.example",
+               '"Invitation sent to kim@client.example"')
+
+    kim = d.wait_for("push button", "Kim Park")
+    d.wait("the new invitation's row is in place", lambda: settled(d, kim))
+    x, y, w, h = kim.extents()
+    d.move(x + w // 3, y + h // 2)
+    cancel = d.wait_for("push button", "Cancel invite to kim@client.example")
+    d.wait('"Cancel invite to kim@client.example" is in place', lambda: settled(d, cancel))
+    d.click(cancel)
+    wait_toast(d, lambda t: t == "Invite to kim@client.example cancelled",
+               '"Invite to kim@client.example cancelled"')
+    d.wait_gone("push button", "Kim Park")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+@step("Settings: Credits: a plan chosen goes to checkout in the browser; an upgrade, a cancel and "
+      "Keep plan; the Usage segment")
+def settings_credits(d):
+    switch_workspace(d, "South Co")
+    open_settings_tab(d, "Credits")
+    click_button(d, "Choose Starter")
+    d.wait("the checkout page is handed to the browser",
+           lambda: handed_to_browser("https://pay.example/checkout/monthly_1k"))
+    # Paid in the browser: the tab shows the plan when it loads again.
+    open_settings_tab(d, "Account")
+    d.wait_for("push button", "Sign out")
+    open_settings_tab(d, "Credits")
+    click_button(d, "Upgrade to Pro")
+    close_dialog(d, dialog(d, "Upgrade to Pro?"), "Upgrade")
+    # The figure is grouped as the app's locale groups it, if at all.
+    wait_toast(d, lambda t: re.fullmatch(r"5\D?000 credits added", t or ""),
+               '"5,000 credits added"')
+    click_button(d, "Cancel plan")
+    close_dialog(d, dialog(d, "Cancel your plan?"), "Cancel plan")
+    wait_toast(d, lambda t: t.startswith("Your plan ends on "), '"Your plan ends on …"')
+    click_button(d, "Keep plan")
+    wait_toast(d, lambda t: t == "You’re staying on your plan",
+               '"You’re staying on your plan"')
+    d.wait_for("push button", "Cancel plan")
+    d.click(d.wait_for("page tab", "Usage"))
+    d.wait_for(None, "Used this month")
+    d.wait_for("push button", "A lead that bounced")
+    d.click(d.wait_for("page tab", "Plans"))
+    d.wait_for("push button", "Your plan")
+    switch_workspace(d, "North Co")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Account: the workspaces card opens, goes into bulk mode and back, and closes")
 def settings_account(d):
     d.key("ctrl+comma")
@@ -2293,11 +2527,7 @@ def workspace_menu(d):
     pick(d, menu, "New client workspace", "the workspace menu")
     close_dialog(d, dialog(d, "New client workspace"), "Cancel")
     for name in ["South Co", "North Co"]:
-        menu = open_menu(d, d.wait_for("push button", "Workspace: ", prefix=True),
-                         "the workspace menu")
-        pick(d, menu, name, "the workspace menu")
-        d.wait_for("push button", "Workspace: " + name)
-        intro_played(d)
+        switch_workspace(d, name)
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 

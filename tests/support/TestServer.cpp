@@ -163,6 +163,9 @@ TestServer::Route &TestServer::Route::withoutContentLength() {
   return *this;
 }
 
+// What a paused connection may still buffer on the server's side.
+constexpr qint64 pausedReadBuffer = 16 * 1024;
+
 struct TestServer::Connection {
   QTcpSocket *socket = nullptr;
   QByteArray buffer;
@@ -329,6 +332,8 @@ void TestServer::accept() {
     connection->socket = socket;
     Connection *raw = connection.get();
     m_connections.push_back(std::move(connection));
+    if (m_readingPaused)
+      socket->setReadBufferSize(pausedReadBuffer);
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readFrom(raw); });
     connect(socket, &QTcpSocket::disconnected, this, [raw] { raw->closed = true; });
     if (socket->bytesAvailable() > 0)
@@ -337,7 +342,7 @@ void TestServer::accept() {
 }
 
 void TestServer::readFrom(Connection *connection) {
-  if (connection->closed)
+  if (connection->closed || m_readingPaused)
     return;
   connection->buffer += connection->socket->readAll();
   while (!connection->stalled && !connection->held && !connection->closed) {
@@ -437,6 +442,23 @@ void TestServer::answer(Connection *connection, const RecordedRequest &request) 
     return;
   }
   write(connection, reply);
+}
+
+void TestServer::pauseReading() {
+  m_readingPaused = true;
+  for (const auto &connection : m_connections)
+    if (!connection->closed)
+      connection->socket->setReadBufferSize(pausedReadBuffer);
+}
+
+void TestServer::resumeReading() {
+  m_readingPaused = false;
+  for (const auto &connection : m_connections) {
+    if (connection->closed)
+      continue;
+    connection->socket->setReadBufferSize(0);
+    readFrom(connection.get());
+  }
 }
 
 void TestServer::setAnswerDelay(std::function<int()> delayMs) {

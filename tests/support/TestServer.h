@@ -150,6 +150,11 @@ public:
   // stalled and reset routes are unchanged.
   void setAnswerDelay(std::function<int()> delayMs);
 
+  // While paused the server takes no more bytes from its connections, so a large upload stalls
+  // once the system's socket buffers are full, as on a slow uplink; resuming reads on.
+  void pauseReading();
+  void resumeReading();
+
 signals:
   void requestReceived();
 
@@ -178,6 +183,7 @@ private:
   std::vector<Held> m_held;
   std::function<int()> m_answerDelay;
   int m_connectionCount = 0;
+  bool m_readingPaused = false;
 };
 
 // Runs the event loop until `done` holds; false after `timeoutMs` without.

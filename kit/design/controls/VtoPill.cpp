@@ -49,10 +49,28 @@ void VtoPill::setTone(BadgeTone tone) {
   }
 }
 
-QSize VtoPill::sizeHint() const {
+QSizeF VtoPill::size(const QString &text) {
   const QFontMetricsF fm(pillFont());
-  return QSize(int(std::ceil(2 * pillPadX + fm.horizontalAdvance(text_))),
-               int(std::ceil(fm.height() + 2 * pillPadY)));
+  return QSizeF(std::ceil(2 * pillPadX + fm.horizontalAdvance(text)),
+                std::ceil(fm.height() + 2 * pillPadY));
+}
+
+void VtoPill::paint(QPainter &painter, const QRectF &rect, const QString &text, BadgeTone tone,
+                    ColorScheme scheme) {
+  const BadgeColors colors = Palette::badge(tone);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  ControlPaint::fill(painter, rect, Tokens::Radius::rpill, colors.background.resolved(scheme));
+  const QRectF textRect = rect.adjusted(pillPadX, 0, -pillPadX, 0);
+  painter.setFont(pillFont());
+  painter.setPen(colors.foreground.resolved(scheme));
+  painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                   QFontMetricsF(pillFont()).elidedText(text, Qt::ElideRight, textRect.width()));
+  painter.restore();
+}
+
+QSize VtoPill::sizeHint() const {
+  return size(text_).toSize();
 }
 
 QSize VtoPill::minimumSizeHint() const {
@@ -60,15 +78,8 @@ QSize VtoPill::minimumSizeHint() const {
 }
 
 void VtoPill::paintEvent(QPaintEvent *) {
-  const BadgeColors colors = Palette::badge(tone_);
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::fill(painter, rect(), Tokens::Radius::rpill, resolved(colors.background, this));
-  const QRectF textRect = QRectF(rect()).adjusted(pillPadX, 0, -pillPadX, 0);
-  painter.setFont(pillFont());
-  painter.setPen(resolved(colors.foreground, this));
-  painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
-                   QFontMetricsF(pillFont()).elidedText(text_, Qt::ElideRight, textRect.width()));
+  paint(painter, QRectF(rect()), text_, tone_, schemeFor(this));
 }
 
 } // namespace vto

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "api/BadgeTone.h"
+#include "design/foundation/Palette.h"
 
+#include <QSizeF>
 #include <QWidget>
+
+class QPainter;
+class QRectF;
 
 namespace vto {
 
@@ -18,6 +23,12 @@ public:
   void setText(const QString &text);
   BadgeTone tone() const { return tone_; }
   void setTone(BadgeTone tone);
+
+  // The pill's natural size for a text, and the pill drawn into `rect` (the text cut at its
+  // tail when the rectangle is narrower), for painted cells.
+  static QSizeF size(const QString &text);
+  static void paint(QPainter &painter, const QRectF &rect, const QString &text, BadgeTone tone,
+                    ColorScheme scheme);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -48,6 +48,9 @@ VtoTextArea::VtoTextArea(const QString &placeholder, const QString &text, double
   setFocusProxy(editor_);
 
   editor_->setFrameShape(QFrame::NoFrame);
+  // Lines wrap at the editor's width: a horizontal bar, left from a moment the editor was
+  // narrower, would only take a line's room.
+  editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   editor_->setFont(VtoType::body());
   editor_->setAutoFillBackground(false);
   editor_->viewport()->setAutoFillBackground(false);

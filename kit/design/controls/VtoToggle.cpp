@@ -72,6 +72,14 @@ void VtoToggle::setLabel(const QString &label) {
   }
 }
 
+void VtoToggle::setDescription(std::optional<QString> description) {
+  if (description_ != description) {
+    description_ = std::move(description);
+    updateGeometry();
+    update();
+  }
+}
+
 double VtoToggle::textWidth(double rowWidth) const {
   return std::max(0.0, rowWidth - rowGap - VtoSwitch::switchSize().width());
 }

@@ -24,6 +24,8 @@ public:
   QString label() const { return label_; }
   // Also the row's accessible name.
   void setLabel(const QString &label);
+  const std::optional<QString> &description() const { return description_; }
+  void setDescription(std::optional<QString> description);
   // Where the knob is drawn now, 0 (off) to 1 (on).
   double knobPosition() const { return knob_.value(); }
   // The switch's rectangle in the row.

@@ -106,6 +106,7 @@ FrameClock::Subscription FrameClock::subscribe(QWidget *widget, Repaint repaint,
   }
   const quint64 id = nextId_++;
   entries_.push_back({id, widget, repaint, std::max(0.0, framesPerSecond)});
+  ancestryDirty_ = true;
   reconsider();
   return Subscription(id);
 }
@@ -116,6 +117,7 @@ void FrameClock::unsubscribe(quint64 id) {
     return;
   }
   entries_.erase(it);
+  ancestryDirty_ = true;
   if (entries_.empty()) {
     watchScreen(false);
   }
@@ -163,10 +165,20 @@ void FrameClock::watchScreen(bool watch) {
 }
 
 bool FrameClock::concerns(const QObject *watched) const {
-  const auto *widget = static_cast<const QWidget *>(watched);
-  return std::ranges::any_of(entries_, [&](const Entry &e) {
-    return e.widget && (e.widget == widget || widget->isAncestorOf(e.widget));
-  });
+  if (ancestryDirty_) {
+    ancestry_.clear();
+    for (const Entry &e : entries_) {
+      for (const QWidget *w = e.widget; w != nullptr && !ancestry_.contains(w);
+           w = w->parentWidget()) {
+        ancestry_.insert(w);
+        if (w->isWindow()) {
+          break;
+        }
+      }
+    }
+    ancestryDirty_ = false;
+  }
+  return ancestry_.contains(watched);
 }
 
 void FrameClock::reconsider() {
@@ -228,6 +240,9 @@ bool FrameClock::eventFilter(QObject *watched, QEvent *event) {
   // Each of these arrives once what it announces has happened (the widget shown, moved or
   // minimized), so the subscribers can be looked at again at once.
   if (mayMoveOnOrOffScreen(watched, event) && concerns(watched)) {
+    if (event->type() == QEvent::ParentChange) {
+      ancestryDirty_ = true;
+    }
     reconsider();
   }
   return QObject::eventFilter(watched, event);

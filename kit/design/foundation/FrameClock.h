@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -92,6 +93,11 @@ private:
     double framesPerSecond = 0;
   };
   std::vector<Entry> entries_;
+  // The subscribers and their ancestors up to their windows, made again when a subscription
+  // comes or goes or one of them is given another parent: every widget's show, move and resize
+  // is looked up here.
+  mutable QSet<const QObject *> ancestry_;
+  mutable bool ancestryDirty_ = true;
   quint64 nextId_ = 1;
   QTimer timer_;
   int intervalMs_ = 16;

@@ -114,8 +114,12 @@ APIRequest<LeadImportPage> leadImports() {
   return read<LeadImportPage>(path("/lead-imports"));
 }
 
+// A file of up to 50 MiB may take longer than the whole-transfer limit to go out.
 APIRequest<ImportStarted> importCsv(const CsvImportBody &body) {
-  return write<ImportStarted>(HTTPMethod::post, path("/lead-imports/csv"), body, Key::always);
+  APIRequest<ImportStarted> request =
+      write<ImportStarted>(HTTPMethod::post, path("/lead-imports/csv"), body, Key::always);
+  request.limitAfterUpload = true;
+  return request;
 }
 
 APIRequest<ImportStarted> importCsv(QByteArray csvStart, const CsvImportBody &fields) {
@@ -127,9 +131,11 @@ APIRequest<ImportStarted> importCsv(QByteArray csvStart, const CsvImportBody &fi
   const QByteArray tail = QJsonDocument(json).toJson(QJsonDocument::Compact);
   csvStart += json.isEmpty() ? tail.sliced(1) : ',' + tail.sliced(1);
   const Path target = path("/lead-imports/csv");
-  return detail::checked(
+  APIRequest<ImportStarted> request = detail::checked(
       APIRequest<ImportStarted>(HTTPMethod::post, target.text(), {}, std::move(csvStart), true),
       target);
+  request.limitAfterUpload = true;
+  return request;
 }
 
 APIRequest<LeadImport> cancelImport(const QString &id) {

@@ -7,11 +7,35 @@
 
 namespace vto {
 
+namespace {
+
+// The app's one main window (object name "main"), else the active window.
+QWidget *openPanelOwner() {
+  for (QWidget *widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QLatin1String("main") && widget->isVisible()) {
+      return widget;
+    }
+  }
+  return QApplication::activeWindow();
+}
+
+} // namespace
+
 QCoro::Task<std::optional<QString>> askOpenLocation(QString nameFilter) {
   QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilter(nameFilter);
+  dialog->setDirectory(QDir::homePath());
+  co_return co_await chosenFile(dialog);
+}
+
+QCoro::Task<std::optional<QString>> askOpenLocation(QStringList mimeTypes, QString title) {
+  QPointer<QFileDialog> dialog = new QFileDialog(openPanelOwner(), title);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setMimeTypeFilters(mimeTypes);
   dialog->setDirectory(QDir::homePath());
   co_return co_await chosenFile(dialog);
 }

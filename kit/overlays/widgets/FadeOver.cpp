@@ -55,4 +55,15 @@ QWidget *FadeOver::start(QWidget *leaving, QWidget *host, Animation animation) {
   return overlay;
 }
 
+QWidget *FadeOver::startArea(QWidget *host, const QRect &area, Animation animation) {
+  if (host == nullptr || !host->isVisible() || reduceMotion() || area.isEmpty()) {
+    return nullptr;
+  }
+  auto *overlay = new FadeOverPicture(host->grab(area), animation, host);
+  overlay->setGeometry(area);
+  overlay->show();
+  overlay->raise();
+  return overlay;
+}
+
 } // namespace vto

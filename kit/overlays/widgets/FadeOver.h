@@ -2,6 +2,8 @@
 
 #include "design/foundation/Motion.h"
 
+#include <QRect>
+
 class QWidget;
 
 namespace vto {
@@ -15,6 +17,8 @@ namespace FadeOver {
 // fades it over `animation`. Nothing when `leaving` is not shown or motion is reduced; the
 // overlay otherwise.
 QWidget *start(QWidget *leaving, QWidget *host, Animation animation = Motion::standard);
+// The same for what `host` draws in `area` now, so that whatever comes to stand there fades in.
+QWidget *startArea(QWidget *host, const QRect &area, Animation animation = Motion::standard);
 
 } // namespace FadeOver
 

@@ -8,8 +8,10 @@
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -94,10 +96,10 @@ void MailTextView::rebuild() {
   }
 
   document()->clear();
-  // Until a layout gives the view its width the text is laid out unwrapped, which costs a
-  // fraction of wrapping it at the narrow width a new widget starts with.
+  // Until a layout gives the view its width the text is not laid out at all: a page of no size
+  // holds the document's layout back, and the width the view is then given lays it out once.
   const int width = viewport()->width();
-  document()->setTextWidth(isVisible() && width > 1 ? qreal(width) : qreal(-1));
+  document()->setPageSize(isVisible() && width > 1 ? QSizeF(width, -1) : QSizeF(0, 0));
   QTextCursor cursor(document());
   cursor.beginEditBlock();
   cursor.setBlockFormat(block);
@@ -181,9 +183,17 @@ int MailTextView::heightForWidth(int width) const {
 }
 
 QSize MailTextView::sizeHint() const {
-  const int hinted =
-      measuredWidth_ > 0 ? measuredWidth_ + 2 * frameWidth() : std::max(width(), 200);
-  return QSize(hinted, heightForWidth(hinted));
+  if (measuredWidth_ > 0) {
+    return QSize(measuredWidth_ + 2 * frameWidth(), measuredHeight_);
+  }
+  if (isVisible() && width() > 1) {
+    return QSize(width(), heightForWidth(width()));
+  }
+  // Not placed yet: a guess of one line per line break, so that asking for a hint lays nothing
+  // out. Layouts ask for the height at the width they give.
+  const qsizetype lines = text_.text.count(u'\n') + 1;
+  const double line = QFontMetricsF(font()).lineSpacing() + std::max(0.0, lineSpacing_);
+  return QSize(200, int(std::ceil(double(lines) * line)) + 2 * frameWidth());
 }
 
 QSize MailTextView::minimumSizeHint() const {
@@ -232,6 +242,16 @@ void MailTextView::mouseReleaseEvent(QMouseEvent *event) {
   openExternalLink(*pressed, MailText::linkSchemes());
 }
 
+void MailTextView::resizeEvent(QResizeEvent *event) {
+  // The text is usually laid out at this width already (a layout asked for its height first);
+  // the editor would lay it all out again on every change of width.
+  if (document()->textWidth() == qreal(viewport()->width())) {
+    QAbstractScrollArea::resizeEvent(event);
+    return;
+  }
+  QTextEdit::resizeEvent(event);
+}
+
 bool MailTextView::viewportEvent(QEvent *event) {
   if (event->type() == QEvent::ToolTip) {
     auto *help = static_cast<QHelpEvent *>(event);
@@ -249,6 +269,18 @@ bool MailTextView::viewportEvent(QEvent *event) {
 void MailTextView::paintEvent(QPaintEvent *event) {
   applyScheme();
   QTextEdit::paintEvent(event);
+}
+
+QSize mailSizeHint(const QWidget &widget) {
+  QLayout *layout = widget.layout();
+  if (layout == nullptr) {
+    return widget.QWidget::sizeHint();
+  }
+  QSize hint = layout->sizeHint();
+  if (widget.isVisible() && widget.width() > 1) {
+    hint.setHeight(widget.heightForWidth(widget.width()));
+  }
+  return hint;
 }
 
 void MailTextView::applyScheme() {

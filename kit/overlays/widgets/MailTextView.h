@@ -43,6 +43,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   bool viewportEvent(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
 
@@ -59,5 +60,10 @@ private:
   mutable int measuredWidth_ = -1;
   mutable int measuredHeight_ = 0;
 };
+
+// The size hint for a widget whose layout holds mail views: the layout's hint, with the height
+// at the widget's own width once it is shown. Qt's default asks the layout for the height at the
+// hint's width, which lays every mail inside out at that narrow width first.
+QSize mailSizeHint(const QWidget &widget);
 
 } // namespace vto

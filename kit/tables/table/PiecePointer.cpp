@@ -104,6 +104,10 @@ void PiecePointer::scrolled() {
 
 void PiecePointer::hover(std::optional<PieceHit> hit) {
   const std::optional<PieceHit> old = std::exchange(hovered_, std::move(hit));
+  if (host_.hoverChanged &&
+      (old.has_value() != hovered_.has_value() || (old && !old->samePiece(*hovered_)))) {
+    host_.hoverChanged();
+  }
   RowSurface *surface = host_.surface ? host_.surface() : nullptr;
   QWidget *viewport = surface != nullptr ? surface->rowsViewport() : nullptr;
   const bool hadOwn = old && old->target.cursor;

@@ -49,6 +49,8 @@ public:
     // The pointer shape of the rows outside any piece that has its own.
     std::function<VtoCursor()> rowCursor;
     std::function<void(const PieceHit &hit, Qt::KeyboardModifiers modifiers)> clicked;
+    // The pointer came onto another marked piece, or off every one.
+    std::function<void()> hoverChanged;
   };
 
   explicit PiecePointer(Host host);

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vto {
 
 TableHeader::TableHeader(QWidget *parent) : QWidget(parent) {
@@ -16,6 +18,15 @@ TableHeader::TableHeader(QWidget *parent) : QWidget(parent) {
 
 void TableHeader::setColumns(std::vector<ColumnInfo> columns, ColumnStrip strip, bool sortable,
                              std::optional<VtoSort> sort) {
+  // The table sets its columns on every sync (a page appended, say): the header draws again
+  // only when what it draws changed.
+  const auto hoveredBefore = hovered_;
+  const bool same =
+      strip == strip_ && sortable == sortable_ && sort == sort_ &&
+      std::ranges::equal(columns, columns_, [](const ColumnInfo &a, const ColumnInfo &b) {
+        return a.id == b.id && a.header == b.header && a.align == b.align &&
+               a.sortable == b.sortable && bool(a.headerView) == bool(b.headerView);
+      });
   columns_ = std::move(columns);
   strip_ = std::move(strip);
   sortable_ = sortable;
@@ -44,7 +55,9 @@ void TableHeader::setColumns(std::vector<ColumnInfo> columns, ColumnStrip strip,
     hovered_.reset();
   }
   placeViews();
-  update();
+  if (!same || hovered_ != hoveredBefore) {
+    update();
+  }
 }
 
 bool TableHeader::shows(int column) const {

@@ -39,6 +39,8 @@ struct ColumnStrip {
   double width = 0;              // the whole row
   bool actions = false;
 
+  friend bool operator==(const ColumnStrip &, const ColumnStrip &) = default;
+
   // The inside of column `index` (less the side insets) in a row at `row`.
   QRectF cellRect(int index, const QRectF &row) const;
   // Where column `index`'s title may stand: its inside, and the inset on the side away from its

@@ -687,7 +687,18 @@ struct TileList::Engine {
     if (newList) {
       ++stamp;
       const bool keysChanged = previous == nullptr || previous->keys != list.keys;
-      if (keysChanged) {
+      // Rows appended after the previous ones keep every key and place: only the new keys
+      // are indexed, so a page coming in costs its own rows.
+      const bool extended = previous != nullptr && previous->keys.size() <= list.keptKeys &&
+                            list.keptKeys <= list.keys.size();
+      if (keysChanged && extended) {
+        indexOf.reserve(count());
+        for (int i = int(previous->keys.size()); i < count(); ++i) {
+          if (!indexOf.contains(list.keys[i])) {
+            indexOf.insert(list.keys[i], i);
+          }
+        }
+      } else if (keysChanged) {
         indexOf.clear();
         indexOf.reserve(count());
         for (int i = 0; i < count(); ++i) {
@@ -709,7 +720,9 @@ struct TileList::Engine {
       if (list.reveal && list.reveal != before && indexOf.contains(*list.reveal)) {
         revealing = indexOf.value(*list.reveal);
       }
-      const bool sameLayout = previous != nullptr && !keysChanged &&
+      // Appended rows leave every row above where it was: the rows that come into view are
+      // placed below, and nothing else needs drawing again.
+      const bool sameLayout = previous != nullptr && (!keysChanged || extended) &&
                               previous->rowHeight == list.rowHeight &&
                               previous->contentWidth == list.contentWidth &&
                               previous->headerHeight == list.headerHeight;

@@ -31,6 +31,9 @@ public:
   // only the work the change needs.
   struct Inputs {
     QStringList keys; // one per row, in order
+    // The first this many keys stand as in the previous inputs, rows having been appended
+    // after them: the list then indexes only the keys past the previous ones.
+    qsizetype keptKeys = 0;
     double rowHeight = 0;
     double contentWidth = 0;
     double headerHeight = 0;

@@ -63,6 +63,11 @@ VtoTableBase::VtoTableBase(Clock &clock, QWidget *parent)
             if (const auto index = locate(hit.key, hit.row)) {
               pieceClicked(*index, hit, modifiers);
             }
+          },
+          [this] {
+            if (onPieceHover_) {
+              onPieceHover_();
+            }
           }}),
       focus_(
           RowFocus::Host{[this] { return rowTotal() ? shownRowCount() : 0; },
@@ -206,6 +211,7 @@ void VtoTableBase::setHasActions(bool actions) {
 
 void VtoTableBase::rowsChanged() {
   demandsStale_ = true;
+  keysKept_ = 0;
   keys_.clear();
   if (const auto total = rowTotal()) {
     keys_.reserve(*total);
@@ -225,8 +231,24 @@ void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &ord
     keys.append(before && *before < keys_.size() ? keys_[*before] : keyAt(place));
   }
   keys_ = std::move(keys);
+  keysKept_ = 0;
   appended_ = true;
   demandsStale_ = true;
+  requestSync();
+}
+
+void VtoTableBase::rowsAppendedAtEnd(qsizetype from) {
+  const qsizetype total = rowTotal().value_or(0);
+  keys_.resize(std::min(from, keys_.size()));
+  keysKept_ = std::min(keysKept_, keys_.size());
+  for (qsizetype place = keys_.size(); place < total; ++place) {
+    keys_.append(keyAt(place));
+  }
+  appended_ = true;
+  // The columns are measured over the first rows only: rows appended after them ask nothing.
+  if (from < measuredRows) {
+    demandsStale_ = true;
+  }
   requestSync();
 }
 
@@ -492,7 +514,7 @@ void VtoTableBase::sync() {
   pieces_.follow();
 }
 
-std::optional<std::pair<QString, int>> VtoTableBase::viewAnchor() const {
+std::optional<VtoTableBase::ViewAnchor> VtoTableBase::viewAnchor() const {
   RowSurface *surface = rowSurface();
   if (surface == nullptr) {
     return std::nullopt;
@@ -502,20 +524,21 @@ std::optional<std::pair<QString, int>> VtoTableBase::viewAnchor() const {
   if (first >= end || first >= shown.size()) {
     return std::nullopt;
   }
-  return std::pair{shown[first], surface->rowRect(first).top()};
+  return ViewAnchor{shown[first], surface->rowRect(first).top(), first};
 }
 
-void VtoTableBase::restoreAnchor(const std::optional<std::pair<QString, int>> &anchor) {
+void VtoTableBase::restoreAnchor(const std::optional<ViewAnchor> &anchor) {
   RowSurface *surface = rowSurface();
   if (!anchor || surface == nullptr) {
     return;
   }
-  const auto index = locate(anchor->first, -1);
+  // Rows appended below leave it where it stood; a merge may have moved it.
+  const auto index = locate(anchor->key, anchor->row);
   if (!index) {
     return;
   }
   auto *path = dynamic_cast<QAbstractScrollArea *>(surface);
-  const int moved = surface->rowRect(int(*index)).top() - anchor->second;
+  const int moved = surface->rowRect(int(*index)).top() - anchor->top;
   if (path != nullptr && moved != 0) {
     path->verticalScrollBar()->setValue(path->verticalScrollBar()->value() + moved);
   }
@@ -572,6 +595,8 @@ void VtoTableBase::syncTiles(const std::shared_ptr<const RowLayout> &layout, qsi
                                      contentWidth_, hasActions_};
   TileList::Inputs in;
   in.keys = shown == keys_.size() ? keys_ : keys_.first(shown);
+  in.keptKeys = std::min(keysKept_, shown);
+  keysKept_ = keys_.size();
   in.rowHeight = *rowHeight_;
   in.contentWidth = contentWidth_;
   in.headerHeight = TableMetrics::headerHeight;

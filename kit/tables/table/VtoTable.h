@@ -103,6 +103,9 @@ public:
   // The marked piece at `point` in the rows' viewport, and the one under the pointer.
   std::optional<PieceHit> pieceAt(QPoint point) const;
   const std::optional<PieceHit> &hoveredPiece() const { return pieces_.hovered(); }
+  // The pointer came onto another marked piece or off every one (read `hoveredPiece()`): a
+  // screen whose pieces look different under the pointer builds their cells again.
+  void setOnPieceHover(std::function<void()> onHover) { onPieceHover_ = std::move(onHover); }
   // Where a marked piece of the row with `key` was painted, in the rows' viewport; none while
   // the row is not drawn.
   std::optional<QRectF> pieceRect(const QString &key, const QString &column, int piece = 0) const;
@@ -149,6 +152,9 @@ protected:
   // Rows were appended; `order` maps each new place in the display order to the place the row
   // had before (none for a new row), so the rows already shown keep their keys and view.
   void rowsAppended(const std::vector<std::optional<qsizetype>> &order);
+  // Rows were appended after the rows from place `from` on, every earlier row keeping its
+  // place: only the new rows are asked for their keys.
+  void rowsAppendedAtEnd(qsizetype from);
   void requestSync();
   const QStringList &keys() const { return keys_; }
 
@@ -215,8 +221,13 @@ private:
   void pressTarget(qsizetype index, const MarkedPiece &mark);
   void decorate(QPainter &painter, int row, const QRectF &rect) const;
   // Keeps the first row in view where it stands while rows are merged in above it.
-  std::optional<std::pair<QString, int>> viewAnchor() const;
-  void restoreAnchor(const std::optional<std::pair<QString, int>> &anchor);
+  struct ViewAnchor {
+    QString key;
+    int top = 0;
+    qsizetype row = -1; // where the row stood, looked at first
+  };
+  std::optional<ViewAnchor> viewAnchor() const;
+  void restoreAnchor(const std::optional<ViewAnchor> &anchor);
 
   Clock &clock_;
   std::vector<ColumnInfo> columns_;
@@ -229,6 +240,8 @@ private:
   bool sortable_ = false;
   std::optional<VtoSort> sort_;
   QStringList keys_;
+  // The first this many keys stand as the row surface last got them.
+  qsizetype keysKept_ = 0;
 
   // View state
   bool synced_ = false;
@@ -252,6 +265,7 @@ private:
   std::optional<QString> actionsKey_;
   bool hoverTold_ = false;
   bool appended_ = false;
+  std::function<void()> onPieceHover_;
   PiecePointer pieces_;
   RowFocus focus_;
   RowsAccessibility *accessibility_ = nullptr;
@@ -330,17 +344,18 @@ public:
     const int from = int(rows_->size());
     rows_->append(std::move(more));
     const VtoColumn<Row> *column = sortColumn();
-    std::vector<int> order = order_;
     if (column == nullptr) {
+      // Unsorted, the new rows go after the others and nothing else moves.
       for (int i = from; i < int(rows_->size()); ++i) {
-        order.push_back(i);
+        order_.push_back(i);
       }
-    } else {
-      for (int i = from; i < int(rows_->size()); ++i) {
-        sortKeys_.push_back(column->sortValue((*rows_)[i]));
-      }
-      order = mergeOrder(sortKeys_, order_, sort()->ascending);
+      rowsAppendedAtEnd(from);
+      return;
     }
+    for (int i = from; i < int(rows_->size()); ++i) {
+      sortKeys_.push_back(column->sortValue((*rows_)[i]));
+    }
+    std::vector<int> order = mergeOrder(sortKeys_, order_, sort()->ascending);
     // Where each row stood in the old display order, found through its incoming place.
     std::vector<qsizetype> placeOf(size_t(from), -1);
     for (size_t p = 0; p < order_.size(); ++p) {

@@ -2,6 +2,7 @@
 
 #include "models/mailboxes/MailboxConnectionIn.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -175,7 +176,13 @@ TEST_F(AccountActionsTest, SavesSendWhatChangedAndSayWhatTheFormShows) {
   server.on("PATCH", mailboxPath("m1")).json(200, mailboxJson("m1", "ada@north.example")).once();
   EXPECT_EQ(finish(accounts().save(m1, same)), std::nullopt);
   EXPECT_EQ(count("POST", mailboxPath("m1/tracking-domain/check")), 0);
-  EXPECT_EQ(server.lastRequest().header("If-Match"), "\"2\"");
+  // The PATCH itself: a list reload may follow it at any moment.
+  const auto &requests = server.requests();
+  const auto patch = std::find_if(requests.crbegin(), requests.crend(), [](const auto &request) {
+    return request.method == "PATCH" && request.path() == mailboxPath("m1");
+  });
+  ASSERT_NE(patch, requests.crend());
+  EXPECT_EQ(patch->header("If-Match"), "\"2\"");
 
   // A new one that is not pointed yet: the hint, then the saved toast.
   MailboxPatch moved;

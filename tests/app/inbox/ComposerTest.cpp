@@ -2,6 +2,7 @@
 
 #include "inbox/Composer.h"
 #include "inbox/ComposerField.h"
+#include "inbox/DraftBox.h"
 #include "inbox/ReadingPane.h"
 #include "inbox/ThreadView.h"
 
@@ -172,6 +173,19 @@ TEST_F(ComposerTest, PlaceholderAndAiButtonFollowTheWaitingDrafts) {
     ASSERT_NE(composer(), nullptr);
     EXPECT_EQ(composer()->field()->placeholder(), c.placeholder);
     EXPECT_EQ(composer()->aiButton()->title(), c.ai);
+    // The buttons show, whole, inside the composer, and so do a waiting draft's.
+    settle();
+    QList<VtoButton *> buttons{composer()->copiesButton(), composer()->aiButton(),
+                               composer()->sendButton()};
+    for (DraftBox *box : view()->boxes()) {
+      buttons << box->rejectButton() << box->editButton() << box->approveButton();
+    }
+    for (VtoButton *button : buttons) {
+      SCOPED_TRACE(button->title().toStdString());
+      EXPECT_TRUE(button->isVisible());
+      EXPECT_GE(button->width(), button->sizeHint().width());
+      EXPECT_GE(button->height(), button->sizeHint().height());
+    }
   }
 }
 
@@ -285,6 +299,28 @@ TEST_F(ComposerTest, CopiesGoAsListsAndAPieceWithoutAtStopsTheSend) {
   EXPECT_EQ(composer()->copiesButton()->variant(), ButtonVariant::ghost);
 }
 
+TEST_F(ComposerTest, TheCopiesRowUnfoldsAndFoldsByItsHeightKeepingWhatIsTyped) {
+  open();
+  QWidget *row = composer()->ccField()->parentWidget();
+  composer()->copiesButton()->click();
+  EXPECT_TRUE(composer()->copiesOpen());
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_LT(composer()->copiesReveal(), 1.0) << "the row unfolds over time";
+  ASSERT_TRUE(waitUntil([&] { return composer()->copiesReveal() == 1.0; }));
+  settle();
+  EXPECT_EQ(composer()->ccField()->height(), 36);
+  QTest::keyClicks(composer()->ccField()->editor(), QStringLiteral("a@x.io"));
+
+  composer()->copiesButton()->click();
+  EXPECT_FALSE(composer()->copiesOpen());
+  EXPECT_TRUE(row->isVisible()) << "it folds away rather than vanishing";
+  ASSERT_TRUE(waitUntil([&] { return !row->isVisible(); }));
+  EXPECT_EQ(composer()->cc(), "a@x.io");
+  composer()->copiesButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return composer()->copiesReveal() == 1.0; }));
+  EXPECT_EQ(composer()->ccField()->editor()->text(), "a@x.io");
+}
+
 TEST_F(ComposerTest, TextTypedDuringTheSendStaysAndASecondSendWaits) {
   open();
   server.on("POST", threadPath("t1", "/reply")).json(202, accepted).hold().once();
@@ -357,6 +393,46 @@ TEST_F(ComposerTest, AViewerGetsNoComposer) {
   view()->requestReply();
   view()->scrollToComposer();
   settle();
+}
+
+TEST_F(ComposerTest, InANarrowColumnReplyBringsTheWholeComposerIntoView) {
+  open(Role::member, convoDetail("t1", 30, {draftJson("d1", "pending")}));
+  // The action row's pieces, the key hint among them, lie side by side or one under another,
+  // never over each other, whether they fit one line or not.
+  const auto expectApart = [&] {
+    QList<QWidget *> pieces;
+    for (QWidget *piece : composer()->sendButton()->parentWidget()->findChildren<QWidget *>(
+             Qt::FindDirectChildrenOnly)) {
+      // A button's shadow lies under it, nameless.
+      if (piece->isVisible() && !piece->accessibleName().isEmpty()) {
+        pieces << piece;
+      }
+    }
+    ASSERT_EQ(pieces.size(), 4);
+    for (QWidget *piece : pieces) {
+      EXPECT_GT(piece->width(), 0);
+      for (QWidget *other : pieces) {
+        EXPECT_TRUE(piece == other || !piece->geometry().intersects(other->geometry()));
+      }
+    }
+  };
+  expectApart();
+  window->resize(880, 700);
+  settle();
+  expectApart();
+  QTest::mouseClick(view()->replyButton(), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(editor()->hasFocus());
+  QTest::keyClicks(editor(), QStringLiteral("Thanks, talk soon"));
+  settle();
+  QWidget *viewport = view()->scrollArea()->viewport();
+  const auto bottomOf = [&](QWidget *widget) {
+    return widget->mapTo(viewport, QPoint(0, widget->height())).y();
+  };
+  EXPECT_TRUE(waitUntil([&] { return bottomOf(composer()) == viewport->height(); }))
+      << bottomOf(composer()) << " " << viewport->height();
+  EXPECT_LE(bottomOf(composer()->sendButton()), viewport->height());
+  EXPECT_LE(bottomOf(composer()->copiesButton()), viewport->height());
 }
 
 TEST_F(ComposerTest, ReplyFocusesTheFieldAndANewMessageScrollsToTheComposer) {

@@ -130,6 +130,60 @@ TEST_F(DraftBoxTest, ApprovesAsWrittenOrWithTheTrimmedEdit) {
   }
 }
 
+TEST_F(DraftBoxTest, ANarrowBoxPutsTheApprovalUnderTheOtherButtonsWithNoButtonCut) {
+  signedIn(Role::member);
+  for (const int width : {640, 300}) {
+    SCOPED_TRACE(width);
+    QWidget column;
+    auto *stack = new QVBoxLayout(&column);
+    auto *box = new DraftBox(&inbox(), boxDraft());
+    stack->addWidget(box);
+    stack->addStretch(1);
+    column.resize(width, 600);
+    column.show();
+    box->startEditing();
+    ASSERT_TRUE(waitUntil([&] { return box->maximumHeight() == QWIDGETSIZE_MAX; }));
+    settle();
+    for (VtoButton *button : {box->rejectButton(), box->editButton(), box->approveButton()}) {
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->title().toStdString();
+      EXPECT_LE(button->mapTo(box, QPoint(button->width(), 0)).x(), box->width());
+    }
+    const int rejectY = box->rejectButton()->mapTo(box, QPoint()).y();
+    const int approveY = box->approveButton()->mapTo(box, QPoint()).y();
+    if (width == 640) {
+      EXPECT_EQ(approveY, rejectY);
+    } else {
+      EXPECT_GT(approveY, rejectY + box->rejectButton()->height() - 1);
+      EXPECT_LE(approveY + box->approveButton()->height(), box->height());
+    }
+  }
+}
+
+TEST_F(DraftBoxTest, EditAndCancelGlideToTheNewHeight) {
+  signedIn(Role::member);
+  QWidget column;
+  auto *stack = new QVBoxLayout(&column);
+  auto *box = new DraftBox(&inbox(), boxDraft());
+  stack->addWidget(box);
+  stack->addStretch(1);
+  column.resize(640, 700);
+  column.show();
+  settle();
+  const int viewing = box->height();
+  box->startEditing();
+  EXPECT_TRUE(box->editing());
+  EXPECT_LT(box->maximumHeight(), box->heightForWidth(box->width())) << "it grows over time";
+  ASSERT_TRUE(waitUntil([&] { return box->maximumHeight() == QWIDGETSIZE_MAX; }));
+  settle();
+  EXPECT_GE(box->height(), viewing + 120 - box->bodyView()->height()) << "the editor is 120 high";
+  box->cancelEditing();
+  EXPECT_FALSE(box->editing());
+  EXPECT_GT(box->minimumHeight(), viewing) << "it shrinks over time";
+  ASSERT_TRUE(waitUntil([&] { return box->minimumHeight() == 0; }));
+  settle();
+  EXPECT_EQ(box->height(), viewing);
+}
+
 TEST_F(DraftBoxTest, ABlankEditCannotBeApprovedButCanBeCancelled) {
   signedIn(Role::member);
   DraftBox box(&inbox(), boxDraft());

@@ -180,7 +180,7 @@ TEST(MessageCardTest, TheToggleUnfoldsAndFoldsTheQuote) {
   EXPECT_EQ(card.textView()->shownText(), "Thanks a lot");
   EXPECT_EQ(card.quoteToggle()->text(), "Show quoted text");
   EXPECT_EQ(card.quoteToggle()->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_FALSE(card.quotedView()->isVisibleTo(&card));
+  EXPECT_TRUE(card.quotedView() == nullptr || !card.quotedView()->isVisibleTo(&card));
 
   QTest::mouseClick(card.quoteToggle(), Qt::LeftButton);
   EXPECT_TRUE(card.showQuoted());
@@ -210,6 +210,8 @@ TEST(MessageCardTest, AnHtmlOnlyMailShowsItsTextWithTheQuoteFolded) {
   EXPECT_EQ(card.textView()->shownText(), "Sounds good, book here");
   ASSERT_EQ(card.textView()->mailText().links.size(), 1);
   EXPECT_EQ(card.textView()->mailText().links[0].url, QUrl("https://north.io/b"));
+  EXPECT_EQ(card.quotedText().text, "On Mon, Ada wrote:\n> earlier");
+  card.setShowQuoted(true);
   ASSERT_NE(card.quotedView(), nullptr);
   EXPECT_EQ(card.quotedView()->shownText(), "On Mon, Ada wrote:\n> earlier");
 }

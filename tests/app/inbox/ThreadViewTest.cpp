@@ -8,6 +8,7 @@
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "overlays/host/Overlays.h"
+#include "overlays/widgets/MailTextView.h"
 
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -117,6 +118,41 @@ TEST_F(ThreadViewTest, CardsByMessageWithTheirDraftsAndBoxesForWaitingDraftsOnly
   ASSERT_EQ(view->cards().size(), 4);
   EXPECT_EQ(view->cards()[0], cards[0]);
   EXPECT_TRUE(view->boxes().isEmpty());
+}
+
+// Each text is laid out once, at its column's width: a card must still show all of its text
+// after the column narrows, its scroll bar comes, or the pane is made while another shows.
+TEST_F(ThreadViewTest, EveryCardShowsAllOfItsTextAtTheColumnsWidth) {
+  ReadingPane &reading = paneFor(Role::member);
+  const QString longText =
+      QStringLiteral("We looked at the proposal again and the second option suits us best; the "
+                     "team wants to start next month and would like a short call first.\n\n")
+          .repeated(3);
+  QJsonArray messages;
+  for (int i = 0; i < 12; ++i) {
+    messages.append(paneMessage(QStringLiteral("m%1").arg(i), {{"body", longText}}));
+  }
+  server.on("GET", threadPath("t1")).json(200, paneDetail("t1", messages, {}));
+  server.on("GET", threadPath("t2")).json(200, paneDetail("t2", messages, {}));
+  const auto expectWhole = [&](const char *when) {
+    SCOPED_TRACE(when);
+    ThreadView *view = reading.threadView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 12; }));
+    settle();
+    for (MessageCard *card : view->cards()) {
+      MailTextView *text = card->textView();
+      EXPECT_GE(text->height(), int(text->document()->size().height()));
+      EXPECT_EQ(int(text->document()->textWidth()), text->viewport()->width());
+      EXPECT_GE(card->height(), card->heightForWidth(card->width()));
+    }
+  };
+  inbox().open("t1");
+  expectWhole("opened");
+  pane->resize(640, 700);
+  expectWhole("narrowed");
+  inbox().open("t2");
+  expectWhole("the next thread");
 }
 
 TEST_F(ThreadViewTest, ANewPaneForEachThreadAndNeverAnotherThreadsDetail) {

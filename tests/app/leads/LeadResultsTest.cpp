@@ -338,6 +338,36 @@ TEST(LeadSelection, HeaderStates) {
   EXPECT_FALSE(LeadResults(LeadSearch{}).allLoadedSelected()) << "no rows";
 }
 
+// The header's states follow pages appended after the count, ticks changed after it and rows
+// replaced or taken out, as a walk over every row would.
+TEST(LeadSelection, HeaderStatesFollowAppendsTicksAndReplacedRows) {
+  HeldSet held(3);
+  held.set.selectLoaded(true);
+  ASSERT_TRUE(held.set.allLoadedSelected());
+  const auto next = [](int from, int count) {
+    return *LeadSearchPage::fromJson(pageJson(ids("r", from, from + count), "c2", 1000, true));
+  };
+  held.set.appendNext(next(3, 2));
+  EXPECT_FALSE(held.set.allLoadedSelected()) << "two new rows unticked";
+  EXPECT_TRUE(held.set.someLoadedSelected());
+  held.set.toggle("r3", false);
+  held.set.toggle("r4", false);
+  EXPECT_TRUE(held.set.allLoadedSelected());
+  held.set.appendNext(next(2, 4));
+  EXPECT_EQ(held.set.page().value()->items.size(), 6) << "r2 to r4 held already";
+  EXPECT_FALSE(held.set.allLoadedSelected()) << "r5 unticked";
+  held.set.remove({"r5"});
+  EXPECT_TRUE(held.set.allLoadedSelected());
+  held.set.page().set(next(10, 2));
+  EXPECT_FALSE(held.set.allLoadedSelected()) << "a new page of unticked rows";
+  EXPECT_FALSE(held.set.someLoadedSelected());
+  held.set.replaceSelection({"r11"});
+  EXPECT_TRUE(held.set.someLoadedSelected());
+  LeadResults none{LeadSearch{}};
+  none.appendNext(next(0, 2));
+  EXPECT_EQ(none.page().value(), nullptr) << "nothing to append to";
+}
+
 TEST(LeadSelection, TargetListsLoadedTicksInRowOrderThenTheRestSorted) {
   LeadResults set(LeadSearch{});
   set.page().set(*LeadSearchPage::fromJson(pageJson({"x", "y", "m", "a", "y"})));

@@ -270,6 +270,40 @@ TEST_P(LeadsTableViewTest, PiecesAnswerTheirClicksAndOnlyWebLinksOpen) {
   save(QStringLiteral("locked"));
 }
 
+// A link's label is drawn in the primary colour and underlined only while the pointer is on
+// that link.
+TEST_P(LeadsTableViewTest, ALinkLightsUpUnderThePointerOnly) {
+  open(peoplePage(4));
+  store().toggleColumn(QStringLiteral("website"), QStringLiteral("all"));
+  settle();
+  QWidget *viewport = table->table()->rowsViewport();
+  const auto link = table->table()->pieceRect("p0", "website");
+  ASSERT_TRUE(link);
+  const QColor primary = resolved(Palette::textPrimary, viewport);
+  const auto primaryPixels = [&] {
+    settle();
+    const QImage image = viewport->grab(link->toAlignedRect()).toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        count += image.pixelColor(x, y).rgb() == primary.rgb() ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(primaryPixels(), 0) << "at rest the label is secondary";
+  pointAt(link->center().toPoint());
+  EXPECT_GT(primaryPixels(), 0) << "under the pointer it is primary and underlined";
+  save(QStringLiteral("link-hover"));
+  const auto other = table->table()->pieceRect("p1", "website");
+  ASSERT_TRUE(other);
+  pointAt(other->center().toPoint());
+  EXPECT_EQ(primaryPixels(), 0) << "the pointer moved to another row's link";
+  pointAt(rowCentre(0));
+  leaveRows();
+  EXPECT_EQ(primaryPixels(), 0);
+}
+
 TEST_P(LeadsTableViewTest, AFailedPageOffersRetryAndAsksNoMore) {
   open(peoplePage(12, QStringLiteral("c1")), true);
   // The rows fill less than the window: the table asks for the next page by itself.

@@ -9,6 +9,7 @@
 #include "design/controls/LoadingRing.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/controls/VtoTextField.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
@@ -18,6 +19,8 @@
 #include "tables/table/VtoTable.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QLineEdit>
 
 namespace vto::test {
 
@@ -73,6 +76,27 @@ protected:
     return *tab;
   }
 
+  // Types `text` into `field` in place of what it held, as a user does.
+  static void type(VtoTextField *field, const QString &text) {
+    field->editor()->clear();
+    QTest::keyClicks(field->editor(), text);
+  }
+
+  // The JSON body of the last request of `method` to `path`; empty when there was none.
+  QJsonObject lastBody(const QByteArray &method, const QByteArray &path) const {
+    const RecordedRequest *request = last(method, path);
+    return request != nullptr ? QJsonDocument::fromJson(request->body).object() : QJsonObject();
+  }
+
+  // Saves the window as "<prefix>-<state>-<scheme>.png" beside the test executable.
+  void savePicture(const QString &prefix, const QString &state, ColorScheme scheme) {
+    settle();
+    const QString name = QStringLiteral("%1-%2-%3.png")
+                             .arg(prefix, state, scheme == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(
+        window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+  }
+
   void settle() {
     for (int i = 0; i < 5; ++i) {
       QCoreApplication::processEvents();
@@ -106,6 +130,8 @@ protected:
   }
   static QString rowKey(const Member &member) { return member.userId; }
   static QString rowKey(const Invite &invite) { return invite.id; }
+  // Rows keyed by their id.
+  template <typename Row> static QString rowKey(const Row &row) { return row.id; }
 
   template <typename Row> VtoIconButton *actionButton(VtoTable<Row> &table, const QString &key) {
     QWidget *actions = hover(table, key);

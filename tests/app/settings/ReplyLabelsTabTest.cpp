@@ -84,27 +84,13 @@ protected:
     return modal ? qobject_cast<LabelModal *>(modal->content()) : nullptr;
   }
 
-  static void type(VtoTextField *field, const QString &text) {
-    field->editor()->clear();
-    QTest::keyClicks(field->editor(), text);
-  }
-
-  QJsonObject lastBody(const QByteArray &method, const QByteArray &path) const {
-    const RecordedRequest *request = last(method, path);
-    return request != nullptr ? QJsonDocument::fromJson(request->body).object() : QJsonObject();
-  }
-
   static QString helperOf(const VtoField *field) {
     const TextBlock *line = field->messageLine();
     return line != nullptr ? line->text() : QString();
   }
 
   void picture(const QString &state, ColorScheme scheme) {
-    settle();
-    const QString name = QStringLiteral("labels-%1-%2.png")
-                             .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(
-        window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    savePicture(QStringLiteral("labels"), state, scheme);
   }
 
   ReplyLabelsTab *labels = nullptr;

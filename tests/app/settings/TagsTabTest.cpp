@@ -56,22 +56,8 @@ protected:
     return modal ? qobject_cast<TagModal *>(modal->content()) : nullptr;
   }
 
-  static void type(VtoTextField *field, const QString &text) {
-    field->editor()->clear();
-    QTest::keyClicks(field->editor(), text);
-  }
-
-  QJsonObject lastBody(const QByteArray &method, const QByteArray &path) const {
-    const RecordedRequest *request = last(method, path);
-    return request != nullptr ? QJsonDocument::fromJson(request->body).object() : QJsonObject();
-  }
-
   void picture(const QString &state, ColorScheme scheme) {
-    settle();
-    const QString name =
-        QStringLiteral("tags-%1-%2.png").arg(state, scheme == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(
-        window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    savePicture(QStringLiteral("tags"), state, scheme);
   }
 
   TagsTab *tags = nullptr;

@@ -52,14 +52,47 @@ QList<InboxThread> seededInboxThreads() {
   kate.snippet = QStringLiteral("Could you send the pricing sheet again?");
   kate.pendingDrafts = 2;
   out << kate;
+  InboxThread noor =
+      seededInboxThread(QStringLiteral("th5"), QStringLiteral("noor@initech.example"),
+                        QStringLiteral("ada@north.example"), QStringLiteral("Re: Next steps"), 80);
+  noor.contactName = QStringLiteral("Noor Haddad");
+  noor.snippet = QStringLiteral("Thanks, all sorted on our side.");
+  noor.status = QStringLiteral("archived");
+  out << noor;
+  return out;
+}
+
+// The agent's waiting drafts of a conversation, as many as its row counts: the first waits for
+// approval, the others are held.
+QList<Draft> seededInboxDrafts(const InboxThread &thread) {
+  QList<Draft> out;
+  for (qint64 i = 0; i < thread.pendingDrafts; ++i) {
+    Draft draft;
+    draft.id = thread.id + QStringLiteral("-d%1").arg(i + 1);
+    draft.threadId = thread.id;
+    draft.kind = QStringLiteral("reply");
+    draft.subject = thread.subject;
+    draft.body = QStringLiteral("Thanks! Thursday at 3pm works. I will send an invite.");
+    draft.status = i == 0 ? QStringLiteral("pending") : QStringLiteral("held");
+    if (i > 0) {
+      draft.holdReason = QStringLiteral("Mentions pricing");
+      draft.dueAt = QDateTime::currentDateTimeUtc().addSecs(3 * 3600).toString(Qt::ISODate);
+    }
+    out << draft;
+  }
   return out;
 }
 
 } // namespace
 
-ThreadPage SeededInbox::page() {
+ThreadPage SeededInbox::page(const QString &status) {
   ThreadPage page;
-  page.items = seededInboxThreads();
+  const QString shown = status == QLatin1String("archived") ? status : QStringLiteral("open");
+  for (const InboxThread &t : seededInboxThreads()) {
+    if (t.status == shown) {
+      page.items << t;
+    }
+  }
   ThreadPage::Counts counts;
   counts.total = page.items.size();
   counts.unread = 1;
@@ -129,20 +162,39 @@ std::optional<ThreadDetail> SeededInbox::detail(const QString &id) {
                               "work for you?");
   reply.at = at;
   detail.messages = {first, reply};
-  for (qint64 i = 0; i < found->pendingDrafts; ++i) {
-    Draft draft;
-    draft.id = found->id + QStringLiteral("-d%1").arg(i + 1);
-    draft.threadId = found->id;
-    draft.kind = QStringLiteral("reply");
-    draft.subject = found->subject;
-    draft.body = QStringLiteral("Thanks! Thursday at 3pm works. I will send an invite.");
-    draft.status = i == 0 ? QStringLiteral("pending") : QStringLiteral("held");
-    if (i > 0) {
-      draft.holdReason = QStringLiteral("Mentions pricing");
-    }
-    detail.drafts.append(draft);
+  detail.drafts = seededInboxDrafts(*found);
+  if (found->id == QLatin1String("th5")) {
+    // The archived conversation: the workspace's mail was the agent's edited reply, and the
+    // contact's answer came as HTML only.
+    Draft sent;
+    sent.id = QStringLiteral("th5-sent");
+    sent.threadId = found->id;
+    sent.kind = QStringLiteral("reply");
+    sent.body = first.body;
+    sent.status = QStringLiteral("sent");
+    sent.edited = true;
+    detail.drafts.append(sent);
+    detail.messages[0].draftId = sent.id;
+    detail.messages[1].body.clear();
+    detail.messages[1].html = QStringLiteral(
+        "<html><head><style>p{margin:0}</style></head><body><p>Thanks, <b>all sorted</b> on our "
+        "side. The <a href=\"https://example.com/notes\">meeting notes</a> are here.</p>"
+        "<p>On Monday, Sales wrote:</p><blockquote>&gt; Hi, would a short call next week work "
+        "for you?</blockquote><img src=\"https://example.com/pixel.gif\"></body></html>");
   }
   return detail;
+}
+
+std::optional<Draft> SeededInbox::review(const QString &draftId, const QString &status) {
+  for (const InboxThread &t : seededInboxThreads()) {
+    for (Draft draft : seededInboxDrafts(t)) {
+      if (draft.id == draftId) {
+        draft.status = status;
+        return draft;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 } // namespace vto::e2e

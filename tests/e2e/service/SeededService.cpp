@@ -186,6 +186,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupMailboxes();
   setupLeads();
   setupLeadLists();
+  setupLeadImports();
   setupSavedSearches();
   setupLeadListPage();
   setupAgent();
@@ -194,6 +195,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupCompany();
   setupRampup();
   setupBlocklist();
+  setupWorkspaceTabs();
   setupInboxSetup();
   setupGoogleWorkspace();
   setupIntegrations();
@@ -360,6 +362,10 @@ void SeededService::setupSignIn() {
            summary.slug = w.slug;
            summary.name = w.name;
            summary.role = w.role;
+           // "south" is billed in credits, so that its settings offer the Credits tab.
+           if (w.slug == QLatin1String("south")) {
+             summary.plan = QStringLiteral("credits");
+           }
            me.workspaces << summary;
          }
          me.lastWorkspace = QStringLiteral("north");
@@ -401,29 +407,6 @@ void SeededService::setupWorkspace() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const Expected write{Expected::Credential::session, Key::byDefault, false};
   workspace_ = {
-      {"GET",
-       {"settings", "features"},
-       read,
-       [](Call &) {
-         FeatureSwitches switches;
-         for (const char *key : {"dashboard", "analytics", "leads", "rampup", "deliverability",
-                                 "campaigns", "inbox", "accounts", "inbox_setup"}) {
-           FeatureSwitches::Item item;
-           item.key = QString::fromLatin1(key);
-           item.enabled = true;
-           switches.items << item;
-         }
-         return json(200, switches.toJson());
-       }},
-      {"GET",
-       {"credits"},
-       read,
-       [](Call &) {
-         Credits credits;
-         credits.plan = QStringLiteral("free");
-         credits.balance = 1250;
-         return json(200, credits.toJson());
-       }},
       {"GET",
        {"analytics", "summary"},
        read,
@@ -494,7 +477,7 @@ void SeededService::setupWorkspace() {
          if (call.query.hasQueryItem(QStringLiteral("label"))) {
            return json(200, SeededInbox::waiting(call.query.queryItemValue("label")).toJson());
          }
-         return json(200, SeededInbox::page().toJson());
+         return json(200, SeededInbox::page(call.query.queryItemValue("status")).toJson());
        }},
       // Opening a conversation: its detail, and the read mark.
       {"GET",
@@ -1209,6 +1192,61 @@ void SeededService::setupLeadLists() {
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }
 
+void SeededService::setupLeadImports() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto of = [this](const Call &call) -> SeededLeadImports & {
+    const QString slug = call.workspace->slug;
+    if (!leadImports_.contains(slug)) {
+      leadImports_.insert(slug, SeededLeadImports::of(slug));
+    }
+    return leadImports_[slug];
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"lead-imports"},
+       read,
+       [this, of](Call &call) {
+         // The rows of an import that ends go into its list.
+         const LeadImportPage page = of(call).read([this, &call](const LeadImport &item) {
+           if (item.listId) {
+             leadListsOf(call).addLeads(*item.listId, item.inserted);
+           }
+         });
+         return json(200, page.toJson());
+       }},
+      {"POST",
+       {"lead-imports", "csv"},
+       action,
+       [this, of](Call &call) {
+         // A new list named in the body is made first, as the service does.
+         std::optional<QString> listId;
+         if (call.body.value(QLatin1String("listId")).isString()) {
+           listId = call.body.value(QLatin1String("listId")).toString();
+         } else if (call.body.value(QLatin1String("listName")).isString()) {
+           listId =
+               leadListsOf(call).create(call.body.value(QLatin1String("listName")).toString()).id;
+         }
+         const LeadImport item =
+             of(call).start(call.body.value(QLatin1String("fileName")).toString(),
+                            call.body.value(QLatin1String("csv")).toString(), listId);
+         ImportStarted started;
+         started.importId = item.id;
+         started.jobId = QStringLiteral("job-") + item.id;
+         started.listId = listId;
+         return json(202, started.toJson());
+       }},
+      {"POST",
+       {"lead-imports", "{}", "cancel"},
+       action,
+       [of](Call &call) {
+         const auto item = of(call).cancel(call.argument(0));
+         return item ? json(200, item->toJson()) : notFound(QStringLiteral("No such import."));
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
 // The saved lead searches of the filter column's bookmark menu.
 void SeededService::setupSavedSearches() {
   const Expected read{Expected::Credential::session, Key::none, false};
@@ -1416,7 +1454,10 @@ void SeededService::setupDrafts() {
        {"inbox", "drafts", "{}", "approve"},
        action,
        [this, noDraft](Call &call) {
-         const auto draft = draftsOf(call).approve(call.argument(0), call.body);
+         auto draft = draftsOf(call).approve(call.argument(0), call.body);
+         if (!draft) {
+           draft = SeededInbox::review(call.argument(0), QStringLiteral("approved"));
+         }
          if (!draft) {
            return noDraft();
          }
@@ -1427,7 +1468,8 @@ void SeededService::setupDrafts() {
        {"inbox", "drafts", "{}", "reject"},
        action,
        [this, draftOr](Call &call) {
-         return draftOr(draftsOf(call).reject(call.argument(0), call.body));
+         const auto draft = draftsOf(call).reject(call.argument(0), call.body);
+         return draftOr(draft ? draft : SeededInbox::review(call.argument(0), "rejected"));
        }},
       {"POST",
        {"inbox", "drafts", "{}", "undo-approve"},
@@ -1879,6 +1921,133 @@ void SeededService::setupBlocklist() {
          return blocklistOf(call).drop(call.argument(0), call.flag("permanent"))
                     ? noContent()
                     : notFound(QStringLiteral("No such entry."));
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+// --- Features, client invites and credits -----------------------------------------------------
+
+void SeededService::setupWorkspaceTabs() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  // Each workspace's own, made on first use.
+  const auto features = [this](const Call &call) -> SeededFeatures & {
+    const QString slug = call.workspace->slug;
+    if (!features_.contains(slug)) {
+      features_.insert(slug, SeededFeatures::seeded());
+    }
+    return features_[slug];
+  };
+  const auto clients = [this](const Call &call) -> SeededClients & {
+    const QString slug = call.workspace->slug;
+    if (!clients_.contains(slug)) {
+      clients_.insert(slug, SeededClients::seeded());
+    }
+    return clients_[slug];
+  };
+  const auto credits = [this](const Call &call) -> SeededCredits & {
+    const QString slug = call.workspace->slug;
+    if (!credits_.contains(slug)) {
+      credits_.insert(slug, SeededCredits::of(slug));
+    }
+    return credits_[slug];
+  };
+  const auto plan = [](const Call &call) {
+    return call.body.value(QLatin1String("plan")).toString();
+  };
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"settings", "features"},
+       read,
+       [features](Call &call) { return json(200, features(call).switches().toJson()); }},
+      {"PUT",
+       {"settings", "features", "{}"},
+       write,
+       [features](Call &call) {
+         SeededFeatures &held = features(call);
+         if (!held.set(call.argument(0), call.body.value(QLatin1String("enabled")).toBool())) {
+           return notFound(QStringLiteral("No such feature."));
+         }
+         return json(200, held.switches().toJson());
+       }},
+      {"GET",
+       {"client-invites"},
+       read,
+       [clients](Call &call) { return json(200, clients(call).list().toJson()); }},
+      {"POST",
+       {"client-invites"},
+       write,
+       [clients](Call &call) {
+         clients(call).invite(ClientInviteBody{call.body.value(QLatin1String("email")).toString(),
+                                               call.body.value(QLatin1String("name")).toString()});
+         return json(200, QJsonObject{});
+       }},
+      {"POST",
+       {"client-invites", "test"},
+       write,
+       [](Call &) {
+         ClientInviteTest test;
+         test.sentTo = QString::fromLatin1(SeededService::email);
+         return json(200, test.toJson());
+       }},
+      {"DELETE",
+       {"client-invites", "{}"},
+       read,
+       [clients](Call &call) {
+         return clients(call).cancel(call.argument(0))
+                    ? noContent()
+                    : notFound(QStringLiteral("No such pending invitation."));
+       }},
+      {"GET",
+       {"credits"},
+       read,
+       [credits](Call &call) { return json(200, credits(call).credits().toJson()); }},
+      {"POST",
+       {"credits", "checkout"},
+       write,
+       [credits, plan](Call &call) {
+         const auto address = credits(call).checkout(plan(call));
+         if (!address) {
+           return notFound(QStringLiteral("No such plan."));
+         }
+         CreditURL url;
+         url.url = *address;
+         return json(200, url.toJson());
+       }},
+      {"POST",
+       {"credits", "portal"},
+       write,
+       [credits](Call &call) {
+         CreditURL url;
+         url.url = credits(call).portalAddress();
+         return json(200, url.toJson());
+       }},
+      {"POST",
+       {"credits", "plan"},
+       write,
+       [credits, plan](Call &call) {
+         const auto added = credits(call).changePlan(plan(call));
+         if (!added) {
+           return notFound(QStringLiteral("No such plan, or no plan to change."));
+         }
+         CreditsAdded answer;
+         answer.added = *added;
+         return json(200, answer.toJson());
+       }},
+      {"POST",
+       {"credits", "cancel"},
+       write,
+       [credits](Call &call) {
+         credits(call).cancel();
+         return json(200, QJsonObject{});
+       }},
+      {"POST",
+       {"credits", "resume"},
+       write,
+       [credits](Call &call) {
+         credits(call).resume();
+         return json(200, QJsonObject{});
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

@@ -3,11 +3,15 @@
 #include "e2e/service/ClientRules.h"
 #include "e2e/service/SeededAgent.h"
 #include "e2e/service/SeededBlocklist.h"
+#include "e2e/service/SeededClients.h"
 #include "e2e/service/SeededCompany.h"
+#include "e2e/service/SeededCredits.h"
 #include "e2e/service/SeededDrafts.h"
+#include "e2e/service/SeededFeatures.h"
 #include "e2e/service/SeededGoogleWorkspace.h"
 #include "e2e/service/SeededInboxSetup.h"
 #include "e2e/service/SeededIntegrations.h"
+#include "e2e/service/SeededLeadImports.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
 #include "e2e/service/SeededRampup.h"
@@ -90,6 +94,8 @@ private:
   // A list's own page: taking leads out of it and its CSV export.
   void setupLeadListPage();
   SeededLeadLists &leadListsOf(const Call &call);
+  // The CSV imports: the history, starting one and cancelling one.
+  void setupLeadImports();
   void setupAgent();
   void setupDrafts();
   SeededDrafts &draftsOf(const Call &call);
@@ -102,6 +108,8 @@ private:
   void setupRampup();
   void setupRampupChanges();
   void setupBlocklist();
+  // The Features, Client invites and Credits tabs.
+  void setupWorkspaceTabs();
   SeededBlocklist &blocklistOf(const Call &call);
   SeededRampup &rampupOf(const Call &call);
   // The inbox-setup page's reads: the projects, one project and its latest run.
@@ -120,6 +128,7 @@ private:
   QMap<QString, SeededWorkspace> workspaces_;
   QMap<QString, SeededMailboxes> mailboxes_;
   QMap<QString, SeededLeadLists> leadLists_;
+  QMap<QString, SeededLeadImports> leadImports_;
   QMap<QString, SeededSavedSearches> savedSearches_;
   // The reply agent of each workspace, by slug.
   QMap<QString, SeededAgent> agents_;
@@ -128,6 +137,9 @@ private:
   QMap<QString, SeededCompany> companies_;
   QMap<QString, SeededRampup> rampups_;
   QMap<QString, SeededBlocklist> blocklists_;
+  QMap<QString, SeededFeatures> features_;
+  QMap<QString, SeededClients> clients_;
+  QMap<QString, SeededCredits> credits_;
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QMap<QString, SeededIntegrations> integrations_;

@@ -38,6 +38,7 @@
 #include "models/rampup/RampupItem.h"
 #include "models/rampup/RequestsRampup.h"
 #include "models/settings/BlockEntry.h"
+#include "models/settings/ClientInvite.h"
 #include "models/settings/FeatureSwitches.h"
 #include "models/settings/ManagedLabel.h"
 #include "models/settings/RequestsSettings.h"
@@ -145,6 +146,40 @@ TEST_F(SeededServiceTest, TheLeadCardsRecordBreaksNoRule) {
   ASSERT_TRUE(bare);
   EXPECT_TRUE(bare->campaigns.isEmpty());
   EXPECT_TRUE(bare->lists.isEmpty());
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The import modal's and the history's requests: the history, an import into a new list and into
+// a held one, the history following them to their end, and a cancel.
+TEST_F(SeededServiceTest, TheImportRequestsBreakNoRule) {
+  auto history = send(Requests::leadImports());
+  ASSERT_TRUE(history);
+  EXPECT_EQ(history->items.size(), 3);
+  CsvImportBody body;
+  body.fileName = QStringLiteral("people.csv");
+  body.csv = QStringLiteral("email,name\na@x.example,Ann\nb@x.example,Bo\n");
+  body.mapping = {QStringLiteral("email"), QStringLiteral("full_name")};
+  body.listName = QStringLiteral("Spring people");
+  auto started = send(Requests::importCsv(body));
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(started->listId);
+  EXPECT_EQ(send(Requests::leadLists(false))->items.size(), 5);
+  body.listName.reset();
+  body.listId = QStringLiteral("list-2");
+  auto second = send(Requests::importCsv(QByteArray(R"({"csv":"email\na@x.example")"), body));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->listId, QStringLiteral("list-2"));
+  auto cancelled = send(Requests::cancelImport(second->importId));
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->status, QStringLiteral("cancelled"));
+  auto running = send(Requests::leadImports());
+  ASSERT_TRUE(running);
+  EXPECT_EQ(running->items.at(1).status, QStringLiteral("running"));
+  EXPECT_EQ(running->items.at(1).totalRows, 2);
+  auto done = send(Requests::leadImports());
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->items.at(1).status, QStringLiteral("done"));
+  EXPECT_FALSE(send(Requests::cancelImport(QStringLiteral("imp-none"))));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
@@ -490,6 +525,40 @@ TEST_F(SeededServiceTest, TheDraftsRequestsBreakNoRuleAndTheAnswersDecode) {
   EXPECT_EQ(send(Requests::drafts(QStringLiteral("skipped")))->items.size(), 2);
   EXPECT_TRUE(send(Requests::restoreDraft(first.draft.id)));
   EXPECT_EQ(waitingIds().size(), 5);
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The conversation pane: a thread's waiting drafts approved and rejected, the archived tab.
+TEST_F(SeededServiceTest, TheConversationsRequestsBreakNoRuleAndTheAnswersDecode) {
+  auto detail = send(Requests::thread(QStringLiteral("th4")));
+  ASSERT_TRUE(detail);
+  ASSERT_EQ(detail->drafts.size(), 2);
+  ApproveDraftBody edited;
+  edited.body = QStringLiteral("Thursday works.");
+  const auto approved = send(Requests::approveDraft(detail->drafts[0].id, edited));
+  ASSERT_TRUE(approved);
+  EXPECT_EQ(approved->draft.status, QStringLiteral("approved"));
+  const auto rejected = send(Requests::rejectDraft(detail->drafts[1].id, std::nullopt));
+  ASSERT_TRUE(rejected);
+  EXPECT_EQ(rejected->status, QStringLiteral("rejected"));
+  EXPECT_FALSE(send(Requests::rejectDraft(QStringLiteral("th4-d9"), std::nullopt)));
+
+  ThreadFilter archived;
+  archived.tab = ThreadFilter::Tab::archived;
+  const auto page = send(Requests::threads(archived, std::nullopt));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->items.size(), 1);
+  EXPECT_EQ(page->items[0].status, QStringLiteral("archived"));
+  const auto open = send(Requests::threads(ThreadFilter{}, std::nullopt));
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(std::none_of(open->items.begin(), open->items.end(), [](const InboxThread &t) {
+    return t.status == QLatin1String("archived");
+  }));
+  const auto html = send(Requests::thread(page->items[0].id));
+  ASSERT_TRUE(html);
+  EXPECT_TRUE(html->messages[1].body.isEmpty());
+  EXPECT_TRUE(html->messages[1].html.has_value());
 
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
@@ -844,6 +913,47 @@ TEST_F(SeededServiceTest, TheIntegrationsRequestsBreakNoRule) {
   const auto old = send(Requests::webhooks(true));
   ASSERT_TRUE(old);
   EXPECT_EQ(old->items.size(), 1);
+// The Features, Client invites and Credits tabs' requests: a switch off and on, an invitation
+// tested, sent and cancelled, and south's checkout, plan change, cancel, resume and portal.
+TEST_F(SeededServiceTest, TheFeaturesClientsAndCreditsRequestsBreakNoRule) {
+  const auto off = send(Requests::setFeature(QStringLiteral("inbox"), false));
+  ASSERT_TRUE(off);
+  const auto inbox = std::find_if(off->items.cbegin(), off->items.cend(),
+                                  [](const auto &item) { return item.key == "inbox"; });
+  ASSERT_NE(inbox, off->items.cend());
+  EXPECT_FALSE(inbox->enabled);
+  EXPECT_TRUE(inbox->updatedAt);
+  EXPECT_TRUE(send(Requests::setFeature(QStringLiteral("inbox"), true)));
+
+  const ClientInviteBody body{QStringLiteral("kim@client.example"), QStringLiteral("Kim")};
+  const auto test = send(Requests::testClientInvite(body));
+  ASSERT_TRUE(test);
+  EXPECT_EQ(test->sentTo, QString::fromLatin1(SeededService::email));
+  EXPECT_TRUE(send(Requests::sendClientInvite(body)));
+  const auto invites = send(Requests::clientInvites());
+  ASSERT_TRUE(invites);
+  ASSERT_FALSE(invites->items.isEmpty());
+  EXPECT_EQ(invites->items.first().email, body.email);
+  EXPECT_TRUE(send(Requests::cancelClientInvite(invites->items.first().id)));
+  EXPECT_EQ(send(Requests::clientInvites())->items.size(), invites->items.size() - 1);
+
+  const auto south = [this](auto request) {
+    return QCoro::waitFor(client.send(std::move(request), QStringLiteral("south"), token));
+  };
+  const auto trial = south(Requests::credits());
+  ASSERT_TRUE(trial);
+  EXPECT_EQ(trial->plan, "credits");
+  EXPECT_FALSE(trial->subscription);
+  const auto checkout = south(Requests::creditsCheckout(QStringLiteral("monthly_1k")));
+  ASSERT_TRUE(checkout);
+  EXPECT_TRUE(checkout->url.startsWith("https://"));
+  const auto upgrade = south(Requests::creditsPlan(QStringLiteral("monthly_5k")));
+  ASSERT_TRUE(upgrade);
+  EXPECT_EQ(upgrade->added, 5000);
+  EXPECT_TRUE(south(Requests::creditsCancel()));
+  EXPECT_TRUE(south(Requests::credits())->subscription->cancelAtPeriodEnd);
+  EXPECT_TRUE(south(Requests::creditsResume()));
+  EXPECT_TRUE(south(Requests::creditsPortal()));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 

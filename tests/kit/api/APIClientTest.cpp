@@ -298,6 +298,31 @@ TEST_F(APIClientTest, DecodesSuccessAnswersByAnswerType) {
             (RawData{"a,b\n1,2\n", u"text/csv"_qs}));
 }
 
+// A body limit stops the transfer once the body grows past it or its length says it will;
+// a body of exactly the limit, or any body without one, comes through.
+TEST_F(APIClientTest, ABodyLimitCutsTheTransferOffPastIt) {
+  const QByteArray big(3 * 1024 * 1024, 'x');
+  server.on("GET", "/api/v1/w/north/exact").reply(200, QByteArray(1000, 'y'));
+  server.on("GET", "/api/v1/w/north/long").reply(200, big);
+  server.on("GET", "/api/v1/w/north/streamed").reply(200, big).withoutContentLength();
+  // Says 20 MiB, sends 64 KiB and closes: only the length said can refuse it.
+  server.on("GET", "/api/v1/w/north/declared")
+      .reply(200, QByteArray(64 * 1024, 'z'))
+      .header("Content-Length", "20971520")
+      .withoutContentLength();
+  const auto limited = [](const char *path, std::optional<qint64> limit) {
+    APIRequest<RawData> request(HTTPMethod::get, QString::fromLatin1(path));
+    request.bodyLimit = limit;
+    return request;
+  };
+  const qint64 twoMiB = 2 * 1024 * 1024;
+  EXPECT_EQ(send(limited("/exact", 1000)).value().data.size(), 1000);
+  EXPECT_EQ(errorOf(send(limited("/long", twoMiB))), APIError::invalidResponse());
+  EXPECT_EQ(errorOf(send(limited("/streamed", twoMiB))), APIError::invalidResponse());
+  EXPECT_EQ(errorOf(send(limited("/declared", twoMiB))), APIError::invalidResponse());
+  EXPECT_EQ(send(limited("/long", std::nullopt)).value().data, big);
+}
+
 struct StatusCase {
   const char *name;
   int status;
@@ -548,6 +573,66 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
               APIError::timedOut())
         << name;
   }
+}
+
+// A request whose limit runs from its upload's end is still stopped by it once the body is out,
+// and by the inactivity limit; without a body it starts at once as any other.
+TEST_F(APIClientTest, ALimitFromTheUploadsEndStillStopsASilentServer) {
+  server.on("POST", "/api/v1/w/north/stall").stall();
+  server.on("GET", "/api/v1/w/north/stall").stall();
+  struct Case {
+    const char *name;
+    HTTPMethod method;
+    APIClient::Limits limits;
+  };
+  const Case cases[] = {
+      {"whole transfer after the upload", HTTPMethod::post, {60s, 200ms}},
+      {"inactivity", HTTPMethod::post, {200ms, 60s}},
+      {"no body", HTTPMethod::get, {60s, 200ms}},
+  };
+  for (const Case &c : cases) {
+    APIClient impatient(APIEnvironment(server.url()), identity, c.limits, networkUp);
+    APIRequest<Empty> request =
+        c.method == HTTPMethod::post
+            ? APIRequest<Empty>(HTTPMethod::post, "/stall", {}, QByteArray(256 * 1024, 'x'), true)
+            : APIRequest<Empty>(HTTPMethod::get, "/stall");
+    request.limitAfterUpload = true;
+    EXPECT_EQ(errorOf(QCoro::waitFor(impatient.send(request, u"north"_qs, u"t"_qs))),
+              APIError::timedOut())
+        << c.name;
+  }
+}
+
+// An upload still going out when the whole-transfer limit passes: a request that times the
+// limit from the upload's end succeeds once the body is through, where one timed from its start
+// has failed by then.
+TEST_F(APIClientTest, ASlowUploadPastTheWholeTransferLimitSucceedsWhenTimedFromItsEnd) {
+  server.on("POST", "/api/v1/w/north/upload").json(200, QJsonObject{});
+  const QByteArray body(32 * 1024 * 1024, 'x');
+  const APIClient::Limits limits{60s, 2s};
+  APIClient fromStart(APIEnvironment(server.url()), identity, limits, networkUp);
+  APIClient fromEnd(APIEnvironment(server.url()), identity, limits, networkUp);
+  APIRequest<Empty> timedFromStart(HTTPMethod::post, "/upload", {}, body, true);
+  APIRequest<Empty> timedFromEnd = timedFromStart;
+  timedFromEnd.limitAfterUpload = true;
+
+  server.pauseReading();
+  std::optional<std::expected<Empty, APIError>> early;
+  std::optional<std::expected<Empty, APIError>> late;
+  TaskHandle first = TaskHandle::start([&](CancelToken) -> QCoro::Task<> {
+    early = co_await fromStart.send(timedFromStart, u"north"_qs, u"t"_qs);
+  });
+  TaskHandle second = TaskHandle::start([&](CancelToken) -> QCoro::Task<> {
+    late = co_await fromEnd.send(timedFromEnd, u"north"_qs, u"t"_qs);
+  });
+  // The limit has passed for both once the one timed from its start gives up.
+  ASSERT_TRUE(test::waitUntil([&] { return early.has_value(); }, 30'000));
+  EXPECT_EQ(errorOf(*early), APIError::timedOut());
+  EXPECT_FALSE(late) << "the upload is still going out";
+  server.resumeReading();
+  ASSERT_TRUE(test::waitUntil([&] { return late.has_value(); }, 30'000));
+  EXPECT_TRUE(*late);
+  EXPECT_EQ(errorOf(*late), std::nullopt);
 }
 
 TEST_F(APIClientTest, CancellingTheHandleAbortsTheRequest) {

@@ -272,6 +272,10 @@ TEST_F(FormatTest, LongDateKeepsItsFixedLocalesButFollowsTheZone) {
   EXPECT_EQ(str(Format::longDate("2025-03-05T15:07:00Z")),
             str("6 March 2025 at 12:07" + nnbsp + "am"));
   EXPECT_EQ(str(Format::shortDate("2025-03-05T15:07:00Z")), str(QStringLiteral("6. März")));
+  // The day-month-year texts take the user's order and punctuation, in the user's zone.
+  EXPECT_EQ(str(Format::dayMonthYear("2025-03-05T15:07:00Z")), str(QStringLiteral("6. März 2025")));
+  EXPECT_EQ(str(Format::dayMonthYearAfter30Days("2025-03-05T15:07:00Z")),
+            str(QStringLiteral("5. Apr. 2025")));
 }
 
 TEST_F(FormatTest, NumbersFollowTheUsersLocaleButCompactAlwaysUsesAPoint) {

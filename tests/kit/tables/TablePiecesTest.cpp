@@ -471,6 +471,16 @@ TEST_F(TablePiecesTest, AppendedRowsMergeInAndTheRowsShownKeepTheirPicturesAndPl
         EXPECT_EQ(tiles->rowPaint(row), pictures.value(id)) << qPrintable(id);
       }
     }
+    // The appended rows are found and drawn where they stand.
+    scrollBar()->setValue(scrollBar()->maximum());
+    tiles->frame();
+    QCoreApplication::processEvents();
+    const auto [low, high] = tiles->visibleRows();
+    EXPECT_EQ(high, 100);
+    for (int row = low; row < high; ++row) {
+      EXPECT_NE(tiles->rowPaint(row), nullptr) << row;
+      EXPECT_EQ(tiles->inputs().keys.value(row), table->rowAt(row).id) << row;
+    }
   }
 }
 

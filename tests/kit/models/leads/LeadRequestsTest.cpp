@@ -378,6 +378,8 @@ TEST_P(LeadRow, ArrivesAsItsRowSays) {
   const RequestParts request = row.build();
   ASSERT_FALSE(request.unsendable);
   EXPECT_EQ(request.idempotencyKey.has_value(), row.key);
+  // Only a file's upload may outlast the whole-transfer limit.
+  EXPECT_EQ(request.limitAfterUpload, std::string_view(row.name) == "ImportCsv");
   if (row.key) {
     EXPECT_TRUE(test::hasFreshKey(request, row.build));
   }
@@ -519,6 +521,11 @@ TEST_F(LeadEndToEnd, AnswersDecodeIntoTheirRecords) {
   const auto portal = send(Requests::creditsPortal());
   ASSERT_FALSE(portal);
   EXPECT_EQ(portal.error().kind(), APIError::Kind::invalidResponse);
+}
+
+TEST(LeadRequests, ThePreparedImportAlsoTimesItsTransferFromTheUploadsEnd) {
+  EXPECT_TRUE(
+      Requests::importCsv(QByteArray(R"({"csv":"email")"), CsvImportBody{}).limitAfterUpload);
 }
 
 } // namespace leadrequeststest
