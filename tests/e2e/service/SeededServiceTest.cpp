@@ -913,6 +913,9 @@ TEST_F(SeededServiceTest, TheIntegrationsRequestsBreakNoRule) {
   const auto old = send(Requests::webhooks(true));
   ASSERT_TRUE(old);
   EXPECT_EQ(old->items.size(), 1);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The Features, Client invites and Credits tabs' requests: a switch off and on, an invitation
 // tested, sent and cancelled, and south's checkout, plan change, cancel, resume and portal.
 TEST_F(SeededServiceTest, TheFeaturesClientsAndCreditsRequestsBreakNoRule) {
