@@ -11,6 +11,7 @@
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
 #include "leads/TitleBarHeader.h"
+#include "leads/card/LeadCard.h"
 
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
@@ -208,6 +209,8 @@ void LeadListView::setupBody(QVBoxLayout *column) {
     connect(table_, &LeadsTable::addToListAsked, this, [this](const QString &leadId) {
       presentAddToListPicker(store_, LeadTarget::ids({leadId}), model_);
     });
+    connect(table_, &LeadsTable::leadCardAsked, this,
+            [this](const Lead &lead) { presentLeadCard(store_, lead, model_); });
     body_->addWidget(table_, 1);
   }
   column->addWidget(body, 1);

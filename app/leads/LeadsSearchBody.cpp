@@ -11,6 +11,7 @@
 #include "leads/ListPicker.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
+#include "leads/card/LeadCard.h"
 #include "leads/filters/LeadsFilterPanel.h"
 
 #include "api/Format.h"
@@ -165,6 +166,8 @@ void LeadsSearchBody::setupTable(QVBoxLayout *column) {
   connect(table_, &LeadsTable::addToListAsked, this, [this](const QString &leadId) {
     presentAddToListPicker(store_, LeadTarget::ids({leadId}), model_);
   });
+  connect(table_, &LeadsTable::leadCardAsked, this,
+          [this](const Lead &lead) { presentLeadCard(store_, lead, model_); });
   column->addWidget(table_, 1);
   renderEmpty();
 }

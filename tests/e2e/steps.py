@@ -1591,13 +1591,57 @@ def lead_add_to_list(d):
     d.wait("the picker closes", lambda: d.find("push button", "Open list") is None)
 
 
-def tick_lead_rows(d, count):
-    """Ticks the first `count` rows of the Search results by their boxes."""
+def open_lead_card(d, title):
+    """Clicks the first results row (on its name, clear of links and its box) and waits for
+    the card titled `title`."""
     table = d.wait_for("filler", "Lead results")
     d.wait("the lead rows are in place", lambda: settled(d, table))
+    table_at_leading_edge(d, table)
+    rows = d.wait("the rows are listed",
+                  lambda: d.find_all("push button", None,
+                                     within=d.find("list", None, within=table)) or None)
+    rx, ry, rw, rh = rows[0].extents()
+    d.click_at(rx + 90, ry + rh // 2)
+    return dialog(d, title)
+
+
+@step("Leads: a row opens the lead's card, whose address copies, whose website opens, "
+      "whose footer hands the lead to a campaign and to a list, and which closes")
+def lead_card(d):
+    open_page(d, "Leads")
+    box = open_lead_card(d, "Ada Lovelace")
+    d.wait("the full record arrives", lambda: d.find(None, "Lead source", within=box))
+    click_button(d, "Copy email", within=box)
+    d.wait('the copy button says "Copied"', lambda: d.find("push button", "Copied", within=box))
+    d.wait('and then "Copy email" again',
+           lambda: d.find("push button", "Copy email", within=box))
+    click_button(d, "acme.example", within=box)
+    d.wait("the website goes to the browser",
+           lambda: handed_to_browser("https://www.acme.example"))
+    click_button(d, "Add to campaign", within=box)
+    picker = dialog(d, "Add to campaign")
+    d.key("Escape")
+    d.wait_gone("dialog", picker.name)
+    box = open_lead_card(d, "Ada Lovelace")
+    click_button(d, "Add to list", within=box)
+    picker = dialog(d, "Add to list")
+    menu = open_menu(d, d.wait_for("push button", "List", within=picker), "the list menu")
+    pick(d, menu, "Dentists, Texas", "the list menu")
+    click_button(d, "Add", within=picker)
+    done = d.wait('the summary offers "Done"', lambda: d.find("push button", "Done"))
+    d.wait('"Done" is in place', lambda: settled(d, done))
+    d.click(done)
+    d.wait("the picker closes", lambda: d.find("dialog", "Add to list") is None)
+    open_lead_card(d, "Ada Lovelace")
+    d.key("Escape")
+    d.wait_gone("dialog", "Ada Lovelace")
+
+
+def table_at_leading_edge(d, table):
+    """An earlier step may have left the results scrolled sideways: back to their leading
+    edge, where the first row starts at the table's own."""
     x, y, w, h = table.extents()
-    # An earlier step may have left the table scrolled sideways: back to its leading edge,
-    # where the first row starts at the table's own.
+
     def at_leading_edge():
         first = d.find("push button", None, within=d.find("list", None, within=table))
         if first is not None and first.extents()[0] >= x:
@@ -1607,6 +1651,13 @@ def tick_lead_rows(d, count):
         return None
 
     d.wait("the table shows its leading columns", at_leading_edge)
+
+
+def tick_lead_rows(d, count):
+    """Ticks the first `count` rows of the Search results by their boxes."""
+    table = d.wait_for("filler", "Lead results")
+    d.wait("the lead rows are in place", lambda: settled(d, table))
+    table_at_leading_edge(d, table)
     for row in range(count):
         # The bar that comes with the first tick moves the rows down: each is found anew.
         def row_in_place():

@@ -1,5 +1,8 @@
 #include "design/controls/ControlHooks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +33,18 @@ void applyPointer(QWidget *widget, VtoCursor cursor) {
 void applyTooltip(QWidget *widget, const QString &text, TooltipPlacement placement) {
   if (ControlHooks::tooltip) {
     ControlHooks::tooltip(widget, text, placement);
+  }
+}
+
+void applyCopy(const QString &text) {
+  if (ControlHooks::copyText) {
+    ControlHooks::copyText(text);
+    return;
+  }
+  if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+    auto *data = new QMimeData;
+    data->setText(text);
+    clipboard->setMimeData(data, QClipboard::Clipboard);
   }
 }
 

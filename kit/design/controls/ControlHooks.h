@@ -45,12 +45,16 @@ struct ControlHooks {
   // Runs `work` on the event loop after `ms` milliseconds, unless `context` is gone by then.
   // Tests replace it to run deferred work at once.
   static inline std::function<void(QObject *context, int ms, std::function<void()> work)> defer;
+  // Puts plain text, and nothing else, on the clipboard.
+  static inline std::function<void(const QString &)> copyText;
 };
 
 // Asks for a pointer shape through the hook, or sets the widget's cursor when none is set.
 void applyPointer(QWidget *widget, VtoCursor cursor);
 // Attaches a tooltip through the hook; does nothing without one.
 void applyTooltip(QWidget *widget, const QString &text, TooltipPlacement placement);
+// Copies through the hook, or puts the text alone on the clipboard when none is set.
+void applyCopy(const QString &text);
 // Defers work through the hook, or a single-shot timer when none is set.
 void deferWork(QObject *context, int ms, std::function<void()> work);
 

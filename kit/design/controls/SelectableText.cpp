@@ -1,15 +1,29 @@
 #include "design/controls/SelectableText.h"
 
+#include "design/controls/ControlHooks.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <cmath>
+
 namespace vto {
+
+namespace {
+
+// From this length on a wrapped text takes its hints from one layout at a width: Qt's label
+// lays it out several times to find them, once at no width at all, a line per word, which
+// for a long text (a bio, a description) takes seconds.
+constexpr qsizetype selectableTextLong = 2000;
+constexpr int selectableTextLongWidth = 400;
+
+} // namespace
 
 SelectableText::SelectableText(const QString &text, const TypeSpec &type, ThemedColor color,
                                bool wraps, QWidget *parent)
@@ -43,13 +57,74 @@ void SelectableText::copy() {
   const QString chosen = hasSelectedText() ? selectedText() : text();
   if (copyHandler_) {
     copyHandler_(chosen);
-  } else if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-    clipboard->setText(chosen);
+  } else {
+    applyCopy(chosen);
   }
 }
 
+void SelectableText::setMaxLines(int lines) {
+  if (maxLines_ == lines) {
+    return;
+  }
+  maxLines_ = std::max(0, lines);
+  if (maxLines_ > 0) {
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  updateGeometry();
+}
+
+int SelectableText::capped(int height) const {
+  if (maxLines_ <= 0 || !wordWrap()) {
+    return height;
+  }
+  const double line = QFontMetricsF(font()).lineSpacing();
+  return std::min(height, int(std::ceil(line * maxLines_)) + contentsMargins().top() +
+                              contentsMargins().bottom());
+}
+
+bool SelectableText::isLong() const {
+  return wordWrap() && text().size() >= selectableTextLong;
+}
+
+bool SelectableText::hasHeightForWidth() const {
+  // Wrapped text is as tall as its width makes it, whatever size policy it was given.
+  return wordWrap() || QLabel::hasHeightForWidth();
+}
+
+int SelectableText::heightForWidth(int width) const {
+  if (!wordWrap()) {
+    return capped(QLabel::heightForWidth(width));
+  }
+  const QString shown = text();
+  if (hfwWidth_ != width || !shown.isSharedWith(hfwText_) || hfwFont_ != font()) {
+    hfwHeight_ = QLabel::heightForWidth(width);
+    hfwWidth_ = width;
+    hfwText_ = shown;
+    hfwFont_ = font();
+  }
+  return capped(hfwHeight_);
+}
+
+QSize SelectableText::sizeHint() const {
+  if (isLong()) {
+    const int width = this->width() > 0 ? this->width() : selectableTextLongWidth;
+    return {width, heightForWidth(width)};
+  }
+  const QSize hint = QLabel::sizeHint();
+  return {hint.width(), capped(hint.height())};
+}
+
+QSize SelectableText::minimumSizeHint() const {
+  if (isLong()) {
+    return {0, capped(int(std::ceil(QFontMetricsF(font()).lineSpacing())))};
+  }
+  const QSize hint = QLabel::minimumSizeHint();
+  return {hint.width(), capped(hint.height())};
+}
+
 void SelectableText::keyPressEvent(QKeyEvent *event) {
-  if (copyHandler_ && event->matches(QKeySequence::Copy)) {
+  // The label's own copy also writes rich forms of the text.
+  if (event->matches(QKeySequence::Copy)) {
     copy();
     event->accept();
     return;
@@ -69,10 +144,7 @@ void SelectableText::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void SelectableText::contextMenuEvent(QContextMenuEvent *event) {
-  if (!copyHandler_) {
-    QLabel::contextMenuEvent(event);
-    return;
-  }
+  // The label's own menu copies rich forms of the text too: this one copies as Ctrl+C does.
   auto *menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   connect(menu->addAction(tr("Copy")), &QAction::triggered, this, &SelectableText::copy);

@@ -9,8 +9,10 @@
 namespace vto {
 
 // Plain text the user can select and copy, in one text style and a themed colour that follows
-// the scheme shown; on one line, or wrapped onto as many lines as it needs. Never read as
-// markup.
+// the scheme shown; on one line, or wrapped onto as many lines as it needs, or onto at most
+// `setMaxLines` lines with the rest cut off. Never read as markup. Copying (Ctrl+C and the
+// context menu's "Copy") puts the text on the clipboard as plain text and nothing else, or
+// hands it to the copy handler.
 class SelectableText final : public QLabel {
   Q_OBJECT
 
@@ -20,13 +22,22 @@ public:
   SelectableText(const QString &text, const TypeSpec &type, ThemedColor color, bool wraps,
                  QWidget *parent = nullptr);
 
-  // Where the user's copies go instead of Qt's own clipboard write: Ctrl+C and the context
-  // menu's "Copy" hand the selected text (all of it when nothing is selected) to `handler`.
-  // With a handler a mouse selection is kept off the X11 primary selection too, so a secret
-  // copies only through the handler.
+  // Where the user's copies go instead of the plain-text clipboard write: Ctrl+C and the
+  // context menu's "Copy" hand the selected text (all of it when nothing is selected) to
+  // `handler`. With a handler a mouse selection is kept off the X11 primary selection too, so
+  // a secret copies only through the handler.
   void setCopyHandler(CopyHandler handler);
   // Copies as the user's Ctrl+C does.
   void copy();
+
+  // Lines shown at most when wrapping; 0 shows them all.
+  int maxLines() const { return maxLines_; }
+  void setMaxLines(int lines);
+
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -35,9 +46,19 @@ protected:
   void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+  int capped(int height) const;
+  bool isLong() const;
+
   ThemedColor color_;
   int applied_ = -1;
   CopyHandler copyHandler_;
+  int maxLines_ = 0;
+  // The last height for a width, for the text and font it was measured with: a wrapped text
+  // is laid out again for every width asked.
+  mutable int hfwWidth_ = -1;
+  mutable int hfwHeight_ = 0;
+  mutable QString hfwText_;
+  mutable QFont hfwFont_;
 };
 
 } // namespace vto

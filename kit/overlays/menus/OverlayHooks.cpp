@@ -8,6 +8,7 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/ToastPill.h"
 #include "overlays/host/Toasts.h"
+#include "overlays/images/Clipboard.h"
 #include "overlays/menus/MenuPanel.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/widgets/CommandPalette.h"
@@ -188,12 +189,14 @@ void installOverlayHooks() {
   ControlHooks::tooltip = [](QWidget *widget, const QString &text, TooltipPlacement placement) {
     vtoTooltip(widget, text, placement);
   };
+  ControlHooks::copyText = [](const QString &text) { copyPlainText(text); };
 }
 
 void removeOverlayHooks() {
   QAccessible::removeFactory(overlayAccessible);
   ControlHooks::showMenu = nullptr;
   ControlHooks::tooltip = nullptr;
+  ControlHooks::copyText = nullptr;
 }
 
 OverlayHost *hostOf(const QWidget *widget) {

@@ -3,6 +3,7 @@
 #include "e2e/service/SeededAnalytics.h"
 #include "e2e/service/SeededDeliverability.h"
 #include "e2e/service/SeededInbox.h"
+#include "e2e/service/SeededLeadCard.h"
 
 #include "support/TestServer.h"
 
@@ -1097,11 +1098,8 @@ void SeededService::setupLeadResults() {
        {"leads", "{}"},
        read,
        [](Call &call) {
-         QJsonObject record = seededLead(call.argument(0).mid(1).toInt());
-         record.insert("lists", QJsonArray());
-         record.insert("campaigns", QJsonArray());
-         record.insert("updatedAt", nowText());
-         return json(200, record);
+         const int index = call.argument(0).mid(1).toInt();
+         return json(200, seededLeadRecord(seededLead(index), index));
        }},
       {"GET", {"logos", "{}"}, read, [](Call &call) { return seededLogo(call.argument(0)); }},
   };

@@ -30,6 +30,7 @@
 #include "models/integrations/ConnectedRegistrar.h"
 #include "models/integrations/RequestsIntegrations.h"
 #include "models/jobs/Job.h"
+#include "models/leads/Lead.h"
 #include "models/leads/LeadList.h"
 #include "models/leads/RequestsLeads.h"
 #include "models/leads/SavedSearch.h"
@@ -130,6 +131,22 @@ TEST_F(SeededServiceTest, TheListsTabsRequestsBreakNoRule) {
   EXPECT_TRUE(send(Requests::restoreLeadList(id)));
   EXPECT_TRUE(send(Requests::deleteLeadList(archived->items.first().id, true)));
   EXPECT_EQ(send(Requests::leadLists(true))->items.size(), 2);
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
+// The lead card's request: a lead's full record, with its history, or without one.
+TEST_F(SeededServiceTest, TheLeadCardsRecordBreaksNoRule) {
+  auto full = send(Requests::lead(QStringLiteral("L1")));
+  ASSERT_TRUE(full) << full.error().userMessage().toStdString();
+  EXPECT_EQ(full->row.fullName, QStringLiteral("Grace Hopper"));
+  EXPECT_EQ(full->campaigns.size(), 2);
+  EXPECT_EQ(full->lists.size(), 3);
+  ASSERT_TRUE(full->extra);
+  EXPECT_EQ(full->extra->size(), 4);
+  auto bare = send(Requests::lead(QStringLiteral("L3")));
+  ASSERT_TRUE(bare);
+  EXPECT_TRUE(bare->campaigns.isEmpty());
+  EXPECT_TRUE(bare->lists.isEmpty());
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 

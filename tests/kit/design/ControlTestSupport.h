@@ -50,6 +50,7 @@ private:
     ControlHooks::tooltip = nullptr;
     ControlHooks::showMenu = nullptr;
     ControlHooks::defer = nullptr;
+    ControlHooks::copyText = nullptr;
   }
 };
 

@@ -1,0 +1,519 @@
+#include "leads/card/LeadCardPieces.h"
+
+#include "design/controls/CardSurface.h"
+#include "design/controls/ControlHooks.h"
+#include "design/controls/ControlPaint.h"
+#include "design/controls/VtoBadge.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "design/foundation/VtoType.h"
+#include "models/leads/LeadWords.h"
+#include "overlays/widgets/PaintedRowsAccessible.h"
+
+#include "design/controls/SelectableText.h"
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace vto {
+
+namespace {
+
+constexpr double factTilePadding = 12;
+constexpr double factTileRadius = 10;
+constexpr double factTileGap = 4;
+constexpr double factValueSize = 18;
+constexpr double factFillOpacity = 0.03;
+constexpr double tagChipHeight = 22;
+constexpr double tagChipInset = 8;
+constexpr double tagChipSize = 12;
+constexpr double campaignRowGap = 12;
+constexpr double campaignNameGapAtLeast = 8;
+constexpr double copyButtonSide = 20;
+constexpr double copyIconSize = 13;
+constexpr double cardIconStroke = 2;
+
+const QFont &factValueFont() {
+  static const QFont font = VtoType::inter(factValueSize, QFont::DemiBold);
+  return font;
+}
+
+const QFont &tagChipFont() {
+  static const QFont font = VtoType::inter(tagChipSize, QFont::Medium);
+  return font;
+}
+
+VtoTextStyle campaignNameStyle() {
+  TypeSpec type = Tokens::Typography::small;
+  type.weight = QFont::Medium;
+  return vtoText(type, Palette::textPrimary);
+}
+
+const QString factNone = QStringLiteral("-");
+
+constexpr double fieldLabelWidth = 110;
+constexpr double fieldGap = 8;
+constexpr double fieldRowGap = 6;
+constexpr int fieldLinesAtMost = 3;
+
+// The extra fields on screen, as assistive tools read them: one text per row in view.
+QList<PaintedRow> paintedFieldRowsOf(const QPointer<PaintedFieldRows> &rows) {
+  QList<PaintedRow> out;
+  if (rows.isNull()) {
+    return out;
+  }
+  const QRect seen = rows->visibleRegion().boundingRect();
+  for (qsizetype i = 0; i < rows->fields().size(); ++i) {
+    const QRect value = rows->valueRect(i);
+    if (value.bottom() < seen.top()) {
+      continue;
+    }
+    if (value.top() > seen.bottom()) {
+      break;
+    }
+    const LeadCard::Field &field = rows->fields().at(i);
+    PaintedRow row;
+    row.key = field.label + QString::number(i);
+    row.name = field.label + QStringLiteral(": ") + field.value;
+    row.rect =
+        QRect(rows->mapToGlobal(QPoint(0, value.top())), QSize(rows->width(), value.height()));
+    out.append(std::move(row));
+  }
+  return out;
+}
+
+QAccessibleInterface *leadCardAccessible(const QString &className, QObject *object) {
+  if (className == QLatin1String("vto::PaintedFieldRows")) {
+    QPointer rows(static_cast<PaintedFieldRows *>(object));
+    return new PaintedRowsAccessible(rows, QAccessible::List, QStringLiteral("Extra fields"),
+                                     QAccessible::StaticText,
+                                     [rows] { return paintedFieldRowsOf(rows); });
+  }
+  return nullptr;
+}
+
+} // namespace
+
+CardIcon::CardIcon(QString key, double size, ThemedColor color, QWidget *parent)
+    : QWidget(parent), key_(std::move(key)), size_(size), color_(color) {
+  setFixedSize(sizeHint());
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CardIcon::set(QString key, ThemedColor color) {
+  key_ = std::move(key);
+  color_ = color;
+  update();
+}
+
+QSize CardIcon::sizeHint() const {
+  const int side = int(std::ceil(size_));
+  return {side, side};
+}
+
+void CardIcon::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF frame((width() - size_) / 2, (height() - size_) / 2, size_, size_);
+  ControlPaint::icon(painter, frame, key_, resolved(color_, this), cardIconStroke);
+}
+
+LeadCopyButton::LeadCopyButton(QWidget *parent) : VtoControl(parent) {
+  setFixedSize(sizeHint());
+  setAccessibleName(QStringLiteral("Copy email"));
+  setFocusPolicy(Qt::TabFocus);
+  applyPointer(this, VtoCursor::link);
+}
+
+void LeadCopyButton::setConfirming(bool confirming) {
+  if (confirming_ == confirming) {
+    return;
+  }
+  confirming_ = confirming;
+  setAccessibleName(confirming ? QStringLiteral("Copied") : QStringLiteral("Copy email"));
+  update();
+}
+
+QSize LeadCopyButton::sizeHint() const {
+  return {int(copyButtonSide), int(copyButtonSide)};
+}
+
+void LeadCopyButton::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF frame((width() - copyIconSize) / 2, (height() - copyIconSize) / 2, copyIconSize,
+                     copyIconSize);
+  ControlPaint::icon(painter, frame, QString(confirming_ ? Icons::check : Icons::copy),
+                     resolved(confirming_ ? Palette::success : Palette::textHint, this),
+                     cardIconStroke);
+}
+
+FactTile::FactTile(LeadCard::Fact fact, QWidget *parent) : QWidget(parent), fact_(std::move(fact)) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  setAccessibleName(fact_.label);
+  setAccessibleDescription(fact_.value.value_or(factNone));
+}
+
+QRectF FactTile::inner() const {
+  return QRectF(rect()).adjusted(factTilePadding, factTilePadding, -factTilePadding,
+                                 -factTilePadding);
+}
+
+QString FactTile::shownValue() const {
+  const QString text = fact_.value.value_or(factNone);
+  const double room = std::max(0.0, inner().width());
+  if (TabularText::width(factValueFont(), text) <= room) {
+    return text;
+  }
+  return QFontMetricsF(factValueFont()).elidedText(text, Qt::ElideRight, room);
+}
+
+QString FactTile::shownHint() const {
+  const QString hint = fact_.hint.value_or(QStringLiteral(" "));
+  return QFontMetricsF(vtoText(Tokens::Typography::caption).font())
+      .elidedText(hint, Qt::ElideRight, std::max(0.0, inner().width()));
+}
+
+QSize FactTile::sizeHint() const {
+  const double value = QFontMetricsF(factValueFont()).height();
+  const double height = 2 * factTilePadding + vtoText(Tokens::Typography::overline).height() +
+                        factTileGap + value + factTileGap +
+                        vtoText(Tokens::Typography::caption).height();
+  return {int(2 * factTilePadding + 40), int(std::ceil(height))};
+}
+
+QSize FactTile::minimumSizeHint() const {
+  return {int(2 * factTilePadding), sizeHint().height()};
+}
+
+void FactTile::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const ColorScheme scheme = schemeFor(this);
+  CardSurface{factTileRadius, Palette::textPrimary.withOpacity(factFillOpacity),
+              Palette::borderSubtle, false}
+      .paint(painter, QRectF(rect()), scheme);
+
+  const QRectF area = inner();
+  double y = area.top();
+  const VtoTextStyle label = vtoText(Tokens::Typography::overline, Palette::textMuted);
+  label.draw(painter, QRectF(area.left(), y, area.width(), label.height()), fact_.label, scheme);
+  y += label.height() + factTileGap;
+
+  const QFontMetricsF metrics(factValueFont());
+  const double baseline = y + metrics.ascent();
+  const QString value = shownValue();
+  painter.setPen(resolved(fact_.value ? Palette::textPrimary : Palette::textHint, this));
+  double x = area.left();
+  if (value == fact_.value.value_or(factNone)) {
+    TabularText::draw(painter, QPointF(x, baseline), factValueFont(), value);
+    x += TabularText::width(factValueFont(), value);
+  } else {
+    painter.setFont(factValueFont());
+    painter.drawText(QPointF(x, baseline), value);
+    x = area.right();
+  }
+  if (fact_.value && fact_.unit) {
+    const VtoTextStyle unit = vtoText(Tokens::Typography::small, Palette::textMuted);
+    const QFont font = unit.font();
+    const double left = x + factTileGap;
+    if (left < area.right()) {
+      painter.setFont(font);
+      painter.setPen(resolved(Palette::textMuted, this));
+      const QString shown =
+          QFontMetricsF(font).elidedText(*fact_.unit, Qt::ElideRight, area.right() - left);
+      painter.drawText(QPointF(left, baseline), shown);
+    }
+  }
+  y += metrics.height() + factTileGap;
+
+  const VtoTextStyle hint = vtoText(Tokens::Typography::caption, Palette::textHint);
+  hint.draw(painter, QRectF(area.left(), y, area.width(), hint.height()), shownHint(), scheme);
+}
+
+LeadTagChip::LeadTagChip(QString tag, QWidget *parent) : QWidget(parent), tag_(std::move(tag)) {
+  setFixedSize(sizeHint());
+  setAccessibleName(tag_);
+}
+
+QSize LeadTagChip::sizeHint() const {
+  const double text = QFontMetricsF(tagChipFont()).horizontalAdvance(tag_);
+  return {int(std::ceil(text + 2 * tagChipInset)), int(tagChipHeight)};
+}
+
+QSize LeadTagChip::minimumSizeHint() const {
+  return sizeHint();
+}
+
+void LeadTagChip::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF frame(rect());
+  const double radius = frame.height() / 2;
+  QPainterPath capsule;
+  capsule.addRoundedRect(frame, radius, radius);
+  painter.fillPath(capsule, resolved(Palette::neutralSoft, this));
+  painter.setFont(tagChipFont());
+  painter.setPen(resolved(Palette::textSecondary, this));
+  painter.drawText(frame.adjusted(tagChipInset, 0, -tagChipInset, 0),
+                   Qt::AlignCenter | Qt::TextSingleLine, tag_);
+}
+
+CampaignRows::CampaignRows(QList<LeadCampaignHistory> entries, QWidget *parent)
+    : QWidget(parent), entries_(std::move(entries)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  whens_.reserve(entries_.size());
+  for (const LeadCampaignHistory &entry : entries_) {
+    whens_ << LeadCard::campaignWhen(entry);
+  }
+  // Painted rows have no children for assistive tools: the list reads as one text.
+  QStringList read;
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    read << entries_.at(i).name + QStringLiteral(", ") + whens_.at(i) + QStringLiteral(", ") +
+                LeadWords::titleCase(entries_.at(i).status);
+  }
+  setAccessibleName(QStringLiteral("Campaigns"));
+  setAccessibleDescription(read.join(QStringLiteral("; ")));
+}
+
+QSize CampaignRows::sizeHint() const {
+  return {200, int(rowHeight * double(entries_.size()))};
+}
+
+QSize CampaignRows::minimumSizeHint() const {
+  return {0, sizeHint().height()};
+}
+
+double CampaignRows::nameWidth(qsizetype index) const {
+  const LeadCampaignHistory &entry = entries_.at(index);
+  const double when =
+      TabularText::width(vtoText(Tokens::Typography::small).font(), whens_.at(index));
+  const double badge = VtoBadge::plainSize(LeadWords::titleCase(entry.status)).width();
+  return std::max(0.0, width() - badge - campaignRowGap - when - campaignRowGap -
+                           campaignNameGapAtLeast);
+}
+
+QString CampaignRows::shownName(qsizetype index) const {
+  return QFontMetricsF(campaignNameStyle().font())
+      .elidedText(entries_.at(index).name, Qt::ElideRight, nameWidth(index));
+}
+
+void CampaignRows::paintEvent(QPaintEvent *event) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const ColorScheme scheme = schemeFor(this);
+  const QFont whenFont = vtoText(Tokens::Typography::small).font();
+  const QFontMetricsF whenMetrics(whenFont);
+  const qsizetype first = qsizetype(std::max(0.0, std::floor(event->rect().top() / rowHeight)));
+  const qsizetype last = std::min(
+      entries_.size() - 1, qsizetype(std::floor(double(event->rect().bottom()) / rowHeight)));
+  for (qsizetype i = first; i <= last; ++i) {
+    const LeadCampaignHistory &entry = entries_.at(i);
+    const QRectF row(0, double(i) * rowHeight, width(), rowHeight);
+    const QString status = LeadWords::titleCase(entry.status);
+    const QSizeF badge = VtoBadge::plainSize(status);
+    const QRectF badgeRect(row.right() - badge.width(), row.center().y() - badge.height() / 2,
+                           badge.width(), badge.height());
+    VtoBadge::paintPlain(painter, badgeRect, status, LeadWords::campaignTone(entry.status), this);
+    const double when = TabularText::width(whenFont, whens_.at(i));
+    const double whenLeft = badgeRect.left() - campaignRowGap - when;
+    painter.setPen(resolved(Palette::textMuted, this));
+    TabularText::draw(
+        painter,
+        QPointF(whenLeft, row.center().y() + (whenMetrics.ascent() - whenMetrics.descent()) / 2),
+        whenFont, whens_.at(i));
+    campaignNameStyle().draw(painter, QRectF(row.left(), row.top(), nameWidth(i), row.height()),
+                             entry.name, scheme, Qt::AlignLeft | Qt::AlignVCenter);
+    hairline(painter, row, resolved(Palette::borderSubtle, this), Edge::bottom);
+  }
+}
+
+PaintedFieldRows::PaintedFieldRows(QList<LeadCard::Field> fields, QWidget *parent)
+    : QWidget(parent), fields_(std::move(fields)) {
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setMouseTracking(true);
+  setAccessibleName(QStringLiteral("Extra fields"));
+  static const bool readable = [] {
+    QAccessible::installFactory(leadCardAccessible);
+    return true;
+  }();
+  Q_UNUSED(readable);
+}
+
+const PaintedFieldRows::Layout &PaintedFieldRows::layoutFor(int width) const {
+  if (layout_.width == width) {
+    return layout_;
+  }
+  layout_ = Layout();
+  layout_.width = width;
+  const QFontMetricsF metrics(VtoType::small());
+  const double line = metrics.lineSpacing();
+  const double room = std::max(1.0, width - fieldLabelWidth - fieldGap);
+  layout_.tops.reserve(fields_.size());
+  layout_.heights.reserve(fields_.size());
+  double y = 0;
+  for (const LeadCard::Field &field : fields_) {
+    int lines = 1;
+    // Most values fit one line; only the others are wrapped to count their lines.
+    if (field.value.contains(u'\n') || metrics.horizontalAdvance(field.value) > room) {
+      const QRectF wrapped = metrics.boundingRect(
+          QRectF(0, 0, room, line * 100), Qt::TextWordWrap | Qt::TextWrapAnywhere, field.value);
+      lines = std::clamp(int(std::round(wrapped.height() / line)), 1, fieldLinesAtMost);
+    }
+    const double height = std::ceil(line * lines);
+    layout_.tops << y;
+    layout_.heights << height;
+    y += height + fieldRowGap;
+  }
+  layout_.height = fields_.isEmpty() ? 0 : y - fieldRowGap;
+  return layout_;
+}
+
+int PaintedFieldRows::heightForWidth(int width) const {
+  return int(std::ceil(layoutFor(width).height));
+}
+
+QSize PaintedFieldRows::sizeHint() const {
+  const int width = std::max(this->width(), 400);
+  return {width, heightForWidth(width)};
+}
+
+QSize PaintedFieldRows::minimumSizeHint() const {
+  return {int(fieldLabelWidth + fieldGap), 0};
+}
+
+QRect PaintedFieldRows::valueRect(qsizetype index) const {
+  const Layout &layout = layoutFor(width());
+  const double left = fieldLabelWidth + fieldGap;
+  return QRectF(left, layout.tops.at(index), width() - left, layout.heights.at(index))
+      .toAlignedRect();
+}
+
+qsizetype PaintedFieldRows::rowAt(double y) const {
+  const Layout &layout = layoutFor(width());
+  const auto after = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(), y);
+  const qsizetype index = qsizetype(after - layout.tops.cbegin()) - 1;
+  if (index < 0 || y > layout.tops.at(index) + layout.heights.at(index)) {
+    return -1;
+  }
+  return index;
+}
+
+void PaintedFieldRows::paintEvent(QPaintEvent *event) {
+  QPainter painter(this);
+  const Layout &layout = layoutFor(width());
+  const QFont font = VtoType::small();
+  painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  const QColor label = resolved(Palette::textMuted, this);
+  const QColor value = resolved(Palette::textPrimary, this);
+  const auto first = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(),
+                                      double(event->rect().top()) - 3 * metrics.lineSpacing());
+  for (qsizetype i = std::max<qsizetype>(0, qsizetype(first - layout.tops.cbegin()) - 1);
+       i < fields_.size() && layout.tops.at(i) <= event->rect().bottom(); ++i) {
+    const QRectF labelRect(0, layout.tops.at(i), fieldLabelWidth, metrics.lineSpacing());
+    painter.setPen(label);
+    painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     metrics.elidedText(fields_.at(i).label, Qt::ElideRight, fieldLabelWidth));
+    if (i == selected_ && selector_ && selector_->isVisible()) {
+      continue; // the real text stands over the value
+    }
+    painter.setPen(value);
+    painter.save();
+    const QRect valueArea = valueRect(i);
+    painter.setClipRect(valueArea);
+    painter.drawText(valueArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     fields_.at(i).value);
+    painter.restore();
+  }
+}
+
+void PaintedFieldRows::forward(QMouseEvent *event) {
+  QMouseEvent moved(event->type(), selector_->mapFrom(this, event->position()),
+                    event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(selector_, &moved);
+}
+
+void PaintedFieldRows::mouseReleaseEvent(QMouseEvent *event) {
+  // The press that put the text there keeps the pointer here: the drag goes on to the text.
+  if (selector_ && selector_->isVisible()) {
+    forward(event);
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void PaintedFieldRows::mouseMoveEvent(QMouseEvent *event) {
+  if (selector_ && selector_->isVisible() && (event->buttons() & Qt::LeftButton)) {
+    forward(event);
+    return;
+  }
+  const qsizetype row = rowAt(event->position().y());
+  setCursor(row >= 0 && valueRect(row).contains(event->position().toPoint()) ? Qt::IBeamCursor
+                                                                             : Qt::ArrowCursor);
+  QWidget::mouseMoveEvent(event);
+}
+
+void PaintedFieldRows::mousePressEvent(QMouseEvent *event) {
+  const qsizetype row = rowAt(event->position().y());
+  if (row < 0 || !valueRect(row).contains(event->position().toPoint())) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  if (selector_ == nullptr) {
+    selector_ =
+        new SelectableText(QString(), Tokens::Typography::small, Palette::textPrimary, true, this);
+    selector_->setMaxLines(fieldLinesAtMost);
+    selector_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  selected_ = row;
+  selector_->setText(fields_.at(row).value);
+  selector_->setGeometry(valueRect(row));
+  selector_->show();
+  selector_->setFocus(Qt::MouseFocusReason);
+  update();
+  // The press goes on to the text, so the drag that follows selects.
+  forward(event);
+}
+
+void PaintedFieldRows::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (selector_ && selected_ >= 0) {
+    selector_->setGeometry(valueRect(selected_));
+  }
+}
+
+SectionsFade::SectionsFade(QPixmap picture, QWidget *parent)
+    : QWidget(parent), picture_(std::move(picture)) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  fade_.setOwner(this);
+  fade_.start(Motion::resolved(Motion::glide(Motion::glideDuration),
+                               ThemeEnvironment::shared().reduceMotion()));
+  setGeometry(0, 0, parent->width(),
+              std::max(parent->height(), int(picture_.deviceIndependentSize().height())));
+  raise();
+  show();
+}
+
+void SectionsFade::paintEvent(QPaintEvent *) {
+  const double t = fade_.value();
+  if (t >= 1) {
+    hide();
+    deleteLater();
+    return;
+  }
+  QPainter painter(this);
+  painter.setOpacity(1 - t);
+  painter.drawPixmap(QPointF(0, 0), picture_);
+}
+
+} // namespace vto

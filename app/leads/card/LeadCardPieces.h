@@ -1,0 +1,182 @@
+#pragma once
+
+#include "leads/card/LeadCard.h"
+
+#include "design/controls/VtoControl.h"
+#include "design/foundation/Tokens.h"
+#include "overlays/widgets/Tween.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace vto {
+
+class Clock;
+
+// One line icon of the set in a themed colour, `size` square.
+class CardIcon final : public QWidget {
+  Q_OBJECT
+
+public:
+  CardIcon(QString key, double size, ThemedColor color, QWidget *parent = nullptr);
+  void set(QString key, ThemedColor color);
+  QString key() const { return key_; }
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QString key_;
+  double size_;
+  ThemedColor color_;
+};
+
+// The 20-point copy button beside the address: the copy icon, or the check in the success
+// colour while the copy is confirmed.
+class LeadCopyButton final : public VtoControl {
+  Q_OBJECT
+
+public:
+  explicit LeadCopyButton(QWidget *parent = nullptr);
+  bool isConfirming() const { return confirming_; }
+  void setConfirming(bool confirming);
+  QSize sizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  bool confirming_ = false;
+};
+
+// A tile of the facts row: the overline label, the value in large tabular figures (or "-")
+// with its unit, and one line of hint, on a faint rounded surface.
+class FactTile final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit FactTile(LeadCard::Fact fact, QWidget *parent = nullptr);
+  const LeadCard::Fact &fact() const { return fact_; }
+  // What the value and hint lines show, cut to the tile's width.
+  QString shownValue() const;
+  QString shownHint() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QRectF inner() const;
+  LeadCard::Fact fact_;
+};
+
+// A tag on a soft capsule, 22 high and its text's width plus 8 each side.
+class LeadTagChip final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit LeadTagChip(QString tag, QWidget *parent = nullptr);
+  QString tag() const { return tag_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QString tag_;
+};
+
+// The enrolments, painted as a ruled list of 36-point rows: the campaign's name cut to one
+// line, the step and day, and the lead's status there. Nothing in it reacts to the pointer.
+class CampaignRows final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit CampaignRows(QList<LeadCampaignHistory> entries, QWidget *parent = nullptr);
+  static constexpr double rowHeight = 36;
+  const QList<LeadCampaignHistory> &entries() const { return entries_; }
+  // The name as drawn in a row of the current width.
+  QString shownName(qsizetype index) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  // The name's room in a row: what is left of the width after the date and badge.
+  double nameWidth(qsizetype index) const;
+  QList<LeadCampaignHistory> entries_;
+  QList<QString> whens_;
+};
+
+class SelectableText;
+
+// Many label and value rows, painted: the record's extra fields, which may run to thousands.
+// They look as the card's field rows do (the label 110 wide and muted, the value of up to
+// three lines); pressing on a value puts a real selectable text over it, so it can be
+// selected and copied like the others.
+class PaintedFieldRows final : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit PaintedFieldRows(QList<LeadCard::Field> fields, QWidget *parent = nullptr);
+  const QList<LeadCard::Field> &fields() const { return fields_; }
+  // Where row `index`'s value is drawn at the current width.
+  QRect valueRect(qsizetype index) const;
+  // The selectable text over a pressed value; none before a press.
+  SelectableText *selector() const { return selector_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+private:
+  // Sends a pointer event on to the selectable text, in its coordinates.
+  void forward(QMouseEvent *event);
+  // Row tops and heights at `width`, kept for the last width asked.
+  struct Layout {
+    int width = -1;
+    QList<double> tops;
+    QList<double> heights;
+    double height = 0;
+  };
+  const Layout &layoutFor(int width) const;
+  qsizetype rowAt(double y) const;
+
+  QList<LeadCard::Field> fields_;
+  mutable Layout layout_;
+  SelectableText *selector_ = nullptr;
+  qsizetype selected_ = -1;
+};
+
+// A picture of the sections as they were, fading out over the new ones while they glide in.
+class SectionsFade final : public QWidget {
+  Q_OBJECT
+
+public:
+  SectionsFade(QPixmap picture, QWidget *parent);
+  bool isFading() const { return fade_.isRunning(); }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QPixmap picture_;
+  Tween fade_;
+};
+
+} // namespace vto
