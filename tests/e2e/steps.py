@@ -2643,8 +2643,16 @@ def settings_company(d):
     d.type("2500")
     d.wait('"Save value" can be pressed', lambda: save.has(pyatspi.STATE_ENABLED))
     d.click(save)
-    wait_toast(d, lambda t: t.startswith("Each opportunity now counts as $"),
-               '"Each opportunity now counts as $…"')
+    said = wait_toast(d, lambda t: t.startswith("Each opportunity now counts as $")
+                      or t.startswith("Someone else changed this workspace"),
+                      '"Each opportunity now counts as $…"')
+    if said.name.startswith("Someone else changed this workspace"):
+        # Another step changed the workspace meanwhile: the card loaded the latest, and a
+        # second press saves over it.
+        d.wait('"Save value" can be pressed', lambda: save.has(pyatspi.STATE_ENABLED))
+        d.click(save)
+        wait_toast(d, lambda t: t.startswith("Each opportunity now counts as $"),
+                   '"Each opportunity now counts as $…"')
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
 
