@@ -37,6 +37,17 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
   }
 }
 
+MainWindow::~MainWindow() {
+  // Closing hides every child first, and a page that forgets its state as it hides can still
+  // change the model or the router: the menus stop following them before the window goes.
+  disconnect(sessionFeatures_);
+  if (model_) {
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(model_->router(), nullptr, this, nullptr);
+    disconnect(model_->overlays(), nullptr, this, nullptr);
+  }
+}
+
 QAction *MainWindow::command(const QString &title) const {
   for (QAction *action : findChildren<QAction *>()) {
     if (action->text() == title) {

@@ -29,6 +29,7 @@ class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(QWidget *parent = nullptr);
   explicit MainWindow(AppModel *model, QWidget *parent = nullptr);
+  ~MainWindow() override;
 
   static constexpr QSize openingSize{1320, 860};
   static constexpr QSize smallestSize{980, 640};

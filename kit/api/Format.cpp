@@ -12,10 +12,10 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
-#include <chrono>
 #include <mutex>
 #include <string>
 

@@ -464,6 +464,10 @@ TEST_F(DomainsCardTest, APointerMoveRepaintsOnlyTheTilesItLeavesAndEnters) {
     tiles.append(grid->cardFor(i));
     tiles.last()->installEventFilter(&counter);
   }
+  // Whatever repaint was still on its way (a late expose on a busy machine) lands first.
+  settle();
+  QCoreApplication::sendPostedEvents();
+  counter.paints.clear();
   moveTo(1);
   ASSERT_EQ(grid->hovered(), grid->items().at(1));
   for (qsizetype i = 0; i < tiles.size(); ++i) {

@@ -325,8 +325,8 @@ TEST_F(ReplyLabelsTabTest, TheEditorForNewEditedAndBuiltInLabels) {
   EXPECT_FALSE(editor()->nameField()->isEnabled());
   EXPECT_EQ(helperOf(editor()->nameBox()), "Built-in labels keep their name and sentiment.");
   EXPECT_FALSE(editor()->sentimentChoice()) << "a fixed badge";
-  settle();
-  EXPECT_TRUE(editor()->descriptionField()->editor()->hasFocus());
+  // The field takes focus a moment after the modal appears.
+  EXPECT_TRUE(waitUntil([&] { return editor()->descriptionField()->editor()->hasFocus(); }));
   server.on("PATCH", labelsPath + "/interested").json(200, QJsonObject{}).once();
   editor()->save();
   ASSERT_TRUE(waitUntil([&] { return editor() == nullptr; }));

@@ -2205,8 +2205,6 @@ void SeededService::setupInboxSetupProjectFields() {
          reply.body = *found;
          return reply;
        }},
-      // No registrar is connected: the domains card offers to connect one.
-      {"GET", {"registrars"}, read, [](Call &) { return json(200, QJsonArray{}); }},
       // Who holds each domain: the ".com" ones Namecheap, the ".net" ones no one known, the
       // rest Porkbun.
       {"POST",
