@@ -477,6 +477,11 @@ TEST_F(PaletteTest, SingleKeysWorkAfterAPickThatStaysOnThePage) {
     openWindow(app);
     app.router()->go(Page::campaigns);
     play(800ms);
+    // The reload a refresh sends is answered only after the keys: an answer landing among the
+    // frames would make the page's own work race the palette's exit on the test's clock.
+    server.on("GET", "/api/v1/w/north/campaigns")
+        .json(200, QJsonObject{{"items", QJsonArray{}}})
+        .hold();
     if (!c.keysSomewhere) {
       if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
