@@ -110,8 +110,8 @@ void ExcludeReveal::follow() {
   if (wanted == isRevealed()) {
     return;
   }
-  // The link and the box fade into one another.
-  FadeOver::start(this, parentWidget(), Motion::emphasized(0.22));
+  // The link and the box fade into one another, what leaves rising 4 points as it goes.
+  FadeOver::start(this, parentWidget(), Motion::emphasized(0.22), QPoint(0, -4));
   if (wanted) {
     field_ = makeField_ ? makeField_() : new QWidget;
     field_->setParent(this);

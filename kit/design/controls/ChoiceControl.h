@@ -16,7 +16,13 @@ namespace vto {
 struct SegmentItem {
   SegmentItem(QVariant id, QString label, std::optional<qint64> count = std::nullopt,
               std::optional<QString> icon = std::nullopt)
-      : id(std::move(id)), label(std::move(label)), count(count), icon(std::move(icon)) {}
+      : id(std::move(id)), label(std::move(label)), count(count) {
+    // Only an engaged icon is moved: GCC's optimiser takes the move of an empty optional for
+    // a read of unset memory.
+    if (icon) {
+      this->icon = std::move(*icon);
+    }
+  }
 
   // An item with a ready-made count text (no count, no icon).
   static SegmentItem withCountText(QVariant id, QString label, QString countText) {

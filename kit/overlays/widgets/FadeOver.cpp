@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace vto {
 
@@ -14,8 +15,8 @@ namespace {
 
 class FadeOverPicture final : public QWidget {
 public:
-  FadeOverPicture(const QPixmap &picture, Animation animation, QWidget *host)
-      : QWidget(host), picture_(picture) {
+  FadeOverPicture(const QPixmap &picture, Animation animation, QPoint drift, QWidget *host)
+      : QWidget(host), picture_(picture), drift_(drift) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setObjectName(QStringLiteral("fadeOver"));
     fade_.setOwner(this);
@@ -33,23 +34,27 @@ protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
     painter.setOpacity(opacity());
-    painter.drawPixmap(0, 0, picture_);
+    // The widget spans the picture's place and where the drift takes it.
+    const QPointF origin(std::max(0, -drift_.x()), std::max(0, -drift_.y()));
+    painter.drawPixmap(origin + QPointF(drift_) * fade_.value(), picture_);
   }
 
 private:
   QPixmap picture_;
+  QPoint drift_;
   Tween fade_;
 };
 
 } // namespace
 
-QWidget *FadeOver::start(QWidget *leaving, QWidget *host, Animation animation) {
+QWidget *FadeOver::start(QWidget *leaving, QWidget *host, Animation animation, QPoint drift) {
   if (leaving == nullptr || host == nullptr || !leaving->isVisible() || reduceMotion() ||
       leaving->size().isEmpty()) {
     return nullptr;
   }
-  auto *overlay = new FadeOverPicture(WidgetPicture::take(leaving), animation, host);
-  overlay->setGeometry(QRect(leaving->mapTo(host, QPoint(0, 0)), leaving->size()));
+  auto *overlay = new FadeOverPicture(WidgetPicture::take(leaving), animation, drift, host);
+  const QRect place(leaving->mapTo(host, QPoint(0, 0)), leaving->size());
+  overlay->setGeometry(place.united(place.translated(drift)));
   overlay->show();
   overlay->raise();
   return overlay;
@@ -59,7 +64,7 @@ QWidget *FadeOver::startArea(QWidget *host, const QRect &area, Animation animati
   if (host == nullptr || !host->isVisible() || reduceMotion() || area.isEmpty()) {
     return nullptr;
   }
-  auto *overlay = new FadeOverPicture(host->grab(area), animation, host);
+  auto *overlay = new FadeOverPicture(host->grab(area), animation, QPoint(), host);
   overlay->setGeometry(area);
   overlay->show();
   overlay->raise();

@@ -2,6 +2,7 @@
 
 #include "design/foundation/Motion.h"
 
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -14,9 +15,10 @@ namespace vto {
 namespace FadeOver {
 
 // Lays the picture of `leaving` over the same place in `host` (an ancestor that stays) and
-// fades it over `animation`. Nothing when `leaving` is not shown or motion is reduced; the
-// overlay otherwise.
-QWidget *start(QWidget *leaving, QWidget *host, Animation animation = Motion::standard);
+// fades it over `animation`, moving it by `drift` on the way out. Nothing when `leaving` is not
+// shown or motion is reduced; the overlay otherwise.
+QWidget *start(QWidget *leaving, QWidget *host, Animation animation = Motion::standard,
+               QPoint drift = {});
 // The same for what `host` draws in `area` now, so that whatever comes to stand there fades in.
 QWidget *startArea(QWidget *host, const QRect &area, Animation animation = Motion::standard);
 
