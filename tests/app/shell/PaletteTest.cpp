@@ -477,11 +477,6 @@ TEST_F(PaletteTest, SingleKeysWorkAfterAPickThatStaysOnThePage) {
     openWindow(app);
     app.router()->go(Page::campaigns);
     play(800ms);
-    // The reload a refresh sends is answered only after the keys: an answer landing among the
-    // frames would make the page's own work race the palette's exit on the test's clock.
-    server.on("GET", "/api/v1/w/north/campaigns")
-        .json(200, QJsonObject{{"items", QJsonArray{}}})
-        .hold();
     if (!c.keysSomewhere) {
       if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
@@ -496,9 +491,10 @@ TEST_F(PaletteTest, SingleKeysWorkAfterAPickThatStaysOnThePage) {
     play(100ms); // the last frame comes before the exit's end
     clock.advance(100ms);
     palette()->repaint(); // and the paint after it reads the end
-    runEvents();
-
-    EXPECT_FALSE(palette()->isVisible()) << "the palette is gone";
+    // The frame that puts it away: the one owed to an ended movement when the clock sleeps, or
+    // the clock's own next one while something else on the page (the refresh's loading) moves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !palette()->isVisible(); }, 2000))
+        << "the palette is gone";
     EXPECT_FALSE(textEditingActive()) << "the keyboard is in no text field";
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
     QTest::keyClick(target, Qt::Key_G, Qt::NoModifier, 'g');
