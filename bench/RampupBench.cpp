@@ -1,12 +1,19 @@
+#include "BenchSession.h"
+
+#include "rampup/RampupCaches.h"
 #include "rampup/RampupPage.h"
 #include "rampup/RampupSelection.h"
 #include "rampup/RampupStore.h"
 #include "rampup/RampupTable.h"
+#include "rampup/RoadmapDetail.h"
 #include "rampup/RoadmapPreview.h"
 #include "rampup/WarmupChart.h"
 
 #include "models/rampup/RampupItem.h"
+#include "support/TestServer.h"
 #include "tables/table/TileList.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -210,5 +217,98 @@ void BM_WarmupChartPaint(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WarmupChartPaint)->Unit(benchmark::kMillisecond);
+
+// One mailbox's detail opened with its detail and statistics cached: 180 planned days and 30
+// days of warm-up statistics, the modal's content made, laid out at 880 wide and painted.
+void BM_RoadmapDetailFirstFrame(benchmark::State &state) {
+  RampupItem item;
+  item.mailboxId = QStringLiteral("mb_detail");
+  item.address = QStringLiteral("ada@bench.example");
+  item.provider = QStringLiteral("google");
+  item.role = QStringLiteral("sender");
+  item.status = QStringLiteral("active");
+  item.today = QStringLiteral("2026-12-18");
+  RoadmapPlan plan;
+  plan.id = QStringLiteral("p1");
+  plan.state = QStringLiteral("running");
+  plan.templateId = QStringLiteral("t1");
+  plan.templateName = QStringLiteral("Google Workspace");
+  plan.stages = Roadmap::defaultStages(QStringLiteral("google"));
+  plan.startedOn = QStringLiteral("2026-11-18");
+  plan.length = 180;
+  plan.dayIndex = 30;
+  plan.stage =
+      RoadmapPlan::StageNow{QStringLiteral("slow_ramp"), QStringLiteral("Slow ramp"), 9, 60};
+  plan.warmupToday = 12;
+  plan.campaignCapToday = 8;
+  plan.endsOn = QStringLiteral("2027-05-16");
+  plan.version = 1;
+  item.plan = plan;
+
+  QJsonObject detail = item.toJson();
+  QJsonArray days;
+  for (qint64 i = 0; i < 180; ++i) {
+    RoadmapDay day;
+    day.day = Roadmap::addDays(QStringLiteral("2026-11-18"), i);
+    day.dayIndex = i;
+    day.stageKey = i < 30 ? QStringLiteral("warmup") : QStringLiteral("slow_ramp");
+    day.stageName = i < 30 ? QStringLiteral("Warm-up only") : QStringLiteral("Slow ramp");
+    day.stageDay = i < 30 ? i + 1 : i - 29;
+    day.stageDays = i < 30 ? 30 : 150;
+    day.warmup = 2 + i % 40;
+    day.campaign = i < 30 ? 0 : i / 4;
+    day.when = i < 30    ? QStringLiteral("past")
+               : i == 30 ? QStringLiteral("today")
+                         : QStringLiteral("future");
+    days.append(day.toJson());
+  }
+  detail.insert(QStringLiteral("days"), days);
+  WarmupStats stats;
+  for (int i = 0; i < 30; ++i) {
+    WarmupStatsDay day;
+    day.day = Roadmap::addDays(QStringLiteral("2026-11-18"), i);
+    day.sent = 10 + i % 7;
+    day.inbox = 8 + i % 5;
+    day.spam = 1;
+    day.received = 9 + i % 4;
+    day.replies = i % 3;
+    stats.days << day;
+    stats.totals.sent += day.sent;
+    stats.totals.inbox += day.inbox;
+    stats.totals.spam += day.spam;
+    stats.totals.received += day.received;
+  }
+
+  // The caches are filled as the page fills them: through the session, from a local server.
+  test::TestServer server;
+  server.on("GET", "/api/v1/w/north/rampup/mb_detail").json(200, detail);
+  server.on("GET", "/api/v1/w/north/rampup/mb_detail/stats").json(200, stats.toJson());
+  std::shared_ptr<WorkspaceSession> session = bench::memberSession(server.url());
+  RampupStore store;
+  store.setSession(session.get());
+  RampupList list;
+  list.items << item;
+  store.list().set(list);
+  if (!QCoro::waitFor(store.caches()->loadDetail(item.mailboxId)) ||
+      !QCoro::waitFor(store.caches()->loadStats(item.mailboxId))) {
+    state.SkipWithError("the detail did not load");
+    return;
+  }
+
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    RoadmapDetail content(&store, item.mailboxId, nullptr);
+    content.resize(int(RoadmapDetail::width), content.sizeHint().height());
+    content.show();
+    QImage image(content.size(), QImage::Format_ARGB32_Premultiplied);
+    content.render(&image);
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+  }
+}
+BENCHMARK(BM_RoadmapDetailFirstFrame)
+    ->UseManualTime()
+    ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -144,19 +144,36 @@ std::optional<qint64> LeadChips::followerBound(const std::optional<QString> &tex
   return value;
 }
 
+namespace {
+
+// How the values of one key read on their chips, worked out once for all of the key's values.
+struct LeadChipsLabeller {
+  explicit LeadChipsLabeller(const QString &key) {
+    QString base = key;
+    if (base.startsWith(QLatin1Char('x')) && base != QLatin1String("xq")) {
+      base.remove(0, 1);
+    }
+    table = leadChipsTable(base);
+    titleCased =
+        table == nullptr && (base == QLatin1String("industry") || base == QLatin1String("niche") ||
+                             base == QLatin1String("city"));
+  }
+
+  QString operator()(const QString &value) const {
+    if (table != nullptr) {
+      return LeadWords::label(*table, value);
+    }
+    return titleCased ? LeadWords::titleCase(value) : value;
+  }
+
+  const LeadWords::Table *table = nullptr;
+  bool titleCased = false;
+};
+
+} // namespace
+
 QString LeadChips::valueLabel(const QString &key, const QString &value) {
-  QString base = key;
-  if (base.startsWith(QLatin1Char('x')) && base != QLatin1String("xq")) {
-    base.remove(0, 1);
-  }
-  if (const LeadWords::Table *table = leadChipsTable(base)) {
-    return LeadWords::label(*table, value);
-  }
-  if (base == QLatin1String("industry") || base == QLatin1String("niche") ||
-      base == QLatin1String("city")) {
-    return LeadWords::titleCase(value);
-  }
-  return value;
+  return LeadChipsLabeller(key)(value);
 }
 
 void LeadChips::remove(const QString &key, const QString &value, LeadSearch &search) {
@@ -166,7 +183,17 @@ void LeadChips::remove(const QString &key, const QString &value, LeadSearch &sea
 }
 
 QList<LeadChips::Chip> LeadChips::chips(const LeadSearch &search, const QList<QString> &keys) {
+  // Every chip in one allocation: a stored text holds at most one value more than it has
+  // separators, and a key of one value makes at most one chip.
+  qsizetype most = 0;
+  for (const QString &key : keys) {
+    const auto found = search.values.constFind(key);
+    if (found != search.values.cend() && !found->isEmpty()) {
+      most += found->count(LeadSearch::separator()) + 1;
+    }
+  }
   QList<Chip> out;
+  out.reserve(most);
   const auto stored = [&search](const QString &key) -> std::optional<QString> {
     const QString text = search.values.value(key);
     return text.isEmpty() ? std::nullopt : std::optional(text);
@@ -214,11 +241,14 @@ QList<LeadChips::Chip> LeadChips::chips(const LeadSearch &search, const QList<QS
                                  leadChipsFollowersText(min, max), false,
                                  {QStringLiteral("followersMin"), QStringLiteral("followersMax")}));
     } else {
+      const auto found = prefixes().constFind(key);
       const std::optional<QString> prefix =
-          prefixes().contains(key) ? std::optional(prefixes().value(key)) : std::nullopt;
-      for (const QString &value : search.list(key)) {
-        out.append(Chip{key + QLatin1Char(':') + value, prefix, valueLabel(key, value),
-                        key.startsWith(QLatin1Char('x')),
+          found != prefixes().cend() ? std::optional(*found) : std::nullopt;
+      const LeadChipsLabeller label(key);
+      const bool isNot = key.startsWith(QLatin1Char('x'));
+      const QList<QString> values = search.list(key);
+      for (const QString &value : values) {
+        out.append(Chip{key + QLatin1Char(':') + value, prefix, label(value), isNot,
                         [key, value](LeadSearch &edited) { remove(key, value, edited); }});
       }
     }
