@@ -192,12 +192,12 @@ void BM_RoadmapPreviewPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_RoadmapPreviewPaint)->Unit(benchmark::kMillisecond);
 
-// The warm-up chart of 90 days painted at 880 wide, a day under the pointer.
-void BM_WarmupChartPaint(benchmark::State &state) {
+// `count` days of warm-up statistics from `first` on, with their totals.
+WarmupStats warmupStatsOf(int count, const QString &first) {
   WarmupStats stats;
-  for (int i = 0; i < 90; ++i) {
+  for (int i = 0; i < count; ++i) {
     WarmupStatsDay day;
-    day.day = Roadmap::addDays(QStringLiteral("2026-09-20"), i);
+    day.day = Roadmap::addDays(first, i);
     day.sent = 10 + i % 7;
     day.inbox = 8 + i % 5;
     day.spam = 1;
@@ -207,9 +207,17 @@ void BM_WarmupChartPaint(benchmark::State &state) {
     stats.days << day;
     stats.totals.sent += day.sent;
     stats.totals.inbox += day.inbox;
+    stats.totals.spam += day.spam;
+    stats.totals.saved += day.saved;
     stats.totals.received += day.received;
+    stats.totals.replies += day.replies;
   }
-  WarmupChart chart(stats);
+  return stats;
+}
+
+// The warm-up chart of 90 days painted at 880 wide, a day under the pointer.
+void BM_WarmupChartPaint(benchmark::State &state) {
+  WarmupChart chart(warmupStatsOf(90, QStringLiteral("2026-09-20")));
   chart.resize(880, chart.sizeHint().height());
   QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
@@ -263,21 +271,7 @@ void BM_RoadmapDetailFirstFrame(benchmark::State &state) {
     days.append(day.toJson());
   }
   detail.insert(QStringLiteral("days"), days);
-  WarmupStats stats;
-  for (int i = 0; i < 30; ++i) {
-    WarmupStatsDay day;
-    day.day = Roadmap::addDays(QStringLiteral("2026-11-18"), i);
-    day.sent = 10 + i % 7;
-    day.inbox = 8 + i % 5;
-    day.spam = 1;
-    day.received = 9 + i % 4;
-    day.replies = i % 3;
-    stats.days << day;
-    stats.totals.sent += day.sent;
-    stats.totals.inbox += day.inbox;
-    stats.totals.spam += day.spam;
-    stats.totals.received += day.received;
-  }
+  const WarmupStats stats = warmupStatsOf(30, QStringLiteral("2026-11-18"));
 
   // The caches are filled as the page fills them: through the session, from a local server.
   test::TestServer server;
