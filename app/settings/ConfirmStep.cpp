@@ -50,6 +50,11 @@ constexpr double confirmStepSpringResponse = 0.12;
 constexpr double confirmStepSpringDamping = 0.3;
 constexpr double confirmStepSpringSettled = 0.6;
 
+// The service's problem body, when the error is a problem answer.
+const Problem *confirmStepProblem(const APIError &error) {
+  return error.kind() == APIError::Kind::problem ? error.problemBody() : nullptr;
+}
+
 double confirmStepSeconds(const QDateTime &from, const QDateTime &to) {
   return double(from.msecsTo(to)) / 1000.0;
 }
@@ -407,8 +412,7 @@ void ConfirmStep::start(const QString &code) {
     if (error.isCancelled()) {
       co_return;
     }
-    const Problem *problem =
-        error.kind() == APIError::Kind::problem ? error.problemBody() : nullptr;
+    const Problem *problem = confirmStepProblem(error);
     const QString code = problem != nullptr ? problem->code.value_or(QString()) : QString();
     if (code.startsWith(QStringLiteral("confirm_"))) {
       if (self) {
@@ -483,8 +487,7 @@ void ConfirmStep::resend() {
     if (error.isCancelled()) {
       co_return;
     }
-    const Problem *problem =
-        error.kind() == APIError::Kind::problem ? error.problemBody() : nullptr;
+    const Problem *problem = confirmStepProblem(error);
     if (self) {
       self->resending_ = false;
     }
@@ -550,8 +553,7 @@ QCoro::Task<> ConfirmStep::tick(CancelToken cancel) {
 
 QString ConfirmStep::problemText(const APIError &error) {
   const APIError wrapped = APIError::wrap(error);
-  const Problem *problem =
-      wrapped.kind() == APIError::Kind::problem ? wrapped.problemBody() : nullptr;
+  const Problem *problem = confirmStepProblem(wrapped);
   if (problem != nullptr && problem->detail && !problem->detail->isEmpty()) {
     // Without a title the detail stands alone.
     if (!problem->title || problem->title->isEmpty()) {

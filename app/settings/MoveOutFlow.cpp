@@ -351,24 +351,17 @@ void MoveOutFlow::pickTag(const QString &label) {
 }
 
 void MoveOutFlow::setTarget(const QString &text) {
-  if (const std::optional<PastedTransfer> pasted = parsePastedTransfer(text)) {
-    target_ = pasted->id;
-    if (pasted->code) {
-      code_ = *pasted->code;
-    }
-    resetAfterInput();
-    return;
-  }
-  const QString id = normalizeWorkspaceId(text);
-  if (id == target_) {
-    sync();
-    return;
-  }
-  target_ = id;
-  resetAfterInput();
+  takeTyped(text, target_, normalizeWorkspaceId);
 }
 
 void MoveOutFlow::setCode(const QString &text) {
+  takeTyped(text, code_, normalizeTransferCode);
+}
+
+// Either field reads a pasted ID-and-code text into both; otherwise `text`, normalised, goes
+// into the field's own value.
+void MoveOutFlow::takeTyped(const QString &text, QString &value,
+                            QString (*normalize)(QStringView)) {
   if (const std::optional<PastedTransfer> pasted = parsePastedTransfer(text)) {
     target_ = pasted->id;
     if (pasted->code) {
@@ -377,12 +370,13 @@ void MoveOutFlow::setCode(const QString &text) {
     resetAfterInput();
     return;
   }
-  const QString code = normalizeTransferCode(text);
-  if (code == code_) {
+  const QString normalized = normalize(text);
+  if (normalized == value) {
+    // The field shows the value again, without what was dropped.
     sync();
     return;
   }
-  code_ = code;
+  value = normalized;
   resetAfterInput();
 }
 

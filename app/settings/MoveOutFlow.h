@@ -107,6 +107,7 @@ private:
   void setupInputs(QVBoxLayout *column);
   void setupStatus(QVBoxLayout *column);
   void loadTags();
+  void takeTyped(const QString &text, QString &value, QString (*normalize)(QStringView));
   // Ends every input change: no preview, no error, out of the confirmation.
   void resetAfterInput();
   // Starts the delayed check when the request the inputs describe changed.

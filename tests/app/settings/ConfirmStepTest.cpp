@@ -124,6 +124,27 @@ TEST_F(ConfirmStepTest, AWrongCodeShakesClearsAndStaysRedUntilTheNextKey) {
   EXPECT_EQ(shown.note()->text, "Wrong code. Check the email") << "the note stays";
 }
 
+TEST_F(ConfirmStepTest, TheShakeSwingsOnASpringAndSettles) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  server.on("POST", startPath).json(422, problemJson(422, "Wrong code", "confirm_wrong"));
+  ConfirmStep &shown = openStep();
+  shown.setDigits(QStringLiteral("111111"));
+  // Without settling: the frame clock stays where the swing began.
+  ASSERT_TRUE(waitUntil([&] { return shown.state() == ConfirmStep::Check::wrong; }));
+  ASSERT_EQ(shown.shake(), 1);
+  const double start = frameNow;
+  frameNow = start + 0.03;
+  const double early = shown.shakeOffset();
+  EXPECT_GT(early, 0);
+  frameNow = start + 0.08;
+  EXPECT_GT(shown.shakeOffset(), 6) << "an underdamped spring passes its target";
+  frameNow = start + 1;
+  EXPECT_DOUBLE_EQ(shown.shakeOffset(), 6);
+  pass(ConfirmStep::shakeBack);
+  frameNow += 1;
+  EXPECT_DOUBLE_EQ(shown.shakeOffset(), 0);
+}
+
 TEST_F(ConfirmStepTest, FailuresSortIntoDeadCodesPassingOnesAndTheFlows) {
   const struct {
     const char *name;
@@ -162,12 +183,7 @@ TEST_F(ConfirmStepTest, FailuresSortIntoDeadCodesPassingOnesAndTheFlows) {
 }
 
 TEST_F(ConfirmStepTest, ATimeOutKeepsTheDigitsAndTryAgainSendsThemAgain) {
-  WorkspaceSummary north = workspace(QStringLiteral("north"));
-  auto api = std::make_shared<APIClient>(APIEnvironment(server.url()),
-                                         ClientIdentity{"2.4.1", "318", "12.0"},
-                                         APIClient::Limits{200ms, 60s});
-  auto session = std::make_shared<WorkspaceSession>(north, QStringLiteral("vto_sess_token"), api,
-                                                    model.get(), clock);
+  auto session = timingOutSession();
   server.on("POST", startPath).stall();
   ConfirmStep &shown = openStep(600, 30, session.get());
   shown.setDigits(QStringLiteral("345678"));

@@ -86,6 +86,21 @@ TEST_F(MoveOutFlowTest, ChecksOnceAQuarterSecondAfterTheLastChangeOfACompleteReq
   EXPECT_FALSE(shown.preview());
 }
 
+TEST_F(MoveOutFlowTest, PastingTheSameRequestAgainChecksItAgainRatherThanWaitingForever) {
+  serveTags();
+  server.on("POST", previewPath).json(200, previewJson({}));
+  MoveOutFlow &shown = open();
+  shown.pickTag(QStringLiteral("warm"));
+  pasteAndCheck();
+  ASSERT_TRUE(shown.preview());
+  shown.setTarget(copiedText);
+  EXPECT_FALSE(shown.preview());
+  EXPECT_EQ(shown.statusText(), "Checking the ID and code…");
+  pasteAndCheck();
+  EXPECT_TRUE(shown.preview());
+  EXPECT_EQ(count("POST", previewPath), 2);
+}
+
 TEST_F(MoveOutFlowTest, PrePickedInboxesGoAsIdsUntilUseATag) {
   serveTags();
   server.on("POST", previewPath).json(200, previewJson({}));
@@ -160,12 +175,7 @@ TEST_F(MoveOutFlowTest, RefusedChecksOfferNoRetryOtherFailuresDo) {
 
 TEST_F(MoveOutFlowTest, ATimeOutOffersTryAgain) {
   serveTags();
-  WorkspaceSummary north = workspace(QStringLiteral("north"));
-  auto api = std::make_shared<APIClient>(APIEnvironment(server.url()),
-                                         ClientIdentity{"2.4.1", "318", "12.0"},
-                                         APIClient::Limits{200ms, 60s});
-  auto session = std::make_shared<WorkspaceSession>(north, QStringLiteral("vto_sess_token"), api,
-                                                    model.get(), clock);
+  auto session = timingOutSession();
   server.on("POST", previewPath).stall();
   MoveOutFlow &shown = open(std::nullopt, session.get());
   shown.pickTag(QStringLiteral("warm"));
@@ -375,6 +385,12 @@ TEST_F(MoveOutFlowTest, Pictures) {
     pass(MoveOutFlow::checkDelay);
     ASSERT_TRUE(waitUntil([&] { return incomplete.preview().has_value(); }));
     savePicture("moveout", "previewed", scheme);
+
+    server.on("POST", confirmPath).json(200, confirmJson());
+    server.on("GET", confirmStatePath).json(200, QJsonObject{});
+    incomplete.moveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return incomplete.confirmStep() != nullptr; }));
+    savePicture("moveout", "confirming", scheme);
   }
 }
 
