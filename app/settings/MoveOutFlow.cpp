@@ -4,6 +4,7 @@
 #include "settings/MoveOutRules.h"
 
 #include "core/AppModel.h"
+#include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Format.h"
@@ -212,6 +213,7 @@ MoveOutFlow::MoveOutFlow(WorkspaceSession *session, std::optional<WorkspaceDetai
   panel_->hide();
   column->addWidget(panel_);
   column->addStretch(1);
+  seenIds_ = this->ids();
   connect(tags_, &ResourceBase::stateChanged, this, [this] { syncTagSelect(); });
   sync();
 }
@@ -319,12 +321,26 @@ std::optional<MigrationBody> MoveOutFlow::currentBody() const {
   return vto::currentBody(ids(), tag_, target_, code_);
 }
 
+MoveOutFlow::Ids MoveOutFlow::routerPick(Router *router) {
+  QPointer<Router> held(router);
+  return Ids{[held] { return held ? held->migrationPick() : std::nullopt; },
+             [held](std::optional<QStringList> ids) {
+               if (held) {
+                 held->setMigrationPick(std::move(ids));
+               }
+             }};
+}
+
 void MoveOutFlow::idsChanged() {
-  rekeyCheck(false);
+  if (ids() != seenIds_) {
+    resetAfterInput();
+    return;
+  }
   sync();
 }
 
 void MoveOutFlow::resetAfterInput() {
+  seenIds_ = ids();
   const bool cleared = preview_ || error_ || confirming_;
   preview_.reset();
   error_.reset();
