@@ -104,7 +104,8 @@ private:
   void restyle() {
     const QString color = Palette::textSecondary.resolved(schemeFor(this)).name(QColor::HexArgb);
     // The address comes from the service: escaped, so that it is only ever text.
-    setText(QStringLiteral("<span style=\"color:%1\">We emailed <b>%2</b>. Click Confirm move in "
+    setText(QStringLiteral("<span style=\"color:%1\">We emailed <span "
+                           "style=\"font-weight:600\">%2</span>. Click Confirm move in "
                            "the email, or enter the 6-digit code to move %3.</span>")
                 .arg(color, address_.toHtmlEscaped(), count_.toHtmlEscaped()));
   }

@@ -132,12 +132,13 @@ protected:
     settle();
   }
 
-  // A session of "north" whose requests time out after 0.2 s without an answer.
+  // A session of "north" whose requests time out after a second without an answer: long
+  // enough for every answer the test server does give.
   std::shared_ptr<WorkspaceSession> timingOutSession() {
     using namespace std::chrono_literals;
     auto api = std::make_shared<APIClient>(APIEnvironment(server.url()),
                                            ClientIdentity{"2.4.1", "318", "12.0"},
-                                           APIClient::Limits{200ms, 60s});
+                                           APIClient::Limits{1s, 60s});
     return std::make_shared<WorkspaceSession>(workspace(QStringLiteral("north")),
                                               QStringLiteral("vto_sess_token"), api, model.get(),
                                               clock);
