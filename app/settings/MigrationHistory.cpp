@@ -91,13 +91,6 @@ VtoEmptyState *migrationHistoryEmpty(const QString &filter) {
                                           "live while it runs."));
 }
 
-QCoro::Task<> migrationHistoryReload(QPointer<MigrationHistory> history) {
-  if (history) {
-    auto loading = history->load();
-    co_await loading;
-  }
-}
-
 } // namespace
 
 RunBadge runBadge(const QString &status, qint64 failed) {
@@ -268,7 +261,7 @@ void MigrationHistory::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) {
     QPointer<MigrationHistory> self(this);
     loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
-      auto loading = migrationHistoryReload(self);
+      auto loading = SettingsChanges::reloadIfThere(self);
       co_await loading;
     });
   }
@@ -287,7 +280,7 @@ void MigrationHistory::retry() {
   // Not tied to the view: a retry that outlives it changes only a view still there.
   QPointer<MigrationHistory> self(this);
   store->run([self](CancelToken) -> QCoro::Task<> {
-    auto loading = migrationHistoryReload(self);
+    auto loading = SettingsChanges::reloadIfThere(self);
     co_await loading;
   });
 }

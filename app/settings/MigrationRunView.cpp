@@ -144,13 +144,6 @@ TextBlock *runViewText(const TypeSpec &type, ThemedColor color, bool wraps = fal
                        Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-QCoro::Task<> runViewReload(QPointer<MigrationRunView> view) {
-  if (view) {
-    auto loading = view->load();
-    co_await loading;
-  }
-}
-
 } // namespace
 
 // The finished line's icon, in the move's accent.
@@ -466,7 +459,7 @@ void MigrationRunView::watch() {
   Clock *clock = session_ ? &session_->clock() : &Clock::system();
   const QString id = runId_;
   watch_ = TaskHandle::start([self, session, clock, id](CancelToken cancel) -> QCoro::Task<> {
-    auto loading = runViewReload(self);
+    auto loading = SettingsChanges::reloadIfThere(self);
     co_await loading;
     for (;;) {
       if (!self || !session || cancel.isCancelled()) {
@@ -502,7 +495,7 @@ void MigrationRunView::retry() {
   // Not tied to the view: a retry that outlives it changes only a view still there.
   QPointer<MigrationRunView> self(this);
   store->run([self](CancelToken) -> QCoro::Task<> {
-    auto loading = runViewReload(self);
+    auto loading = SettingsChanges::reloadIfThere(self);
     co_await loading;
   });
 }

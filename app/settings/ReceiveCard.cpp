@@ -62,13 +62,6 @@ double receiveCardLeft(const std::optional<QString> &text, const QDateTime &now)
   return at ? double(now.msecsTo(*at)) / 1000.0 : 0.0;
 }
 
-QCoro::Task<> receiveCardReload(QPointer<ReceiveCard> card) {
-  if (card) {
-    auto loading = card->load();
-    co_await loading;
-  }
-}
-
 } // namespace
 
 // The eight boxes of the code, drawn as one element that assistive technology reads as the
@@ -332,7 +325,7 @@ void ReceiveCard::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) {
     QPointer<ReceiveCard> self(this);
     loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
-      auto loading = receiveCardReload(self);
+      auto loading = SettingsChanges::reloadIfThere(self);
       co_await loading;
     });
   }
