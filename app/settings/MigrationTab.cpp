@@ -2,6 +2,7 @@
 
 #include "settings/MigrationHistory.h"
 #include "settings/MigrationRunView.h"
+#include "settings/MoveOutFlow.h"
 #include "settings/ReceiveCard.h"
 #include "settings/SettingsStore.h"
 
@@ -59,6 +60,9 @@ MigrationTab::~MigrationTab() = default;
 
 void MigrationTab::setPick(std::optional<QStringList> pick) {
   pick_ = std::move(pick);
+  if (flow_ != nullptr) {
+    flow_->idsChanged();
+  }
 }
 
 void MigrationTab::started(const QString &id) {
@@ -100,6 +104,7 @@ void MigrationTab::rebuild() {
   gate_ = nullptr;
   receive_ = nullptr;
   moveOut_ = nullptr;
+  flow_ = nullptr;
   history_ = nullptr;
   runView_ = nullptr;
 
@@ -150,7 +155,20 @@ QWidget *MigrationTab::makeOverview() {
 }
 
 QWidget *MigrationTab::makeMoveOut() {
-  return new QWidget;
+  const WorkspaceDetail *ws = store_ ? store_->workspace().value() : nullptr;
+  QPointer<MigrationTab> self(this);
+  // The flow reads and clears the tab's pick; the tab tells it when the pick comes in.
+  MoveOutFlow::Ids ids{[self] { return self ? self->pick_ : std::nullopt; },
+                       [self](std::optional<QStringList> pick) {
+                         if (self) {
+                           self->pick_ = std::move(pick);
+                         }
+                       }};
+  flow_ = new MoveOutFlow(session_, ws != nullptr ? std::optional(*ws) : std::nullopt,
+                          std::move(ids), [self](const QString &id) {
+                            migrationTabLater(self, [id](MigrationTab &tab) { tab.started(id); });
+                          });
+  return flow_;
 }
 
 } // namespace vto

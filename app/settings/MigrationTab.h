@@ -11,6 +11,7 @@ namespace vto {
 
 class MigrationHistory;
 class MigrationRunView;
+class MoveOutFlow;
 class ReceiveCard;
 class SettingsStore;
 class VtoCard;
@@ -47,6 +48,7 @@ public:
   QWidget *gate() const { return gate_; }
   ReceiveCard *receiveCard() const { return receive_; }
   VtoCard *moveOutCard() const { return moveOut_; }
+  MoveOutFlow *moveOut() const { return flow_; }
   MigrationHistory *history() const { return history_; }
   MigrationRunView *runView() const { return runView_; }
 
@@ -69,6 +71,7 @@ private:
   QWidget *gate_ = nullptr;
   ReceiveCard *receive_ = nullptr;
   VtoCard *moveOut_ = nullptr;
+  MoveOutFlow *flow_ = nullptr;
   MigrationHistory *history_ = nullptr;
   MigrationRunView *runView_ = nullptr;
 };

@@ -62,6 +62,8 @@ protected:
     MembersTabFixture::SetUp();
     Format::setEnvironment(
         {QLocale(QStringLiteral("en_US")), QTimeZone::utc(), [this] { return clock.now(); }});
+    // The move-out card asks for the workspace's tags.
+    server.on("GET", "/api/v1/w/north/tags").json(200, QJsonObject{{"items", QJsonArray()}});
   }
   void TearDown() override {
     MembersTabFixture::TearDown();

@@ -1,5 +1,6 @@
 #include "MigrationFixture.h"
 
+#include "settings/MoveOutFlow.h"
 #include "settings/SettingsTabs.h"
 
 #include "design/controls/Skeleton.h"
@@ -80,6 +81,11 @@ TEST_F(MigrationTabTest, AnAdminSeesTheOverviewAndTakesThePick) {
   EXPECT_TRUE(textsIn(tab.moveOutCard()).contains("Move inboxes out"));
   EXPECT_EQ(tab.pick(), QStringList{"m1"});
   EXPECT_FALSE(model->router()->migrationPick().has_value());
+  ASSERT_NE(tab.moveOut(), nullptr);
+  EXPECT_EQ(tab.moveOut()->ids(), QStringList{"m1"});
+  // The flow's "Use a tag" clears the tab's pick through the binding.
+  tab.moveOut()->useTag();
+  EXPECT_FALSE(tab.pick().has_value());
 }
 
 TEST_F(MigrationTabTest, ARowOpensItsRunAndComingBackReloadsTheCard) {
