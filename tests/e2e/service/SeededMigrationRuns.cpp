@@ -139,8 +139,7 @@ void SeededMigrationRuns::step() {
   }
 }
 
-MigrationRunList SeededMigrationRuns::runs() {
-  step();
+MigrationRunList SeededMigrationRuns::runs() const {
   MigrationRunList list;
   for (const MigrationRunDetail &run : runs_) {
     list.items << seededSummary(run);

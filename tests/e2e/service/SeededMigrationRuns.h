@@ -13,8 +13,9 @@ namespace vto::e2e {
 
 // The receiving side and the history of moves of one seeded workspace: its public ID with a
 // live transfer code, a move in that ended, a move out that ended with failures, and a move
-// out still running that takes one more inbox over each time it is read, its sign-in checks
-// passing one read later.
+// out still running that takes one more inbox over each time a move is read on its own, its
+// sign-in checks passing one such read later. Reading the list moves nothing on, so the run
+// view, not the history, sees the move end.
 class SeededMigrationRuns {
 public:
   static SeededMigrationRuns seeded(const QString &slug, const QDateTime &now);
@@ -23,8 +24,8 @@ public:
   // A fresh code, live for 15 minutes from `now`.
   MigrationReceive newCode(const QDateTime &now);
 
-  // The moves, newest first; reading them moves the running one on.
-  MigrationRunList runs();
+  // The moves, newest first.
+  MigrationRunList runs() const;
   std::optional<MigrationRunDetail> run(const QString &id);
 
 private:
