@@ -29,6 +29,7 @@
 #include "overlays/widgets/CopyText.h"
 #include "overlays/widgets/CountUp.h"
 #include "overlays/widgets/ProgressBar.h"
+#include "tables/table/TableMetrics.h"
 #include "tables/table/VtoTable.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vto {
 
@@ -298,6 +300,9 @@ void MigrationRunView::setupSummary(QWidget *column) {
 void MigrationRunView::setupItems(QWidget *column) {
   auto *stack = new QVBoxLayout(column);
   stack->setContentsMargins(0, 0, 0, 0);
+  itemsHolder_ = new QWidget;
+  auto *holder = new QVBoxLayout(itemsHolder_);
+  holder->setContentsMargins(0, 0, 0, 0);
   QPointer<MigrationRunView> self(this);
   Clock &clock = session_ ? session_->clock() : Clock::system();
   items_ = new VtoTable<MigrationRunItem>(columns([self] { return !self || self->senderSide(); }),
@@ -316,7 +321,28 @@ void MigrationRunView::setupItems(QWidget *column) {
           goToAccounts();
         }
       });
-  stack->addWidget(items_);
+  holder->addWidget(items_);
+  stack->addWidget(itemsHolder_);
+}
+
+void MigrationRunView::fitItems(qsizetype rows) {
+  if (rows == fittedRows_) {
+    return;
+  }
+  fittedRows_ = rows;
+  if (rows > 0) {
+    // The room a table that follows its rows takes, with the rows drawn as tiles of one
+    // height: a move of thousands of inboxes then builds only the rows in view.
+    items_->setFill(true);
+    items_->setRowHeight(TableMetrics::naturalRowHeight);
+    itemsHolder_->setFixedHeight(
+        int(std::ceil(TableMetrics::fixedHeight(TableMetrics::naturalRowHeight, rows))));
+  } else {
+    items_->setFill(false);
+    items_->setRowHeight(std::nullopt);
+    itemsHolder_->setMinimumHeight(0);
+    itemsHolder_->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
 }
 
 QList<VtoColumn<MigrationRunItem>> MigrationRunView::columns(std::function<bool()> senderSide) {
@@ -543,6 +569,7 @@ void MigrationRunView::sync() {
     return;
   }
   items_->setLoading(run_->isLoading());
+  fitItems(held != nullptr ? held->items.size() : 0);
   items_->setRows(held != nullptr ? std::optional(held->items) : std::nullopt);
   if (held != nullptr) {
     syncSummary(*held);

@@ -121,6 +121,8 @@ private:
   void syncSummary(const MigrationRunDetail &run);
   void syncFigures(const MigrationRunDetail &run, const Counts &counts);
   void syncWire(const MigrationRunDetail &run, const ThemedColor &tint);
+  // Sizes the items table for `rows` inboxes.
+  void fitItems(qsizetype rows);
 
   QPointer<WorkspaceSession> session_;
   std::optional<WorkspaceDetail> ws_;
@@ -155,6 +157,8 @@ private:
   TextBlock *note_ = nullptr;
   VtoButton *openAccounts_ = nullptr;
   VtoCard *itemsCard_ = nullptr;
+  QWidget *itemsHolder_ = nullptr;
+  qsizetype fittedRows_ = -1;
   VtoTable<MigrationRunItem> *items_ = nullptr;
 };
 
