@@ -20,6 +20,7 @@
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -268,6 +269,15 @@ void MigrationHistory::showEvent(QShowEvent *event) {
       auto loading = SettingsChanges::reloadIfThere(self);
       co_await loading;
     });
+  }
+}
+
+void MigrationHistory::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) {
+    // Off screen it asks nothing; showing again loads afresh, and polls when a move runs.
+    poll_ = TaskHandle();
+    pollKey_.reset();
   }
 }
 

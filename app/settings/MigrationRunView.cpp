@@ -33,6 +33,7 @@
 #include "tables/table/VtoTable.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -466,6 +467,14 @@ void MigrationRunView::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) {
     sawRunning_ = mine_;
     watch();
+  }
+}
+
+void MigrationRunView::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) {
+    // Off screen it asks nothing; showing again watches the move anew.
+    watch_ = TaskHandle();
   }
 }
 

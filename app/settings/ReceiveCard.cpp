@@ -25,6 +25,7 @@
 #include "overlays/widgets/ProgressBar.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
@@ -328,6 +329,15 @@ void ReceiveCard::showEvent(QShowEvent *event) {
       auto loading = SettingsChanges::reloadIfThere(self);
       co_await loading;
     });
+  }
+}
+
+void ReceiveCard::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) {
+    // Off screen nothing ticks; showing again loads afresh and starts the countdown anew.
+    countdown_ = TaskHandle();
+    countdownKey_.reset();
   }
 }
 

@@ -187,6 +187,21 @@ TEST_F(MigrationRunViewTest, RunningPollsEveryHalfSecondThenChecksUntil180sAfter
   EXPECT_TRUE(view.figureTexts().contains("1 checking sign-in"));
 }
 
+TEST_F(MigrationRunViewTest, OffScreenTheViewStopsWatchingAndShowingAgainWatchesAnew) {
+  MigrationRunView &view = openOver(detailJson("out", "running", 3, 1, 0, {}));
+  ASSERT_TRUE(view.watching());
+  view.hide();
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return !view.watching(); }));
+  const qsizetype asks = runAsks();
+  clock.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_EQ(runAsks(), asks);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return runAsks() == asks + 1; }));
+  EXPECT_TRUE(view.watching());
+}
+
 TEST_F(MigrationRunViewTest, AFinishedRunFromTheHistorySaysNothingAndAWatchedEndIsToasted) {
   // Opened from the history, long finished: no toast.
   openOver(detailJson("out", "done", 3, 3, 0, {}, 9000, 8000));

@@ -161,6 +161,29 @@ TEST_F(MigrationTabTest, AHistoryWithARunningMovePollsEveryTwoSecondsUntilItEnds
   EXPECT_TRUE(tab.history()->isVisible());
 }
 
+TEST_F(MigrationTabTest, OffScreenTheTabAsksNothingAndShowingAgainLoadsAfresh) {
+  signedIn();
+  serveOverview({runJson("r1", "out", "running", 5, 2, 0)});
+  MigrationTab &tab = openTab();
+  waitForHistory();
+  ASSERT_TRUE(tab.receiveCard()->countdownRunning());
+  ASSERT_TRUE(history().polling());
+  tab.hide();
+  settle();
+  EXPECT_FALSE(history().polling());
+  EXPECT_FALSE(tab.receiveCard()->countdownRunning());
+  const qsizetype lists = runLists();
+  clock.advance(std::chrono::seconds(10));
+  settle();
+  EXPECT_EQ(runLists(), lists);
+
+  tab.show();
+  ASSERT_TRUE(waitUntil([&] { return runLists() == lists + 1 && !history().runs().refreshing(); }));
+  settle();
+  EXPECT_TRUE(history().polling());
+  EXPECT_TRUE(tab.receiveCard()->countdownRunning());
+}
+
 TEST_F(MigrationTabTest, AFailedPollIsSilentAndTheHistoryKeepsPolling) {
   signedIn();
   serveOverview({runJson("r1", "out", "running", 5, 2, 0)});
