@@ -44,12 +44,16 @@ constexpr double confirmStepBoxGap = 8;
 constexpr double confirmStepBoxRadius = 8;
 constexpr double confirmStepBoxFill = 0.03;
 constexpr double confirmStepDigitSize = 20;
-constexpr double confirmStepEditOpacity = 0.02;
 constexpr double confirmStepShakeShift = 6;
 // The shake's spring: response 0.12 s, damping fraction 0.3.
 constexpr double confirmStepSpringResponse = 0.12;
 constexpr double confirmStepSpringDamping = 0.3;
 constexpr double confirmStepSpringSettled = 0.6;
+
+// The service's problem body, when the error is a problem answer.
+const Problem *confirmStepProblem(const APIError &error) {
+  return error.kind() == APIError::Kind::problem ? error.problemBody() : nullptr;
+}
 
 double confirmStepSeconds(const QDateTime &from, const QDateTime &to) {
   return double(from.msecsTo(to)) / 1000.0;
@@ -107,6 +111,15 @@ private:
 
   QString address_;
   QString count_;
+};
+
+// The field that takes the typing and pasting; seen by nobody, as the boxes show what it holds.
+class ConfirmStepCodeEdit final : public QLineEdit {
+public:
+  explicit ConfirmStepCodeEdit(QWidget *parent) : QLineEdit(parent) { setFrame(false); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {}
 };
 
 } // namespace
@@ -212,6 +225,7 @@ ConfirmStep::ConfirmStep(WorkspaceSession *session, MigrationBody body, MoveOutS
   setupHeader(column, count);
   setupBoxes(column);
   setupFooter(column);
+  column->addStretch(1);
   sync();
 }
 
@@ -236,24 +250,10 @@ void ConfirmStep::setupHeader(QVBoxLayout *column, const QString &count) {
 
 void ConfirmStep::setupBoxes(QVBoxLayout *column) {
   boxes_ = new Boxes(this);
-  edit_ = new QLineEdit(boxes_);
+  edit_ = new ConfirmStepCodeEdit(boxes_);
   edit_->setGeometry(boxes_->rect());
   edit_->setPlaceholderText(QString());
   edit_->setAccessibleName(QStringLiteral("Confirmation code"));
-  edit_->setFrame(false);
-  // Seen by nobody: the boxes show what it holds. Its colours are all but transparent rather
-  // than faded through a graphics effect, which would nest inside the panel's own.
-  QPalette hidden = edit_->palette();
-  for (const QPalette::ColorRole role :
-       {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText,
-        QPalette::Window, QPalette::PlaceholderText}) {
-    QColor faint = hidden.color(role);
-    faint.setAlphaF(float(role == QPalette::Base || role == QPalette::Window
-                              ? 0
-                              : confirmStepEditOpacity * faint.alphaF()));
-    hidden.setColor(role, faint);
-  }
-  edit_->setPalette(hidden);
   edit_->setAutoFillBackground(false);
   edit_->installEventFilter(this);
   connect(edit_, &QLineEdit::textEdited, this, &ConfirmStep::setDigits);
@@ -412,8 +412,7 @@ void ConfirmStep::start(const QString &code) {
     if (error.isCancelled()) {
       co_return;
     }
-    const Problem *problem =
-        error.kind() == APIError::Kind::problem ? error.problemBody() : nullptr;
+    const Problem *problem = confirmStepProblem(error);
     const QString code = problem != nullptr ? problem->code.value_or(QString()) : QString();
     if (code.startsWith(QStringLiteral("confirm_"))) {
       if (self) {
@@ -488,8 +487,7 @@ void ConfirmStep::resend() {
     if (error.isCancelled()) {
       co_return;
     }
-    const Problem *problem =
-        error.kind() == APIError::Kind::problem ? error.problemBody() : nullptr;
+    const Problem *problem = confirmStepProblem(error);
     if (self) {
       self->resending_ = false;
     }
@@ -555,8 +553,7 @@ QCoro::Task<> ConfirmStep::tick(CancelToken cancel) {
 
 QString ConfirmStep::problemText(const APIError &error) {
   const APIError wrapped = APIError::wrap(error);
-  const Problem *problem =
-      wrapped.kind() == APIError::Kind::problem ? wrapped.problemBody() : nullptr;
+  const Problem *problem = confirmStepProblem(wrapped);
   if (problem != nullptr && problem->detail && !problem->detail->isEmpty()) {
     // Without a title the detail stands alone.
     if (!problem->title || problem->title->isEmpty()) {
@@ -618,18 +615,27 @@ void ConfirmStep::sync() {
   }
   const bool busy = state_ == Check::checking || state_ == Check::ok;
   edit_->setEnabled(!busy);
+  // The field gave its focus away while it was off; typing goes on into it.
+  if (wasBusy_ && !busy && isVisible()) {
+    edit_->setFocus(Qt::OtherFocusReason);
+  }
+  wasBusy_ = busy;
 
   ThemedColor color = Palette::textMuted;
+  bool retry = false;
   if (state_ == Check::ok) {
     color = Palette::success;
-  } else if (!state_ && note_) {
+  } else if (state_ == Check::checking) {
+    color = Palette::textMuted;
+  } else if (note_) {
     color = note_->danger ? Palette::danger : Palette::success;
-  } else if (!state_ && remaining() <= 0) {
+    retry = note_->retry;
+  } else if (remaining() <= 0) {
     color = Palette::danger;
   }
   statusLine_->setText(statusText());
   statusLine_->setStyle(vtoText(Tokens::Typography::small, color));
-  retry_->setVisible(!state_ && note_ && note_->retry);
+  retry_->setVisible(retry);
 
   back_->setEnabled(state_ != Check::ok);
   const double wait = resendWait();

@@ -134,6 +134,7 @@ private:
   VtoButton *back_ = nullptr;
   VtoButton *resendButton_ = nullptr;
   bool syncingEdit_ = false;
+  bool wasBusy_ = false;
 };
 
 } // namespace vto

@@ -6,6 +6,7 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/RepeatingAnimation.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/images/WorkspaceMark.h"
@@ -85,7 +86,8 @@ WorkspaceChip::WorkspaceChip(Data data, QWidget *parent) : QWidget(parent), data
 class TransferWire::Line final : public QWidget {
 public:
   Line(QString count, ThemedColor tint, QWidget *parent)
-      : QWidget(parent), count_(std::move(count)), tint_(tint) {
+      : QWidget(parent), count_(std::move(count)), tint_(tint),
+        highlight_(new RepeatingAnimation(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
 
@@ -97,15 +99,9 @@ public:
       update();
     }
   }
-  void setRunning(bool running) {
-    if (running && !frames_.isActive()) {
-      frames_ = FrameClock::shared().subscribe(this);
-    } else if (!running && frames_.isActive()) {
-      frames_.reset();
-      update();
-    }
-  }
-  bool onClock() const { return frames_.isActive(); }
+  // Under reduce motion the track shows alone.
+  void setRunning(bool running) { highlight_->setWanted(running); }
+  bool onClock() const { return highlight_->isRunning(); }
 
   QSize sizeHint() const override {
     const QFont font = vtoText(Tokens::Typography::caption).font();
@@ -134,7 +130,7 @@ protected:
     const QRectF track(0, textHeight() + migrationViewsLineGap, width(), migrationViewsTrackHeight);
     migrationViewsCapsule(painter, track,
                           tint_.withOpacity(migrationViewsTrackOpacity).resolved(scheme));
-    if (!frames_.isActive()) {
+    if (!highlight_->isRunning()) {
       return;
     }
     painter.save();
@@ -151,7 +147,7 @@ private:
 
   QString count_;
   ThemedColor tint_;
-  FrameClock::Subscription frames_;
+  RepeatingAnimation *highlight_;
 };
 
 TransferWire::TransferWire(WorkspaceChip::Data from, WorkspaceChip::Data to, QString count,

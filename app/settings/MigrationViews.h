@@ -66,8 +66,9 @@ private:
   Data data_;
 };
 
-// Two chips joined by a line with a short text over it; while a move runs, a highlight travels
-// along the line once every 1.4 s, on the shared frame clock, and only then.
+// Two chips joined by a line with a short text over it; while a move runs (and motion is not
+// reduced), a highlight travels along the line once every 1.4 s, on the shared frame clock,
+// and only then.
 class TransferWire final : public QWidget {
   Q_OBJECT
 
@@ -79,7 +80,7 @@ public:
   void setCount(const QString &count);
   bool isRunning() const { return running_; }
   void setRunning(bool running);
-  // The highlight is drawn: running, and on the frame clock.
+  // The highlight is drawn: running, motion not reduced, on the frame clock.
   bool showsHighlight() const;
 
   // Where the highlight's left edge lies over a track `trackWidth` wide at frame time `t`.

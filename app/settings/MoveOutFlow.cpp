@@ -4,6 +4,7 @@
 #include "settings/MoveOutRules.h"
 
 #include "core/AppModel.h"
+#include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Format.h"
@@ -212,6 +213,7 @@ MoveOutFlow::MoveOutFlow(WorkspaceSession *session, std::optional<WorkspaceDetai
   panel_->hide();
   column->addWidget(panel_);
   column->addStretch(1);
+  seenIds_ = this->ids();
   connect(tags_, &ResourceBase::stateChanged, this, [this] { syncTagSelect(); });
   sync();
 }
@@ -319,12 +321,26 @@ std::optional<MigrationBody> MoveOutFlow::currentBody() const {
   return vto::currentBody(ids(), tag_, target_, code_);
 }
 
+MoveOutFlow::Ids MoveOutFlow::routerPick(Router *router) {
+  QPointer<Router> held(router);
+  return Ids{[held] { return held ? held->migrationPick() : std::nullopt; },
+             [held](std::optional<QStringList> ids) {
+               if (held) {
+                 held->setMigrationPick(std::move(ids));
+               }
+             }};
+}
+
 void MoveOutFlow::idsChanged() {
-  rekeyCheck(false);
+  if (ids() != seenIds_) {
+    resetAfterInput();
+    return;
+  }
   sync();
 }
 
 void MoveOutFlow::resetAfterInput() {
+  seenIds_ = ids();
   const bool cleared = preview_ || error_ || confirming_;
   preview_.reset();
   error_.reset();
@@ -351,24 +367,17 @@ void MoveOutFlow::pickTag(const QString &label) {
 }
 
 void MoveOutFlow::setTarget(const QString &text) {
-  if (const std::optional<PastedTransfer> pasted = parsePastedTransfer(text)) {
-    target_ = pasted->id;
-    if (pasted->code) {
-      code_ = *pasted->code;
-    }
-    resetAfterInput();
-    return;
-  }
-  const QString id = normalizeWorkspaceId(text);
-  if (id == target_) {
-    sync();
-    return;
-  }
-  target_ = id;
-  resetAfterInput();
+  takeTyped(text, target_, normalizeWorkspaceId);
 }
 
 void MoveOutFlow::setCode(const QString &text) {
+  takeTyped(text, code_, normalizeTransferCode);
+}
+
+// Either field reads a pasted ID-and-code text into both; otherwise `text`, normalised, goes
+// into the field's own value.
+void MoveOutFlow::takeTyped(const QString &text, QString &value,
+                            QString (*normalize)(QStringView)) {
   if (const std::optional<PastedTransfer> pasted = parsePastedTransfer(text)) {
     target_ = pasted->id;
     if (pasted->code) {
@@ -377,12 +386,13 @@ void MoveOutFlow::setCode(const QString &text) {
     resetAfterInput();
     return;
   }
-  const QString code = normalizeTransferCode(text);
-  if (code == code_) {
+  const QString normalized = normalize(text);
+  if (normalized == value) {
+    // The field shows the value again, without what was dropped.
     sync();
     return;
   }
-  code_ = code;
+  value = normalized;
   resetAfterInput();
 }
 

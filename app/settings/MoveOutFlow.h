@@ -25,6 +25,7 @@ class APIError;
 class ConfirmStep;
 class MigrationIcon;
 class MoveOutPanel;
+class Router;
 class TextBlock;
 class VtoButton;
 class VtoField;
@@ -49,13 +50,17 @@ public:
     std::function<void(std::optional<QStringList>)> set;
   };
 
+  // The router's migration pick as the flow's ids; empty once the router is gone.
+  static Ids routerPick(Router *router);
+
   // `ws`: the current workspace, for the "from" chip; `started` is handed to the confirmation
-  // step, which calls it with the run id of the move it started.
+  // step, which calls it with the run id of the move it started. The host tells the flow of a
+  // change of the ids through `idsChanged()`.
   MoveOutFlow(WorkspaceSession *session, std::optional<WorkspaceDetail> ws, Ids ids,
               std::function<void(const QString &)> started, QWidget *parent = nullptr);
   ~MoveOutFlow() override;
 
-  // The host's pick changed.
+  // The host's pick changed: another choice of inboxes counts as an input change.
   void idsChanged();
 
   // The wait between the last input change and the check.
@@ -107,6 +112,7 @@ private:
   void setupInputs(QVBoxLayout *column);
   void setupStatus(QVBoxLayout *column);
   void loadTags();
+  void takeTyped(const QString &text, QString &value, QString (*normalize)(QStringView));
   // Ends every input change: no preview, no error, out of the confirmation.
   void resetAfterInput();
   // Starts the delayed check when the request the inputs describe changed.
@@ -137,6 +143,8 @@ private:
   bool asking_ = false;
   std::optional<Sent> sent_;
 
+  // The ids the inputs last saw, to tell the host's change of them.
+  std::optional<QStringList> seenIds_;
   std::optional<MigrationBody> checkKey_;
   TaskHandle checkTask_;
   TaskHandle tagsTask_;

@@ -64,6 +64,7 @@ protected:
     wire.reset();
     FrameClock::shared().setTimeSource(nullptr);
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+    ThemeEnvironment::shared().setReduceMotion(false);
   }
 
   TransferWire &show(bool running) {
@@ -89,6 +90,11 @@ TEST_F(TransferWireTest, HighlightOnlyWhileRunningAndOnlyThenOnTheFrameClock) {
   shown.setRunning(true);
   EXPECT_TRUE(shown.showsHighlight());
   EXPECT_EQ(FrameClock::shared().subscriberCount(), before + 1);
+  ThemeEnvironment::shared().setReduceMotion(true);
+  EXPECT_FALSE(shown.showsHighlight()) << "reduced motion: the track alone";
+  EXPECT_EQ(FrameClock::shared().subscriberCount(), before);
+  ThemeEnvironment::shared().setReduceMotion(false);
+  EXPECT_TRUE(shown.showsHighlight());
   shown.setRunning(false);
   EXPECT_FALSE(shown.showsHighlight());
   EXPECT_EQ(FrameClock::shared().subscriberCount(), before);

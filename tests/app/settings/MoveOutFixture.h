@@ -132,6 +132,17 @@ protected:
     settle();
   }
 
+  // A session of "north" whose requests time out after 0.2 s without an answer.
+  std::shared_ptr<WorkspaceSession> timingOutSession() {
+    using namespace std::chrono_literals;
+    auto api = std::make_shared<APIClient>(APIEnvironment(server.url()),
+                                           ClientIdentity{"2.4.1", "318", "12.0"},
+                                           APIClient::Limits{200ms, 60s});
+    return std::make_shared<WorkspaceSession>(workspace(QStringLiteral("north")),
+                                              QStringLiteral("vto_sess_token"), api, model.get(),
+                                              clock);
+  }
+
   QJsonObject lastPreviewBody() const { return lastBody("POST", previewPath); }
   qsizetype count(const QByteArray &method, const QByteArray &path) const {
     return countSince(0, method, path);

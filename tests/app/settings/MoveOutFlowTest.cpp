@@ -86,6 +86,21 @@ TEST_F(MoveOutFlowTest, ChecksOnceAQuarterSecondAfterTheLastChangeOfACompleteReq
   EXPECT_FALSE(shown.preview());
 }
 
+TEST_F(MoveOutFlowTest, PastingTheSameRequestAgainChecksItAgainRatherThanWaitingForever) {
+  serveTags();
+  server.on("POST", previewPath).json(200, previewJson({}));
+  MoveOutFlow &shown = open();
+  shown.pickTag(QStringLiteral("warm"));
+  pasteAndCheck();
+  ASSERT_TRUE(shown.preview());
+  shown.setTarget(copiedText);
+  EXPECT_FALSE(shown.preview());
+  EXPECT_EQ(shown.statusText(), "Checking the ID and code…");
+  pasteAndCheck();
+  EXPECT_TRUE(shown.preview());
+  EXPECT_EQ(count("POST", previewPath), 2);
+}
+
 TEST_F(MoveOutFlowTest, PrePickedInboxesGoAsIdsUntilUseATag) {
   serveTags();
   server.on("POST", previewPath).json(200, previewJson({}));
@@ -101,6 +116,32 @@ TEST_F(MoveOutFlowTest, PrePickedInboxesGoAsIdsUntilUseATag) {
   EXPECT_FALSE(shown.preview());
   EXPECT_TRUE(shown.tagSelect()->isVisibleTo(&shown));
   EXPECT_EQ(shown.statusText(), "Pick a tag, then paste the other workspace’s ID and code.");
+}
+
+TEST_F(MoveOutFlowTest, TheRoutersPickIsTheFlowsIdsAndItsChangeIsAnInputChange) {
+  serveTags();
+  server.on("POST", previewPath).json(200, previewJson({}));
+  Router *router = model->router();
+  router->setMigrationPick(QStringList{QStringLiteral("m1")});
+  flow = new MoveOutFlow(model->session().get(), std::nullopt, MoveOutFlow::routerPick(router),
+                         [](const QString &) {});
+  QObject::connect(router, &Router::changed, flow, &MoveOutFlow::idsChanged);
+  host(flow, QSize(900, 760));
+  settle();
+  EXPECT_TRUE(textsIn(flow).contains(QStringLiteral("1 selected inbox")));
+  pasteAndCheck();
+  ASSERT_TRUE(flow->preview());
+  EXPECT_EQ(lastPreviewBody().value("ids").toArray(), (QJsonArray{"m1"}));
+
+  router->setMigrationPick(QStringList{QStringLiteral("m1"), QStringLiteral("m2")});
+  EXPECT_FALSE(flow->preview()) << "no preview of other inboxes than those that would move";
+  pass(MoveOutFlow::checkDelay);
+  ASSERT_TRUE(waitUntil([&] { return flow->preview().has_value(); }));
+  EXPECT_EQ(lastPreviewBody().value("ids").toArray(), (QJsonArray{"m1", "m2"}));
+
+  flow->useTagButton()->click();
+  EXPECT_FALSE(router->migrationPick());
+  EXPECT_TRUE(flow->tagSelect()->isVisibleTo(flow));
 }
 
 TEST_F(MoveOutFlowTest, TagMenuListsTagsWithInboxesAndSaysWhenThereAreNone) {
@@ -160,12 +201,7 @@ TEST_F(MoveOutFlowTest, RefusedChecksOfferNoRetryOtherFailuresDo) {
 
 TEST_F(MoveOutFlowTest, ATimeOutOffersTryAgain) {
   serveTags();
-  WorkspaceSummary north = workspace(QStringLiteral("north"));
-  auto api = std::make_shared<APIClient>(APIEnvironment(server.url()),
-                                         ClientIdentity{"2.4.1", "318", "12.0"},
-                                         APIClient::Limits{200ms, 60s});
-  auto session = std::make_shared<WorkspaceSession>(north, QStringLiteral("vto_sess_token"), api,
-                                                    model.get(), clock);
+  auto session = timingOutSession();
   server.on("POST", previewPath).stall();
   MoveOutFlow &shown = open(std::nullopt, session.get());
   shown.pickTag(QStringLiteral("warm"));
@@ -189,6 +225,19 @@ TEST_F(MoveOutFlowTest, AnAnswerForAnEarlierRequestIsDropped) {
   settle();
   EXPECT_FALSE(shown.preview());
   EXPECT_EQ(shown.statusText(), "Checking the ID and code…");
+
+  // "Try again" is tied to no input: its answer is held against the request when it comes.
+  server.on("POST", previewPath).json(503, problemJson(503, "Busy")).once();
+  pass(MoveOutFlow::checkDelay);
+  ASSERT_TRUE(waitUntil([&] { return shown.error().has_value(); }));
+  settle();
+  server.on("POST", previewPath).json(200, previewJson({})).hold();
+  shown.retryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  shown.pickTag(QStringLiteral("warm"));
+  server.releaseAll();
+  settle();
+  EXPECT_FALSE(shown.preview()) << "the answer for the tag \"cold\" is dropped";
 }
 
 TEST_F(MoveOutFlowTest, PreviewPanelShowsWhatMovesWhatCannotAndTheRoomThere) {
@@ -375,6 +424,12 @@ TEST_F(MoveOutFlowTest, Pictures) {
     pass(MoveOutFlow::checkDelay);
     ASSERT_TRUE(waitUntil([&] { return incomplete.preview().has_value(); }));
     savePicture("moveout", "previewed", scheme);
+
+    server.on("POST", confirmPath).json(200, confirmJson());
+    server.on("GET", confirmStatePath).json(200, QJsonObject{});
+    incomplete.moveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return incomplete.confirmStep() != nullptr; }));
+    savePicture("moveout", "confirming", scheme);
   }
 }
 
