@@ -216,6 +216,17 @@ TEST_F(ReceiveCardTest, ANewCodeRestartsTheCountdownAndAFailedOneKeepsTheOld) {
   EXPECT_EQ(receive.statusText(), "14:59 left");
 }
 
+TEST_F(ReceiveCardTest, ANewCodeAskedForBeforeTheCardWentStillEnds) {
+  ReceiveCard &receive = openWith(receiveJson("ABCD2345", -30));
+  server.on("POST", codePath).json(200, receiveJson("WXYZ6789", 900)).hold();
+  QTest::mouseClick(receive.newButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return count("POST", codePath) == 1; }));
+  host(new QWidget);
+  settle();
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return everyToast.contains("New transfer code ready"); }));
+}
+
 TEST_F(ReceiveCardTest, AFailedFirstLoadShowsTheDangerBannerAndKeepsNewCodeOff) {
   server.on("GET", receivePath).json(503, QJsonObject());
   server.on("GET", runsPath).json(200, QJsonObject{{"items", QJsonArray()}});
