@@ -160,6 +160,14 @@ QCoro::Task<> runEditorSave(QPointer<Editor> editor, QPointer<WorkspaceSession> 
   }
 }
 
+// Runs a view's `load()` when the view is still there: the work of a task that may outlive it.
+template <typename View> QCoro::Task<> reloadIfThere(QPointer<View> view) {
+  if (view) {
+    auto loading = view->load();
+    co_await loading;
+  }
+}
+
 } // namespace SettingsChanges
 
 } // namespace vto

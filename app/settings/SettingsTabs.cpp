@@ -10,6 +10,7 @@
 #include "settings/IntegrationsTab.h"
 #include "settings/McpTab.h"
 #include "settings/MembersTab.h"
+#include "settings/MigrationTab.h"
 #include "settings/NotificationsTab.h"
 #include "settings/ReplyLabelsTab.h"
 #include "settings/TagsTab.h"
@@ -73,6 +74,10 @@ const std::map<SettingsTab, SettingsTabs::Builder> &settingsTabsTable() {
       {SettingsTab::clients,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
          return new ClientsTab(&session, &store, session.app());
+       }},
+      {SettingsTab::migration,
+       [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {
+         return new MigrationTab(&session, &store);
        }},
       {SettingsTab::credits,
        [](WorkspaceSession &session, SettingsStore &store) -> QWidget * {

@@ -2619,6 +2619,30 @@ def settings_integrations_webhooks(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Settings: Migration: the ID and code copied, a new code, a running move followed from the "
+      "history to its end, and back")
+def settings_migration(d):
+    open_settings_tab(d, "Migration")
+    click_button(d, "Copy ID and code")
+    wait_toast(d, lambda t: t == "ID and code copied", '"ID and code copied"')
+    click_button(d, "New code")
+    wait_toast(d, lambda t: t == "New transfer code ready", '"New transfer code ready"')
+    row = scroll_to(d, "Southwind")
+    d.click(row)
+    d.wait_for(None, "Moving to Southwind")
+    wait_toast(d, lambda t: t == "5 inboxes moved to Southwind", '"5 inboxes moved to Southwind"')
+    d.wait_for(None, "Moved to Southwind")
+    # The settings menu has a "Migration" row too; the run view's back button stands right of it.
+    back = d.wait("the run view's back button shows",
+                  lambda: max(d.find_all("push button", "Migration"),
+                              key=lambda b: b.extents()[0], default=None))
+    d.wait("the back button is in place", lambda: settled(d, back))
+    d.click(back)
+    d.wait_for("push button", "Copy ID and code")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Settings: Company: a research run to its end, the whole blog list and the value card")
 def settings_company(d):
     d.key("ctrl+comma")

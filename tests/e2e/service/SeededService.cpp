@@ -201,6 +201,7 @@ SeededService::SeededService(quint16 port, QObject *parent)
   setupInboxSetupRuns();
   setupGoogleWorkspace();
   setupIntegrations();
+  setupMigrationRuns();
   server_->otherwise().respond([this](const test::RecordedRequest &request) {
     Reply reply = isOwnHost(request.header("Host")) ? answer(request) : misdirected();
     emit answered(QString::fromLatin1(request.method + ' ' + request.target + " -> " +
@@ -2475,6 +2476,42 @@ void SeededService::setupInboxSetupRuns() {
          reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "text/csv"));
          reply.body = *file;
          return reply;
+       }},
+  };
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+}
+
+SeededMigrationRuns &SeededService::migrationRunsOf(const Call &call) {
+  const QString slug = call.workspace->slug;
+  if (!migrationRuns_.contains(slug)) {
+    migrationRuns_.insert(slug, SeededMigrationRuns::seeded(slug, QDateTime::currentDateTimeUtc()));
+  }
+  return migrationRuns_[slug];
+}
+
+void SeededService::setupMigrationRuns() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const std::vector<Endpoint> rows{
+      {"GET",
+       {"migrations", "receive"},
+       read,
+       [this](Call &call) { return json(200, migrationRunsOf(call).receive().toJson()); }},
+      {"POST",
+       {"migrations", "code"},
+       read,
+       [this](Call &call) {
+         return json(200, migrationRunsOf(call).newCode(QDateTime::currentDateTimeUtc()).toJson());
+       }},
+      {"GET",
+       {"migrations"},
+       read,
+       [this](Call &call) { return json(200, migrationRunsOf(call).runs().toJson()); }},
+      {"GET",
+       {"migrations", "{}"},
+       read,
+       [this](Call &call) {
+         const std::optional<MigrationRunDetail> run = migrationRunsOf(call).run(call.argument(0));
+         return run ? json(200, run->toJson()) : notFound(QStringLiteral("No such move."));
        }},
   };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());

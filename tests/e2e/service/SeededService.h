@@ -14,6 +14,7 @@
 #include "e2e/service/SeededLeadImports.h"
 #include "e2e/service/SeededLeadLists.h"
 #include "e2e/service/SeededMailboxes.h"
+#include "e2e/service/SeededMigrationRuns.h"
 #include "e2e/service/SeededRampup.h"
 #include "e2e/service/SeededSavedSearches.h"
 #include "e2e/service/SeededSettings.h"
@@ -125,6 +126,9 @@ private:
   // The integrations tab: registrars, API keys and webhooks.
   void setupIntegrations();
   SeededIntegrations &integrationsOf(const Call &call);
+  // The migration tab's receiving side and its history of moves.
+  void setupMigrationRuns();
+  SeededMigrationRuns &migrationRunsOf(const Call &call);
 
   std::unique_ptr<test::TestServer> server_;
   ClientRules rules_;
@@ -148,6 +152,7 @@ private:
   QMap<QString, SeededInboxSetup> inboxSetup_;
   QMap<QString, SeededGoogleWorkspace> googleWorkspaces_;
   QMap<QString, SeededIntegrations> integrations_;
+  QMap<QString, SeededMigrationRuns> migrationRuns_;
   QStringList breaches_;
   int sessions_ = 0;
 };

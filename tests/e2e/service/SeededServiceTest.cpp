@@ -36,6 +36,9 @@
 #include "models/leads/SavedSearch.h"
 #include "models/mailboxes/MailboxPage.h"
 #include "models/mailboxes/RequestsMailboxes.h"
+#include "models/migration/MigrationReceive.h"
+#include "models/migration/MigrationRun.h"
+#include "models/migration/RequestsMigration.h"
 #include "models/rampup/RampupItem.h"
 #include "models/rampup/RequestsRampup.h"
 #include "models/settings/BlockEntry.h"
@@ -1041,6 +1044,33 @@ TEST_F(SeededServiceTest, TheFeaturesClientsAndCreditsRequestsBreakNoRule) {
   EXPECT_TRUE(south(Requests::credits())->subscription->cancelAtPeriodEnd);
   EXPECT_TRUE(south(Requests::creditsResume()));
   EXPECT_TRUE(south(Requests::creditsPortal()));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
+}
+
+// The Migration tab's receiving side and history: the code, a new one, the list of moves and a
+// running move read until it ends.
+TEST_F(SeededServiceTest, TheMigrationRunsRequestsBreakNoRule) {
+  const auto receive = send(Requests::migrationReceive());
+  ASSERT_TRUE(receive);
+  EXPECT_TRUE(receive->publicId.startsWith("ws_test_"));
+  ASSERT_TRUE(receive->code);
+  EXPECT_EQ(receive->code->size(), 8);
+  const auto fresh = send(Requests::newMigrationCode());
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh->code, receive->code);
+  const auto runs = send(Requests::migrationRuns());
+  ASSERT_TRUE(runs);
+  ASSERT_EQ(runs->items.size(), 3);
+  EXPECT_EQ(runs->items.first().status, "running");
+  std::optional<MigrationRunDetail> run;
+  for (int read = 0; read < 10 && (!run || run->status == QLatin1String("running")); ++read) {
+    auto answer = send(Requests::migrationRun(runs->items.first().id));
+    ASSERT_TRUE(answer);
+    run = *answer;
+  }
+  EXPECT_EQ(run->status, "done");
+  EXPECT_EQ(run->moved, run->total);
+  EXPECT_FALSE(send(Requests::migrationRun(QStringLiteral("mig-none"))));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join('\n').toStdString();
 }
 
