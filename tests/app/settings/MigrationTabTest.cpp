@@ -16,8 +16,10 @@ namespace migrationtabtest {
 
 class MigrationTabTest : public MigrationFixture {
 protected:
-  void serveOverview(const QJsonArray &runs = QJsonArray()) {
-    server.on("GET", receivePath).json(200, receiveJson("ABCD2345", 600));
+  void serveOverview(const QJsonArray &runs = QJsonArray(), bool liveCode = true) {
+    server.on("GET", receivePath)
+        .json(200,
+              liveCode ? receiveJson("ABCD2345", 600) : receiveJson(std::nullopt, std::nullopt));
     server.on("GET", runsPath).json(200, QJsonObject{{"items", runs}});
   }
 
@@ -31,7 +33,8 @@ protected:
   qsizetype runLists() const { return count("GET", runsPath); }
 
   // The next poll of the history: 2 s on, the list asked for the `n`th time, and its answer
-  // taken (the poll waits again).
+  // taken (the poll waits again). Only the history may wait on the clock meanwhile: a live
+  // code's countdown would wait again too (serve the overview without one).
   bool poll(qsizetype n) {
     const int arms = clock.arms();
     return tick(MigrationHistory::pollEvery,
@@ -140,7 +143,8 @@ TEST_F(MigrationTabTest, AMoveStartedHereIsMineAndOneOpenedLaterToo) {
 
 TEST_F(MigrationTabTest, AHistoryWithARunningMovePollsEveryTwoSecondsUntilItEnds) {
   signedIn();
-  serveOverview({runJson("r1", "out", "running", 5, 2, 0), runJson("r2", "in", "done", 4, 4, 0)});
+  serveOverview({runJson("r1", "out", "running", 5, 2, 0), runJson("r2", "in", "done", 4, 4, 0)},
+                false);
   MigrationTab &tab = openTab();
   waitForHistory();
   EXPECT_TRUE(history().anyRunning());
@@ -186,7 +190,7 @@ TEST_F(MigrationTabTest, OffScreenTheTabAsksNothingAndShowingAgainLoadsAfresh) {
 
 TEST_F(MigrationTabTest, AFailedPollIsSilentAndTheHistoryKeepsPolling) {
   signedIn();
-  serveOverview({runJson("r1", "out", "running", 5, 2, 0)});
+  serveOverview({runJson("r1", "out", "running", 5, 2, 0)}, false);
   openTab();
   waitForHistory();
   const qsizetype first = runLists();
