@@ -178,13 +178,7 @@ AddAccountsModal::AddAccountsModal(RampupStore *store, RoadmapTemplate roadmapTe
 }
 
 QList<QWidget *> AddAccountsModal::rows() const {
-  QList<QWidget *> out;
-  if (list_ != nullptr) {
-    for (AddAccountRow *row : list_->findChildren<AddAccountRow *>()) {
-      out.append(row);
-    }
-  }
-  return out;
+  return rows_;
 }
 
 void AddAccountsModal::showRows() {
@@ -199,6 +193,7 @@ void AddAccountsModal::showRows() {
     list_->hide();
     list_->deleteLater();
   }
+  rows_.clear();
   if (shown_.isEmpty()) {
     auto *none = new TextBlock(QStringLiteral("Every account is already on this template."),
                                vtoText(Tokens::Typography::small, Palette::textMuted), true,
@@ -215,11 +210,13 @@ void AddAccountsModal::showRows() {
     for (const RampupItem &item : shown_) {
       QPointer<AddAccountsModal> self(this);
       const QString id = item.mailboxId;
-      column->addWidget(new AddAccountRow(item, picked_.contains(id), [self, id] {
+      auto *row = new AddAccountRow(item, picked_.contains(id), [self, id] {
         if (self) {
           self->toggle(id);
         }
-      }));
+      });
+      rows_.append(row);
+      column->addWidget(row);
     }
     list_ = new ModalScroll(addAccountsScrollMax, rows);
   }

@@ -64,6 +64,7 @@ private:
   QList<RampupItem> shown_;
   QVBoxLayout *column_;
   QWidget *list_ = nullptr;
+  QList<QWidget *> rows_;
   VtoButton *cancel_;
   VtoButton *add_;
 };
