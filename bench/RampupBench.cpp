@@ -1,3 +1,4 @@
+#include "rampup/AddAccountsModal.h"
 #include "rampup/RampupPage.h"
 #include "rampup/RampupSelection.h"
 #include "rampup/RampupStore.h"
@@ -210,5 +211,28 @@ void BM_WarmupChartPaint(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_WarmupChartPaint)->Unit(benchmark::kMillisecond);
+
+// What a template's card and page read on every redraw: the rows on the template.
+void BM_RampupItemsOnTemplate(benchmark::State &state) {
+  RampupBenchStore bench;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench.store.items(QStringLiteral("t1")));
+  }
+  state.counters["on"] = double(bench.store.items(QStringLiteral("t1")).size());
+}
+BENCHMARK(BM_RampupItemsOnTemplate)->Unit(benchmark::kMicrosecond);
+
+// The add-accounts modal's candidates for a template: neither "pool" rows nor its own.
+void BM_RampupAddCandidates(benchmark::State &state) {
+  RampupBenchStore bench;
+  RoadmapTemplate onto;
+  onto.id = QStringLiteral("t1");
+  const QList<RampupItem> &rows = bench.store.list().value()->items;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AddAccountsModal::candidates(rows, onto));
+  }
+  state.counters["candidates"] = double(AddAccountsModal::candidates(rows, onto).size());
+}
+BENCHMARK(BM_RampupAddCandidates)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -105,9 +105,10 @@ private:
 
 } // namespace
 
-QList<RampupItem> AddAccountsModal::candidates(const QList<RampupItem> &rows,
-                                               const RoadmapTemplate &roadmapTemplate) {
-  QList<RampupItem> out;
+QList<const RampupItem *> AddAccountsModal::candidates(const QList<RampupItem> &rows,
+                                                       const RoadmapTemplate &roadmapTemplate) {
+  QList<const RampupItem *> out;
+  out.reserve(rows.size());
   for (const RampupItem &row : rows) {
     if (row.isPool()) {
       continue;
@@ -115,7 +116,7 @@ QList<RampupItem> AddAccountsModal::candidates(const QList<RampupItem> &rows,
     if (row.plan && row.plan->templateId && *row.plan->templateId == roadmapTemplate.id) {
       continue;
     }
-    out.append(row);
+    out.append(&row);
   }
   return out;
 }
@@ -183,18 +184,18 @@ QList<QWidget *> AddAccountsModal::rows() const {
 
 void AddAccountsModal::showRows() {
   const RampupList *list = store_ ? store_->list().value() : nullptr;
-  const QList<RampupItem> now =
-      list != nullptr ? candidates(list->items, template_) : QList<RampupItem>();
-  if (list_ != nullptr && now == shown_) {
-    return;
+  const QList<const RampupItem *> shown =
+      list != nullptr ? candidates(list->items, template_) : QList<const RampupItem *>();
+  shownIds_.clear();
+  for (const RampupItem *item : shown) {
+    shownIds_.append(item->mailboxId);
   }
-  shown_ = now;
   if (list_ != nullptr) {
     list_->hide();
     list_->deleteLater();
   }
   rows_.clear();
-  if (shown_.isEmpty()) {
+  if (shown.isEmpty()) {
     auto *none = new TextBlock(QStringLiteral("Every account is already on this template."),
                                vtoText(Tokens::Typography::small, Palette::textMuted), true,
                                Qt::AlignLeft | Qt::AlignVCenter);
@@ -207,10 +208,10 @@ void AddAccountsModal::showRows() {
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (const RampupItem &item : shown_) {
+    for (const RampupItem *item : shown) {
       QPointer<AddAccountsModal> self(this);
-      const QString id = item.mailboxId;
-      auto *row = new AddAccountRow(item, picked_.contains(id), [self, id] {
+      const QString id = item->mailboxId;
+      auto *row = new AddAccountRow(*item, picked_.contains(id), [self, id] {
         if (self) {
           self->toggle(id);
         }
@@ -252,9 +253,9 @@ void AddAccountsModal::add() {
     return;
   }
   QList<QString> ids;
-  for (const RampupItem &item : shown_) {
-    if (picked_.contains(item.mailboxId)) {
-      ids.append(item.mailboxId);
+  for (const QString &id : shownIds_) {
+    if (picked_.contains(id)) {
+      ids.append(id);
     }
   }
   if (ids.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -33,9 +34,9 @@ public:
   static AddAccountsModal *present(RampupStore *store, const RoadmapTemplate &roadmapTemplate,
                                    AppModel *model);
 
-  // The rows that can take `roadmapTemplate`, in list order.
-  static QList<RampupItem> candidates(const QList<RampupItem> &rows,
-                                      const RoadmapTemplate &roadmapTemplate);
+  // The rows that can take `roadmapTemplate`, in list order, pointing into `rows`.
+  static QList<const RampupItem *> candidates(const QList<RampupItem> &rows,
+                                              const RoadmapTemplate &roadmapTemplate);
   // The plan's template name without its length, or "No campaign" without a plan.
   static QString currentRoadmap(const RampupItem &item);
 
@@ -61,7 +62,8 @@ private:
   QPointer<AppModel> model_;
   QSet<QString> picked_;
   bool busy_ = false;
-  QList<RampupItem> shown_;
+  // The candidates' ids, in list order.
+  QStringList shownIds_;
   QVBoxLayout *column_;
   QWidget *list_ = nullptr;
   QList<QWidget *> rows_;
