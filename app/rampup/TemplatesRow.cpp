@@ -38,6 +38,7 @@ QWidget *templatesPlaceholder() {
 TemplatesRow::TemplatesRow(RampupStore *store, AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store), model_(model) {
   setObjectName(QStringLiteral("templatesRow"));
+  setAccessibleName(QStringLiteral("Roadmap templates"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
