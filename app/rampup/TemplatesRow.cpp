@@ -56,6 +56,7 @@ TemplatesRow::TemplatesRow(RampupStore *store, AppModel *model, QWidget *parent)
 }
 
 void TemplatesRow::clear() {
+  drawn_ = {};
   cards_.clear();
   grid_ = nullptr;
   if (body_ != nullptr) {
@@ -103,7 +104,16 @@ void TemplatesRow::showAll() {
     showRow(false);
     return;
   }
+  // A reload that changes nothing a card shows keeps the cards, with an open menu and hover.
+  Drawn drawn{page->items, {}, store_->isMember()};
+  for (const RoadmapTemplate &item : page->items) {
+    drawn.accounts.append(store_->items(item.id).size());
+  }
+  if (shown_ == Shown::cards && drawn_ == drawn) {
+    return;
+  }
   clear();
+  drawn_ = std::move(drawn);
   body_ = new QWidget;
   grid_ = new TileGrid(maxColumns, minColumnWidth, spacing, false, body_);
   grid_->setContentsMargins(0, 0, 0, 0);

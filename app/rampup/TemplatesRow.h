@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/rampup/RampupItem.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -39,12 +41,22 @@ private:
   void clear();
   void showRow(bool shown);
 
+  // What the cards show: the templates, the accounts on each and whether menus show.
+  struct Drawn {
+    QList<RoadmapTemplate> templates;
+    QList<qsizetype> accounts;
+    bool member = false;
+
+    friend bool operator==(const Drawn &, const Drawn &) = default;
+  };
+
   QPointer<RampupStore> store_;
   QPointer<AppModel> model_;
   QWidget *body_ = nullptr;
   TileGrid *grid_ = nullptr;
   QList<TemplateCard *> cards_;
   Shown shown_ = Shown::nothing;
+  Drawn drawn_;
 };
 
 } // namespace vto

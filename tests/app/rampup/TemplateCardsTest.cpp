@@ -89,6 +89,15 @@ TEST_P(TemplateCardsTest, FourTemplatesWrapToTheWidth) {
   EXPECT_EQ(card(0)->badge(), nullptr);
   shoot(QStringLiteral("templates-1320"));
 
+  // A reload that changes nothing on the cards keeps them; one that moves an account redraws.
+  TemplateCard *first = card(0);
+  holdRows({rampupRow("a"), rampupRow("b")});
+  settle();
+  EXPECT_EQ(card(0), first);
+  holdRows({rampupRow("a")});
+  settle();
+  EXPECT_EQ(card(0)->metaLine()->text().left(9), QStringLiteral("1 account"));
+
   window->resize(700, 860);
   settle();
   at = tops();
