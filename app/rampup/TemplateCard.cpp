@@ -20,6 +20,7 @@
 #include "models/rampup/RampupWords.h"
 #include "overlays/menus/VtoMenuButton.h"
 
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,43 @@ private:
   bool open_ = false;
 };
 
+// Draws the card, children and all, scaled about its centre by the card's hover scale.
+class TemplateCardScale final : public QGraphicsEffect {
+public:
+  TemplateCardScale(QWidget *card, std::function<double()> scale)
+      : QGraphicsEffect(card), scale_(std::move(scale)) {}
+
+protected:
+  QRectF boundingRectFor(const QRectF &rect) const override {
+    // Room for the largest scale, so that the bounds never change as the card grows.
+    const double grow = (TemplateCard::hoverScale - 1) / 2;
+    return rect.adjusted(-rect.width() * grow - 1, -rect.height() * grow - 1,
+                         rect.width() * grow + 1, rect.height() * grow + 1);
+  }
+
+  void draw(QPainter *painter) override {
+    const double scale = scale_();
+    if (scale <= 1) {
+      drawSource(painter);
+      return;
+    }
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QSizeF size = QSizeF(source.size()) / source.devicePixelRatio();
+    const QPointF centre = QPointF(offset) + QPointF(size.width() / 2, size.height() / 2);
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(centre);
+    painter->scale(scale, scale);
+    painter->translate(-centre);
+    painter->drawPixmap(QPointF(offset), source);
+    painter->restore();
+  }
+
+private:
+  std::function<double()> scale_;
+};
+
 const CardSurface &templateCardSurface() {
   static const CardSurface surface{TemplateCard::radius, Palette::surfaceCard,
                                    Palette::borderSubtle, true};
@@ -101,11 +139,12 @@ TemplateCard::TemplateCard(RampupStore *store, RoadmapTemplate roadmapTemplate, 
   setAccessibleName(template_.name);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  // The fill and border are painted here, so that they can grow with the hover; the shadow
-  // and the edge light keep to the card's frame.
+  // The fill and border are painted by the card itself, inside the scale its hover gives.
   ControlPaint::castShadow(this, Tokens::Shadow::sm,
                            [](const QSizeF &) { return TemplateCard::radius; });
   vtoEdgeLight(this, radius);
+  QPointer<TemplateCard> scaled(this);
+  setGraphicsEffect(new TemplateCardScale(this, [scaled] { return scaled ? scaled->scale() : 1; }));
 
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(templateCardPadding, templateCardPadding, templateCardPadding,
@@ -250,13 +289,7 @@ void TemplateCard::mouseReleaseEvent(QMouseEvent *event) {
 void TemplateCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // At rest the surface sits a hair inside the frame, so that the hovered one, scaled about
-  // its centre, fills it exactly.
-  const QRectF frame(rect());
-  const double factor = scale() / hoverScale;
-  const QSizeF size(frame.width() * factor, frame.height() * factor);
-  const QRectF shape(frame.center() - QPointF(size.width() / 2, size.height() / 2), size);
-  templateCardSurface().paint(painter, shape, schemeFor(this));
+  templateCardSurface().paint(painter, QRectF(rect()), schemeFor(this));
 }
 
 } // namespace vto

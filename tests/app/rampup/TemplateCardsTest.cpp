@@ -209,6 +209,7 @@ TEST_P(TemplateCardsTest, TheMenuRenamesAndEditsTheSchedule) {
   QCoreApplication::sendEvent(card(2), &enter);
   settle();
   EXPECT_DOUBLE_EQ(card(2)->scale(), TemplateCard::hoverScale);
+  shoot(QStringLiteral("templates-hover"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TemplateCardsTest,
