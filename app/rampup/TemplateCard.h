@@ -49,7 +49,7 @@ public:
   VtoBadge *badge() const { return badge_; }
   TextBlock *metaLine() const { return meta_; }
   bool isHovered() const { return hovered_; }
-  // The surface's scale now: 1 at rest, `hoverScale` once hovered.
+  // The card's scale now: 1 at rest, `hoverScale` once hovered.
   double scale() const;
 
 protected:

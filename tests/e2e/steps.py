@@ -133,6 +133,16 @@ def pick(d, menu, entry, what):
            lambda: d.find("popup menu", "Menu") is None)
 
 
+def enter_name(d, box, text):
+    """Types `text` over what the modal's "Name" field holds, then presses Return."""
+    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
+    d.wait('the "Name" field is in place', lambda: settled(d, field))
+    d.click(field)
+    d.key("ctrl+a")
+    d.type(text)
+    d.key("Return")
+
+
 def actions_at(d, table, y):
     """The row actions button of the row under the pointer at `y`, and the row's box."""
     for button in d.find_all("push button", "Actions", within=table):
@@ -869,11 +879,7 @@ def rampup_templates(d):
     row = d.wait_for("filler", "Roadmap templates")
     click_button(d, "New template")
     box = dialog(d, "New template")
-    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
-    d.wait('the "Name" field is in place', lambda: settled(d, field))
-    d.click(field)
-    d.type("Spring domains")
-    d.key("Return")
+    enter_name(d, box, "Spring domains")
     d.wait_gone("dialog", "New template")
     d.wait_gone("filler", "Roadmap templates")
 
@@ -899,12 +905,7 @@ def rampup_templates(d):
 
     card_menu("Spring domains", "Rename")
     box = dialog(d, "Rename template")
-    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
-    d.wait('the "Name" field is in place', lambda: settled(d, field))
-    d.click(field)
-    d.key("ctrl+a")
-    d.type("Spring")
-    d.key("Return")
+    enter_name(d, box, "Spring")
     d.wait_gone("dialog", "Rename template")
 
     card_menu("Spring", "Archive")
@@ -968,11 +969,7 @@ def inbox_setup_changes(d):
     box = dialog(d, "New project")
     click_button(d, "Existing inboxes", within=box)
     click_button(d, "Next", within=box)
-    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
-    d.wait('the "Name" field is in place', lambda: settled(d, field))
-    d.click(field)
-    d.type("Autumn domains")
-    d.key("Return")
+    enter_name(d, box, "Autumn domains")
     d.wait_gone("dialog", "New project")
     d.wait_gone("filler", "Projects")
     open_page(d, "Inbox Setup")
@@ -984,12 +981,7 @@ def inbox_setup_changes(d):
                      "the card's menu")
     pick(d, menu, "Rename", "the card's menu")
     box = dialog(d, "Rename project")
-    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
-    d.wait('the "Name" field is in place', lambda: settled(d, field))
-    d.click(field)
-    d.key("ctrl+a")
-    d.type("Winter domains")
-    d.key("Return")
+    enter_name(d, box, "Winter domains")
     d.wait_gone("dialog", "Rename project")
 
     card = d.wait_for(None, "Winter domains", within=grid)
