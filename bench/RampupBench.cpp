@@ -1,5 +1,6 @@
 #include "BenchSession.h"
 
+#include "rampup/AddAccountsModal.h"
 #include "rampup/RampupCaches.h"
 #include "rampup/RampupPage.h"
 #include "rampup/RampupSelection.h"
@@ -304,5 +305,28 @@ BENCHMARK(BM_RoadmapDetailFirstFrame)
     ->UseManualTime()
     ->Iterations(50)
     ->Unit(benchmark::kMillisecond);
+
+// What a template's card and page read on every redraw: the rows on the template.
+void BM_RampupItemsOnTemplate(benchmark::State &state) {
+  RampupBenchStore bench;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bench.store.items(QStringLiteral("t1")));
+  }
+  state.counters["on"] = double(bench.store.items(QStringLiteral("t1")).size());
+}
+BENCHMARK(BM_RampupItemsOnTemplate)->Unit(benchmark::kMicrosecond);
+
+// The add-accounts modal's candidates for a template: neither "pool" rows nor its own.
+void BM_RampupAddCandidates(benchmark::State &state) {
+  RampupBenchStore bench;
+  RoadmapTemplate onto;
+  onto.id = QStringLiteral("t1");
+  const QList<RampupItem> &rows = bench.store.list().value()->items;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(AddAccountsModal::candidates(rows, onto));
+  }
+  state.counters["candidates"] = double(AddAccountsModal::candidates(rows, onto).size());
+}
+BENCHMARK(BM_RampupAddCandidates)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "rampup/RampupPage.h"
 
+#include "rampup/ArchivedTemplatesModal.h"
+#include "rampup/NewTemplateModal.h"
+#include "rampup/TemplatesRow.h"
+
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 #include "rampup/RampupFilter.h"
@@ -11,10 +15,12 @@
 #include "rampup/RampupTable.h"
 #include "rampup/RoadmapDetail.h"
 
+#include "design/controls/VtoButton.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSegmented.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/ThemeEnvironment.h"
-#include "models/workspace/Role.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -64,8 +70,7 @@ RampupPage::~RampupPage() {
 }
 
 bool RampupPage::canEdit() const {
-  WorkspaceSession *session = store_ ? store_->session() : nullptr;
-  return session != nullptr && session->workspace().role.atLeast(Role::member);
+  return store_ && store_->isMember();
 }
 
 void RampupPage::setupHeader() {
@@ -74,8 +79,27 @@ void RampupPage::setupHeader() {
   auto *row = new QHBoxLayout(actions_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
+  archive_ =
+      new VtoIconButton(QStringLiteral("Archived templates"), QString(Icons::archive),
+                        ButtonVariant::secondary, ButtonSize::md, false, TooltipPlacement::bottom);
+  newTemplate_ = new VtoButton(QStringLiteral("New template"), QString(Icons::plus),
+                               ButtonVariant::primary, ButtonSize::md);
+  row->addWidget(archive_, 0, Qt::AlignVCenter);
+  row->addWidget(newTemplate_, 0, Qt::AlignVCenter);
+  connect(archive_, &QAbstractButton::clicked, this, [this] {
+    if (store_ && model_) {
+      ArchivedTemplatesModal::present(store_, model_);
+    }
+  });
+  connect(newTemplate_, &QAbstractButton::clicked, this, [this] {
+    if (model_) {
+      NewTemplateModal::present(store_, model_);
+    }
+  });
   strip_ = new RampupStrip(store_);
   layout()->addWidget(strip_);
+  templates_ = new TemplatesRow(store_, model_, this);
+  layout()->addWidget(templates_);
 }
 
 void RampupPage::setupFilter() {

@@ -11,6 +11,7 @@
 #include "api/Saturating.h"
 #include "models/mailboxes/Mailbox.h"
 #include "models/rampup/RequestsRampup.h"
+#include "models/workspace/Role.h"
 
 #include <algorithm>
 
@@ -249,6 +250,11 @@ qint64 RampupStore::receivedToday() const {
     sum = saturatingAdd(sum, row.warmup.receivedToday);
   }
   return sum;
+}
+
+bool RampupStore::isMember() const {
+  const WorkspaceSession *live = session();
+  return live != nullptr && live->workspace().role.atLeast(Role::member);
 }
 
 QCoro::Task<> RampupStore::load(CancelToken cancel) {

@@ -51,6 +51,8 @@ public:
   WorkspaceSession *session() const;
   // Set once by the session's maker after construction.
   void setSession(WorkspaceSession *session);
+  // The session is there and its role is at least member: the editing controls show.
+  bool isMember() const;
   // The accounts page's mailbox list; none without a session or without that page's store.
   MailboxPageSource *mailboxSource() const;
 

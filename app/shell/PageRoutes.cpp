@@ -27,6 +27,7 @@
 #include "rampup/RampupPage.h"
 #include "rampup/RampupStore.h"
 #include "rampup/RoadmapDetail.h"
+#include "rampup/TemplateView.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "shell/PageView.h"
@@ -138,6 +139,15 @@ const std::vector<PageRoutes::Route> &table() {
        [](AppModel &model, WorkspaceSession &session, const PageIdentity &) -> QWidget * {
          auto *page = new RampupPage(RampupStore::of(session), &model);
          return new PageView(QStringLiteral("Rampup"), page->headerActions(), page, false);
+       }},
+      // One roadmap template's page while the router holds its id; its title follows the
+      // template's name.
+      {Page::rampup, true,
+       [](AppModel &model, WorkspaceSession &session, const PageIdentity &id) -> QWidget * {
+         auto *view = new TemplateView(RampupStore::of(session), *id.rampupTemplate, &model);
+         auto *frame = new PageView(view->title(), view->headerActions(), view, false);
+         QObject::connect(view, &TemplateView::titleChanged, frame, &PageView::setTitle);
+         return frame;
        }},
   };
   return rows;

@@ -13,6 +13,8 @@
 #include "leads/CsvImportModal.h"
 #include "leads/LeadsStore.h"
 #include "leads/NewListModal.h"
+#include "rampup/NewTemplateModal.h"
+#include "rampup/RampupStore.h"
 #include "settings/InviteModal.h"
 #include "settings/SettingsStore.h"
 #include "shell/ShellKeys.h"
@@ -153,8 +155,15 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                      presentNewListModal(model);
                    });
   items << command("act:new-template", "New roadmap template", group, Icons::rampup,
-                   {"create", "template", "roadmap", "rampup", "warmup"},
-                   goTo(model, Page::rampup));
+                   {"create", "template", "roadmap", "rampup", "warmup"}, [model] {
+                     if (!model) {
+                       return;
+                     }
+                     model->router()->go(Page::rampup);
+                     const auto session = model->session();
+                     NewTemplateModal::present(session ? RampupStore::of(*session) : nullptr,
+                                               model);
+                   });
   items << command("act:new-setup-project", "New inbox-setup project", group, Icons::inboxSetup,
                    {"create", "project", "google workspace", "domains", "setup"}, [model] {
                      if (!model) {

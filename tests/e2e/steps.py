@@ -133,6 +133,16 @@ def pick(d, menu, entry, what):
            lambda: d.find("popup menu", "Menu") is None)
 
 
+def enter_name(d, box, text):
+    """Types `text` over what the modal's "Name" field holds, then presses Return."""
+    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
+    d.wait('the "Name" field is in place', lambda: settled(d, field))
+    d.click(field)
+    d.key("ctrl+a")
+    d.type(text)
+    d.key("Return")
+
+
 def actions_at(d, table, y):
     """The row actions button of the row under the pointer at `y`, and the row's box."""
     for button in d.find_all("push button", "Actions", within=table):
@@ -862,6 +872,69 @@ def rampup_detail(d):
     d.wait_for("push button", "New campaign")
 
 
+@step("Rampup: a new template opens its page; Edit schedule, Add accounts and back; the card "
+      "menu renames it and archives it with Undo; the archive restores and deletes for good")
+def rampup_templates(d):
+    open_page(d, "Rampup")
+    row = d.wait_for("filler", "Roadmap templates")
+    click_button(d, "New template")
+    box = dialog(d, "New template")
+    enter_name(d, box, "Spring domains")
+    d.wait_gone("dialog", "New template")
+    d.wait_gone("filler", "Roadmap templates")
+
+    click_button(d, "Edit schedule")
+    close_dialog(d, dialog(d, "Edit schedule"), "Cancel")
+    click_button(d, "Add accounts")
+    box = dialog(d, "Add accounts")
+    pick_box = d.wait_for(None, "Pick ", prefix=True, within=box)
+    d.wait("the first account's box is in place", lambda: settled(d, pick_box))
+    d.click(pick_box)
+    click_button(d, "Add 1 account", within=box)
+    wait_toast(d, lambda name: name == "1 account added. Each starts on day 1 today.", "added")
+    d.wait_gone("dialog", "Add accounts")
+    click_button(d, "All templates")
+    row = d.wait_for("filler", "Roadmap templates")
+
+    def card_menu(name, entry):
+        card = d.wait_for(None, name, within=row)
+        d.wait('the card "%s" is in place' % name, lambda: settled(d, card))
+        menu = open_menu(d, d.wait_for("push button", "Template actions", within=card),
+                         "the card's menu")
+        pick(d, menu, entry, "the card's menu")
+
+    card_menu("Spring domains", "Rename")
+    box = dialog(d, "Rename template")
+    enter_name(d, box, "Spring")
+    d.wait_gone("dialog", "Rename template")
+
+    card_menu("Spring", "Archive")
+    wait_toast(d, lambda name: name.startswith("Archived \u201cSpring\u201d"), "archived")
+    d.wait_gone(None, "Spring", within=row)
+    click_button(d, "Undo")
+    wait_toast(d, lambda name: name == "Restored \u201cSpring\u201d", "restored")
+    d.wait_for(None, "Spring", within=row)
+
+    click_button(d, "Archived templates")
+    box = dialog(d, "Archived templates")
+    click_button(d, "Restore Careful start", within=box)
+    wait_toast(d, lambda name: name == "Restored \u201cCareful start\u201d", "restored")
+    close_dialog(d, box, "Done")
+    d.wait_for(None, "Careful start", within=row)
+
+    card_menu("Careful start", "Archive")
+    wait_toast(d, lambda name: name.startswith("Archived \u201cCareful start\u201d"), "archived")
+    click_button(d, "Archived templates")
+    box = dialog(d, "Archived templates")
+    click_button(d, "Delete Careful start for good", within=box)
+    ask = dialog(d, "Delete \u201cCareful start\u201d for good?")
+    click_button(d, "Delete for good", within=ask)
+    wait_toast(d, lambda name: name == "Deleted \u201cCareful start\u201d", "deleted")
+    d.wait_gone("dialog", "Archived templates")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 # --- Inbox Setup --------------------------------------------------------------------------
 
 
@@ -896,11 +969,7 @@ def inbox_setup_changes(d):
     box = dialog(d, "New project")
     click_button(d, "Existing inboxes", within=box)
     click_button(d, "Next", within=box)
-    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
-    d.wait('the "Name" field is in place', lambda: settled(d, field))
-    d.click(field)
-    d.type("Autumn domains")
-    d.key("Return")
+    enter_name(d, box, "Autumn domains")
     d.wait_gone("dialog", "New project")
     d.wait_gone("filler", "Projects")
     open_page(d, "Inbox Setup")
@@ -912,12 +981,7 @@ def inbox_setup_changes(d):
                      "the card's menu")
     pick(d, menu, "Rename", "the card's menu")
     box = dialog(d, "Rename project")
-    field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
-    d.wait('the "Name" field is in place', lambda: settled(d, field))
-    d.click(field)
-    d.key("ctrl+a")
-    d.type("Winter domains")
-    d.key("Return")
+    enter_name(d, box, "Winter domains")
     d.wait_gone("dialog", "Rename project")
 
     card = d.wait_for(None, "Winter domains", within=grid)

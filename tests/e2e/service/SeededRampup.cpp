@@ -133,11 +133,103 @@ std::optional<RampupItem> SeededRampup::setWarmup(const QString &mailboxId, bool
   return *item;
 }
 
+RoadmapTemplate *SeededRampup::findTemplate(const QString &id) {
+  for (RoadmapTemplate &t : templates_) {
+    if (t.id == id) {
+      return &t;
+    }
+  }
+  return nullptr;
+}
+
+RoadmapTemplate SeededRampup::createTemplate(const QJsonObject &body) {
+  RoadmapTemplate t;
+  t.id = QStringLiteral("tpl-%1").arg(nextTemplate_++);
+  t.name = body.value(QLatin1String("name")).toString();
+  if (const QJsonValue provider = body.value(QLatin1String("provider")); provider.isString()) {
+    t.provider = provider.toString();
+  }
+  for (const QJsonValue &stage : body.value(QLatin1String("stages")).toArray()) {
+    if (const auto read = RoadmapStage::fromJson(stage)) {
+      t.stages << *read;
+    }
+  }
+  t.length = Roadmap::length(t.stages);
+  t.version = 1;
+  t.updatedAt = seededRampupDay(0) + QStringLiteral("T09:00:00Z");
+  templates_ << t;
+  return t;
+}
+
+SeededRampup::TemplateChange SeededRampup::updateTemplate(const QString &id,
+                                                          const QJsonObject &body,
+                                                          std::optional<qint64> version) {
+  RoadmapTemplate *t = findTemplate(id);
+  if (t == nullptr) {
+    return {};
+  }
+  if (version != t->version) {
+    return {std::nullopt, true};
+  }
+  if (const QJsonValue name = body.value(QLatin1String("name")); name.isString()) {
+    t->name = name.toString();
+  }
+  if (const QJsonValue stages = body.value(QLatin1String("stages")); stages.isArray()) {
+    t->stages.clear();
+    for (const QJsonValue &stage : stages.toArray()) {
+      if (const auto read = RoadmapStage::fromJson(stage)) {
+        t->stages << *read;
+      }
+    }
+    t->length = Roadmap::length(t->stages);
+  }
+  ++t->version;
+  for (RampupItem &item : list_.items) {
+    if (item.plan && item.plan->templateId == id) {
+      item.plan->templateName = t->name;
+    }
+  }
+  return {*t, false};
+}
+
+bool SeededRampup::removeTemplate(const QString &id, bool permanent) {
+  RoadmapTemplate *t = findTemplate(id);
+  if (t == nullptr) {
+    return false;
+  }
+  if (permanent) {
+    templates_.removeIf([&](const RoadmapTemplate &held) { return held.id == id; });
+  } else {
+    t->archivedAt = seededRampupDay(0) + QStringLiteral("T09:00:00Z");
+  }
+  return true;
+}
+
+std::optional<RoadmapTemplate> SeededRampup::restoreTemplate(const QString &id) {
+  RoadmapTemplate *t = findTemplate(id);
+  if (t == nullptr) {
+    return std::nullopt;
+  }
+  t->archivedAt.reset();
+  return *t;
+}
+
 std::optional<RampupItem> SeededRampup::change(const QString &mailboxId, const QString &action,
-                                               const QList<RoadmapStage> &stages) {
+                                               const QList<RoadmapStage> &stages,
+                                               const QString &templateId) {
   RampupItem *item = find(mailboxId);
   if (item == nullptr) {
     return std::nullopt;
+  }
+  if (action == u"restart") {
+    const RoadmapTemplate *on = findTemplate(templateId);
+    if (on == nullptr || on->archivedAt || item->isPool()) {
+      return std::nullopt;
+    }
+    const qint64 version = item->plan ? item->plan->version + 1 : 1;
+    item->plan = seededRampupPlan(*on, 0, QStringLiteral("running"));
+    item->plan->version = version;
+    return *item;
   }
   if (action == u"edit") {
     if (!item->plan) {

@@ -2120,9 +2120,10 @@ void SeededService::setupRampupChanges() {
              stages << *read;
            }
          }
+         const QString templateId = call.body.value(QLatin1String("templateId")).toString();
          RampupBulkResult result;
          for (const QJsonValue &id : call.body.value(QLatin1String("mailboxIds")).toArray()) {
-           if (rampupOf(call).change(id.toString(), verb, stages)) {
+           if (rampupOf(call).change(id.toString(), verb, stages, templateId)) {
              ++result.ok;
            } else {
              result.failed << RampupBulkResult::Failure{id.toString(),
@@ -2138,6 +2139,49 @@ void SeededService::setupRampupChanges() {
                       return row(rampupOf(call).change(call.argument(0), word));
                     }});
   }
+  workspace_.insert(workspace_.end(), rows.begin(), rows.end());
+  setupRampupTemplates();
+}
+
+void SeededService::setupRampupTemplates() {
+  const Expected read{Expected::Credential::session, Key::none, false};
+  const Expected write{Expected::Credential::session, Key::byDefault, false};
+  const Expected versioned{Expected::Credential::session, Key::byDefault, true};
+  const Expected action{Expected::Credential::session, Key::always, false};
+  const auto missing = [] { return notFound(QStringLiteral("No such template.")); };
+  const std::vector<Endpoint> rows{
+      {"POST",
+       {"rampup", "templates"},
+       write,
+       [this](Call &call) { return json(200, rampupOf(call).createTemplate(call.body).toJson()); }},
+      {"PUT",
+       {"rampup", "templates", "{}"},
+       versioned,
+       [this, missing](Call &call) {
+         const SeededRampup::TemplateChange changed =
+             rampupOf(call).updateTemplate(call.argument(0), call.body, call.version());
+         if (changed.conflict) {
+           return problem(409, QStringLiteral("version_conflict"), QStringLiteral("Conflict"),
+                          QStringLiteral("The template changed meanwhile."));
+         }
+         return changed.roadmapTemplate ? json(200, changed.roadmapTemplate->toJson()) : missing();
+       }},
+      {"DELETE",
+       {"rampup", "templates", "{}"},
+       read,
+       [this, missing](Call &call) {
+         return rampupOf(call).removeTemplate(call.argument(0), call.flag("permanent"))
+                    ? noContent()
+                    : missing();
+       }},
+      {"POST",
+       {"rampup", "templates", "{}", "restore"},
+       action,
+       [this, missing](Call &call) {
+         const auto restored = rampupOf(call).restoreTemplate(call.argument(0));
+         return restored ? json(200, restored->toJson()) : missing();
+       }},
+  };
   workspace_.insert(workspace_.end(), rows.begin(), rows.end());
 }
 

@@ -108,6 +108,7 @@ private:
   // The ramp-up reads: the rows, one mailbox's roadmap and warm-up, the templates.
   void setupRampup();
   void setupRampupChanges();
+  void setupRampupTemplates();
   void setupBlocklist();
   // The Features, Client invites and Credits tabs.
   void setupWorkspaceTabs();

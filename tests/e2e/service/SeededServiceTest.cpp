@@ -540,6 +540,44 @@ TEST_F(SeededServiceTest, TheRampupChangesBreakNoRuleAndTheAnswersDecode) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
+// The template changes a new user makes: a template created, renamed with its version (a stale
+// one refused), accounts restarted on it, archived, restored, archived again and deleted for good.
+TEST_F(SeededServiceTest, TheTemplateChangesBreakNoRuleAndTheAnswersDecode) {
+  NewTemplateBody made;
+  made.name = QStringLiteral("Spring domains");
+  made.provider = QStringLiteral("google");
+  made.stages = Roadmap::defaultStages(QStringLiteral("google"));
+  auto created = send(Requests::createTemplate(made));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->length, 28);
+  EXPECT_EQ(send(Requests::rampupTemplates(false))->items.size(), 4);
+  TemplatePatch rename;
+  rename.name = QStringLiteral("Spring");
+  auto renamed = send(Requests::updateTemplate(created->id, rename, created->version));
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->name, QStringLiteral("Spring"));
+  EXPECT_EQ(send(Requests::updateTemplate(created->id, rename, created->version)).error().status(),
+            409);
+  RampupBulkBody restart;
+  restart.mailboxIds = {QStringLiteral("m-4"), QStringLiteral("m-1")};
+  restart.action = QStringLiteral("restart");
+  restart.templateId = created->id;
+  auto bulk = send(Requests::rampupBulk(restart));
+  ASSERT_TRUE(bulk);
+  EXPECT_EQ(bulk->ok, 2);
+  EXPECT_EQ(send(Requests::rampupDetail(QStringLiteral("m-4")))->item.plan->templateId,
+            created->id);
+  ASSERT_TRUE(send(Requests::deleteTemplate(created->id, false)));
+  EXPECT_EQ(send(Requests::rampupTemplates(true))->items.size(), 2);
+  ASSERT_TRUE(send(Requests::restoreTemplate(created->id)));
+  ASSERT_TRUE(send(Requests::deleteTemplate(created->id, false)));
+  ASSERT_TRUE(send(Requests::deleteTemplate(created->id, true)));
+  EXPECT_EQ(send(Requests::rampupTemplates(true))->items.size(), 1);
+  EXPECT_EQ(send(Requests::restoreTemplate(created->id)).error().status(), 404);
+
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
+
 // The Google Workspace way as a new user meets it: the Authorize step missing three times, then
 // the domain's inboxes; a connect with the intern failing once, then its retry.
 TEST_F(SeededServiceTest, TheGoogleWorkspaceRequestsBreakNoRuleAndTheAnswersDecode) {

@@ -1,0 +1,295 @@
+#include "rampup/TemplateCard.h"
+
+#include "rampup/RampupStore.h"
+#include "rampup/RampupTemplateOperations.h"
+#include "rampup/RenameTemplateModal.h"
+#include "rampup/RoadmapEditor.h"
+
+#include "core/AppModel.h"
+#include "core/Router.h"
+
+#include "design/controls/CardSurface.h"
+#include "design/controls/ControlPaint.h"
+#include "design/controls/EdgeLight.h"
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoBadge.h"
+#include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "models/rampup/RampupWords.h"
+#include "overlays/menus/VtoMenuButton.h"
+
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vto {
+
+namespace {
+
+constexpr int templateCardPadding = 16;
+constexpr int templateCardSpacing = 12;
+constexpr int templateCardMenuBox = 28;
+constexpr double templateCardMenuWidth = 180;
+constexpr double templateCardMenuRadius = 6;
+constexpr double templateCardMenuFill = 0.05;
+constexpr double templateCardIconSize = 16;
+constexpr double templateCardIconStroke = 1.75;
+
+// The menu button's face: the ellipsis, brighter while the menu is open, on a faint square
+// while the menu is open or the card is hovered.
+class TemplateMenuFace final : public QWidget {
+public:
+  explicit TemplateMenuFace(std::function<bool()> cardHovered)
+      : cardHovered_(std::move(cardHovered)) {
+    setFixedSize(templateCardMenuBox, templateCardMenuBox);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+  void setOpen(bool open) {
+    open_ = open;
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme scheme = schemeFor(this);
+    if (open_ || (cardHovered_ && cardHovered_())) {
+      ControlPaint::fill(painter, QRectF(rect()), templateCardMenuRadius,
+                         Palette::textPrimary.withOpacity(templateCardMenuFill).resolved(scheme));
+    }
+    const double inset = (templateCardMenuBox - templateCardIconSize) / 2;
+    ControlPaint::icon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                       QString(Icons::ellipsis),
+                       (open_ ? Palette::textPrimary : Palette::textMuted).resolved(scheme),
+                       templateCardIconStroke);
+  }
+
+private:
+  std::function<bool()> cardHovered_;
+  bool open_ = false;
+};
+
+// Draws the card, children and all, scaled about its centre by the card's hover scale.
+class TemplateCardScale final : public QGraphicsEffect {
+public:
+  TemplateCardScale(QWidget *card, std::function<double()> scale)
+      : QGraphicsEffect(card), scale_(std::move(scale)) {}
+
+protected:
+  QRectF boundingRectFor(const QRectF &rect) const override {
+    // Room for the largest scale, so that the bounds never change as the card grows.
+    const double grow = (TemplateCard::hoverScale - 1) / 2;
+    return rect.adjusted(-rect.width() * grow - 1, -rect.height() * grow - 1,
+                         rect.width() * grow + 1, rect.height() * grow + 1);
+  }
+
+  void draw(QPainter *painter) override {
+    const double scale = scale_();
+    if (scale <= 1) {
+      drawSource(painter);
+      return;
+    }
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QSizeF size = QSizeF(source.size()) / source.devicePixelRatio();
+    const QPointF centre = QPointF(offset) + QPointF(size.width() / 2, size.height() / 2);
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(centre);
+    painter->scale(scale, scale);
+    painter->translate(-centre);
+    painter->drawPixmap(QPointF(offset), source);
+    painter->restore();
+  }
+
+private:
+  std::function<double()> scale_;
+};
+
+const CardSurface &templateCardSurface() {
+  static const CardSurface surface{TemplateCard::radius, Palette::surfaceCard,
+                                   Palette::borderSubtle, true};
+  return surface;
+}
+
+} // namespace
+
+std::optional<QString> TemplateCard::badgeText(const RoadmapTemplate &roadmapTemplate) {
+  if (!roadmapTemplate.isDefault) {
+    return std::nullopt;
+  }
+  const QString provider = RampupWords::providerName(roadmapTemplate.provider);
+  if (roadmapTemplate.name.startsWith(provider)) {
+    return std::nullopt;
+  }
+  return provider;
+}
+
+TemplateCard::TemplateCard(RampupStore *store, RoadmapTemplate roadmapTemplate, AppModel *model,
+                           QWidget *parent)
+    : QWidget(parent), store_(store), template_(std::move(roadmapTemplate)), model_(model),
+      hover_(0) {
+  hover_.setOwner(this);
+  setAccessibleName(template_.name);
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
+  // The fill and border are painted by the card itself, inside the scale its hover gives.
+  ControlPaint::castShadow(this, Tokens::Shadow::sm,
+                           [](const QSizeF &) { return TemplateCard::radius; });
+  vtoEdgeLight(this, radius);
+  QPointer<TemplateCard> scaled(this);
+  setGraphicsEffect(new TemplateCardScale(this, [scaled] { return scaled ? scaled->scale() : 1; }));
+
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(templateCardPadding, templateCardPadding, templateCardPadding,
+                          templateCardPadding);
+  row->setSpacing(templateCardSpacing);
+
+  auto *lines = new QVBoxLayout;
+  lines->setSpacing(4);
+  auto *title = new QHBoxLayout;
+  title->setSpacing(8);
+  auto *name =
+      new TextBlock(template_.name, vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
+                    false, Qt::AlignLeft | Qt::AlignVCenter);
+  name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  title->addWidget(name, 1);
+  if (const std::optional<QString> text = badgeText(template_)) {
+    badge_ = new VtoBadge(*text, BadgeTone::neutral);
+    badge_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    title->addWidget(badge_);
+  }
+  title->addStretch(0);
+  lines->addLayout(title);
+  const qint64 accounts = store_ ? store_->items(template_.id).size() : 0;
+  meta_ = new TextBlock(RampupWords::templateMeta(template_, accounts),
+                        vtoText(Tokens::Typography::small, Palette::textSecondary), true,
+                        Qt::AlignLeft | Qt::AlignTop);
+  lines->addWidget(meta_);
+  lines->addStretch(1);
+  row->addLayout(lines, 1);
+
+  if (store_ && store_->isMember()) {
+    QPointer<TemplateCard> self(this);
+    auto *face = new TemplateMenuFace([self] { return self && self->hovered_; });
+    menu_ = new VtoMenuButton(
+        MenuPlacement::bottomTrailing, templateCardMenuWidth, std::nullopt,
+        [this] { return menuItems(); }, face);
+    menu_->setAccessibleName(QStringLiteral("Template actions"));
+    menu_->setFixedSize(templateCardMenuBox, templateCardMenuBox);
+    connect(menu_, &VtoMenuButton::openChanged, face, &TemplateMenuFace::setOpen);
+    row->addWidget(menu_, 0, Qt::AlignTop);
+  }
+}
+
+double TemplateCard::scale() const {
+  return 1 + (hoverScale - 1) * hover_.value();
+}
+
+QList<VtoMenuItem> TemplateCard::menuItems() {
+  const auto item = [](const char *id, const char *label, QLatin1StringView icon, bool danger,
+                       std::function<void()> action) {
+    return VtoMenuItem(QString::fromLatin1(id), QString::fromUtf8(label), QString(icon), danger,
+                       false, std::nullopt, false, false, std::nullopt, std::move(action));
+  };
+  QPointer<TemplateCard> self(this);
+  QPointer<RampupStore> store = store_;
+  QPointer<AppModel> model = model_;
+  const RoadmapTemplate shown = template_;
+  QList<VtoMenuItem> items{
+      item("open", "Open", Icons::arrowRight, false,
+           [self] {
+             if (self) {
+               self->open();
+             }
+           }),
+      item("edit", "Edit schedule", Icons::pencil, false,
+           [store, model, shown] {
+             if (store && model) {
+               RoadmapEditor::present(store, shown, model);
+             }
+           }),
+      item("rename", "Rename", Icons::pencil, false,
+           [store, model, shown] {
+             if (store && model) {
+               RenameTemplateModal::present(store, shown, model);
+             }
+           }),
+  };
+  if (!template_.isDefault) {
+    items << VtoMenuItem::separator();
+    items << item("archive", "Archive", Icons::archive, true, [store, shown] {
+      if (store) {
+        store->run([store, shown](CancelToken cancel) -> QCoro::Task<> {
+          if (store) {
+            auto archiving = store->templateOperations()->archiveTemplate(shown, cancel);
+            co_await archiving;
+          }
+        });
+      }
+    });
+  }
+  return items;
+}
+
+void TemplateCard::open() {
+  if (model_.isNull() || model_->router() == nullptr) {
+    return;
+  }
+  Router *router = model_->router();
+  if (router->direction() != 1) {
+    router->setDirection(1);
+  }
+  router->openRampupTemplate(template_.id);
+}
+
+void TemplateCard::setHovered(bool hovered) {
+  if (hovered_ == hovered) {
+    return;
+  }
+  hovered_ = hovered;
+  hover_.animateTo(hovered ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
+  if (menu_ != nullptr) {
+    menu_->label()->update();
+  }
+  update();
+}
+
+void TemplateCard::enterEvent(QEnterEvent *event) {
+  QWidget::enterEvent(event);
+  setHovered(true);
+}
+
+void TemplateCard::leaveEvent(QEvent *event) {
+  QWidget::leaveEvent(event);
+  setHovered(false);
+}
+
+void TemplateCard::mousePressEvent(QMouseEvent *event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void TemplateCard::mouseReleaseEvent(QMouseEvent *event) {
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) {
+    open();
+  }
+}
+
+void TemplateCard::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  templateCardSurface().paint(painter, QRectF(rect()), schemeFor(this));
+}
+
+} // namespace vto
