@@ -865,6 +865,7 @@ TEST_F(BlocklistTabTest, Pictures) {
                     6, 1);
   });
   BlocklistTab &shown = open();
+  ASSERT_TRUE(shown.rows() && shown.rows()->size() == 6) << "the first page is shown";
   shown.togglePick(shown.rows()->at(1));
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     picture("loaded", scheme);
