@@ -1,5 +1,7 @@
 #include "MigrationFixture.h"
+#include "MoveOutFixture.h"
 
+#include "settings/MigrationViews.h"
 #include "settings/MoveOutFlow.h"
 #include "settings/SettingsTabs.h"
 
@@ -89,6 +91,34 @@ TEST_F(MigrationTabTest, AnAdminSeesTheOverviewAndTakesThePick) {
   // The flow's "Use a tag" clears the tab's pick through the binding.
   tab.moveOut()->useTag();
   EXPECT_FALSE(tab.pick().has_value());
+}
+
+TEST_F(MigrationTabTest, TheMoveOutFollowsTheWorkspaceLoadedAfterTheTab) {
+  signedIn();
+  serveOverview();
+  server.on("POST", previewPath).json(200, previewJson({}));
+  MigrationTab &tab = openTab();
+  tab.setPick(QStringList{QStringLiteral("m1")});
+  MoveOutFlow &flow = *tab.moveOut();
+  flow.setTarget(copiedText);
+  ASSERT_TRUE(tick(MoveOutFlow::checkDelay, [&] { return flow.preview().has_value(); }));
+  const auto from = [&] {
+    const auto *wire = flow.panel()->findChild<TransferWire *>();
+    const auto *chip = wire != nullptr ? wire->findChild<WorkspaceChip *>() : nullptr;
+    return chip != nullptr ? chip->data() : WorkspaceChip::Data{};
+  };
+  EXPECT_EQ(from().name, "This workspace");
+  const QWidget *move = flow.moveButton();
+
+  QJsonObject detail = workspaceDetailJson();
+  detail.insert("publicId", northId);
+  server.on("GET", settingsBase).json(200, detail);
+  finish(settings().load());
+  settle();
+  EXPECT_EQ(from().name, "North");
+  EXPECT_EQ(from().publicId, northId);
+  // The rest of the preview stays as it was.
+  EXPECT_EQ(flow.moveButton(), move);
 }
 
 TEST_F(MigrationTabTest, ARowOpensItsRunAndComingBackReloadsTheCard) {
