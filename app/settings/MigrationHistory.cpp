@@ -141,7 +141,9 @@ MigrationHistory::MigrationHistory(WorkspaceSession *session, Open open, QWidget
   table_ = new VtoTable<MigrationRun>(columns([clock] { return clock->now(); }), nullptr, *clock);
   table_->setAccessibleName(QStringLiteral("Moves"));
   table_->setFill(false);
-  table_->setRowName([](const MigrationRun &run) { return run.otherName; });
+  // Assistive tools meet each row as one button whose press opens the move: it takes the name
+  // of the row's painted open button.
+  table_->setRowName(migrationHistoryOpenLabel);
   table_->setEmptyView(migrationHistoryEmpty(filter_));
   table_->setOnRowClick([this](const MigrationRun &run) {
     if (open_) {

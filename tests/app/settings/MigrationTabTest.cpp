@@ -13,6 +13,8 @@
 #include "design/controls/VtoSegmented.h"
 #include "tables/table/VtoTable.h"
 
+#include <QAccessible>
+
 namespace vto::test {
 namespace migrationtabtest {
 
@@ -295,6 +297,20 @@ TEST_F(MigrationTabTest, EachFilterHasItsOwnEmptyView) {
   empty = history().table()->findChild<VtoEmptyState *>();
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(textsIn(empty).contains("No moves yet"));
+}
+
+TEST_F(MigrationTabTest, AssistiveToolsReadEachRowAsItsOpenButton) {
+  signedIn();
+  serveOverview({runJson("r1", "out", "done", 4, 4, 0), runJson("r2", "in", "done", 2, 2, 0)});
+  openTab();
+  waitForHistory();
+  QAccessibleInterface *rows =
+      QAccessible::queryAccessibleInterface(history().table()->rowsViewport());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->childCount(), 2);
+  const QSet<QString> names{rows->child(0)->text(QAccessible::Name),
+                            rows->child(1)->text(QAccessible::Name)};
+  EXPECT_EQ(names, (QSet<QString>{"Open the move to South", "Open the move from South"}));
 }
 
 TEST_F(MigrationTabTest, HistoryCellsSayTheirCountTagWhenAndStatus) {
