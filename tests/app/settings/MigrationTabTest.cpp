@@ -11,6 +11,7 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
+#include "tables/table/TableHeader.h"
 #include "tables/table/VtoTable.h"
 
 #include <QAccessible>
@@ -297,6 +298,18 @@ TEST_F(MigrationTabTest, EachFilterHasItsOwnEmptyView) {
   empty = history().table()->findChild<VtoEmptyState *>();
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(textsIn(empty).contains("No moves yet"));
+}
+
+TEST_F(MigrationTabTest, TheTagColumnStaysInANarrowSettingsColumn) {
+  signedIn();
+  serveOverview({runJson("r1", "out", "done", 4, 4, 0)});
+  openTab(QSize(520, 1400));
+  waitForHistory();
+  const auto columns = MigrationHistory::columns([this] { return clock.now(); });
+  const auto tag = std::find_if(columns.cbegin(), columns.cend(),
+                                [](const VtoColumn<MigrationRun> &c) { return c.id == "tag"; });
+  ASSERT_NE(tag, columns.cend());
+  EXPECT_GE(history().table()->header()->titleRect(int(tag - columns.cbegin())).width(), 1);
 }
 
 TEST_F(MigrationTabTest, AssistiveToolsReadEachRowAsItsOpenButton) {
