@@ -141,7 +141,9 @@ MigrationHistory::MigrationHistory(WorkspaceSession *session, Open open, QWidget
   table_ = new VtoTable<MigrationRun>(columns([clock] { return clock->now(); }), nullptr, *clock);
   table_->setAccessibleName(QStringLiteral("Moves"));
   table_->setFill(false);
-  table_->setRowName([](const MigrationRun &run) { return run.otherName; });
+  // Assistive tools meet each row as one button whose press opens the move: it takes the name
+  // of the row's painted open button.
+  table_->setRowName(migrationHistoryOpenLabel);
   table_->setEmptyView(migrationHistoryEmpty(filter_));
   table_->setOnRowClick([this](const MigrationRun &run) {
     if (open_) {
@@ -191,16 +193,12 @@ QList<VtoColumn<MigrationRun>> MigrationHistory::columns(std::function<QDateTime
                                    }
                                  })
              .sortedBy([](const MigrationRun &run) { return VtoSortValue::number(run.moved); });
-  out << VtoColumn<MigrationRun>(QStringLiteral("tag"), QStringLiteral("Tag"),
-                                 ColumnWidth::fixed(140), ColumnAlign::start,
-                                 migrationHistorySkeleton,
-                                 [](CellBuilder &cell, const MigrationRun &run) {
-                                   cell.text(run.tag.value_or(QStringLiteral("Picked inboxes")),
-                                             Tokens::Typography::small, Palette::textMuted);
-                                 })
-             // In the settings column of a default-sized window not every column fits; the tag
-             // goes first, so the status and the open button stay in view.
-             .optional(1);
+  out << VtoColumn<MigrationRun>(
+      QStringLiteral("tag"), QStringLiteral("Tag"), ColumnWidth::fixed(140), ColumnAlign::start,
+      migrationHistorySkeleton, [](CellBuilder &cell, const MigrationRun &run) {
+        cell.text(run.tag.value_or(QStringLiteral("Picked inboxes")), Tokens::Typography::small,
+                  Palette::textMuted);
+      });
   out << VtoColumn<MigrationRun>(QStringLiteral("when"), QStringLiteral("When"),
                                  ColumnWidth::fixed(180), ColumnAlign::start,
                                  migrationHistorySkeleton,

@@ -46,10 +46,18 @@ MigrationTab::MigrationTab(WorkspaceSession *session, SettingsStore *store, QWid
   column->setSpacing(0);
   column->addStretch(1);
   if (store_) {
+    // The workspace may load after the views were made: they follow it.
     connect(&store_->workspace(), &ResourceBase::stateChanged, this, [this] {
-      if (runView_ != nullptr && store_) {
-        const WorkspaceDetail *ws = store_->workspace().value();
-        runView_->setWorkspace(ws != nullptr ? std::optional(*ws) : std::nullopt);
+      // A changed role switches between the gate and what owners and admins see.
+      if ((gate_ != nullptr) == canMove()) {
+        rebuild();
+        return;
+      }
+      if (runView_ != nullptr) {
+        runView_->setWorkspace(workspace());
+      }
+      if (flow_ != nullptr) {
+        flow_->setWorkspace(workspace());
       }
     });
   }
@@ -109,7 +117,7 @@ void MigrationTab::rebuild() {
   runView_ = nullptr;
 
   QWidget *content = nullptr;
-  if (!session_ || !session_->workspace().role.atLeast(Role::admin)) {
+  if (!canMove()) {
     gate_ = new VtoCard(std::nullopt, std::nullopt, false, migrationTabPadding,
                         new VtoEmptyState(QString(Icons::arrowLeftRight),
                                           QStringLiteral("Owners and admins move inboxes"),
@@ -117,13 +125,11 @@ void MigrationTab::rebuild() {
                                                          "inboxes in or out.")));
     content = gate_;
   } else if (run_) {
-    const WorkspaceDetail *ws = store_ ? store_->workspace().value() : nullptr;
     QPointer<MigrationTab> self(this);
     runView_ =
-        new MigrationRunView(session_, ws != nullptr ? std::optional(*ws) : std::nullopt, *run_,
-                             startedHere_.contains(*run_), [self] {
-                               migrationTabLater(self, [](MigrationTab &tab) { tab.back(); });
-                             });
+        new MigrationRunView(session_, workspace(), *run_, startedHere_.contains(*run_), [self] {
+          migrationTabLater(self, [](MigrationTab &tab) { tab.back(); });
+        });
     content = runView_;
   } else {
     content = makeOverview();
@@ -154,8 +160,21 @@ QWidget *MigrationTab::makeOverview() {
   return overview;
 }
 
-QWidget *MigrationTab::makeMoveOut() {
+bool MigrationTab::canMove() const {
+  if (!session_) {
+    return false;
+  }
+  // The loaded workspace carries the role as the service sees it now; until then the sign-in's.
   const WorkspaceDetail *ws = store_ ? store_->workspace().value() : nullptr;
+  return (ws != nullptr ? ws->role : session_->workspace().role).atLeast(Role::admin);
+}
+
+std::optional<WorkspaceDetail> MigrationTab::workspace() const {
+  const WorkspaceDetail *ws = store_ ? store_->workspace().value() : nullptr;
+  return ws != nullptr ? std::optional(*ws) : std::nullopt;
+}
+
+QWidget *MigrationTab::makeMoveOut() {
   QPointer<MigrationTab> self(this);
   // The flow reads and clears the tab's pick; the tab tells it when the pick comes in.
   MoveOutFlow::Ids ids{[self] { return self ? self->pick_ : std::nullopt; },
@@ -164,10 +183,9 @@ QWidget *MigrationTab::makeMoveOut() {
                            self->pick_ = std::move(pick);
                          }
                        }};
-  flow_ = new MoveOutFlow(session_, ws != nullptr ? std::optional(*ws) : std::nullopt,
-                          std::move(ids), [self](const QString &id) {
-                            migrationTabLater(self, [id](MigrationTab &tab) { tab.started(id); });
-                          });
+  flow_ = new MoveOutFlow(session_, workspace(), std::move(ids), [self](const QString &id) {
+    migrationTabLater(self, [id](MigrationTab &tab) { tab.started(id); });
+  });
   return flow_;
 }
 

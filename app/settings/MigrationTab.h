@@ -15,6 +15,7 @@ class MoveOutFlow;
 class ReceiveCard;
 class SettingsStore;
 class VtoCard;
+struct WorkspaceDetail;
 class WorkspaceSession;
 
 // The Migration tab: for owners and admins either the overview (this workspace's ID and
@@ -60,6 +61,10 @@ private:
   QWidget *makeOverview();
   QWidget *makeMoveOut();
   void takePick();
+  // Owners and admins see the overview and runs; others the gate.
+  bool canMove() const;
+  // The store's workspace, once loaded.
+  std::optional<WorkspaceDetail> workspace() const;
 
   QPointer<WorkspaceSession> session_;
   QPointer<SettingsStore> store_;

@@ -625,6 +625,28 @@ void MoveOutFlow::syncStatus() {
   retry_->setVisible(failed && retryable_ && currentBody().has_value());
 }
 
+void MoveOutFlow::setWorkspace(std::optional<WorkspaceDetail> ws) {
+  ws_ = std::move(ws);
+  // Only the wire's "from" chip shows this workspace: the rest of the panel, a code being typed
+  // in the confirmation step among it, stays as it is.
+  auto *old = panel_->findChild<TransferWire *>(QString(), Qt::FindDirectChildrenOnly);
+  if (old == nullptr || !panel_->shown) {
+    return;
+  }
+  QVBoxLayout *column = panel_->column();
+  column->insertWidget(column->indexOf(old), makeWire(*panel_->shown));
+  delete old;
+}
+
+TransferWire *MoveOutFlow::makeWire(const MigrationPreview &preview) const {
+  const WorkspaceChip::Data from{ws_ ? ws_->name : QStringLiteral("This workspace"),
+                                 ws_ ? ws_->publicId.value_or(QString()) : QString(),
+                                 ws_ ? ws_->logoUrl : std::nullopt};
+  return new TransferWire(
+      from, WorkspaceChip::Data{preview.target.name, preview.target.publicId, std::nullopt},
+      inboxCountText(preview.movable), false, Palette::brand);
+}
+
 void MoveOutFlow::syncPanel() {
   if (!preview_) {
     if (panel_->isVisibleTo(this)) {
@@ -655,12 +677,7 @@ void MoveOutFlow::syncPanel() {
   panel_->clear();
   panel_->shown = preview;
   QVBoxLayout *column = panel_->column();
-  const WorkspaceChip::Data from{ws_ ? ws_->name : QStringLiteral("This workspace"),
-                                 ws_ ? ws_->publicId.value_or(QString()) : QString(),
-                                 ws_ ? ws_->logoUrl : std::nullopt};
-  column->addWidget(new TransferWire(
-      from, WorkspaceChip::Data{preview.target.name, preview.target.publicId, std::nullopt},
-      inboxCountText(preview.movable), false, Palette::brand));
+  column->addWidget(makeWire(preview));
 
   if (stepShown) {
     QPointer<MoveOutFlow> self(this);

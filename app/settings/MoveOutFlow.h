@@ -26,6 +26,7 @@ class ConfirmStep;
 class MigrationIcon;
 class MoveOutPanel;
 class Router;
+class TransferWire;
 class TextBlock;
 class VtoButton;
 class VtoField;
@@ -62,6 +63,8 @@ public:
 
   // The host's pick changed: another choice of inboxes counts as an input change.
   void idsChanged();
+  // The current workspace loaded or changed after the flow was made.
+  void setWorkspace(std::optional<WorkspaceDetail> ws);
 
   // The wait between the last input change and the check.
   static constexpr std::chrono::milliseconds checkDelay{250};
@@ -125,6 +128,7 @@ private:
   void syncTagSelect();
   void syncStatus();
   void syncPanel();
+  TransferWire *makeWire(const MigrationPreview &preview) const;
   void hold(TaskHandle task);
 
   QPointer<WorkspaceSession> session_;

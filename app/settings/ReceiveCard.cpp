@@ -324,6 +324,10 @@ QString ReceiveCard::transferText(const MigrationReceive &receive) {
 void ReceiveCard::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) {
+    // The code ran down while off screen, and the reload may fail or still be out: the
+    // countdown goes on from now either way.
+    now_ = session_ ? session_->clock().now() : Clock::system().now();
+    sync();
     QPointer<ReceiveCard> self(this);
     loading_ = TaskHandle::start([self](CancelToken) -> QCoro::Task<> {
       auto loading = SettingsChanges::reloadIfThere(self);
@@ -335,7 +339,7 @@ void ReceiveCard::showEvent(QShowEvent *event) {
 void ReceiveCard::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
   if (!event->spontaneous()) {
-    // Off screen nothing ticks; showing again loads afresh and starts the countdown anew.
+    // Off screen nothing ticks; showing again starts the countdown anew and loads afresh.
     countdown_ = TaskHandle();
     countdownKey_.reset();
   }

@@ -1,5 +1,7 @@
 #include "MigrationFixture.h"
+#include "MoveOutFixture.h"
 
+#include "settings/MigrationViews.h"
 #include "settings/MoveOutFlow.h"
 #include "settings/SettingsTabs.h"
 
@@ -9,7 +11,10 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoSegmented.h"
+#include "tables/table/TableHeader.h"
 #include "tables/table/VtoTable.h"
+
+#include <QAccessible>
 
 namespace vto::test {
 namespace migrationtabtest {
@@ -31,6 +36,22 @@ protected:
   }
 
   qsizetype runLists() const { return count("GET", runsPath); }
+
+  // Signed in as `signedInAs`, the tab open, then the workspace loads with `loadedRole`.
+  void switchRole(const Role &signedInAs, const char *loadedRole, bool gateAfter) {
+    signedIn(signedInAs);
+    serveOverview();
+    MigrationTab &tab = openTab();
+    EXPECT_EQ(tab.gate() != nullptr, !gateAfter);
+    QJsonObject detail = workspaceDetailJson();
+    detail.insert("role", loadedRole);
+    server.on("GET", settingsBase).json(200, detail);
+    finish(settings().load());
+    settle();
+    EXPECT_EQ(tab.gate() != nullptr, gateAfter);
+    EXPECT_EQ(tab.receiveCard() != nullptr, !gateAfter);
+    EXPECT_EQ(tab.history() != nullptr, !gateAfter);
+  }
 
   // The next poll of the history: 2 s on, the list asked for the `n`th time, and its answer
   // taken (the poll waits again). Only the history may wait on the clock meanwhile: a live
@@ -72,6 +93,14 @@ TEST_F(MigrationTabTest, AMemberSeesOnlyTheGateAndThePickIsStillTaken) {
   }
 }
 
+TEST_F(MigrationTabTest, ARoleRaisedWhileTheTabIsOpenOpensTheOverview) {
+  switchRole(Role::member, "admin", false);
+}
+
+TEST_F(MigrationTabTest, ARoleLoweredWhileTheTabIsOpenShowsTheGate) {
+  switchRole(Role::owner, "member", true);
+}
+
 TEST_F(MigrationTabTest, AnAdminSeesTheOverviewAndTakesThePick) {
   signedIn(Role::admin);
   serveOverview();
@@ -89,6 +118,34 @@ TEST_F(MigrationTabTest, AnAdminSeesTheOverviewAndTakesThePick) {
   // The flow's "Use a tag" clears the tab's pick through the binding.
   tab.moveOut()->useTag();
   EXPECT_FALSE(tab.pick().has_value());
+}
+
+TEST_F(MigrationTabTest, TheMoveOutFollowsTheWorkspaceLoadedAfterTheTab) {
+  signedIn();
+  serveOverview();
+  server.on("POST", previewPath).json(200, previewJson({}));
+  MigrationTab &tab = openTab();
+  tab.setPick(QStringList{QStringLiteral("m1")});
+  MoveOutFlow &flow = *tab.moveOut();
+  flow.setTarget(copiedText);
+  ASSERT_TRUE(tick(MoveOutFlow::checkDelay, [&] { return flow.preview().has_value(); }));
+  const auto from = [&] {
+    const auto *wire = flow.panel()->findChild<TransferWire *>();
+    const auto *chip = wire != nullptr ? wire->findChild<WorkspaceChip *>() : nullptr;
+    return chip != nullptr ? chip->data() : WorkspaceChip::Data{};
+  };
+  EXPECT_EQ(from().name, "This workspace");
+  const QWidget *move = flow.moveButton();
+
+  QJsonObject detail = workspaceDetailJson();
+  detail.insert("publicId", northId);
+  server.on("GET", settingsBase).json(200, detail);
+  finish(settings().load());
+  settle();
+  EXPECT_EQ(from().name, "North");
+  EXPECT_EQ(from().publicId, northId);
+  // The rest of the preview stays as it was.
+  EXPECT_EQ(flow.moveButton(), move);
 }
 
 TEST_F(MigrationTabTest, ARowOpensItsRunAndComingBackReloadsTheCard) {
@@ -241,6 +298,32 @@ TEST_F(MigrationTabTest, EachFilterHasItsOwnEmptyView) {
   empty = history().table()->findChild<VtoEmptyState *>();
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(textsIn(empty).contains("No moves yet"));
+}
+
+TEST_F(MigrationTabTest, TheTagColumnStaysInANarrowSettingsColumn) {
+  signedIn();
+  serveOverview({runJson("r1", "out", "done", 4, 4, 0)});
+  openTab(QSize(520, 1400));
+  waitForHistory();
+  const auto columns = MigrationHistory::columns([this] { return clock.now(); });
+  const auto tag = std::find_if(columns.cbegin(), columns.cend(),
+                                [](const VtoColumn<MigrationRun> &c) { return c.id == "tag"; });
+  ASSERT_NE(tag, columns.cend());
+  EXPECT_GE(history().table()->header()->titleRect(int(tag - columns.cbegin())).width(), 1);
+}
+
+TEST_F(MigrationTabTest, AssistiveToolsReadEachRowAsItsOpenButton) {
+  signedIn();
+  serveOverview({runJson("r1", "out", "done", 4, 4, 0), runJson("r2", "in", "done", 2, 2, 0)});
+  openTab();
+  waitForHistory();
+  QAccessibleInterface *rows =
+      QAccessible::queryAccessibleInterface(history().table()->rowsViewport());
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->childCount(), 2);
+  const QSet<QString> names{rows->child(0)->text(QAccessible::Name),
+                            rows->child(1)->text(QAccessible::Name)};
+  EXPECT_EQ(names, (QSet<QString>{"Open the move to South", "Open the move from South"}));
 }
 
 TEST_F(MigrationTabTest, HistoryCellsSayTheirCountTagWhenAndStatus) {

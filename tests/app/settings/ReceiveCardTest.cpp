@@ -153,6 +153,49 @@ TEST_F(ReceiveCardTest, TheCountdownRunsDownIntoExpiredAndThenStops) {
   EXPECT_EQ(clock.arms(), arms);
 }
 
+TEST_F(ReceiveCardTest, ShownAgainTheCountdownRunsOnFromNowWhateverTheReloadDoes) {
+  // A failed reload keeps the held answer (its error goes to a toast), and one still out has
+  // not answered yet: neither tells the card anything, yet the code runs down meanwhile.
+  const struct {
+    const char *reload;
+    int status;
+    bool held;
+  } cases[] = {{"failed", 500, false}, {"still out", 200, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.reload);
+    ReceiveCard &receive = openWith(receiveJson("ABCD2345", 30));
+    receive.hide();
+    settle();
+    ASSERT_FALSE(receive.countdownRunning());
+    clock.advance(std::chrono::seconds(20));
+    settle();
+    const qsizetype loads = count("GET", receivePath);
+    auto &route = server.on("GET", receivePath).json(c.status, receiveJson("WXYZ6789", 900));
+    if (c.held) {
+      route.hold();
+    }
+
+    receive.show();
+    ASSERT_TRUE(waitUntil([&] { return count("GET", receivePath) == loads + 1; }));
+    settle();
+    EXPECT_EQ(receive.now(), clock.now());
+    EXPECT_EQ(receive.statusText(), "0:10 left");
+    EXPECT_TRUE(receive.countdownRunning());
+    clock.advance(std::chrono::seconds(11));
+    settle();
+    EXPECT_EQ(receive.statusText(), "Expired");
+    if (c.held) {
+      server.release();
+      ASSERT_TRUE(waitUntil([&] { return idle(receive.receive()); }));
+      settle();
+      EXPECT_EQ(receive.shownCode(), "WXYZ6789");
+      // The card's time stood still once the old code ran out.
+      EXPECT_EQ(receive.statusText(), "14:50 left");
+      EXPECT_TRUE(receive.countdownRunning());
+    }
+  }
+}
+
 TEST_F(ReceiveCardTest, ALockThatPassesWithoutACodeLeavesNoLiveCode) {
   ReceiveCard &receive = openWith(receiveJson(std::nullopt, std::nullopt, 1.5));
   EXPECT_EQ(receive.statusText(), "Locked \u00b7 0:02");
