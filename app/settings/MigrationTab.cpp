@@ -48,11 +48,6 @@ MigrationTab::MigrationTab(WorkspaceSession *session, SettingsStore *store, QWid
   if (store_) {
     // The workspace may load after the views were made: they follow it.
     connect(&store_->workspace(), &ResourceBase::stateChanged, this, [this] {
-      // A changed role switches between the gate and what owners and admins see.
-      if ((gate_ != nullptr) == canMove()) {
-        rebuild();
-        return;
-      }
       if (runView_ != nullptr) {
         runView_->setWorkspace(workspace());
       }
@@ -117,7 +112,7 @@ void MigrationTab::rebuild() {
   runView_ = nullptr;
 
   QWidget *content = nullptr;
-  if (!canMove()) {
+  if (!session_ || !session_->workspace().role.atLeast(Role::admin)) {
     gate_ = new VtoCard(std::nullopt, std::nullopt, false, migrationTabPadding,
                         new VtoEmptyState(QString(Icons::arrowLeftRight),
                                           QStringLiteral("Owners and admins move inboxes"),
@@ -158,15 +153,6 @@ QWidget *MigrationTab::makeOverview() {
   });
   stack->addWidget(history_);
   return overview;
-}
-
-bool MigrationTab::canMove() const {
-  if (!session_) {
-    return false;
-  }
-  // The loaded workspace carries the role as the service sees it now; until then the sign-in's.
-  const WorkspaceDetail *ws = store_ ? store_->workspace().value() : nullptr;
-  return (ws != nullptr ? ws->role : session_->workspace().role).atLeast(Role::admin);
 }
 
 std::optional<WorkspaceDetail> MigrationTab::workspace() const {

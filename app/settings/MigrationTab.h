@@ -61,8 +61,6 @@ private:
   QWidget *makeOverview();
   QWidget *makeMoveOut();
   void takePick();
-  // Owners and admins see the overview and runs; others the gate.
-  bool canMove() const;
   // The store's workspace, once loaded.
   std::optional<WorkspaceDetail> workspace() const;
 

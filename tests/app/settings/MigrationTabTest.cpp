@@ -37,22 +37,6 @@ protected:
 
   qsizetype runLists() const { return count("GET", runsPath); }
 
-  // Signed in as `signedInAs`, the tab open, then the workspace loads with `loadedRole`.
-  void switchRole(const Role &signedInAs, const char *loadedRole, bool gateAfter) {
-    signedIn(signedInAs);
-    serveOverview();
-    MigrationTab &tab = openTab();
-    EXPECT_EQ(tab.gate() != nullptr, !gateAfter);
-    QJsonObject detail = workspaceDetailJson();
-    detail.insert("role", loadedRole);
-    server.on("GET", settingsBase).json(200, detail);
-    finish(settings().load());
-    settle();
-    EXPECT_EQ(tab.gate() != nullptr, gateAfter);
-    EXPECT_EQ(tab.receiveCard() != nullptr, !gateAfter);
-    EXPECT_EQ(tab.history() != nullptr, !gateAfter);
-  }
-
   // The next poll of the history: 2 s on, the list asked for the `n`th time, and its answer
   // taken (the poll waits again). Only the history may wait on the clock meanwhile: a live
   // code's countdown would wait again too (serve the overview without one).
@@ -91,14 +75,6 @@ TEST_F(MigrationTabTest, AMemberSeesOnlyTheGateAndThePickIsStillTaken) {
     EXPECT_EQ(count("GET", receivePath), 0);
     EXPECT_EQ(count("GET", runsPath), 0);
   }
-}
-
-TEST_F(MigrationTabTest, ARoleRaisedWhileTheTabIsOpenOpensTheOverview) {
-  switchRole(Role::member, "admin", false);
-}
-
-TEST_F(MigrationTabTest, ARoleLoweredWhileTheTabIsOpenShowsTheGate) {
-  switchRole(Role::owner, "member", true);
 }
 
 TEST_F(MigrationTabTest, AnAdminSeesTheOverviewAndTakesThePick) {
