@@ -2691,7 +2691,8 @@ def settings_migration(d):
     wait_toast(d, lambda t: t == "ID and code copied", '"ID and code copied"')
     click_button(d, "New code")
     wait_toast(d, lambda t: t == "New transfer code ready", '"New transfer code ready"')
-    row = scroll_to(d, "Southwind")
+    # Each history row is one button for assistive tools, named for the move it opens.
+    row = scroll_to(d, "Open the move to Southwind")
     d.click(row)
     d.wait_for(None, "Moving to Southwind")
     wait_toast(d, lambda t: t == "5 inboxes moved to Southwind", '"5 inboxes moved to Southwind"')
