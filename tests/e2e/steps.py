@@ -1734,6 +1734,9 @@ def tick_lead_rows(d, count):
 
         rx, ry, rw, rh = d.wait("row %d is in place" % (row + 1), row_in_place).extents()
         d.click_at(rx + 30, ry + rh // 2)
+        # Under load the bar can come a frame after the rows were measured; the next row is
+        # looked for only once this tick has reached the bar, so it is measured where it ends.
+        d.wait_for(None, "%d selected" % (row + 1), within=d.wait_for("filler", "Selected leads"))
     return table
 
 
