@@ -306,6 +306,8 @@ TEST_F(DraftsHistoryViewTest, AnOpenRowShowsAllOfEachLongTextSideBySide) {
     EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
     EXPECT_LE(shown->mapTo(&row, QPoint(0, shown->height())).y(), row.height());
   }
+  row.grab(QRect(0, 0, row.width(), 600))
+      .save(QDir(QCoreApplication::applicationDirPath()).filePath("drafts-history-two-texts.png"));
 }
 
 TEST_F(DraftsHistoryViewTest, PreviewsJoinTheWordsWithSingleSpaces) {
