@@ -286,6 +286,10 @@ public:
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   }
 
+  // The layout's own hint: Qt's default would ask for the height at the hint's width, laying
+  // the whole text out at a width it never takes. Its height comes from the width it is given.
+  QSize sizeHint() const override { return layout()->sizeHint(); }
+
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
@@ -309,6 +313,9 @@ public:
   DraftsHistoryRowReveal(QWidget *content, QWidget *owner)
       : QWidget(owner), content_(content), owner_(owner) {
     content_->setParent(this);
+    // At the row's width before its layout first runs (as it shows): at the size a new widget
+    // starts with, every text would be laid out first at a few points wide.
+    content_->resize(owner_->width(), content_->height());
     content_->show();
     share_.setOwner(owner);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -12,6 +12,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
 
 #include <QDir>
 #include <QTest>
@@ -272,6 +273,41 @@ TEST_F(DraftsHistoryViewTest, RowBadgesBlocksAndLearnedLines) {
     EXPECT_EQ(row.learnedLine(), c.learned);
     EXPECT_EQ(row.putBackButton() != nullptr, c.tab == "skipped");
   }
+}
+
+// An open row's two texts stand side by side, sharing its width, each as tall as all of its
+// lines at the width it takes however long it is, inside the row's full-height details.
+TEST_F(DraftsHistoryViewTest, AnOpenRowShowsAllOfEachLongTextSideBySide) {
+  const QString ai =
+      QStringLiteral("The AI wrote this line of the reply, and more of it.\n").repeated(60);
+  const QString mine = QStringLiteral("I sent this line instead.\n\n").repeated(40);
+  ThemeEnvironment::shared().setReduceMotion(true);
+  DraftsHistoryRow row(
+      reviewedDraft({{"reviewOutcome", "replaced"}, {"aiBody", ai}, {"reviewText", mine}}),
+      QStringLiteral("edited"), true, QDateTime::currentDateTimeUtc());
+  row.resize(800, row.sizeHint().height());
+  row.show();
+  settle();
+  row.setOpen(true);
+  settle();
+  ThemeEnvironment::shared().setReduceMotion(false);
+  EXPECT_EQ(row.detailsHeight(), row.detailsNaturalHeight());
+  for (const QString &text : {ai, mine}) {
+    SCOPED_TRACE(text.left(12).toStdString());
+    QWidget *shown = nullptr;
+    for (QWidget *child : row.findChildren<QWidget *>()) {
+      if (child->accessibleName() == text) {
+        shown = child;
+      }
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->width(), row.width() / 3);
+    EXPECT_LT(shown->width(), row.width() / 2);
+    EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
+    EXPECT_LE(shown->mapTo(&row, QPoint(0, shown->height())).y(), row.height());
+  }
+  row.grab(QRect(0, 0, row.width(), 600))
+      .save(QDir(QCoreApplication::applicationDirPath()).filePath("drafts-history-two-texts.png"));
 }
 
 TEST_F(DraftsHistoryViewTest, PreviewsJoinTheWordsWithSingleSpaces) {
