@@ -2,6 +2,7 @@
 
 #include "design/controls/ControlHooks.h"
 #include "design/controls/ControlPaint.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -26,11 +27,46 @@ CloseGlyph::CloseGlyph(double size, const QString &label, QWidget *parent) : Vto
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(label);
   applyPointer(this, VtoCursor::link);
+  shown_.setOwner(this);
+}
+
+void CloseGlyph::fadeTo(bool shown) {
+  const std::optional<Animation> motion = Motion::resolved(Motion::standard, reduceMotion());
+  if (shown) {
+    if (isHidden()) {
+      shown_.jumpTo(0);
+      show();
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    shown_.animateTo(1, motion);
+    return;
+  }
+  if (isHidden()) {
+    return;
+  }
+  setAttribute(Qt::WA_TransparentForMouseEvents, true);
+  shown_.animateTo(0, isVisible() ? motion : std::nullopt);
+  hideWhenFaded();
+  if (!isHidden() && !fading_) {
+    fading_ = connect(&FrameClock::shared(), &FrameClock::frame, this, &CloseGlyph::hideWhenFaded);
+  }
+}
+
+void CloseGlyph::hideWhenFaded() {
+  if (shown_.target() > 0) {
+    disconnect(fading_);
+    return;
+  }
+  if (!shown_.isMoving()) {
+    disconnect(fading_);
+    hide();
+  }
 }
 
 void CloseGlyph::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(shown_.value());
   const QRectF mark((width() - closeMarkSide) / 2, (height() - closeMarkSide) / 2, closeMarkSide,
                     closeMarkSide);
   ControlPaint::icon(painter, mark, QString(Icons::close), resolved(Palette::textHint, this),

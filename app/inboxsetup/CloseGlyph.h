@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/controls/VtoControl.h"
+#include "design/foundation/AnimatedValue.h"
 
 namespace vto {
 
@@ -13,8 +14,20 @@ class CloseGlyph final : public VtoControl {
 public:
   CloseGlyph(double size, const QString &label, QWidget *parent = nullptr);
 
+  // Shows or hides the button with a fade. Going, it takes no clicks while it fades and hides
+  // at the end; with motion reduced both are at once.
+  void fadeTo(bool shown);
+  // How opaque the button draws now.
+  double opacity() const { return shown_.value(); }
+
 protected:
   void paintEvent(QPaintEvent *event) override;
+
+private:
+  void hideWhenFaded();
+
+  AnimatedValue shown_{1};
+  QMetaObject::Connection fading_;
 };
 
 // The close mark in a square click target of `size` points.

@@ -15,11 +15,13 @@
 #include "design/controls/VtoButton.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "models/inboxsetup/DomainChecks.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/widgets/CopyText.h"
+#include "overlays/widgets/FadeOver.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -279,6 +281,9 @@ void DomainChecksModal::render() {
   note_->setVisible(failed && held.has_value());
 
   const Shown shown = held ? Shown::sections : failed ? Shown::failed : Shown::placeholder;
+  const QJsonObject heldNow = held ? held->toJson() : QJsonObject();
+  const bool heldChanged = heldNow != heldJson_;
+  heldJson_ = heldNow;
   QWidget *body = nullptr;
   if (shown == Shown::failed) {
     if (built_ && shown_ == Shown::failed) {
@@ -336,6 +341,10 @@ void DomainChecksModal::render() {
     }
   }
   if (body_ != nullptr) {
+    // A new result, or another form of the body, glides in under the old one fading out.
+    if (shown != shown_ || heldChanged) {
+      FadeOver::start(body_, this, Motion::glide(Motion::glideDuration));
+    }
     body_->hide();
     body_->deleteLater();
   }

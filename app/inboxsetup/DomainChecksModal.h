@@ -4,6 +4,7 @@
 
 #include "api/TaskHandle.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -69,6 +70,8 @@ private:
   int failures_ = 0;
   Shown shown_ = Shown::placeholder;
   bool built_ = false;
+  // The result the body shows, to tell a new one from the same one drawn again.
+  QJsonObject heldJson_;
   VtoBadge *chip_ = nullptr;
   QVBoxLayout *column_ = nullptr;
   QWidget *body_ = nullptr;

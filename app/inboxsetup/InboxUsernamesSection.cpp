@@ -5,6 +5,7 @@
 #include "inboxsetup/SetupField.h"
 #include "inboxsetup/SetupFieldRules.h"
 #include "inboxsetup/SetupInputBox.h"
+#include "inboxsetup/SetupReveal.h"
 #include "inboxsetup/SideBySide.h"
 
 #include "design/controls/ControlPaint.h"
@@ -17,6 +18,7 @@
 #include "models/inboxsetup/SetupUsernames.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -28,6 +30,8 @@ constexpr double usernamesMinWidth = 820;
 constexpr double usernamesSpacing = 24;
 constexpr double usernamesTrailing = 300;
 constexpr double adminRowFill = 0.025;
+// The size the "Custom" badge grows from as it comes.
+constexpr double customBadgeFrom = 0.9;
 
 // The admin inbox's row: the name from the Google Admin card on a lightly filled box.
 class AdminInboxRow final : public QWidget {
@@ -74,7 +78,7 @@ InboxUsernamesSection::InboxUsernamesSection(InboxSetupStore *store, SetupProjec
                                  new AdminInboxRow(adminName_)));
 
   const auto inbox = [this](Patchable<QString> SetupProjectPatch::*field, const QString &label,
-                            SetupField *&made, VtoBadge *&badge) {
+                            SetupField *&made, SetupReveal *&badge) {
     made = new SetupField(
         QString(), QString(), SetupFieldOptions::of(std::nullopt, QStringLiteral("@"), true), {},
         saving([field](const QString &text) -> std::expected<SetupProjectPatch, QString> {
@@ -87,7 +91,8 @@ InboxUsernamesSection::InboxUsernamesSection(InboxSetupStore *store, SetupProjec
           return patch;
         }));
     made->editor()->setAccessibleName(label);
-    badge = new VtoBadge(QStringLiteral("Custom"), BadgeTone::brand);
+    badge = new SetupReveal(new VtoBadge(QStringLiteral("Custom"), BadgeTone::brand),
+                            customBadgeFrom, Motion::standard);
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +140,8 @@ void InboxUsernamesSection::showProject() {
   user3_->setPlaceholder(placeholderOf(derived.user3));
   user2_->setValue(shown.user2.value_or(QString()));
   user3_->setValue(shown.user3.value_or(QString()));
-  custom2_->setVisible(!shown.user2.value_or(QString()).isEmpty());
-  custom3_->setVisible(!shown.user3.value_or(QString()).isEmpty());
+  custom2_->setShown(!shown.user2.value_or(QString()).isEmpty());
+  custom3_->setShown(!shown.user3.value_or(QString()).isEmpty());
   static_cast<PhotoField *>(photo_)->setProject(shown);
   setEnabled(mayEdit());
 }

@@ -5,8 +5,8 @@
 namespace vto {
 
 class SetupField;
+class SetupReveal;
 class TextBlock;
-class VtoBadge;
 
 // The "Inbox usernames" card of a new-inbox project: the three inboxes each domain gets. The
 // admin inbox comes from the Google Admin card; "Inbox 2" and "Inbox 3" show the names derived
@@ -20,8 +20,9 @@ public:
 
   SetupField *user2() const { return user2_; }
   SetupField *user3() const { return user3_; }
-  VtoBadge *custom2() const { return custom2_; }
-  VtoBadge *custom3() const { return custom3_; }
+  // The "Custom" badges, each coming and going with a fade as it grows from 90 %.
+  SetupReveal *custom2() const { return custom2_; }
+  SetupReveal *custom3() const { return custom3_; }
   // The admin inbox's name as it shows: the derived one, or "admin" in the hint colour.
   TextBlock *adminName() const { return adminName_; }
   QWidget *photo() const { return photo_; }
@@ -34,8 +35,8 @@ private:
   TextBlock *adminName_;
   SetupField *user2_;
   SetupField *user3_;
-  VtoBadge *custom2_;
-  VtoBadge *custom3_;
+  SetupReveal *custom2_;
+  SetupReveal *custom3_;
   QWidget *photo_;
 };
 

@@ -28,6 +28,8 @@ namespace {
 constexpr double photoSide = 72;
 constexpr double photoGap = Tokens::Space::s4;
 constexpr double photoLoaderSide = 20;
+// The size the photo grows from as it comes.
+constexpr double photoFrom = 0.9;
 
 } // namespace
 
@@ -38,6 +40,7 @@ PhotoField::PhotoField(InboxSetupStore *store, SetupProject project, QWidget *pa
       remove_(new VtoButton(QStringLiteral("Remove"), std::nullopt, ButtonVariant::ghost,
                             ButtonSize::sm)),
       errorLine_(new SetupErrorLine(true)) {
+  photoShown_.setOwner(this);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(Tokens::Space::s2));
@@ -71,6 +74,7 @@ PhotoField::PhotoField(InboxSetupStore *store, SetupProject project, QWidget *pa
   if (store_) {
     connect(store_, &InboxSetupStore::photosChanged, this, [this] {
       decodePhoto();
+      followPhoto();
       update();
     });
   }
@@ -106,7 +110,9 @@ void PhotoField::choose() {
   }
   QPointer<PhotoField> self(this);
   chooseTask_ = TaskHandle::start([self]() -> QCoro::Task<> {
-    auto asking = askOpenLocation(QStringLiteral("JPEG or PNG photos (*.jpg *.jpeg *.png)"));
+    // By media type rather than by name, so that a photo saved without its extension shows.
+    auto asking = askOpenLocation({QStringLiteral("image/jpeg"), QStringLiteral("image/png")},
+                                  QStringLiteral("Choose a JPEG or PNG of 1 MB or less."));
     const std::optional<QString> path = co_await asking;
     if (self && path) {
       self->upload(*path);
@@ -229,7 +235,24 @@ void PhotoField::refresh() {
   upload_->setTitle(project_.hasPhoto ? QStringLiteral("Change") : QStringLiteral("Upload photo"));
   remove_->setVisible(project_.hasPhoto);
   decodePhoto();
+  followPhoto();
   update();
+}
+
+void PhotoField::followPhoto() {
+  const bool shows = circle() == Circle::photo;
+  if (shows) {
+    shownImage_ = image_;
+  }
+  // Off screen the photo is simply there or not.
+  const std::optional<Animation> motion =
+      isVisible() ? Motion::resolved(Motion::glide(Motion::glideDuration), reduceMotion())
+                  : std::nullopt;
+  photoShown_.animateTo(shows ? 1 : 0, motion);
+}
+
+double PhotoField::photoScale() const {
+  return photoFrom + (1 - photoFrom) * photoShown_.value();
 }
 
 QRectF PhotoField::circleRect() const {
@@ -247,33 +270,39 @@ void PhotoField::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRectF frame = circleRect();
-  switch (circle()) {
-  case Circle::photo: {
-    QPainterPath round;
-    round.addEllipse(frame);
+  const double shown = photoShown_.value();
+  // Beneath a photo that is still coming or going: the loader while its bytes are awaited or
+  // would not decode, the initials when there is none.
+  if (shown < 1 || shownImage_.isNull()) {
+    if (project_.hasPhoto) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Palette::neutralSoft.resolved(scheme));
+      painter.drawEllipse(frame);
+      const QRectF loader(frame.center().x() - photoLoaderSide / 2,
+                          frame.center().y() - photoLoaderSide / 2, photoLoaderSide,
+                          photoLoaderSide);
+      ControlPaint::icon(painter, loader, QString(Icons::loader),
+                         Palette::textHint.resolved(scheme), SetupInputBox::loaderStroke);
+    } else {
+      Avatar::paint(painter, frame, initialsName(), scheme);
+    }
+  }
+  if (shown > 0 && !shownImage_.isNull()) {
+    const double scale = photoScale();
+    const QRectF round(frame.center().x() - frame.width() * scale / 2,
+                       frame.center().y() - frame.height() * scale / 2, frame.width() * scale,
+                       frame.height() * scale);
+    QPainterPath clip;
+    clip.addEllipse(round);
     painter.save();
-    painter.setClipPath(round);
+    painter.setOpacity(shown);
+    painter.setClipPath(clip);
     const QSizeF filled =
-        QSizeF(image_.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(frame.center().x() - filled.width() / 2,
-                        frame.center().y() - filled.height() / 2, filled.width(), filled.height());
-    painter.drawImage(target, image_);
+        QSizeF(shownImage_.size()).scaled(round.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(round.center().x() - filled.width() / 2,
+                        round.center().y() - filled.height() / 2, filled.width(), filled.height());
+    painter.drawImage(target, shownImage_);
     painter.restore();
-    break;
-  }
-  case Circle::loading: {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::neutralSoft.resolved(scheme));
-    painter.drawEllipse(frame);
-    const QRectF loader(frame.center().x() - photoLoaderSide / 2,
-                        frame.center().y() - photoLoaderSide / 2, photoLoaderSide, photoLoaderSide);
-    ControlPaint::icon(painter, loader, QString(Icons::loader), Palette::textHint.resolved(scheme),
-                       SetupInputBox::loaderStroke);
-    break;
-  }
-  case Circle::initials:
-    Avatar::paint(painter, frame, initialsName(), scheme);
-    break;
   }
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Palette::borderSubtle.resolved(scheme), Tokens::Size::hairline));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/TaskHandle.h"
+#include "design/foundation/AnimatedValue.h"
 #include "models/inboxsetup/SetupProject.h"
 
 #include <QByteArrayView>
@@ -47,6 +48,10 @@ public:
   Circle circle() const;
   // The initials' name: first and last name, else the project's name.
   QString initialsName() const;
+  // How far the photo has come into its circle (0 gone, 1 in place) and its size meanwhile:
+  // it fades in growing from 90 % and goes the way it came.
+  double photoShown() const { return photoShown_.value(); }
+  double photoScale() const;
   VtoButton *uploadButton() const { return upload_; }
   VtoButton *removeButton() const { return remove_; }
 
@@ -61,6 +66,7 @@ private:
   void refresh();
   void loadPhoto();
   void decodePhoto();
+  void followPhoto();
   QRectF circleRect() const;
 
   QPointer<InboxSetupStore> store_;
@@ -70,6 +76,9 @@ private:
   bool busy_ = false;
   QByteArray decodedFrom_;
   QImage image_;
+  // The photo drawn over the circle: the decoded one, or the last one while it fades out.
+  QImage shownImage_;
+  AnimatedValue photoShown_{0};
   VtoButton *upload_;
   VtoButton *remove_;
   SetupErrorLine *errorLine_;

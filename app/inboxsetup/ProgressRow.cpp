@@ -158,6 +158,7 @@ QWidget *progressTooltipArea(QWidget *parent, const QString &text) {
 ProgressRow::ProgressRow(SetupRow row, Flags flags, Clock &clock, QWidget *parent)
     : QWidget(parent), row_(std::move(row)), flags_(flags), clock_(clock) {
   setAttribute(Qt::WA_Hover);
+  fill_.setOwner(this);
   setAccessibleName(row_.address);
   select_ = new SelectBox(
       flags_.selected, [this] { emit toggled(); }, this);
@@ -308,9 +309,16 @@ void ProgressRow::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const ColorScheme scheme = schemeFor(this);
-  painter.fillRect(rect(), Palette::textPrimary.withOpacity(progressRowHoverFill).resolved(scheme));
+  painter.fillRect(
+      rect(),
+      Palette::textPrimary.withOpacity(progressRowHoverFill * fill_.value()).resolved(scheme));
   const QDateTime now = clock_.now();
   paintCells(painter, cells(row_, flags_, QRectF(rect()), now), row_, flags_, now, scheme, false);
+}
+
+void ProgressRow::fadeFillIn() {
+  fill_.jumpTo(0);
+  fill_.animateTo(1, Motion::resolved(Motion::standard, reduceMotion()));
 }
 
 void ProgressRow::resizeEvent(QResizeEvent *event) {

@@ -2,6 +2,7 @@
 
 #include "models/inboxsetup/SetupRun.h"
 
+#include "design/foundation/AnimatedValue.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QDateTime>
@@ -71,6 +72,10 @@ public:
   QWidget *badgeArea() const { return badge_; }
   QWidget *countdownArea() const { return countdown_; }
   QAbstractButton *rerunButton() const { return rerun_; }
+  // The pointer has just come onto the row: its hover fill fades in.
+  void fadeFillIn();
+  // How much of the hover fill shows, 0 to 1.
+  double fill() const { return fill_.value(); }
 
   // The cells of `row` across `rect`, `now` deciding whether a lock holds.
   static Cells cells(const SetupRow &row, const Flags &flags, const QRectF &rect,
@@ -106,6 +111,7 @@ private:
   QWidget *badge_ = nullptr;
   QWidget *countdown_ = nullptr;
   QAbstractButton *rerun_ = nullptr;
+  AnimatedValue fill_{1};
 };
 
 } // namespace vto

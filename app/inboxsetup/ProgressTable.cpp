@@ -3,6 +3,7 @@
 #include "inboxsetup/DomainChecksModal.h"
 #include "inboxsetup/InboxSetupStore.h"
 #include "inboxsetup/ProgressRow.h"
+#include "inboxsetup/SetupReveal.h"
 #include "inboxsetup/SetupSkeletons.h"
 #include "inboxsetup/SetupWords.h"
 
@@ -27,6 +28,7 @@
 #include "overlays/host/TextEditing.h"
 #include "overlays/images/Clipboard.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/FadeOver.h"
 #include "overlays/widgets/PaintedRowsAccessible.h"
 #include "overlays/widgets/RampupStripCard.h"
 
@@ -45,6 +47,17 @@
 namespace vto {
 
 namespace {
+
+// How the content changes and the bar's buttons come and go.
+constexpr Animation barMotion = Motion::glide(Motion::glideDuration);
+constexpr double barButtonFrom = 0.95;
+
+// Shows or hides a bar button through the holder that fades it.
+void showInBar(QWidget *button, bool shown) {
+  if (auto *reveal = qobject_cast<SetupReveal *>(button->parentWidget())) {
+    reveal->setShown(shown);
+  }
+}
 
 using namespace std::chrono_literals;
 
@@ -246,6 +259,8 @@ void ProgressTable::set(SetupProject project, std::optional<SetupRun> run) {
   const QString key = changeKey(run_);
   if (key != changeKey_) {
     changeKey_ = key;
+    // Another run or other rows: what showed glides out over what comes.
+    FadeOver::start(area_, this, barMotion);
     pruneSelection();
   }
   render();
@@ -319,10 +334,11 @@ void ProgressTable::render() {
                QStringLiteral("A CSV of every connected inbox with its password, for the "
                               "sending tool."),
                TooltipPlacement::bottom);
-    row->addWidget(copy_);
-    row->addWidget(clear_);
+    // "Copy" and "Retry failed" grow from 95 % as they fade in; "Clear" only fades.
+    row->addWidget(new SetupReveal(copy_, barButtonFrom, barMotion));
+    row->addWidget(new SetupReveal(clear_, 1, barMotion));
     row->addStretch(1);
-    row->addWidget(retry_);
+    row->addWidget(new SetupReveal(retry_, barButtonFrom, barMotion));
     row->addWidget(export_);
     connect(copy_, &QAbstractButton::clicked, this, &ProgressTable::copyAddresses);
     connect(clear_, &QAbstractButton::clicked, this, &ProgressTable::clearSelection);
@@ -355,6 +371,12 @@ void ProgressTable::render() {
         toggle(id, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
       });
       connect(widget, &ProgressRow::rerunRequested, this, [this, row] { rerun(row); });
+      // The same row made again (a poll changed it) keeps its fill; a newly hovered one fades
+      // it in.
+      if (row.id != filledRow_) {
+        widget->fadeFillIn();
+      }
+      filledRow_ = row.id;
       return widget;
     };
     look.paintBackdrop = [this](QPainter &painter, const QRectF &rect) {
@@ -387,11 +409,11 @@ void ProgressTable::render() {
 void ProgressTable::renderBar() {
   const QDateTime at = now();
   const bool picked = !selected_.isEmpty();
-  copy_->setVisible(picked);
+  showInBar(copy_, picked);
   copy_->setTitle(QStringLiteral("Copy ") + Format::num(selected_.size()));
-  clear_->setVisible(picked);
+  showInBar(clear_, picked);
   const QList<SetupRow> failures = openFailures(*run_, at);
-  retry_->setVisible(!failures.isEmpty() && run_->control != RunControl::terminated);
+  showInBar(retry_, !failures.isEmpty() && run_->control != RunControl::terminated);
   retry_->setLoading(isBusy());
   QSet<QString> domains;
   for (const SetupRow &row : failures) {

@@ -77,6 +77,8 @@ public:
   const std::optional<QString> &lastPicked() const { return lastPicked_; }
   bool isExporting() const { return exporting_; }
   const std::optional<SetupRun> &run() const { return run_; }
+  // Whether the row offers "Run this domain" now.
+  bool offersRerun(const QString &rowId) const { return rerunTargets_.contains(rowId); }
 
   VtoCard *card() const { return card_; }
   VtoButton *copyButton() const { return copy_; }
@@ -151,6 +153,8 @@ private:
   // The flags the rows were last drawn with, and the rows offering a rerun then.
   QString rowsLook_;
   QSet<QString> rerunTargets_;
+  // The row whose hover fill last faded in.
+  QString filledRow_;
   SavePanel savePanel_;
   // Redraws the countdowns once a second while a locked row shows.
   TaskHandle ticker_;

@@ -22,6 +22,7 @@
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/Icons.h"
 #include "models/workspace/Role.h"
+#include "overlays/widgets/FadeOver.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -279,6 +280,10 @@ void ProjectView::renderSections(const SetupProject &project) {
     QWidget *outer = makeSections(project);
     setArea(outer, Shown::sections);
     mode_.reset();
+  }
+  // Another mode brings other fields and cards: what showed fades out over them as they settle.
+  if (mode_ && *mode_ != project.mode) {
+    FadeOver::start(sections_, sections_, Motion::glide(Motion::glideDuration));
   }
   const bool archived = project.archivedAt.has_value();
   if (archived) {

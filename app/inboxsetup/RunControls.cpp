@@ -10,6 +10,7 @@
 #include "design/foundation/Icons.h"
 #include "models/inboxsetup/RequestsInboxSetup.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/FadeOver.h"
 
 #include <QHBoxLayout>
 
@@ -65,6 +66,15 @@ bool RunControls::isBusy() const {
 void RunControls::set(SetupProject project, std::optional<SetupRun> run) {
   if (project == project_ && run == run_) {
     return;
+  }
+  // A change of the run's control or of its being live swaps the buttons: the old row fades out
+  // over the new one.
+  const auto control = [](const std::optional<SetupRun> &held) {
+    return held ? std::optional(held->control) : std::nullopt;
+  };
+  const auto live = [](const std::optional<SetupRun> &held) { return held && held->isLive(); };
+  if (control(run) != control(run_) || live(run) != live(run_)) {
+    FadeOver::start(this, this, Motion::standard);
   }
   project_ = std::move(project);
   run_ = std::move(run);

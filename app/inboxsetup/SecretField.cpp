@@ -9,19 +9,24 @@
 #include "design/controls/TextInputLook.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/images/Graphemes.h"
+#include "overlays/widgets/WidgetPicture.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vto {
 
@@ -33,6 +38,25 @@ QHBoxLayout *boxRow(SetupInputBox *box) {
   row->setContentsMargins(int(SetupInputBox::boxPadX), 0, int(SetupInputBox::boxPadX), 0);
   row->setSpacing(int(SetupInputBox::boxGap));
   return row;
+}
+
+// The size a box starts from as it comes and ends at as it goes.
+constexpr double swapStartScale = 0.98;
+
+// `picture` in `place`, scaled around the place's centre and as opaque as it has come.
+void drawSwapping(QPainter &painter, const QPixmap &picture, const QRect &place, double shown) {
+  if (picture.isNull() || shown <= 0) {
+    return;
+  }
+  const double scale = SecretField::swapScale(shown);
+  painter.save();
+  painter.setOpacity(shown);
+  painter.translate(QRectF(place).center());
+  painter.scale(scale, scale);
+  painter.drawPixmap(
+      QRectF(-place.width() / 2.0, -place.height() / 2.0, place.width(), place.height()), picture,
+      QRectF(picture.rect()));
+  painter.restore();
 }
 
 // Keys that would put the secret somewhere else or bring back an earlier one.
@@ -108,6 +132,10 @@ SecretField::SecretField(bool saved, const QString &placeholder, bool disabled, 
   connect(change_, &QAbstractButton::clicked, this, &SecretField::change);
   connect(remove_, &QAbstractButton::clicked, this, &SecretField::remove);
   connect(cancel_, &QAbstractButton::clicked, this, &SecretField::cancel);
+  swap_.setOwner(this);
+  entryShown_ = showsEntry();
+  savedRow_->setVisible(!entryShown_);
+  entryBox_->setVisible(entryShown_);
   refresh();
 }
 
@@ -229,10 +257,17 @@ void SecretField::setSaving(bool saving) {
   refresh();
 }
 
+double SecretField::swapScale(double shown) {
+  return swapStartScale + (1 - swapStartScale) * std::clamp(shown, 0.0, 1.0);
+}
+
 void SecretField::refresh() {
   const bool entry = showsEntry();
-  savedRow_->setVisible(!entry);
-  entryBox_->setVisible(entry);
+  if (entry != entryShown_) {
+    entryShown_ = entry;
+    swapBoxes(entry ? static_cast<QWidget *>(savedRow_) : entryBox_,
+              entry ? static_cast<QWidget *>(entryBox_) : savedRow_);
+  }
   change_->setVisible(!disabled_);
   remove_->setVisible(!disabled_);
   if (saving_ && entry) {
@@ -271,8 +306,69 @@ bool SecretField::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void SecretField::swapBoxes(QWidget *leaving, QWidget *entering) {
+  endSwap();
+  const bool glides = isVisible() && leaving->isVisible() && !reduceMotion();
+  if (glides) {
+    leaving_ = WidgetPicture::take(leaving);
+    leavingAt_ = leaving->geometry();
+  }
+  leaving->setVisible(false);
+  entering->setVisible(true);
+  if (!glides) {
+    return;
+  }
+  layout()->activate();
+  entering_ = entering;
+  enteringAt_ = entering->geometry();
+  WidgetPicture::park(entering);
+  swap_.start(Motion::glide(Motion::glideDuration));
+  swapFrame_ = connect(&FrameClock::shared(), &FrameClock::frame, this, &SecretField::followSwap);
+  update();
+}
+
+void SecretField::followSwap() {
+  if (!swap_.isRunning()) {
+    endSwap();
+    return;
+  }
+  // A new layout pass puts the coming box back in place; it stays a picture until the end.
+  if (entering_ && !WidgetPicture::isParked(entering_)) {
+    enteringAt_ = entering_->geometry();
+    WidgetPicture::park(entering_);
+  }
+}
+
+void SecretField::endSwap() {
+  disconnect(swapFrame_);
+  if (entering_) {
+    entering_->setGeometry(enteringAt_);
+    entering_ = nullptr;
+    layout()->invalidate();
+  }
+  leaving_ = QPixmap();
+  if (swap_.isRunning()) {
+    swap_.finish();
+  }
+  update();
+}
+
+void SecretField::paintEvent(QPaintEvent *) {
+  if (!swap_.isRunning()) {
+    return;
+  }
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double shown = swap_.value();
+  drawSwapping(painter, leaving_, leavingAt_, 1 - shown);
+  if (entering_) {
+    drawSwapping(painter, WidgetPicture::take(entering_), enteringAt_, shown);
+  }
+}
+
 void SecretField::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
+  endSwap();
   // A field that leaves the screen keeps nothing of what was typed in it.
   if (!saving_ && !event->spontaneous()) {
     wipe();

@@ -3,7 +3,10 @@
 #include "inboxsetup/SetupFieldAction.h"
 
 #include "api/TaskHandle.h"
+#include "overlays/widgets/Tween.h"
 
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -24,7 +27,9 @@ class VtoIconButton;
 // otherwise (or after "Change") a masked entry takes a new one, committed once on Return or on
 // leaving, after a length check in user-perceived characters. The typed text allows no copy,
 // cut, drag or undo, never reaches an accessible name or value, and is wiped after a save, on
-// "Cancel" and when the field hides; a commit that was not saved keeps it.
+// "Cancel" and when the field hides; a commit that was not saved keeps it. The two boxes glide
+// into each other: the one going fades out shrinking to 98 % around its centre while the one
+// coming fades in growing from 98 %.
 class SecretField final : public QWidget {
   Q_OBJECT
 
@@ -61,14 +66,24 @@ public:
   // The saved row's stand-in for any secret: always ten, whatever the length.
   static QString savedDots();
 
+  // The boxes are gliding into each other; how far, from 0 to 1.
+  bool isSwapping() const { return swap_.isRunning(); }
+  double swapProgress() const { return swap_.value(); }
+  // How large a box draws as it comes or goes, by how far it has come.
+  static double swapScale(double shown);
+
 signals:
   void committed();
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
 private:
+  void swapBoxes(QWidget *leaving, QWidget *entering);
+  void followSwap();
+  void endSwap();
   void wipe();
   void setEditing(bool editing);
   void setError(std::optional<QString> error);
@@ -92,6 +107,15 @@ private:
   bool editing_ = false;
   bool saving_ = false;
   bool focused_ = false;
+  bool entryShown_ = false;
+  // While the boxes glide: a picture of the box going, and the box coming, drawn as a picture
+  // from just outside the field where it keeps its focus and takes typed keys.
+  Tween swap_;
+  QPixmap leaving_;
+  QRect leavingAt_;
+  QPointer<QWidget> entering_;
+  QRect enteringAt_;
+  QMetaObject::Connection swapFrame_;
   TaskHandle commitTask_;
   TaskHandle removeTask_;
 };

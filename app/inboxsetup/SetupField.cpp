@@ -271,7 +271,7 @@ void SetupField::refreshStatus() {
     showClear = clear_ != nullptr && !editor_->text().isEmpty() && (focused_ || box_->isHovered());
   }
   if (clear_ != nullptr) {
-    clear_->setVisible(showClear);
+    clear_->fadeTo(showClear);
   }
   if (icon_ != nullptr) {
     icon_->setColor(focused_ ? Palette::textSecondary : Palette::textHint);

@@ -1,9 +1,11 @@
+#include "HandFrames.h"
 #include "InboxSetupFixture.h"
 #include "support/FileManagerStandIn.h"
 
 #include "inboxsetup/DomainChecksModal.h"
 #include "inboxsetup/ProgressRow.h"
 #include "inboxsetup/ProgressTable.h"
+#include "inboxsetup/SetupReveal.h"
 #include "inboxsetup/SetupWords.h"
 #include "shell/MainWindow.h"
 
@@ -121,12 +123,19 @@ protected:
     QCoreApplication::processEvents();
   }
 
+  // The window as it shows now, in both schemes.
   void save(const QString &name) {
+    const std::optional<ColorScheme> preferred = ThemeEnvironment::shared().preferredScheme();
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      settle();
+      const bool dark = scheme == ColorScheme::dark;
+      EXPECT_TRUE(window->grab().toImage().save(
+          QDir(QCoreApplication::applicationDirPath())
+              .filePath("progress-" + name + "-" + (dark ? "dark" : "light") + ".png")));
+    }
+    ThemeEnvironment::shared().setPreferredScheme(preferred);
     settle();
-    const bool dark = ThemeEnvironment::shared().scheme() == ColorScheme::dark;
-    EXPECT_TRUE(window->grab().toImage().save(
-        QDir(QCoreApplication::applicationDirPath())
-            .filePath("progress-" + name + "-" + (dark ? "dark" : "light") + ".png")));
   }
 
   std::unique_ptr<MainWindow> window;
@@ -236,6 +245,19 @@ TEST_F(ProgressTableTest, PercentagesGroupsAndRerunTargets) {
              row("b2", "b.com", RowState::error, "x"), row("c1", "c.com", RowState::connected)});
   EXPECT_EQ(ProgressTable::rerunTargets(run, now), (QSet<QString>{"a1", "b2"}))
       << "first open failure per domain, never a locked row";
+  // A paused run offers its reruns; a terminated one none, nor Retry failed.
+  SetupRun paused = run;
+  paused.control = RunControl::paused;
+  show(setupProject("p1"), paused);
+  EXPECT_TRUE(table->offersRerun("a1"));
+  EXPECT_FALSE(table->offersRerun("a2"));
+  EXPECT_TRUE(table->retryButton()->isVisible());
+  SetupRun terminated = run;
+  terminated.control = RunControl::terminated;
+  table->set(setupProject("p1"), terminated);
+  settle();
+  EXPECT_FALSE(table->offersRerun("a1"));
+  EXPECT_FALSE(table->retryButton()->isVisible());
   EXPECT_EQ(ProgressTable::changeKey(run), "run1|5");
   EXPECT_EQ(ProgressTable::changeKey(std::nullopt), "|0");
 }
@@ -270,6 +292,104 @@ TEST_F(ProgressTableTest, TheBarAndTheStripFollowTheRun) {
   EXPECT_FALSE(table->retryButton()->isVisible());
   EXPECT_TRUE(table->tiles().at(3)->danger());
   save("locked");
+}
+
+TEST_F(ProgressTableTest, CopyAndRetryGrowFromNinetyFivePercentAndClearOnlyFades) {
+  const SetupRun run =
+      runOf({row("a1", "a.com", RowState::error, "x"), row("c1", "c.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  HandFrames frames;
+  const auto holder = [](QWidget *button) {
+    return qobject_cast<SetupReveal *>(button->parentWidget());
+  };
+  SetupReveal *copy = holder(table->copyButton());
+  SetupReveal *clear = holder(table->clearButton());
+  SetupReveal *retry = holder(table->retryButton());
+  ASSERT_TRUE(copy && clear && retry);
+  table->toggle("a1", false);
+  settle();
+  EXPECT_TRUE(copy->isVisible() && copy->isMoving());
+  EXPECT_DOUBLE_EQ(copy->scale(), 0.95);
+  EXPECT_DOUBLE_EQ(clear->scale(), 1) << "Clear fades without growing";
+  EXPECT_DOUBLE_EQ(clear->progress(), 0);
+  const Animation glide = Motion::glide(0.44);
+  frames.elapse(0.2);
+  EXPECT_NEAR(copy->progress(), glide.progressAt(0.2), 1e-6);
+  EXPECT_NEAR(clear->progress(), glide.progressAt(0.2), 1e-6);
+  frames.elapse(0.3);
+  EXPECT_FALSE(copy->isMoving());
+  EXPECT_EQ(table->copyButton()->title(), "Copy 1");
+  save("copy-shown");
+
+  // A terminated run takes Retry failed away the same way.
+  SetupRun terminated = run;
+  terminated.control = RunControl::terminated;
+  table->set(setupProject("p1"), terminated);
+  settle();
+  EXPECT_TRUE(retry->isVisible() && retry->isMoving()) << "going";
+  EXPECT_FALSE(retry->isShown());
+  frames.elapse(0.5);
+  EXPECT_FALSE(retry->isVisible());
+  table->clearSelection();
+  settle();
+  EXPECT_TRUE(clear->isMoving());
+  frames.elapse(0.5);
+  EXPECT_FALSE(copy->isVisible());
+  EXPECT_FALSE(clear->isVisible());
+}
+
+TEST_F(ProgressTableTest, OtherRowsAndANewCheckResultGlideInUnderWhatShowed) {
+  const SetupRun run = runOf({row("a1", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  HandFrames frames;
+  const auto fading = [](const QWidget *widget) {
+    return widget->findChildren<QWidget *>(QStringLiteral("fadeOver")).size();
+  };
+  SetupRun more = run;
+  more.rows.append(row("a2", "a.com", RowState::creating));
+  table->set(setupProject("p1"), more);
+  settle();
+  EXPECT_EQ(fading(table), 1) << "a new number of rows";
+  frames.elapse(0.3);
+  EXPECT_EQ(fading(table), 1) << "still gliding at 0.3 s";
+  frames.elapse(0.2);
+  EXPECT_EQ(fading(table), 0) << "done after 0.44 s";
+  SetupRun moved = more;
+  moved.rows[1].state = RowState::connected;
+  table->set(setupProject("p1"), moved);
+  settle();
+  EXPECT_EQ(fading(table), 0) << "a row that moves changes only itself";
+
+  const QByteArray path = setupChecksPath("run1", "a.com");
+  server.on("GET", path).json(200, domainChecks("a.com").toJson()).hold();
+  table->openChecks(moved.rows.first());
+  auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  frames.elapse(1);
+  ASSERT_TRUE(modal->body()->isVisible()) << "the placeholder shows";
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
+  settle();
+  EXPECT_EQ(fading(modal), 1) << "the placeholder fades out over the sections";
+  frames.elapse(0.5);
+  EXPECT_EQ(fading(modal), 0);
+  model->overlays()->dismiss();
+  frames.elapse(1);
+
+  // A hovered row's fill fades in over 0.16 s.
+  QWidget host;
+  auto *hovered = new ProgressRow(moved.rows.first(), {}, clock, &host);
+  host.resize(900, 36);
+  hovered->resize(900, 36);
+  host.show();
+  hovered->fadeFillIn();
+  EXPECT_DOUBLE_EQ(hovered->fill(), 0);
+  frames.elapse(0.08);
+  EXPECT_GT(hovered->fill(), 0);
+  EXPECT_LT(hovered->fill(), 1);
+  frames.elapse(0.1);
+  EXPECT_DOUBLE_EQ(hovered->fill(), 1);
 }
 
 TEST_F(ProgressTableTest, ShiftRangesFollowTheDisplayOrderAndCopyKeepsTheRunsOrder) {
@@ -540,6 +660,43 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   clock.advance(120s);
   settle();
   EXPECT_EQ(sent("GET", path), closed);
+}
+
+TEST_F(ProgressTableTest, TheChecksModalForcesItsFirstPassAndSaysWhatIsNotCheckedYet) {
+  const SetupRun run = runOf({row("a", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  const QByteArray path = setupChecksPath("run1", "a.com");
+  DomainChecks checks = domainChecks("a.com");
+  checks.dns.spf.reset();
+  server.on("GET", path).json(200, checks.toJson());
+  finish(setup().loadChecks("run1", "a.com", false));
+  ASSERT_TRUE(setup().checkResult("run1", "a.com"));
+  ASSERT_EQ(sent("GET", path), 1);
+
+  table->openChecks(run.rows.first());
+  auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == 2; }))
+      << "a held result is asked for again at once";
+  ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
+  settle();
+  QStringList words;
+  for (const TextBlock *t : modal->body()->findChildren<TextBlock *>()) {
+    words << t->text();
+  }
+  EXPECT_TRUE(words.contains("0 Inboxes")) << words.join("|").toStdString();
+  QHash<QString, QString> hints;
+  for (QWidget *w : modal->body()->findChildren<QWidget *>()) {
+    if (const TooltipModifier *tip = TooltipModifier::of(w);
+        tip && !w->accessibleName().isEmpty()) {
+      hints.insert(w->accessibleName(), tip->text());
+    }
+  }
+  EXPECT_EQ(hints.value("SPF"), "Not checked yet.");
+  EXPECT_NE(hints.value("MX"), "Not checked yet.");
+  EXPECT_FALSE(hints.value("MX").isEmpty());
+  model->overlays()->dismiss();
+  settle();
 }
 
 TEST_F(ProgressTableTest, EscapeClearsASelectionAndAHoverAsksForTheChecksOnce) {

@@ -1,3 +1,4 @@
+#include "HandFrames.h"
 #include "InboxSetupFixture.h"
 
 #include "inboxsetup/DetailsSection.h"
@@ -66,6 +67,10 @@ protected:
     ThemeEnvironment::shared().setReduceMotion(false);
   }
 
+  static qsizetype fading(const QWidget *widget) {
+    return widget->findChildren<QWidget *>(QStringLiteral("fadeOver")).size();
+  }
+
   // The real window on the inbox-setup page with `id` open, as a card's click leaves it.
   ProjectView *open(const QString &id = QStringLiteral("p1"), QSize size = QSize(1320, 860)) {
     if (!window) {
@@ -126,6 +131,30 @@ protected:
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     resizeTo(width);
     save("editable" + suffix);
+    const std::optional<SetupProject> held = setup().project(QStringLiteral("p1"));
+    const SetupRun *run = setup().run(QStringLiteral("p1"));
+    if (!held || run == nullptr) {
+      ADD_FAILURE() << "the page holds its project and run";
+      return;
+    }
+    const SetupRun running = *run;
+    // Each state of the run controls, then the page of the other mode.
+    const std::pair<const char *, std::optional<SetupRun>> controls[] = {
+        {"run", std::nullopt},
+        {"run-again", setupRun("p1", {RowState::connected}, RunControl::terminated)},
+        {"resume", setupRun("p1", {RowState::creating}, RunControl::paused)},
+        {"pause", running},
+    };
+    for (const auto &[name, state] : controls) {
+      setup().storeRun(QStringLiteral("p1"), state, setup().nextRunTicket());
+      save(QStringLiteral("controls-") + name + suffix);
+    }
+    SetupProject other = *held;
+    other.mode = held->mode == SetupMode::newInboxes ? SetupMode::existing : SetupMode::newInboxes;
+    setup().replaceProject(other);
+    save(QStringLiteral("mode-") + other.mode.rawValue() + suffix);
+    setup().replaceProject(*held);
+    settle();
   }
 
   std::unique_ptr<MainWindow> window;
@@ -242,6 +271,127 @@ TEST_F(ProjectViewTest, RolesAndTheArchiveDecideTheHeaderTheBannerAndTheSections
     model.reset();
     settle();
   }
+}
+
+TEST_F(ProjectViewTest, RestoringAndArchivingWhileThePageShowsSwitchTheState) {
+  signedIn(Role::member);
+  SetupProject archived = readyProject("p1");
+  archived.archivedAt = QStringLiteral("2026-03-02T09:00:00Z");
+  serveProjects(setupPage(QStringList{}));
+  server.on("GET", projectPath("p1")).json(200, archived.toJson());
+  serveRun(std::nullopt);
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
+  settle();
+  const auto expectState = [&](bool editable) {
+    EXPECT_EQ(view->shown(), ProjectView::Shown::sections);
+    EXPECT_EQ(view->renameButton()->isVisible(), editable);
+    EXPECT_EQ(view->runControls() != nullptr && view->runControls()->isVisible(), editable);
+    EXPECT_EQ(view->sections()->isEnabled(), editable);
+    EXPECT_EQ(view->banner()->isVisible(), !editable);
+  };
+  expectState(false);
+
+  SetupProject restored = archived;
+  restored.archivedAt.reset();
+  restored.version = 2;
+  server.on("POST", projectPath("p1") + "/restore").json(200, restored.toJson()).once();
+  finish(setup().restoreProject(archived));
+  settle();
+  SCOPED_TRACE("restored");
+  expectState(true);
+  EXPECT_EQ(view->runControls()->shown(), RunControls::Shown::run);
+
+  SetupProject archivedAgain = restored;
+  archivedAgain.archivedAt = QStringLiteral("2026-03-03T09:00:00Z");
+  archivedAgain.version = 3;
+  setup().replaceProject(archivedAgain);
+  settle();
+  SCOPED_TRACE("archived elsewhere");
+  expectState(false);
+  EXPECT_EQ(view->banner()->text(), "This project is archived. Restore it to edit or run it.");
+}
+
+TEST_F(ProjectViewTest, AChangeOfModeFadesTheOldSectionsOutOverTheNew) {
+  signedIn();
+  const SetupProject project = readyProject("p1");
+  serveProjects(setupPage(QList<SetupProject>{project}));
+  serveRun(std::nullopt);
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
+  settle();
+  ASSERT_TRUE(view->slot(ProjectView::Slot::usernames)->isVisible());
+  HandFrames frames;
+  SetupProject existing = project;
+  existing.mode = SetupMode::existing;
+  existing.version = 2;
+  setup().replaceProject(existing);
+  settle();
+  EXPECT_FALSE(view->slot(ProjectView::Slot::usernames)->isVisible());
+  EXPECT_EQ(fading(view->sections()), 1) << "the sections of mode new fade out";
+  save("mode-change-midway");
+  frames.elapse(0.3);
+  EXPECT_EQ(fading(view->sections()), 1) << "still gliding at 0.3 s";
+  frames.elapse(0.2);
+  EXPECT_EQ(fading(view->sections()), 0) << "gone after 0.44 s";
+
+  // Another save of the same mode moves nothing; with motion reduced a mode change is at once.
+  SetupProject renamed = existing;
+  renamed.name = QStringLiteral("Renamed");
+  renamed.version = 3;
+  setup().replaceProject(renamed);
+  settle();
+  EXPECT_EQ(fading(view->sections()), 0);
+  ThemeEnvironment::shared().setReduceMotion(true);
+  SetupProject back = renamed;
+  back.mode = SetupMode::newInboxes;
+  back.version = 4;
+  setup().replaceProject(back);
+  settle();
+  EXPECT_TRUE(view->slot(ProjectView::Slot::usernames)->isVisible());
+  EXPECT_EQ(fading(view->sections()), 0);
+}
+
+TEST_F(ProjectViewTest, RunControlsCrossFadeWhenTheRunsControlOrLiveChanges) {
+  signedIn();
+  HandFrames frames;
+  QWidget host;
+  auto *controls = new RunControls(&setup(), readyProject("p1"), std::nullopt, model.get(), &host);
+  host.resize(420, 60);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  settle();
+  struct Step {
+    const char *name;
+    std::optional<SetupRun> run;
+    bool fades;
+  };
+  const Step steps[] = {
+      {"started: Run gives way to Pause and Terminate", setupRun("p1", {RowState::creating}), true},
+      {"a row moves, the control stays", setupRun("p1", {RowState::creating, RowState::connected}),
+       false},
+      {"paused: Pause becomes Resume", setupRun("p1", {RowState::creating}, RunControl::paused),
+       true},
+      {"every row final while paused: no longer live",
+       setupRun("p1", {RowState::connected}, RunControl::paused), true},
+      {"terminated, still not live", setupRun("p1", {RowState::connected}, RunControl::terminated),
+       true},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    controls->set(readyProject("p1"), step.run);
+    settle();
+    EXPECT_EQ(fading(controls), step.fades ? 1 : 0);
+    frames.elapse(0.1);
+    EXPECT_EQ(fading(controls), step.fades ? 1 : 0) << "midway through 0.16 s";
+    frames.elapse(0.1);
+    EXPECT_EQ(fading(controls), 0) << "ended after 0.16 s";
+  }
+  ThemeEnvironment::shared().setReduceMotion(true);
+  controls->set(readyProject("p1"), std::nullopt);
+  settle();
+  EXPECT_EQ(fading(controls), 0) << "reduced motion swaps at once";
+  EXPECT_EQ(controls->shown(), RunControls::Shown::run);
 }
 
 TEST_F(ProjectViewTest, TheBannerGoesOnceASaveAnswersAPasswordAndRenameOpensItsModal) {

@@ -5,6 +5,8 @@
 #include "inboxsetup/SetupErrorLine.h"
 #include "inboxsetup/SetupInputBox.h"
 
+#include "HandFrames.h"
+
 #include "../../support/ManualClock.h"
 #include "../../support/TestServer.h"
 
@@ -267,6 +269,33 @@ TEST_F(SetupFieldTest, TheClearButtonShowsOnAClearableFieldWithTextFocusedOrHove
   EXPECT_FALSE(f->clearButton()->isVisible()) << "no text";
 }
 
+TEST_F(SetupFieldTest, TheClearButtonFadesInAndOutTakingNoClicksAsItGoes) {
+  SetupField *f =
+      field(QStringLiteral("Ann"), SetupFieldOptions::of(std::nullopt, std::nullopt, true));
+  HandFrames frames;
+  CloseGlyph *clear = f->clearButton();
+  focus(f->editor());
+  ASSERT_TRUE(clear->isVisible());
+  EXPECT_LT(clear->opacity(), 0.5) << "coming";
+  frames.elapse(0.2);
+  EXPECT_DOUBLE_EQ(clear->opacity(), 1);
+  leave();
+  EXPECT_TRUE(clear->isVisible()) << "still fading out";
+  EXPECT_TRUE(clear->testAttribute(Qt::WA_TransparentForMouseEvents));
+  frames.elapse(0.08);
+  EXPECT_GT(clear->opacity(), 0);
+  EXPECT_LT(clear->opacity(), 1);
+  // Back before it has gone: it turns round and takes clicks again.
+  focus(f->editor());
+  EXPECT_FALSE(clear->testAttribute(Qt::WA_TransparentForMouseEvents));
+  frames.elapse(0.2);
+  EXPECT_TRUE(clear->isVisible());
+  EXPECT_DOUBLE_EQ(clear->opacity(), 1);
+  leave();
+  frames.elapse(0.2);
+  EXPECT_FALSE(clear->isVisible()) << "gone after 0.16 s";
+}
+
 TEST_F(SetupFieldTest, NumberModeKeepsDigitsInANarrowEntry) {
   SetupField *f =
       field(QString(), SetupFieldOptions::of(std::nullopt, QStringLiteral("min"), false, true));
@@ -333,15 +362,53 @@ TEST_F(SetupFieldTest, AnAddressTypedKeyByKeyCallsTheHookOnceOnReturn) {
 }
 
 TEST_F(SetupFieldTest, CommitPendingCommitsBeforeTheFieldGoes) {
+  // Each kind of field, its editor, and a focused change typed into it.
+  struct Row {
+    const char *name;
+    std::function<QWidget *()> make;
+    std::function<QWidget *(QWidget *)> editor;
+    std::function<void(QWidget *)> commitPending;
+    QString typed;
+    QString sent;
+  };
+  const QList<Row> rows{
+      {"one-line field", [this] { return field(QStringLiteral("Ann")); },
+       [](QWidget *w) -> QWidget * { return static_cast<SetupField *>(w)->editor(); },
+       [](QWidget *w) { static_cast<SetupField *>(w)->commitPending(); }, QStringLiteral("e"),
+       QStringLiteral("Anne")},
+      {"multi-line field",
+       [this] {
+         return place(new SetupArea(QString(), QStringLiteral("Best"), 96, recorder.commit()));
+       },
+       [](QWidget *w) -> QWidget * { return static_cast<SetupArea *>(w)->editor(); },
+       [](QWidget *w) { static_cast<SetupArea *>(w)->commitPending(); }, QStringLiteral(", Ann"),
+       QStringLiteral("Best, Ann")},
+      {"secret field",
+       [this] {
+         return place(new SecretField(false, QStringLiteral("Admin password"), false, 1,
+                                      recorder.commit(), recorder.clear()));
+       },
+       [](QWidget *w) -> QWidget * { return static_cast<SecretField *>(w)->editor(); },
+       [](QWidget *w) { static_cast<SecretField *>(w)->commitPending(); },
+       QStringLiteral("hunter22"), QStringLiteral("hunter22")},
+  };
   recorder.delay = 1s;
-  SetupField *f = field(QStringLiteral("Ann"));
-  focus(f->editor());
-  type(f->editor(), QStringLiteral("e"));
-  f->commitPending();
-  delete f;
-  EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("Anne")});
-  clock.advance(1s);
-  settle();
+  for (const Row &row : rows) {
+    recorder.calls.clear();
+    QWidget *made = row.make();
+    QWidget *editor = row.editor(made);
+    focus(editor);
+    if (auto *area = qobject_cast<QPlainTextEdit *>(editor)) {
+      area->moveCursor(QTextCursor::End);
+    }
+    type(editor, row.typed);
+    row.commitPending(made);
+    row.commitPending(made);
+    delete made;
+    EXPECT_EQ(recorder.calls, QStringList{row.sent}) << row.name;
+    clock.advance(1s);
+    settle();
+  }
 }
 
 TEST_F(SetupFieldTest, LooksOfEveryState) {
@@ -521,6 +588,46 @@ TEST_F(SecretFieldTest, TheTypedSecretReachesNoClipboardAndNoAccessibleValue) {
   EXPECT_FALSE(accessible->text(QAccessible::Name).contains(QStringLiteral("topsecret")));
   EXPECT_FALSE(f->editor()->inputMethodHints().testFlag(Qt::ImhNone));
   EXPECT_TRUE(f->editor()->inputMethodHints().testFlag(Qt::ImhSensitiveData));
+}
+
+TEST_F(SecretFieldTest, TheTwoBoxesGlideIntoEachOtherWhileTheEntryTakesKeys) {
+  auto *f = place(new SecretField(true, QStringLiteral("Admin password"), false, 1,
+                                  recorder.commit(), recorder.clear()));
+  const QRect place = f->savedRow()->geometry();
+  HandFrames frames;
+  f->change();
+  settle();
+  ASSERT_TRUE(f->isSwapping());
+  EXPECT_FALSE(f->savedRow()->isVisible());
+  EXPECT_NE(f->entryBox()->geometry().topLeft(), place.topLeft())
+      << "the coming box is drawn as a picture meanwhile";
+  EXPECT_TRUE(f->editor()->hasFocus());
+  type(f->editor(), QStringLiteral("abc"));
+  EXPECT_EQ(f->editor()->text(), QStringLiteral("abc")) << "keys reach the entry mid-glide";
+  frames.elapse(0.22);
+  const Animation glide = Motion::glide(0.44);
+  EXPECT_NEAR(f->swapProgress(), glide.progressAt(0.22), 1e-6);
+  EXPECT_GT(SecretField::swapScale(f->swapProgress()), 0.98);
+  EXPECT_LT(SecretField::swapScale(f->swapProgress()), 1);
+  picture(QStringLiteral("secret-gliding"));
+  frames.elapse(0.22);
+  EXPECT_FALSE(f->isSwapping()) << "done after 0.44 s";
+  EXPECT_EQ(f->entryBox()->geometry(), place) << "the entry stands where the saved row stood";
+  EXPECT_TRUE(f->editor()->hasFocus());
+  EXPECT_DOUBLE_EQ(SecretField::swapScale(0), 0.98);
+
+  // Cancel glides back; with motion reduced the boxes change at once.
+  f->cancel();
+  settle();
+  EXPECT_TRUE(f->isSwapping());
+  frames.elapse(0.5);
+  EXPECT_FALSE(f->isSwapping());
+  EXPECT_EQ(f->savedRow()->geometry(), place);
+  ThemeEnvironment::shared().setReduceMotion(true);
+  f->change();
+  settle();
+  EXPECT_FALSE(f->isSwapping());
+  EXPECT_EQ(f->entryBox()->geometry(), place);
 }
 
 TEST_F(SecretFieldTest, LooksOfTheThreeStates) {

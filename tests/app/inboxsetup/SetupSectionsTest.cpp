@@ -1,3 +1,4 @@
+#include "HandFrames.h"
 #include "InboxSetupFixture.h"
 
 #include "inboxsetup/DetailsSection.h"
@@ -8,6 +9,7 @@
 #include "inboxsetup/SetupArea.h"
 #include "inboxsetup/SetupField.h"
 #include "inboxsetup/SetupFieldRules.h"
+#include "inboxsetup/SetupReveal.h"
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
@@ -69,6 +71,20 @@ QByteArray pngBytes(int width = 4, int height = 4) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes;
+}
+
+// The bytes this process has read through system calls so far (files and sockets alike).
+qint64 bytesReadByProcess() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray &line : io.readAll().split('\n')) {
+    if (line.startsWith("rchar:")) {
+      return line.mid(6).trimmed().toLongLong();
+    }
+  }
+  return 0;
 }
 
 class SetupSectionsTest : public InboxSetupFixture {
@@ -311,6 +327,38 @@ TEST_F(SetupSectionsTest, TheDerivedNamesFollowThePerson) {
   EXPECT_TRUE(usernames->custom2()->isVisibleTo(window.get()));
 }
 
+TEST_F(SetupSectionsTest, TheCustomBadgeComesAndGoesGrowingFromNinetyPercent) {
+  SetupProject shown = project();
+  open(shown);
+  HandFrames frames;
+  SetupReveal *badge = usernames->custom2();
+  shown.user2 = QStringLiteral("zoe");
+  shown.version = 2;
+  setup().replaceProject(shown);
+  settle();
+  ASSERT_TRUE(badge->isVisible());
+  EXPECT_TRUE(badge->isMoving());
+  EXPECT_DOUBLE_EQ(badge->scale(), 0.9);
+  EXPECT_DOUBLE_EQ(badge->progress(), 0);
+  frames.elapse(0.08);
+  EXPECT_GT(badge->progress(), 0);
+  EXPECT_LT(badge->progress(), 1);
+  EXPECT_GT(badge->scale(), 0.9);
+  frames.elapse(0.1);
+  EXPECT_FALSE(badge->isMoving()) << "in place after 0.16 s";
+  EXPECT_DOUBLE_EQ(badge->scale(), 1);
+  EXPECT_EQ(badge->content()->geometry(), badge->rect());
+
+  shown.user2.reset();
+  shown.version = 3;
+  setup().replaceProject(shown);
+  settle();
+  EXPECT_TRUE(badge->isVisible()) << "still fading out";
+  EXPECT_FALSE(badge->isShown());
+  frames.elapse(0.2);
+  EXPECT_FALSE(badge->isVisible()) << "gone after 0.16 s";
+}
+
 TEST_F(SetupSectionsTest, ExistingInboxesShowNoNamesNoNewPasswordAndNoUsernames) {
   open(project(SetupMode::existing));
   EXPECT_FALSE(admin->firstName()->isVisibleTo(window.get()));
@@ -396,8 +444,12 @@ TEST_F(PhotoFieldTest, ChecksTheFileBeforeAnythingIsSent) {
     ASSERT_TRUE(grow.open(QIODevice::ReadWrite));
     ASSERT_TRUE(grow.resize(qint64(4) * 1024 * 1024 * 1024));
   }
+  const qint64 readBefore = bytesReadByProcess();
   photo()->upload(sparse);
   EXPECT_EQ(photo()->error(), QStringLiteral("Use a photo of 1 MB or less"));
+  // What the process read meanwhile (the file's head, a buffer at most): far below the 1 MiB
+  // an accepted photo may take, let alone the file.
+  EXPECT_LT(bytesReadByProcess() - readBefore, PhotoField::maxBytes);
 
   SetupProject withPhoto = project();
   withPhoto.hasPhoto = true;
@@ -425,6 +477,9 @@ TEST_F(PhotoFieldTest, CancellingTheDialogChangesNothing) {
     return dialog != nullptr;
   }));
   EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose a JPEG or PNG of 1 MB or less."));
+  EXPECT_EQ(dialog->mimeTypeFilters(),
+            (QStringList{QStringLiteral("image/jpeg"), QStringLiteral("image/png")}));
   dialog->reject();
   settle();
   EXPECT_EQ(photo()->error(), QStringLiteral("Use a JPEG or PNG photo"));
@@ -448,6 +503,38 @@ TEST_F(PhotoFieldTest, APngNamedJpgGoesUpAsPngAndShowsAtOnce) {
   EXPECT_TRUE(toastMessages().contains(QStringLiteral("Photo saved")));
   EXPECT_EQ(photo()->uploadButton()->title(), QStringLiteral("Change"));
   EXPECT_TRUE(photo()->removeButton()->isVisibleTo(window.get()));
+}
+
+TEST_F(PhotoFieldTest, ThePhotoFadesInAndOutScalingFromNinetyPercentOverTheGlide) {
+  open(project());
+  HandFrames frames;
+  SetupProject withPhoto = project();
+  withPhoto.hasPhoto = true;
+  withPhoto.version = 2;
+  server.on("PUT", photoPath).json(200, withPhoto.toJson());
+  photo()->upload(file("me.png", pngBytes()));
+  ASSERT_TRUE(waitUntil([&] { return sent("PUT", photoPath) == 1 && !photo()->isBusy(); }));
+  settle();
+  ASSERT_EQ(photo()->circle(), PhotoField::Circle::photo);
+  EXPECT_DOUBLE_EQ(photo()->photoShown(), 0);
+  EXPECT_DOUBLE_EQ(photo()->photoScale(), 0.9);
+  const Animation glide = Motion::glide(0.44);
+  frames.elapse(0.2);
+  EXPECT_NEAR(photo()->photoShown(), glide.progressAt(0.2), 1e-6);
+  frames.elapse(0.3);
+  EXPECT_DOUBLE_EQ(photo()->photoShown(), 1) << "in place after 0.44 s";
+  EXPECT_DOUBLE_EQ(photo()->photoScale(), 1);
+
+  SetupProject without = withPhoto;
+  without.hasPhoto = false;
+  without.version = 3;
+  server.on("DELETE", photoPath).json(200, without.toJson());
+  photo()->removeButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return photo()->circle() == PhotoField::Circle::initials; }));
+  settle();
+  EXPECT_GT(photo()->photoShown(), 0.5) << "the photo fades out over the initials";
+  frames.elapse(0.5);
+  EXPECT_DOUBLE_EQ(photo()->photoShown(), 0);
 }
 
 TEST_F(PhotoFieldTest, APngClaimingAHugeSizeShowsTheLoaderCircle) {
