@@ -20,8 +20,8 @@
 #include "AnalyticsYear.h"
 
 #include <QApplication>
-#include <QCoroTask>
 #include <QEvent>
+#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,6 +122,15 @@ QByteArray insightsBenchOverview() {
   return QJsonDocument(overview).toJson(QJsonDocument::Compact);
 }
 
+// Runs the store's own first load, as the page's showing would, and waits for its answer: the
+// page then finds the store loaded and starts no second load of its own when shown.
+template <typename Store> void insightsBenchFirstLoad(Store &store) {
+  store.loadOnce();
+  while (!store.hasData()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
 // Shows `page` in a scrolling frame of the window's size, lays it out as on screen and renders
 // its first frame into `image`: one paint. Only the layout requests are handled before the
 // render; the window's own repaint, which would paint the page a second time, is left pending
@@ -157,7 +166,7 @@ void BM_AnalyticsFirstFrame(benchmark::State &state) {
   for (auto _ : state) {
     AnalyticsStore store(Clock::system());
     store.setSession(session.get());
-    QCoro::waitFor(store.load());
+    insightsBenchFirstLoad(store);
     if (!store.summary().value()) {
       state.SkipWithError("the summary did not load");
       break;
@@ -180,7 +189,7 @@ void BM_DashboardFirstFrame(benchmark::State &state) {
     DashboardStore store(Clock::system());
     store.setPreset(RangePreset::last12m); // before the session: no reload of its own
     store.setSession(session.get());
-    QCoro::waitFor(store.load());
+    insightsBenchFirstLoad(store);
     if (!store.overview().value()) {
       state.SkipWithError("the overview did not load");
       break;

@@ -73,36 +73,49 @@ void TableListView::setInputs(Inputs inputs) {
   const ColorScheme scheme = schemeFor(this);
   // Prepared rows stay with their keys while their cells and the scheme stay the same.
   std::vector<std::shared_ptr<const TableCell>> oldCells = std::move(cells_);
+  std::vector<std::shared_ptr<const TableCell>> oldCarried = std::move(carried_);
   std::vector<std::unique_ptr<TilePaint>> oldPaints = std::move(paints_);
   const QHash<QString, int> oldIndex = std::move(indexOf_);
   const bool sameScheme = scheme == scheme_;
   list_ = std::move(inputs);
   scheme_ = scheme;
   cells_.clear();
+  carried_.clear();
   paints_.clear();
   tops_.clear();
   indexOf_.clear();
   if (list_.content == Content::rows && list_.cell) {
     const int n = int(list_.keys.size());
-    cells_.reserve(size_t(n));
+    cells_.resize(size_t(n));
+    carried_.resize(size_t(n));
     paints_.resize(size_t(n));
     tops_.reserve(size_t(n) + 1);
-    double y = list_.headerHeight;
     for (int i = 0; i < n; ++i) {
       const QString &key = list_.keys[i];
       if (!indexOf_.contains(key)) {
         indexOf_.insert(key, i);
       }
-      std::shared_ptr<const TableCell> cell = list_.cell(i);
+      // A prepared row keeps its paint until its new cell is made and found to differ.
       const int old = oldIndex.value(key, -1);
-      if (sameScheme && old >= 0 && size_t(old) < oldCells.size() && oldCells[size_t(old)] &&
-          cell && oldCells[size_t(old)]->equals(*cell)) {
-        paints_[size_t(i)] = std::move(oldPaints[size_t(old)]);
+      if (sameScheme && old >= 0 && size_t(old) < oldPaints.size() && oldPaints[size_t(old)]) {
+        carried_[size_t(i)] =
+            oldCells[size_t(old)] ? oldCells[size_t(old)] : oldCarried[size_t(old)];
+        if (carried_[size_t(i)]) {
+          paints_[size_t(i)] = std::move(oldPaints[size_t(old)]);
+        }
       }
+    }
+    // Rows of one height are made when first drawn: a table as tall as its rows, in a page
+    // that scrolls, would otherwise make every row for the few in view.
+    double y = list_.headerHeight;
+    for (int i = 0; i < n; ++i) {
       tops_.push_back(y);
-      y += list_.rowHeight > 0 ? list_.rowHeight
-                               : (cell ? cell->row().naturalHeight() : list_.placeholderHeight);
-      cells_.push_back(std::move(cell));
+      if (list_.rowHeight > 0) {
+        y += list_.rowHeight;
+      } else {
+        const std::shared_ptr<const TableCell> &cell = cellOf(i);
+        y += cell ? cell->row().naturalHeight() : list_.placeholderHeight;
+      }
     }
     tops_.push_back(y);
     // Rows no longer listed may rise again if they come back.
@@ -235,11 +248,28 @@ const TilePaint *TableListView::rowPaint(int row) const {
   if (list_.content != Content::rows || row < 0 || size_t(row) >= cells_.size()) {
     return nullptr;
   }
+  const std::shared_ptr<const TableCell> &cell = cellOf(row);
   auto &paint = paints_[size_t(row)];
-  if (!paint && cells_[size_t(row)]) {
-    paint = cells_[size_t(row)]->prepare(scheme_);
+  if (!paint && cell) {
+    paint = cell->prepare(scheme_);
   }
   return paint.get();
+}
+
+const std::shared_ptr<const TableCell> &TableListView::cellOf(int row) const {
+  std::shared_ptr<const TableCell> &cell = cells_[size_t(row)];
+  if (!cell && list_.cell) {
+    cell = list_.cell(row);
+    std::shared_ptr<const TableCell> before = std::exchange(carried_[size_t(row)], nullptr);
+    if (before && !(cell && before->equals(*cell))) {
+      paints_[size_t(row)].reset();
+    }
+  }
+  return cell;
+}
+
+bool TableListView::isMade(int row) const {
+  return row >= 0 && size_t(row) < cells_.size() && cells_[size_t(row)] != nullptr;
 }
 
 std::pair<int, int> TableListView::visibleRows() const {
@@ -276,7 +306,7 @@ std::vector<QRect> TableListView::motionAreas() const {
   const auto [first, end] = visibleRows();
   const QRect view = viewport()->rect();
   for (int row = first; row < end; ++row) {
-    const TilePaint *paint = paints_[size_t(row)].get();
+    const TilePaint *paint = cells_[size_t(row)] ? paints_[size_t(row)].get() : nullptr;
     if (paint == nullptr) {
       continue; // painted soon, and looked at again then
     }
@@ -379,7 +409,7 @@ void TableListView::paintEvent(QPaintEvent *event) {
       const QRectF rect(-scrollX(), tops_[size_t(row)] - top, list_.contentWidth,
                         tops_[size_t(row) + 1] - tops_[size_t(row)]);
       const QString &key = list_.keys[row];
-      const bool made = paints_[size_t(row)] != nullptr;
+      const bool made = cells_[size_t(row)] && paints_[size_t(row)] != nullptr;
       const TilePaint *paint = rowPaint(row);
       if (paint == nullptr) {
         continue;

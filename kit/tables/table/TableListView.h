@@ -82,6 +82,8 @@ public:
   // The row's paint, made now if it was not yet drawn; the paint reuses it.
   const TilePaint *rowPaint(int row) const override;
   std::pair<int, int> visibleRows() const override;
+  // Whether the row's cell was made: rows of one height are made when first drawn.
+  bool isMade(int row) const;
   void revealRow(int row) override;
   // Moving parts of the rows in view repaint on the frame clock.
   bool isAnimating() const;
@@ -112,7 +114,14 @@ private:
 
   Inputs list_;
   ColorScheme scheme_ = ColorScheme::light;
-  std::vector<std::shared_ptr<const TableCell>> cells_;
+  // The row's cell, made now if it was not yet.
+  const std::shared_ptr<const TableCell> &cellOf(int row) const;
+
+  // Made when a row is first drawn or pointed at, or at once where rows take their natural
+  // heights; none until then.
+  mutable std::vector<std::shared_ptr<const TableCell>> cells_;
+  // A row's cell of the inputs before, while its paint waits to be checked against the new.
+  mutable std::vector<std::shared_ptr<const TableCell>> carried_;
   // Made when a row is first drawn or pointed at.
   mutable std::vector<std::unique_ptr<TilePaint>> paints_;
   std::vector<double> tops_; // each row's top in the content, then the rows' bottom

@@ -662,7 +662,9 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
   };
   if (in.content == TableListView::Content::rows) {
     in.keys = shown == keys_.size() ? keys_ : keys_.first(shown);
-    in.cell = [this, layout, shown](int index) { return cellAt(index, layout, shown); };
+    in.cell = [make = rowMaker(layout), shown](int index) {
+      return std::make_shared<TableCell>(make(index), index == shown - 1);
+    };
   }
   in.rowHeight = rowHeight_.value_or(0);
   in.contentWidth = contentWidth_;

@@ -162,6 +162,10 @@ protected:
   virtual QString keyAt(qsizetype index) const = 0;
   virtual TableRow makeRow(qsizetype index,
                            const std::shared_ptr<const RowLayout> &layout) const = 0;
+  // Makes rows later from the rows, their order and the columns as they stand now: a row the
+  // list makes when it first draws it is the row this sync listed, whatever came since.
+  virtual std::function<TableRow(qsizetype index)>
+  rowMaker(std::shared_ptr<const RowLayout> layout) const = 0;
   virtual bool clickable() const = 0;
   virtual void rowClicked(qsizetype index) = 0;
   virtual void rowHovered(qsizetype index) = 0;
@@ -415,24 +419,14 @@ protected:
   }
   QString keyAt(qsizetype index) const override { return key_ ? key_(rowAt(index)) : QString(); }
   TableRow makeRow(qsizetype index, const std::shared_ptr<const RowLayout> &layout) const override {
-    const Row &row = rowAt(index);
-    TableRow made;
-    made.layout = layout;
-    made.cells.resize(size_t(columns_.size()));
-    for (int c = layout->shownFrom; c < layout->shownTo && c < columns_.size(); ++c) {
-      const bool left = size_t(c) < layout->left.size() && layout->left[size_t(c)];
-      if (columns_[c].cell && !left) {
-        CellBuilder builder;
-        columns_[c].cell(builder, row);
-        made.cells[size_t(c)] = builder.take();
-        for (MarkedPiece &mark : builder.takeMarks()) {
-          mark.column = c;
-          made.marks.push_back(std::move(mark));
-        }
-      }
-    }
-    made.selected = isSelected_ && isSelected_(row);
-    return made;
+    return buildRow(rowAt(index), columns_, isSelected_, layout);
+  }
+  std::function<TableRow(qsizetype index)>
+  rowMaker(std::shared_ptr<const RowLayout> layout) const override {
+    return [rows = rows_.value_or(QList<Row>{}), order = order_, columns = columns_,
+            isSelected = isSelected_, layout = std::move(layout)](qsizetype index) {
+      return buildRow(rows[order[size_t(index)]], columns, isSelected, layout);
+    };
   }
   bool clickable() const override { return bool(onClick_); }
   void rowClicked(qsizetype index) override {
@@ -471,6 +465,28 @@ protected:
   void applySort() override { resort(); }
 
 private:
+  static TableRow buildRow(const Row &row, const QList<VtoColumn<Row>> &columns,
+                           const std::function<bool(const Row &)> &isSelected,
+                           const std::shared_ptr<const RowLayout> &layout) {
+    TableRow made;
+    made.layout = layout;
+    made.cells.resize(size_t(columns.size()));
+    for (int c = layout->shownFrom; c < layout->shownTo && c < columns.size(); ++c) {
+      const bool left = size_t(c) < layout->left.size() && layout->left[size_t(c)];
+      if (columns[c].cell && !left) {
+        CellBuilder builder;
+        columns[c].cell(builder, row);
+        made.cells[size_t(c)] = builder.take();
+        for (MarkedPiece &mark : builder.takeMarks()) {
+          mark.column = c;
+          made.marks.push_back(std::move(mark));
+        }
+      }
+    }
+    made.selected = isSelected && isSelected(row);
+    return made;
+  }
+
   // The sorted column with its key, if the rows are sorted.
   const VtoColumn<Row> *sortColumn() const {
     if (!sort()) {

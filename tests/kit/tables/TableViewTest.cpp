@@ -124,6 +124,65 @@ TEST_F(TableViewTest, HeightFollowsTheContentWhenNotFilling) {
   EXPECT_GT(table->listView()->verticalScrollBar()->maximum(), 0);
 }
 
+// Rows of one height are made when first drawn: the columns' cells are asked for the rows in
+// view, not for every row of a long list; rows of natural height are made at once for their
+// heights.
+TEST_F(TableViewTest, MakesRowsOfOneHeightWhenFirstDrawn) {
+  QSet<QString> made;
+  QList<VtoColumn<Lead>> columns = test::leadColumns();
+  columns.append(VtoColumn<Lead>(QStringLiteral("seen"), QStringLiteral("Seen"),
+                                 ColumnWidth::fixed(60), ColumnAlign::end, 0.4,
+                                 [&made](CellBuilder &cell, const Lead &lead) {
+                                   made.insert(lead.id);
+                                   cell.text(lead.status);
+                                 }));
+  table->setColumns(columns);
+  table->setFill(false);
+  struct Case {
+    const char *name;
+    std::optional<double> rowHeight;
+    bool lastMade; // before the list is scrolled to it
+  };
+  const std::vector<Case> cases = {{"one height", 44, false}, {"natural heights", {}, true}};
+  show();
+  for (const Case &c : cases) {
+    made.clear();
+    table->setRowHeight(c.rowHeight);
+    // Past the rows the table measures its columns by, so only the list makes the last ones.
+    table->setRows(test::leads(120));
+    QCoreApplication::processEvents();
+    table->grab();
+    TableListView *list = table->listView();
+    ASSERT_NE(list, nullptr) << c.name;
+    EXPECT_TRUE(made.contains(QStringLiteral("l0"))) << c.name;
+    EXPECT_EQ(made.contains(QStringLiteral("l119")), c.lastMade) << c.name;
+    EXPECT_EQ(list->isMade(119), c.lastMade) << c.name;
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    table->grab();
+    EXPECT_TRUE(made.contains(QStringLiteral("l119"))) << c.name;
+    EXPECT_TRUE(list->isMade(119)) << c.name;
+  }
+}
+
+// A row first drawn after the rows changed, before the table caught up, is the row its list
+// was given: fewer rows set since are no row out of range.
+TEST_F(TableViewTest, ARowMadeLateIsTheRowItsListWasGiven) {
+  table->setFill(false);
+  table->setRowHeight(44);
+  show();
+  table->setRows(test::leads(120));
+  QCoreApplication::processEvents();
+  TableListView *list = table->listView();
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->isMade(100));
+  table->setRows(test::leads(3)); // the table syncs on its next turn
+  const auto *paint = dynamic_cast<const TableRowPaint *>(list->rowPaint(100));
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(list->inputs().keys.value(100), QStringLiteral("l100"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list->inputs().keys.size(), 3);
+}
+
 TEST_F(TableViewTest, AnEmptyViewGetsItsRoomInsideTheBorder) {
   // In a page's column, as screens place a table that follows its rows.
   QWidget page;
