@@ -9,6 +9,7 @@
 #include "design/controls/VtoCheckbox.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/Toasts.h"
 
@@ -394,6 +395,9 @@ TEST_F(ExportModalTest, PicturesOfTheModal) {
     GTEST_SKIP() << "set VTO_PICTURES to a folder to save the pictures";
   }
   loadedWithLists();
+  // The box's check moves on the frame clock: each picture is taken once it has come to rest.
+  double now = 0;
+  FrameClock::shared().setTimeSource([&now] { return now; });
   enum class Shot { none, ticked, boxOff, busy, banner };
   const std::pair<Shot, const char *> shots[] = {{Shot::none, "nothing-ticked"},
                                                  {Shot::ticked, "ticked"},
@@ -431,6 +435,8 @@ TEST_F(ExportModalTest, PicturesOfTheModal) {
         })) << name;
       }
       QCoreApplication::processEvents();
+      now += 1;
+      FrameClock::shared().tick();
       modal->resize(372, modal->sizeHint().height());
       EXPECT_TRUE(
           modal->grab().save(out + QStringLiteral("/export-%1-%2.png")
@@ -440,6 +446,7 @@ TEST_F(ExportModalTest, PicturesOfTheModal) {
       QCoreApplication::processEvents();
     }
   }
+  FrameClock::shared().setTimeSource(nullptr);
 }
 
 } // namespace exportmodaltest
