@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+#include <time.h>
+
 namespace {
 
 using namespace vto;
@@ -29,6 +31,13 @@ constexpr int columnCount = 10'000;
 constexpr int importCount = 1'000;
 constexpr int scrollStep = 37;
 constexpr qint64 fileBytes = 50LL * 1024 * 1024;
+
+// The calling thread's CPU time so far.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) {
@@ -116,23 +125,30 @@ void BM_ColumnScrollFrame(benchmark::State &state) {
   QScrollBar *bar = modal.columnScroll()->scrollArea()->verticalScrollBar();
   QWidget *viewport = modal.columnScroll()->scrollArea()->viewport();
   std::vector<double> frames;
+  std::vector<double> cpuFrames;
   QElapsedTimer timer;
   for (auto _ : state) {
     if (bar->value() + scrollStep > bar->maximum()) {
       bar->setValue(0);
       QApplication::processEvents();
     }
+    const double cpuStart = threadCpuMs();
     timer.start();
     bar->setValue(bar->value() + scrollStep);
     QApplication::processEvents();
     viewport->repaint();
     const double frame = double(timer.nsecsElapsed()) / 1e6;
+    cpuFrames.push_back(threadCpuMs() - cpuStart);
     state.SetIterationTime(frame / 1000);
     frames.push_back(frame);
   }
   state.counters["frame_p50_ms"] = percentile(frames, 0.5);
   state.counters["frame_p99_ms"] = percentile(frames, 0.99);
   state.counters["frame_max_ms"] = percentile(frames, 1.0);
+  // The UI thread's own time in a frame: on a shared machine the wall figure also holds the
+  // waits for a core.
+  state.counters["frame_cpu_p99_ms"] = percentile(cpuFrames, 0.99);
+  state.counters["frame_cpu_max_ms"] = percentile(cpuFrames, 1.0);
 }
 BENCHMARK(BM_ColumnScrollFrame)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMillisecond);
 

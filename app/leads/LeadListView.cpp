@@ -237,15 +237,11 @@ void LeadListView::renderHeader() {
 }
 
 void LeadListView::renderSelection() {
-  const bool ticked = page_ && page_->selectedCount() >= 1;
-  if (ticked && bar_ == nullptr && table_ != nullptr) {
-    bar_ = new SelectionBar(store_, page_, listId(), model_);
-    body_->insertWidget(body_->indexOf(table_), bar_);
-  } else if (!ticked && bar_ != nullptr) {
-    bar_->hide();
-    bar_->deleteLater();
-    bar_ = nullptr;
+  if (table_ == nullptr) {
+    return;
   }
+  SelectionBar::follow(bar_, page_ && page_->selectedCount() >= 1, body_, table_,
+                       [this] { return new SelectionBar(store_, page_, listId(), model_); });
 }
 
 void LeadListView::renderEmpty() {

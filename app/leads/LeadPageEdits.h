@@ -26,6 +26,8 @@ public:
   // The first position of `id`, or -1 when no row has it.
   qsizetype position(const QString &id) const { return first_.value(id, -1); }
   bool contains(const QString &id) const { return first_.contains(id); }
+  // How many distinct ids the rows hold.
+  qsizetype size() const { return first_.size(); }
 
 private:
   QHash<QString, qsizetype> first_;

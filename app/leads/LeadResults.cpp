@@ -278,8 +278,41 @@ bool LeadResults::someLoadedSelected() const {
   return ticked > 0 && ticked < rows().size();
 }
 
+void LeadResults::keepTickedRows(qsizetype ticked) const {
+  tickedStale_ = false;
+  tickedRows_ = ticked;
+  countedRows_ = rows().size();
+}
+
+void LeadResults::flipOne(const QString &id, bool wasTicked) {
+  const QList<Lead> &held = rows();
+  // The count moves by one only when no id repeats among the rows and it was up to date.
+  const bool counted =
+      !tickedStale_ && countedRows_ == held.size() && index().size() == held.size();
+  const qsizetype before = counted ? tickedRows_ : 0;
+  const bool loaded = index().contains(id);
+  if (wasTicked) {
+    selected_.remove(id);
+  } else {
+    selected_.insert(id);
+  }
+  if (counted) {
+    keepTickedRows(before + (loaded ? (wasTicked ? -1 : 1) : 0));
+  } else {
+    tickedStale_ = true;
+  }
+  emit selectedChanged();
+}
+
 void LeadResults::toggle(const QString &id, bool shift) {
   const QList<Lead> &held = rows();
+  // A plain click on a box among ticked rows changes one id: the set is changed in place rather
+  // than copied, and the loaded count follows, so a click over 100 000 rows costs one lookup.
+  if (!firstN_ && !(shift && anchor_)) {
+    anchor_ = id;
+    flipOne(id, selected_.contains(id));
+    return;
+  }
   QSet<QString> working;
   if (firstN_) {
     const qsizetype covered = std::min<qsizetype>(cappedFirstN(), held.size());
@@ -326,6 +359,8 @@ void LeadResults::selectLoaded(bool on) {
     }
   }
   setSelected(std::move(ids));
+  // Every loaded row is ticked, or none: no need to count them.
+  keepTickedRows(on ? rows().size() : 0);
 }
 
 void LeadResults::selectFirst(qint64 n) {

@@ -101,6 +101,11 @@ private:
   // append adds: a page coming in costs its own rows, not every row held.
   qsizetype tickedRows() const;
   void setSelected(QSet<QString> selected);
+  // After a change of the ticks whose effect on the loaded rows is known: `ticked` loaded rows
+  // now, counted over every held row. Nothing once the count is stale: it is counted anew.
+  void keepTickedRows(qsizetype ticked) const;
+  // One loaded or unloaded id ticked or unticked in place, the count following without a walk.
+  void flipOne(const QString &id, bool wasTicked);
   void setFirstN(std::optional<qint64> n);
   void setLoadingMore(bool on);
   void setMoreFailed(bool on);

@@ -4,6 +4,7 @@
 #include "core/Page.h"
 #include "core/Router.h"
 #include "leads/ChipRow.h"
+#include "leads/ColumnMotion.h"
 #include "leads/ColumnsMenu.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
@@ -40,6 +41,8 @@ namespace {
 constexpr int searchBodySpacing = 16;
 constexpr int resultsSpacing = 12;
 constexpr int topBarSpacing = 12;
+// How far the chip row rises as it leaves.
+constexpr int chipRowDrift = -4;
 
 // The credits line: a click opens the Credits tab of the settings.
 class SearchUsageLine final : public QWidget {
@@ -271,7 +274,18 @@ void LeadsSearchBody::renderFilters() {
   if (store_.isNull()) {
     return;
   }
-  chips_->setVisible(store_->results().search().hasFilters());
+  const bool filtered = store_->results().search().hasFilters();
+  QWidget *column = column_->parentWidget();
+  if (filtered && chips_->isHidden()) {
+    QWidget *below = bar_ != nullptr ? static_cast<QWidget *>(bar_) : table_;
+    if (below != nullptr) {
+      ColumnMotion::enter(chips_, below->y(), column);
+    }
+    chips_->show();
+  } else if (!filtered && !chips_->isHidden()) {
+    ColumnMotion::leave(chips_, column, QPoint(0, chipRowDrift));
+    chips_->hide();
+  }
   renderMatch();
   renderEmpty();
 }
@@ -280,15 +294,12 @@ void LeadsSearchBody::renderSelection() {
   if (store_.isNull()) {
     return;
   }
-  const bool ticked = store_->results().selectedCount() >= 1;
-  if (ticked && bar_ == nullptr) {
-    bar_ = new SelectionBar(store_, &store_->results(), std::nullopt, model_);
-    column_->insertWidget(column_->indexOf(table_), bar_);
-  } else if (!ticked && bar_ != nullptr) {
-    bar_->hide();
-    bar_->deleteLater();
-    bar_ = nullptr;
+  if (table_ == nullptr) {
+    return;
   }
+  SelectionBar::follow(bar_, store_->results().selectedCount() >= 1, column_, table_, [this] {
+    return new SelectionBar(store_, &store_->results(), std::nullopt, model_);
+  });
 }
 
 void LeadsSearchBody::renderEmpty() {

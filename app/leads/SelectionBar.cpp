@@ -1,6 +1,7 @@
 #include "leads/SelectionBar.h"
 
 #include "leads/CampaignPicker.h"
+#include "leads/ColumnMotion.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
@@ -14,8 +15,9 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
+#include "overlays/widgets/FadeOver.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QPainter>
 
 namespace vto {
@@ -25,6 +27,8 @@ namespace {
 constexpr int selectionBarSpacing = 8;
 constexpr int selectionBarPadding = 16;
 constexpr double selectionBarRadius = 12;
+// How far the bar rises as it leaves.
+constexpr int selectionBarDrift = -6;
 
 } // namespace
 
@@ -88,11 +92,32 @@ QString SelectionBar::countText() const {
 
 void SelectionBar::render() {
   const qint64 count = results_ ? results_->selectedCount() : 0;
-  count_->setText(Format::num(count) + QStringLiteral(" selected"));
+  const QString text = Format::num(count) + QStringLiteral(" selected");
+  if (text != count_->text()) {
+    // The count before rises out of sight as the new one stands.
+    FadeOver::start(count_, this, Motion::glide(Motion::glideDuration),
+                    QPoint(0, selectionBarDrift));
+    count_->setText(text);
+  }
   const bool member = LeadsTable::canEdit(store_);
   addToList_->setVisible(member);
   addToCampaign_->setVisible(member);
   remove_->setVisible(member && listId_.has_value() && results_ && !results_->firstN());
+}
+
+void SelectionBar::follow(SelectionBar *&bar, bool wanted, QBoxLayout *column, QWidget *table,
+                          const std::function<SelectionBar *()> &make) {
+  QWidget *host = column->parentWidget();
+  if (wanted && bar == nullptr) {
+    bar = make();
+    ColumnMotion::enter(bar, table->y(), host);
+    column->insertWidget(column->indexOf(table), bar);
+  } else if (!wanted && bar != nullptr) {
+    ColumnMotion::leave(bar, host, QPoint(0, selectionBarDrift));
+    bar->hide();
+    bar->deleteLater();
+    bar = nullptr;
+  }
 }
 
 void SelectionBar::removeFromList() {

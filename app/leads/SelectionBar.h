@@ -4,7 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+
+class QBoxLayout;
 
 namespace vto {
 
@@ -36,6 +39,12 @@ public:
 
   // The bar's parts follow the selection and the role.
   void render();
+
+  // The bar of a results column follows whether anything is ticked: `make` builds it and it
+  // comes in above `table` in `column`, then goes once nothing is; both ways it fades, rising
+  // as it leaves.
+  static void follow(SelectionBar *&bar, bool wanted, QBoxLayout *column, QWidget *table,
+                     const std::function<SelectionBar *()> &make);
 
 protected:
   void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,8 @@
 #include "design/controls/VtoCheckbox.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/Toasts.h"
 
 #include <QDir>
@@ -383,6 +385,68 @@ TEST_F(ExportModalTest, ProposedNamesAndAnUnknownList) {
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
   EXPECT_EQ(proposed, QStringList{"list.csv"});
   EXPECT_EQ(toastMessages(), QStringList{"Exported list"});
+}
+
+// Pictures of the modal, light and dark: nothing ticked, 12 ticked, the box off, busy while
+// the request runs, and the banner after a failure.
+TEST_F(ExportModalTest, PicturesOfTheModal) {
+  const QString out = qEnvironmentVariable("VTO_PICTURES");
+  if (out.isEmpty()) {
+    GTEST_SKIP() << "set VTO_PICTURES to a folder to save the pictures";
+  }
+  loadedWithLists();
+  // The box's check moves on the frame clock: each picture is taken once it has come to rest.
+  double now = 0;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  enum class Shot { none, ticked, boxOff, busy, banner };
+  const std::pair<Shot, const char *> shots[] = {{Shot::none, "nothing-ticked"},
+                                                 {Shot::ticked, "ticked"},
+                                                 {Shot::boxOff, "box-off"},
+                                                 {Shot::busy, "busy"},
+                                                 {Shot::banner, "banner"}};
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    for (const auto &[shot, name] : shots) {
+      if (shot == Shot::busy) {
+        server.on("GET", exportPath).stall();
+        server.on("POST", exportPath).stall();
+      } else {
+        serveCsv(QJsonDocument(problemJson()).toJson(), 500);
+      }
+      LeadResults *results = listPage(40);
+      results->clearSelection();
+      if (shot != Shot::none) {
+        for (int i = 0; i < 12; ++i) {
+          results->toggle(QStringLiteral("r%1").arg(i), false);
+        }
+      }
+      ExportModal *modal = open(results);
+      ASSERT_NE(modal, nullptr);
+      forceScheme(modal, scheme);
+      modal->resize(372, modal->sizeHint().height());
+      modal->show();
+      if (shot == Shot::boxOff || shot == Shot::busy || shot == Shot::banner) {
+        modal->tickedBox()->click();
+      }
+      if (shot == Shot::busy || shot == Shot::banner) {
+        modal->runExport();
+        ASSERT_TRUE(waitUntil([&] {
+          return shot == Shot::busy ? modal->isBusy() && exports().size() > 0
+                                    : modal->error().has_value();
+        })) << name;
+      }
+      QCoreApplication::processEvents();
+      now += 1;
+      FrameClock::shared().tick();
+      modal->resize(372, modal->sizeHint().height());
+      EXPECT_TRUE(
+          modal->grab().save(out + QStringLiteral("/export-%1-%2.png")
+                                       .arg(QLatin1String(name))
+                                       .arg(scheme == ColorScheme::dark ? "dark" : "light")));
+      model->overlays()->dismiss();
+      QCoreApplication::processEvents();
+    }
+  }
+  FrameClock::shared().setTimeSource(nullptr);
 }
 
 } // namespace exportmodaltest

@@ -368,6 +368,34 @@ TEST(LeadSelection, HeaderStatesFollowAppendsTicksAndReplacedRows) {
   EXPECT_EQ(none.page().value(), nullptr) << "nothing to append to";
 }
 
+// Plain clicks keep the header's count without a walk, and it still reads as a walk would: an
+// id that is not loaded is no loaded row, and a page holding an id twice counts both rows.
+TEST(LeadSelection, ClicksKeepTheHeaderStatesAsAWalkWould) {
+  HeldSet held(3);
+  held.set.selectLoaded(true);
+  held.set.toggle("gone", false);
+  EXPECT_TRUE(held.set.allLoadedSelected()) << "an unloaded id is no loaded row";
+  EXPECT_EQ(held.set.selectedCount(), 4);
+  held.set.toggle("r1", false);
+  EXPECT_TRUE(held.set.someLoadedSelected());
+  held.set.toggle("r1", false);
+  held.set.toggle("gone", false);
+  EXPECT_TRUE(held.set.allLoadedSelected());
+  EXPECT_EQ(held.set.selectedCount(), 3);
+
+  LeadResults twice{LeadSearch{}};
+  twice.page().set(*LeadSearchPage::fromJson(pageJson({"r0", "r0", "r1"}, std::nullopt, 3, true)));
+  twice.toggle("r1", false);
+  EXPECT_TRUE(twice.someLoadedSelected());
+  twice.toggle("r0", false);
+  EXPECT_TRUE(twice.allLoadedSelected()) << "both rows of r0 ticked";
+  twice.toggle("r0", false);
+  EXPECT_TRUE(twice.someLoadedSelected());
+  twice.toggle("r1", false);
+  EXPECT_FALSE(twice.someLoadedSelected());
+  EXPECT_FALSE(twice.allLoadedSelected());
+}
+
 TEST(LeadSelection, TargetListsLoadedTicksInRowOrderThenTheRestSorted) {
   LeadResults set(LeadSearch{});
   set.page().set(*LeadSearchPage::fromJson(pageJson({"x", "y", "m", "a", "y"})));

@@ -7,6 +7,7 @@
 #include "leads/SelectHeader.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
+#include "leads/filters/LeadsFilterPanel.h"
 
 #include "api/Format.h"
 #include "core/Router.h"
@@ -16,10 +17,14 @@
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/Role.h"
+#include "overlays/host/MenuPlacement.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -28,6 +33,21 @@
 
 namespace vto::test {
 namespace leadspagetest {
+
+// Counts the key presses that reach the widget it watches, past every application filter.
+class KeyProbe final : public QObject {
+public:
+  explicit KeyProbe(qsizetype *reached) : reached_(reached) {}
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::KeyPress) {
+      ++*reached_;
+    }
+    return false;
+  }
+
+private:
+  qsizetype *reached_;
+};
 
 class LeadsPageTest : public LeadUseFixture {
 protected:
@@ -101,8 +121,18 @@ TEST_F(LeadsPageTest, AViewerSeesTheTabsWithoutActions) {
   EXPECT_FALSE(shown.saveButton()->isVisible());
   store().setTab(LeadsStore::Tab::lists);
   EXPECT_FALSE(shown.newListButton()->isVisible());
+  EXPECT_FALSE(shown.importButton()->isVisible());
+  EXPECT_TRUE(shown.importHistoryButton()->isVisible()) << "the history is for every role";
   EXPECT_EQ(shown.tabHint(),
             "Saved lists of leads. Campaigns send to a list. Deleted lists go to Archived.");
+
+  server.on("GET", listsPath).json(200, listPageJson({listJson("a", "Alpha", 1)}));
+  finish(store().loadListsInto(false));
+  LeadListView &view = showList("a");
+  EXPECT_EQ(view.shownName(), "Alpha");
+  EXPECT_FALSE(view.renameButton()->isVisible());
+  view.startRename();
+  EXPECT_FALSE(view.isRenaming());
 }
 
 TEST_F(LeadsPageTest, TheMatchLineCountsAndNamesOneLead) {
@@ -185,6 +215,65 @@ TEST_F(LeadsPageTest, PoolsUsageAndTheSelectionBar) {
   EXPECT_EQ(results().selectedCount(), 0);
 }
 
+// The chip row and the selection bar come in under a fading picture of what stood in their
+// place and leave as a fading picture of themselves; the bar's count changes the same way.
+// Under reduced motion everything jumps.
+TEST_F(LeadsPageTest, TheChipRowAndTheBarFadeInAndOut) {
+  double now = 0;
+  FrameClock::shared().setTimeSource([&now] { return now; });
+  const bool reduced = ThemeEnvironment::shared().reduceMotion();
+  ThemeEnvironment::shared().setReduceMotion(false);
+  loadedStore();
+  showPage();
+  LeadsSearchBody *body = searchBody();
+  ASSERT_NE(body, nullptr);
+  QCoreApplication::processEvents();
+  // The results column's own; the filter column fades its header by itself.
+  const auto fading = [&] {
+    qsizetype count = 0;
+    for (const QWidget *fade : body->findChildren<QWidget *>("fadeOver")) {
+      count += body->filterPanel()->isAncestorOf(fade) ? 0 : 1;
+    }
+    return count;
+  };
+  const auto faded = [&] {
+    now += 1;
+    FrameClock::shared().tick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return fading();
+  };
+
+  results().toggle("r0", false);
+  ASSERT_NE(body->selectionBar(), nullptr);
+  EXPECT_EQ(fading(), 1) << "the bar comes in";
+  QCoreApplication::processEvents();
+  results().toggle("r1", false);
+  EXPECT_EQ(fading(), 2) << "its count changes";
+  EXPECT_EQ(faded(), 0);
+  results().clearSelection();
+  EXPECT_EQ(body->selectionBar(), nullptr);
+  EXPECT_EQ(fading(), 1) << "the bar leaves";
+  EXPECT_EQ(faded(), 0);
+
+  store().editSearch(std::nullopt, [](LeadSearch &s) { s.setValue("q", QStringLiteral("x")); });
+  EXPECT_TRUE(body->chipRow()->isVisibleTo(body));
+  EXPECT_EQ(fading(), 1) << "the chip row comes in";
+  EXPECT_EQ(faded(), 0);
+  QCoreApplication::processEvents();
+  store().editSearch(std::nullopt, [](LeadSearch &s) { s.setValue("q", QString()); });
+  EXPECT_FALSE(body->chipRow()->isVisibleTo(body));
+  EXPECT_EQ(fading(), 1) << "the chip row leaves";
+  EXPECT_EQ(faded(), 0);
+
+  ThemeEnvironment::shared().setReduceMotion(true);
+  results().toggle("r0", false);
+  store().editSearch(std::nullopt, [](LeadSearch &s) { s.setValue("q", QStringLiteral("x")); });
+  results().clearSelection();
+  EXPECT_EQ(fading(), 0);
+  ThemeEnvironment::shared().setReduceMotion(reduced);
+  FrameClock::shared().setTimeSource(nullptr);
+}
+
 // Ctrl+A and Escape as the selection keys read them, and whether the key goes on to the app.
 TEST_F(LeadsPageTest, SelectionKeys) {
   loadedStore();
@@ -209,6 +298,95 @@ TEST_F(LeadsPageTest, SelectionKeys) {
 
   hold(results(), 0, 0);
   EXPECT_FALSE(press(Qt::Key_A, Qt::ControlModifier)) << "no rows to tick";
+}
+
+// Keys as the window delivers them to the shown page: whether the filter takes the key (and so
+// whether it goes on to the app) and what the selection is after.
+TEST_F(LeadsPageTest, SelectionKeysOnThePageTakeOnlyTheirKeys) {
+  loadedStore();
+  LeadsPage &shown = showPage();
+  QApplication::setActiveWindow(&shown);
+  QCoreApplication::processEvents();
+  qsizetype reached = 0;
+  KeyProbe probe(&reached);
+  auto *typing = new QLineEdit(&shown);
+  typing->show();
+
+  enum class Before { none, ticked, typing, modal, palette, menu, noRows };
+  const bool capsReadable = QGuiApplication::platformName() == QLatin1String("xcb");
+  const struct {
+    const char *what;
+    Before before;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint32 native;
+    bool taken;
+    qint64 selectedAfter;
+  } rows[] = {
+      {"Ctrl+A", Before::none, Qt::Key_A, Qt::ControlModifier, 0, true, 30},
+      {"Ctrl+Shift+A", Before::none, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 0, false,
+       0},
+      {"Ctrl+A with Caps Lock", Before::none, Qt::Key_A, Qt::ControlModifier, 1U << 1,
+       !capsReadable, capsReadable ? 0 : 30},
+      {"Ctrl+A in a text field", Before::typing, Qt::Key_A, Qt::ControlModifier, 0, false, 0},
+      {"Ctrl+A under a modal", Before::modal, Qt::Key_A, Qt::ControlModifier, 0, false, 0},
+      {"Ctrl+A over the palette", Before::palette, Qt::Key_A, Qt::ControlModifier, 0, false, 0},
+      {"Ctrl+A with a menu open", Before::menu, Qt::Key_A, Qt::ControlModifier, 0, false, 2},
+      {"Ctrl+A with no rows", Before::noRows, Qt::Key_A, Qt::ControlModifier, 0, false, 0},
+      {"Escape with a selection", Before::ticked, Qt::Key_Escape, Qt::NoModifier, 0, true, 0},
+      {"Escape without one", Before::none, Qt::Key_Escape, Qt::NoModifier, 0, false, 0},
+      {"Escape with a menu open", Before::menu, Qt::Key_Escape, Qt::NoModifier, 0, false, 2},
+  };
+  for (const auto &row : rows) {
+    hold(results(), row.before == Before::noRows ? 0 : 30, 500);
+    results().clearSelection();
+    shown.setFocus();
+    if (row.before == Before::ticked || row.before == Before::menu) {
+      results().toggle("r0", false);
+      results().toggle("r1", false);
+    }
+    if (row.before == Before::typing) {
+      typing->setFocus();
+    } else if (row.before == Before::modal) {
+      model->overlays()->present("Modal", std::nullopt, 420, [] { return new QWidget; });
+    } else if (row.before == Before::palette) {
+      model->router()->setPaletteOpen(true);
+    } else if (row.before == Before::menu) {
+      model->overlays()->showMenu({}, QRectF(0, 0, 10, 10), MenuPlacement::bottom, 200,
+                                  std::nullopt, {});
+    }
+    QCoreApplication::processEvents();
+    reached = 0;
+    QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, 0, 0, row.native,
+                    row.key == Qt::Key_A ? QStringLiteral("a") : QString());
+    QWidget *receiver = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                               : static_cast<QWidget *>(&shown);
+    receiver->installEventFilter(&probe);
+    QApplication::sendEvent(receiver, &press);
+    receiver->removeEventFilter(&probe);
+    EXPECT_EQ(reached == 0, row.taken) << row.what;
+    EXPECT_EQ(results().selectedCount(), row.selectedAfter) << row.what;
+    model->overlays()->closeMenu();
+    model->overlays()->close();
+    model->router()->setPaletteOpen(false);
+  }
+
+  // Away and back: the filter is there once, so one Ctrl+A ticks once and goes no further.
+  shown.installEventFilter(&probe);
+  shown.hide();
+  shown.show();
+  shown.setFocus();
+  results().clearSelection();
+  hold(results(), 30, 500);
+  reached = 0;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+  QApplication::sendEvent(&shown, &press);
+  EXPECT_EQ(reached, 0);
+  EXPECT_EQ(results().selectedCount(), 30);
+  shown.hide();
+  results().clearSelection();
+  QApplication::sendEvent(&shown, &press);
+  EXPECT_EQ(results().selectedCount(), 0) << "no filter while the page is away";
 }
 
 TEST_F(LeadsPageTest, TheListPageCountsRenamesOnceAndExportsUnderItsName) {
@@ -253,6 +431,38 @@ TEST_F(LeadsPageTest, TheListPageCountsRenamesOnceAndExportsUnderItsName) {
   EXPECT_EQ(store().tab(), LeadsStore::Tab::lists);
   EXPECT_EQ(model->router()->direction(), -1);
   EXPECT_FALSE(model->router()->leadList().has_value());
+}
+
+// A list's page asks for its rows once and not when they are held; the editor's Escape, a
+// rename that starts again from the current name, and a name of spaces only, which closes it
+// with nothing sent.
+TEST_F(LeadsPageTest, TheListPageLoadsOnceAndItsEditorClosesWithoutSending) {
+  loadedWithLists();
+  const qsizetype before = sent("GET", leadsPath).size();
+  LeadListView &view = showList("a");
+  ASSERT_TRUE(waitUntil([&] { return store().listResults("a")->page().value() != nullptr; }));
+  EXPECT_EQ(sent("GET", leadsPath).size(), before + 1);
+  view.hide();
+  view.show();
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(sent("GET", leadsPath).size(), before + 1) << "held rows: no request";
+  EXPECT_TRUE(view.renameButton()->isVisible());
+
+  view.startRename();
+  view.renameField()->editor()->setFocus();
+  QTest::keyClicks(view.renameField()->editor(), " typed");
+  QTest::keyClick(view.renameField()->editor(), Qt::Key_Escape);
+  EXPECT_FALSE(view.isRenaming());
+  view.startRename();
+  EXPECT_EQ(view.renameField()->text(), "Alpha") << "a new rename starts from the name";
+  view.renameField()->editor()->selectAll();
+  QTest::keyClicks(view.renameField()->editor(), "   ");
+  view.commitRename();
+  ASSERT_TRUE(waitUntil([&] { return !view.isRenaming(); }));
+  EXPECT_TRUE(sent("PATCH", listsPath + "/a").isEmpty());
+  EXPECT_EQ(view.shownName(), "Alpha");
 }
 
 // The header box by the selection: none, some, all loaded rows ticked; a first N against an
