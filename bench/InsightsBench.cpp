@@ -18,6 +18,7 @@
 #include "models/analytics/AnalyticsSummary.h"
 
 #include "AnalyticsYear.h"
+#include "BenchServer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,8 +27,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollArea>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <benchmark/benchmark.h>
 
@@ -37,33 +36,7 @@ using namespace vto;
 
 constexpr QSize insightsBenchWindow(1320, 860);
 
-// Answers every request with the body it was given, keeping the connection open.
-class InsightsBenchServer {
-public:
-  InsightsBenchServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket *socket = server_.nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-          *buffer += socket->readAll();
-          qsizetype end;
-          while ((end = buffer->indexOf("\r\n\r\n")) >= 0) {
-            buffer->remove(0, end + 4);
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-          }
-        });
-      }
-    });
-  }
-  void setBody(QByteArray body) { body_ = std::move(body); }
-  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
-
-private:
-  QTcpServer server_;
-  QByteArray body_;
-};
+using InsightsBenchServer = bench::LoopbackServer;
 
 InsightsBenchServer *insightsBenchServer = nullptr;
 

@@ -117,6 +117,7 @@ void unlockChip(CellBuilder &cell) {
       leadCellsUnlockHeight, Palette::textPrimary, Palette::textPrimary);
   cell.add(chip);
   cell.target(QString::fromLatin1(unlockTarget));
+  cell.name(QStringLiteral("Unlock the email and phone"));
 }
 
 void linkCell(CellBuilder &cell, const QString &url, const QString &label, const QString &icon,

@@ -326,9 +326,18 @@ void LeadCard::rebuild(bool animated) {
   }
   sections_->addWidget(leadCardTitledBlock(QStringLiteral("Record"), provenance));
 
+  // The e-mail line that takes the other one's place (the address where "Unlock" was) makes
+  // its own entry within the sections' change.
+  const bool emailChanged = emailLocked_ && *emailLocked_ != shown.row.isLocked();
+  emailLocked_ = shown.row.isLocked();
   if (before) {
     column_->adjustSize();
     new SectionsFade(*before, column_);
+    if (emailChanged) {
+      if (auto *line = column_->findChild<QWidget *>(QStringLiteral("email"))) {
+        new LineEntrance(line);
+      }
+    }
   }
   emit sectionsChanged();
 }

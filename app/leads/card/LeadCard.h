@@ -153,6 +153,8 @@ private:
   QWidget *column_ = nullptr;
   QVBoxLayout *sections_ = nullptr;
   QPointer<QWidget> lockedSlot_;
+  // Whether the e-mail line last built was the locked one; none before the first build.
+  std::optional<bool> emailLocked_;
   QPointer<VtoControl> copyButton_;
   TaskHandle load_;
   // One wait per copy; each puts the confirmation back when it ends.

@@ -64,16 +64,18 @@ int leadCardCodePointRank(char16_t unit) {
   return unit;
 }
 
-bool leadCardCodePointLess(const QString &a, const QString &b) {
+// Negative, zero or positive as `a` comes before, with or after `b` in code-point order: one
+// pass, so a sort over thousands of labels does not compare each pair twice.
+int leadCardCodePointOrder(const QString &a, const QString &b) {
   const qsizetype common = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < common; ++i) {
     const char16_t x = a.at(i).unicode();
     const char16_t y = b.at(i).unicode();
     if (x != y) {
-      return leadCardCodePointRank(x) < leadCardCodePointRank(y);
+      return leadCardCodePointRank(x) < leadCardCodePointRank(y) ? -1 : 1;
     }
   }
-  return a.size() < b.size();
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -322,10 +324,10 @@ QList<LeadCard::Field> LeadCard::rawFields(const LeadRecord &record) {
   // Two keys can give one label ("a_b", "a-b"): the key breaks the tie, so the order never
   // depends on the map.
   std::sort(kept.begin(), kept.end(), [](const Keyed &a, const Keyed &b) {
-    if (a.field.label != b.field.label) {
-      return leadCardCodePointLess(a.field.label, b.field.label);
+    if (const int order = leadCardCodePointOrder(a.field.label, b.field.label); order != 0) {
+      return order < 0;
     }
-    return leadCardCodePointLess(a.key, b.key);
+    return leadCardCodePointOrder(a.key, b.key) < 0;
   });
   QList<Field> out;
   out.reserve(qsizetype(kept.size()));

@@ -492,6 +492,34 @@ void PaintedFieldRows::resizeEvent(QResizeEvent *event) {
   }
 }
 
+LineEntrance::LineEntrance(QWidget *line) : QGraphicsEffect(line), line_(line) {
+  tween_.setOwner(line);
+  tween_.start(Motion::resolved(Motion::glide(Motion::glideDuration),
+                                ThemeEnvironment::shared().reduceMotion()));
+  line->setGraphicsEffect(this);
+}
+
+void LineEntrance::draw(QPainter *painter) {
+  const double p = progress();
+  if (p >= 1) {
+    drawSource(painter);
+    return;
+  }
+  if (p <= 0) {
+    return;
+  }
+  const double scale = startScale + (1 - startScale) * p;
+  const double leading = line_->layoutDirection() == Qt::RightToLeft ? line_->width() : 0;
+  const QPointF anchor(leading, line_->height() / 2.0);
+  painter->save();
+  painter->setOpacity(painter->opacity() * p);
+  painter->translate(anchor);
+  painter->scale(scale, scale);
+  painter->translate(-anchor);
+  drawSource(painter);
+  painter->restore();
+}
+
 SectionsFade::SectionsFade(QPixmap picture, QWidget *parent)
     : QWidget(parent), picture_(std::move(picture)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -6,6 +6,7 @@
 #include "design/foundation/Tokens.h"
 #include "overlays/widgets/Tween.h"
 
+#include <QGraphicsEffect>
 #include <QPixmap>
 #include <QWidget>
 
@@ -161,6 +162,26 @@ private:
   mutable Layout layout_;
   SelectableText *selector_ = nullptr;
   qsizetype selected_ = -1;
+};
+
+// The entry of a line that takes another's place: it fades in while growing from 0.98 of its
+// size, anchored at the middle of its leading edge. At rest it draws the line as it is.
+class LineEntrance final : public QGraphicsEffect {
+  Q_OBJECT
+
+public:
+  static constexpr double startScale = 0.98;
+
+  explicit LineEntrance(QWidget *line);
+  // 0 hidden, 1 at rest.
+  double progress() const { return tween_.isStarted() ? tween_.value() : 1; }
+
+protected:
+  void draw(QPainter *painter) override;
+
+private:
+  QWidget *line_;
+  Tween tween_;
 };
 
 // A picture of the sections as they were, fading out over the new ones while they glide in.

@@ -55,11 +55,7 @@ QString leadChipsFollowersText(std::optional<qint64> min, std::optional<qint64> 
 
 LeadChips::Chip leadChipsSingle(const QString &id, std::optional<QString> prefix,
                                 const QString &text, bool isNot, QList<QString> removes) {
-  return {id, std::move(prefix), text, isNot, [removes](LeadSearch &search) {
-            for (const QString &key : removes) {
-              search.values.remove(key);
-            }
-          }};
+  return {id, std::move(prefix), text, isNot, {std::move(removes), {}, {}}};
 }
 
 } // namespace
@@ -176,6 +172,15 @@ QString LeadChips::valueLabel(const QString &key, const QString &value) {
   return LeadChipsLabeller(key)(value);
 }
 
+void LeadChips::Removal::operator()(LeadSearch &search) const {
+  for (const QString &key : keys) {
+    search.values.remove(key);
+  }
+  if (!listKey.isEmpty()) {
+    LeadChips::remove(listKey, value, search);
+  }
+}
+
 void LeadChips::remove(const QString &key, const QString &value, LeadSearch &search) {
   QList<QString> kept = search.list(key);
   kept.removeAll(value);
@@ -248,8 +253,11 @@ QList<LeadChips::Chip> LeadChips::chips(const LeadSearch &search, const QList<QS
       const bool isNot = key.startsWith(QLatin1Char('x'));
       const QList<QString> values = search.list(key);
       for (const QString &value : values) {
-        out.append(Chip{key + QLatin1Char(':') + value, prefix, label(value), isNot,
-                        [key, value](LeadSearch &edited) { remove(key, value, edited); }});
+        // The id sized once: "key:value" built by parts would grow its buffer twice.
+        QString id;
+        id.reserve(key.size() + 1 + value.size());
+        id.append(key).append(QLatin1Char(':')).append(value);
+        out.append(Chip{std::move(id), prefix, label(value), isNot, Removal{{}, key, value}});
       }
     }
   }

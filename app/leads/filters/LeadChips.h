@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace vto {
@@ -16,6 +15,18 @@ struct LeadSearch;
 struct LeadChips {
   LeadChips() = delete;
 
+  // What a chip's remove does, held by value: the removal of one chip among thousands costs no
+  // allocation of its own, as a capturing std::function would. Called like a function.
+  struct Removal {
+    // Whole keys taken out (a single chip).
+    QList<QString> keys;
+    // Or every entry equal to `value` taken out of the list of `listKey`.
+    QString listKey;
+    QString value;
+
+    void operator()(LeadSearch &search) const;
+  };
+
   struct Chip {
     // The key for a single chip ("q", "followers", ...); "key:value" for a value of a list.
     QString id;
@@ -24,7 +35,7 @@ struct LeadChips {
     // An exclusion: its key begins with "x".
     bool isNot = false;
     // Takes exactly this chip's filter out of a search.
-    std::function<void(LeadSearch &)> remove;
+    Removal remove;
   };
 
   // The chips of the search for `keys`, in key order.

@@ -127,7 +127,7 @@ public:
     if (t == QAccessible::Name) {
       return found->name;
     }
-    if (t == QAccessible::Value) {
+    if (t == QAccessible::Value && found->checkable) {
       return found->ticked ? QStringLiteral("ticked") : QStringLiteral("not ticked");
     }
     return {};
@@ -136,18 +136,27 @@ public:
     const auto found = tick();
     return found ? globalRect(owner_, found->rect) : QRect();
   }
-  QAccessible::Role role() const override { return QAccessible::CheckBox; }
+  QAccessible::Role role() const override {
+    const auto found = tick();
+    return found && !found->checkable ? QAccessible::Button : QAccessible::CheckBox;
+  }
   QAccessible::State state() const override {
     QAccessible::State state;
     const auto found = tick();
-    state.checkable = true;
+    state.checkable = !found || found->checkable;
     state.focusable = true;
-    state.checked = found && found->ticked;
+    state.checked = found && found->checkable && found->ticked;
     state.focused = found && found->focused;
     state.offscreen = !found || found->rect.isNull();
     return state;
   }
-  QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
+  QStringList actionNames() const override {
+    const auto found = tick();
+    if (found && !found->checkable) {
+      return {pressAction()};
+    }
+    return {toggleAction(), pressAction()};
+  }
   void doAction(const QString &name) override {
     const std::optional<int> at = row();
     if (at && (name == toggleAction() || name == pressAction())) {

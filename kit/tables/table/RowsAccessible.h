@@ -20,6 +20,8 @@ struct AccessibleTick {
   bool ticked = false;
   QRect rect; // in the rows' viewport; null while it is not drawn
   bool focused = false;
+  // A tick box; otherwise a button (a named click target such as "Unlock").
+  bool checkable = true;
 };
 
 // What a table tells assistive technology about its painted rows.

@@ -162,6 +162,12 @@ void CellBuilder::tick(QString id, bool ticked, QString name) {
   }
 }
 
+void CellBuilder::name(QString name) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->name = std::move(name);
+  }
+}
+
 void CellBuilder::animate(PieceMotion motion) {
   if (PieceTarget *mark = lastMark()) {
     mark->motion = std::move(motion);

@@ -104,7 +104,8 @@ PieceMotion badgePulse(BadgeTone tone);
 // - a tooltip, shown while the pointer rests on the piece;
 // - `ticked`: the target changes data (a tick box); it can be reached and pressed with the
 //   keyboard on the focused row, and assistive technology reads it as ticked or not, by
-//   `name`;
+//   `name`; a click target with a `name` and no `ticked` is reached the same way and read as a
+//   button;
 // - a running animation.
 struct PieceTarget {
   QString id;
@@ -166,6 +167,9 @@ public:
   // Makes the last piece a click target that changes data, ticked or not, named `name` for
   // assistive technology and reachable with the keyboard.
   void tick(QString id, bool ticked, QString name);
+  // Names the last piece, a click target that is no tick box, for assistive technology: it
+  // reads as a button by `name` and is reached and pressed with the keyboard on the focused row.
+  void name(QString name);
   // Runs `motion` over the last piece.
   void animate(PieceMotion motion);
 

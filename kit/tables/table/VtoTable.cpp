@@ -1004,7 +1004,7 @@ std::vector<MarkedPiece> VtoTableBase::keyTargets(qsizetype index) const {
     return targets;
   }
   for (MarkedPiece &mark : makeRow(index, layout_).marks) {
-    if (mark.target.ticked && mark.target.isClickTarget()) {
+    if ((mark.target.ticked || !mark.target.name.isEmpty()) && mark.target.isClickTarget()) {
       targets.push_back(std::move(mark));
     }
   }
@@ -1106,9 +1106,10 @@ std::vector<AccessibleTick> VtoTableBase::accessibleTicks(int row) const {
         mark.column < int(columns_.size()) ? columns_[size_t(mark.column)].id : QString();
     const auto rect =
         accessibleRowRect(row).isNull() ? std::nullopt : pieceRect(key, column, mark.piece);
-    ticks.push_back(AccessibleTick{mark.target.name, *mark.target.ticked,
+    ticks.push_back(AccessibleTick{mark.target.name, mark.target.ticked.value_or(false),
                                    rect ? rect->toAlignedRect() : QRect(),
-                                   focus_.isFocused(key) && focus_.target() == i});
+                                   focus_.isFocused(key) && focus_.target() == i,
+                                   mark.target.ticked.has_value()});
   }
   return ticks;
 }

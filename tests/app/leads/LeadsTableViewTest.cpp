@@ -19,6 +19,7 @@
 #include "overlays/menus/VtoMenuButton.h"
 #include "tables/table/TileList.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QHBoxLayout>
@@ -270,6 +271,39 @@ TEST_P(LeadsTableViewTest, PiecesAnswerTheirClicksAndOnlyWebLinksOpen) {
   save(QStringLiteral("locked"));
 }
 
+// A locked row's "Unlock" is a button to assistive technology, by its own name, and pressing
+// it there does what a click does.
+TEST_P(LeadsTableViewTest, AssistiveTechnologyReadsUnlockAsANamedButton) {
+  open(peoplePage(4));
+  settle();
+  QAccessibleInterface *rows =
+      QAccessible::queryAccessibleInterface(table->table()->rowsViewport());
+  ASSERT_NE(rows, nullptr);
+  const auto buttonsOf = [&](int index) {
+    QList<QAccessibleInterface *> buttons;
+    QAccessibleInterface *row = rows->child(index);
+    for (int i = 0; row != nullptr && i < row->childCount(); ++i) {
+      if (row->child(i)->role() == QAccessible::Button) {
+        buttons << row->child(i);
+      }
+    }
+    return buttons;
+  };
+  const QList<QAccessibleInterface *> unlock = buttonsOf(2);
+  ASSERT_EQ(unlock.size(), 1);
+  EXPECT_EQ(unlock[0]->text(QAccessible::Name), QStringLiteral("Unlock the email and phone"));
+  EXPECT_FALSE(unlock[0]->state().checkable);
+  EXPECT_TRUE(unlock[0]->text(QAccessible::Value).isEmpty());
+  QStringList asked;
+  QObject::connect(table, &LeadsTable::addToListAsked, table,
+                   [&](const QString &id) { asked << id; });
+  ASSERT_EQ(unlock[0]->actionInterface()->actionNames(),
+            QStringList{QAccessibleActionInterface::pressAction()});
+  unlock[0]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(asked, QStringList{"p2"});
+}
+
 // A link's label is drawn in the primary colour and underlined only while the pointer is on
 // that link.
 TEST_P(LeadsTableViewTest, ALinkLightsUpUnderThePointerOnly) {
@@ -318,6 +352,44 @@ TEST_P(LeadsTableViewTest, AFailedPageOffersRetryAndAsksNoMore) {
   save(QStringLiteral("retry"));
   QTest::mouseClick(table->retryButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return count("GET", leadsPath) > asked; }));
+}
+
+// The retry button fades in over the rows when a page fails and out again when it is used: a
+// picture of what stood there before lies over its place and goes once faded.
+TEST_P(LeadsTableViewTest, TheRetryButtonFadesInAndOut) {
+  open(peoplePage(12, QStringLiteral("c1")), true);
+  ThemeEnvironment::shared().setReduceMotion(false);
+  const auto fades = [&] {
+    QList<QPointer<QWidget>> found;
+    for (QWidget *child : table->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (child != table->retryButton() && child->isVisible() &&
+          child->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+          child->geometry() == table->retryButton()->geometry()) {
+        found << child;
+      }
+    }
+    return found;
+  };
+  const auto gone = [&](const QList<QPointer<QWidget>> &pictures) {
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return std::ranges::all_of(pictures, [](const QPointer<QWidget> &w) { return w.isNull(); });
+  };
+  // The first next page is asked for before motion came back; fail the next one with motion.
+  ASSERT_TRUE(waitUntil([&] { return results().moreFailed(); }));
+  settle();
+  QTest::mouseClick(table->retryButton(), Qt::LeftButton);
+  EXPECT_TRUE(table->retryButton()->isHidden());
+  const QList<QPointer<QWidget>> leaving = fades();
+  ASSERT_EQ(leaving.size(), 1) << "the button's picture stays over its place as it fades out";
+  ASSERT_TRUE(waitUntil([&] { return results().moreFailed(); }));
+  EXPECT_TRUE(table->retryButton()->isVisible());
+  QList<QPointer<QWidget>> coming = fades();
+  coming.removeAll(leaving[0]);
+  ASSERT_EQ(coming.size(), 1) << "the rows' picture lies over the button as it fades in";
+  EXPECT_TRUE(gone(leaving));
+  EXPECT_TRUE(gone(coming));
+  EXPECT_TRUE(table->retryButton()->isVisible());
 }
 
 TEST_P(LeadsTableViewTest, RowsOnScreenAskForTheirLogosOncePerHostAfterAWait) {

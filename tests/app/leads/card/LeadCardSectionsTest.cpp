@@ -1,9 +1,11 @@
 #include "LeadCardFixture.h"
 
 #include "leads/SourceChip.h"
+#include "leads/card/LeadCardPieces.h"
 
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoPill.h"
+#include "design/foundation/FrameClock.h"
 #include "overlays/host/ModalScroll.h"
 #include "overlays/menus/TooltipModifier.h"
 
@@ -308,10 +310,48 @@ TEST_F(LeadCardSectionsTest, TheRecordReplacesThePlaceholdersInOneGlide) {
   QList<SectionsFade *> fades = card->column()->findChildren<SectionsFade *>();
   ASSERT_EQ(fades.size(), 1);
   EXPECT_TRUE(fades.first()->isFading());
+  EXPECT_FALSE(card->findChild<LineEntrance *>()) << "the e-mail line stays the address";
   now += 0.5;
   settle();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(card->column()->findChildren<SectionsFade *>().isEmpty());
+}
+
+// A locked row whose record comes unlocked: the address grows into the place of "Unlock" from
+// 0.98 of its size at its leading edge, fading in, within the sections' glide.
+TEST_F(LeadCardSectionsTest, TheAddressGrowsIntoThePlaceOfUnlock) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  signedInAs(Role::member);
+  QJsonObject row = fullRowJson(QStringLiteral("u1"));
+  row.insert("locked", true);
+  row.insert("email", "");
+  QJsonObject record = fullRecordJson(fullRowJson(QStringLiteral("u1")));
+  record.insert("locked", false);
+  server.on("GET", recordPath(QStringLiteral("u1"))).json(200, record).hold();
+  ASSERT_TRUE(open(rowOf(row)));
+  EXPECT_TRUE(buttonOf(card, QStringLiteral("Unlock")));
+  EXPECT_FALSE(card->findChild<LineEntrance *>());
+  ASSERT_TRUE(server.waitForRequests(1));
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return card->detail().has_value(); }));
+  auto *line = card->column()->findChild<QWidget *>(QStringLiteral("email"));
+  ASSERT_TRUE(line);
+  auto *entrance = qobject_cast<LineEntrance *>(line->graphicsEffect());
+  ASSERT_TRUE(entrance);
+  EXPECT_EQ(entrance->progress(), 0);
+  EXPECT_TRUE(textOf(QStringLiteral("ada@acme.test")));
+
+  const auto step = [&](double seconds) {
+    now += seconds;
+    FrameClock::shared().tick();
+    QCoreApplication::processEvents();
+  };
+  step(0.2);
+  const double midway = entrance->progress();
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, 1);
+  step(0.5);
+  EXPECT_EQ(entrance->progress(), 1);
 }
 
 } // namespace leadcardsectionstest
