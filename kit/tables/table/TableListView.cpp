@@ -74,8 +74,10 @@ void TableListView::setInputs(Inputs inputs) {
   // Prepared rows stay with their keys while their cells and the scheme stay the same.
   std::vector<std::shared_ptr<const TableCell>> oldCells = std::move(cells_);
   std::vector<std::unique_ptr<TilePaint>> oldPaints = std::move(paints_);
-  const QHash<QString, int> oldIndex = std::move(indexOf_);
+  QHash<QString, int> oldIndex = std::move(indexOf_);
+  std::vector<double> oldTops = std::move(tops_);
   const bool sameScheme = scheme == scheme_;
+  const bool hadRows = list_.content == Content::rows;
   list_ = std::move(inputs);
   scheme_ = scheme;
   cells_.clear();
@@ -84,11 +86,28 @@ void TableListView::setInputs(Inputs inputs) {
   indexOf_.clear();
   if (list_.content == Content::rows && list_.cell) {
     const int n = int(list_.keys.size());
+    const int kept = hadRows && sameScheme && oldTops.size() == oldCells.size() + 1
+                         ? std::clamp(list_.keptRows, 0, std::min(n, int(oldCells.size())))
+                         : 0;
+    if (kept > 0) {
+      // The kept rows' index is the old one without the rows after them.
+      for (auto it = oldIndex.begin(); it != oldIndex.end();) {
+        it = *it >= kept ? oldIndex.erase(it) : std::next(it);
+      }
+      indexOf_ = std::move(oldIndex);
+      oldCells.resize(size_t(kept));
+      cells_ = std::move(oldCells);
+      oldPaints.resize(size_t(kept));
+      paints_ = std::move(oldPaints);
+      oldTops.resize(size_t(kept));
+      tops_ = std::move(oldTops);
+    }
     cells_.reserve(size_t(n));
     paints_.resize(size_t(n));
     tops_.reserve(size_t(n) + 1);
-    double y = list_.headerHeight;
-    for (int i = 0; i < n; ++i) {
+    indexOf_.reserve(n);
+    double y = kept > 0 ? tops_.back() + rowExtent(cells_.back().get()) : list_.headerHeight;
+    for (int i = kept; i < n; ++i) {
       const QString &key = list_.keys[i];
       if (!indexOf_.contains(key)) {
         indexOf_.insert(key, i);
@@ -100,8 +119,7 @@ void TableListView::setInputs(Inputs inputs) {
         paints_[size_t(i)] = std::move(oldPaints[size_t(old)]);
       }
       tops_.push_back(y);
-      y += list_.rowHeight > 0 ? list_.rowHeight
-                               : (cell ? cell->row().naturalHeight() : list_.placeholderHeight);
+      y += rowExtent(cell.get());
       cells_.push_back(std::move(cell));
     }
     tops_.push_back(y);
@@ -116,6 +134,13 @@ void TableListView::setInputs(Inputs inputs) {
   relayout();
   viewport()->update();
   motion_->check();
+}
+
+double TableListView::rowExtent(const TableCell *cell) const {
+  if (list_.rowHeight > 0) {
+    return list_.rowHeight;
+  }
+  return cell != nullptr ? cell->row().naturalHeight() : list_.placeholderHeight;
 }
 
 void TableListView::relayout() {
