@@ -497,11 +497,15 @@ QCoro::Task<> BlocklistTab::loadNextPage() {
 }
 
 void BlocklistTab::appendPage(const BlockPage &page) {
-  rows_ = rows_.value_or(QList<BlockEntry>()) + page.items;
+  if (!rows_) {
+    rows_.emplace();
+  }
+  rows_->append(page.items);
   next_ = page.nextCursor;
   table_->appendRows(page.items);
   offerMore();
-  syncPicks();
+  // The ticks are as they were: the cells made with them stand, and only the new rows are made.
+  syncPicks(false);
 }
 
 void BlocklistTab::setArchived(bool archived) {
@@ -611,14 +615,14 @@ void BlocklistTab::syncHeader() {
   }
 }
 
-void BlocklistTab::syncPicks() {
+void BlocklistTab::syncPicks(bool ticksChanged) {
   const QList<BlockEntry> shown = pickedRows();
   if (takeOffButton_ != nullptr) {
     takeOffButton_->setTitle(QStringLiteral("Take ") + Format::num(shown.size()) +
                              QStringLiteral(" off"));
     takeOffButton_->setVisible(!shown.isEmpty() && !showArchived_);
   }
-  if (!showArchived_ && mayChange()) {
+  if (ticksChanged && !showArchived_ && mayChange()) {
     // The cells read the ticks they were made with.
     table_->setColumns(liveColumns());
   }

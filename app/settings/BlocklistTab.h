@@ -137,7 +137,8 @@ private:
   void showTable();
   void offerMore();
   void syncHeader();
-  void syncPicks();
+  // With `ticksChanged`, the cells are made again with the ticks as they are now.
+  void syncPicks(bool ticksChanged = true);
   void syncAdd();
   void syncExport();
   void syncSwitch();

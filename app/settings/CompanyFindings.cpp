@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -80,11 +81,11 @@ QHBoxLayout *findingsLabelRow(const QString &label, const QString &value) {
 
 CompanyLink::CompanyLink(const QString &label, QUrl target, QWidget *parent)
     : QWidget(parent), target_(std::move(target)) {
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  text_ = findingsText(label, Palette::brand);
+  // The text fills the link; a blog opened whole holds a thousand links, so it is placed on
+  // resize rather than by a layout of its own.
+  text_ = new TextBlock(label, vtoText(Tokens::Typography::small, Palette::brand), true,
+                        Qt::AlignLeft | Qt::AlignTop, this);
   text_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layout->addWidget(text_);
   setFocusPolicy(Qt::TabFocus);
   setAccessibleName(label);
   applyPointer(this, VtoCursor::link);
@@ -108,6 +109,11 @@ QSize CompanyLink::sizeHint() const {
 
 QSize CompanyLink::minimumSizeHint() const {
   return text_->minimumSizeHint();
+}
+
+void CompanyLink::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  text_->setGeometry(rect());
 }
 
 void CompanyLink::mouseReleaseEvent(QMouseEvent *event) {
@@ -145,10 +151,32 @@ void CompanyFindings::setCompany(const CompanyProfile &company) {
 }
 
 void CompanyFindings::showAllArticles() {
-  if (!allArticles_) {
-    allArticles_ = true;
-    rebuild();
+  if (allArticles_) {
+    return;
   }
+  allArticles_ = true;
+  if (showAll_ == nullptr || blog_ == nullptr || !research_ || !research_->site) {
+    rebuild();
+    return;
+  }
+  // Only the held-back articles are new: they take the button's place, and the cards and
+  // articles already shown stay as they are.
+  blog_->removeItem(showAllRow_);
+  delete showAll_;
+  delete showAllRow_;
+  showAll_ = nullptr;
+  showAllRow_ = nullptr;
+  const QList<CompanyProfile::Article> articles =
+      research_->site->blog.value_or(QList<CompanyProfile::Article>());
+  QWidget *more = articlesColumn(articles, firstArticles, articles.size());
+  // At the width of the articles above it, so that its layout settles once, at its own width.
+  if (QLayoutItem *shown = blog_->itemAt(0); shown != nullptr && shown->widget() != nullptr) {
+    more->resize(shown->widget()->width(), more->height());
+  }
+  blog_->addWidget(more);
+  // Shown now rather than on the next turn of the event loop, as a child added to a shown
+  // widget would be, so that the card is whole at its next layout and paint.
+  more->show();
 }
 
 QList<VtoCard *> CompanyFindings::cards() const {
@@ -173,6 +201,8 @@ VtoCard *CompanyFindings::addCard(const QString &title, QWidget *content) {
 
 void CompanyFindings::rebuild() {
   showAll_ = nullptr;
+  showAllRow_ = nullptr;
+  blog_ = nullptr;
   for (VtoCard *card : cards()) {
     delete card;
   }
@@ -296,14 +326,36 @@ void CompanyFindings::addBlogCard(const CompanyProfile::Site &site) {
   const QList<CompanyProfile::Article> articles =
       site.blog.value_or(QList<CompanyProfile::Article>());
   const qsizetype count = articles.size();
-  QVBoxLayout *column = nullptr;
-  QWidget *content = findingsColumn(12, &column);
+  QWidget *content = findingsColumn(12, &blog_);
   if (count == 0) {
-    column->addWidget(
+    blog_->addWidget(
         findingsText(QStringLiteral("No blog articles found on the website."), Palette::textMuted));
   }
   const qsizetype shown = allArticles_ || count <= firstArticles ? count : firstArticles;
-  for (qsizetype i = 0; i < shown; ++i) {
+  if (shown > 0) {
+    blog_->addWidget(articlesColumn(articles, 0, shown));
+  }
+  if (shown < count) {
+    showAll_ = new VtoButton(QStringLiteral("Show all ") + QString::number(count), std::nullopt,
+                             ButtonVariant::secondary, ButtonSize::sm);
+    showAllRow_ = findingsRow(0);
+    showAllRow_->addWidget(showAll_);
+    showAllRow_->addStretch(1);
+    blog_->addLayout(showAllRow_);
+    connect(showAll_, &VtoButton::clicked, this, &CompanyFindings::showAllArticles,
+            Qt::QueuedConnection);
+  }
+  addCard(count == 0
+              ? QStringLiteral("Blog articles")
+              : QStringLiteral("Blog articles (") + QString::number(count) + QStringLiteral(")"),
+          content);
+}
+
+QWidget *CompanyFindings::articlesColumn(const QList<CompanyProfile::Article> &articles,
+                                         qsizetype from, qsizetype to) {
+  QVBoxLayout *column = nullptr;
+  QWidget *content = findingsColumn(12, &column);
+  for (qsizetype i = from; i < to; ++i) {
     const CompanyProfile::Article &article = articles.at(i);
     auto *block = new QVBoxLayout;
     block->setSpacing(2);
@@ -320,20 +372,7 @@ void CompanyFindings::addBlogCard(const CompanyProfile::Site &site) {
     }
     column->addLayout(block);
   }
-  if (shown < count) {
-    showAll_ = new VtoButton(QStringLiteral("Show all ") + QString::number(count), std::nullopt,
-                             ButtonVariant::secondary, ButtonSize::sm);
-    auto *row = findingsRow(0);
-    row->addWidget(showAll_);
-    row->addStretch(1);
-    column->addLayout(row);
-    connect(showAll_, &VtoButton::clicked, this, &CompanyFindings::showAllArticles,
-            Qt::QueuedConnection);
-  }
-  addCard(count == 0
-              ? QStringLiteral("Blog articles")
-              : QStringLiteral("Blog articles (") + QString::number(count) + QStringLiteral(")"),
-          content);
+  return content;
 }
 
 void CompanyFindings::addWebsiteCard(const CompanyProfile::Site &site) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace vto {
@@ -35,6 +36,7 @@ public:
   QSize minimumSizeHint() const override;
 
 protected:
+  void resizeEvent(QResizeEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
@@ -74,6 +76,9 @@ private:
   void addBulletCard(const QString &title, const std::optional<QList<QString>> &items);
   void addSocialsCard(const CompanyProfile::Research &research);
   void addBlogCard(const CompanyProfile::Site &site);
+  // The articles from `from` up to `to`, as one column.
+  static QWidget *articlesColumn(const QList<CompanyProfile::Article> &articles, qsizetype from,
+                                 qsizetype to);
   void addWebsiteCard(const CompanyProfile::Site &site);
   void addSourcesCard(const QList<QString> &sources);
   VtoCard *addCard(const QString &title, QWidget *content);
@@ -83,6 +88,9 @@ private:
   bool allArticles_ = false;
   QVBoxLayout *column_ = nullptr;
   VtoButton *showAll_ = nullptr;
+  // The blog card's column, and the row that holds "Show all".
+  QVBoxLayout *blog_ = nullptr;
+  QHBoxLayout *showAllRow_ = nullptr;
 };
 
 } // namespace vto

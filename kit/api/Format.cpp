@@ -1,6 +1,7 @@
 #include "api/Format.h"
 
 #include "api/PlatformDate.h"
+#include "api/SystemZone.h"
 
 #include <QtNumeric>
 
@@ -31,9 +32,7 @@ QDateTime systemClock() {
 struct EnvironmentStore {
   std::mutex mutex;
   std::optional<Format::Environment> fixed;
-  std::optional<QTimeZone> systemZone;
-  QByteArray systemZoneId;
-  std::chrono::steady_clock::time_point zoneCheckedAt;
+  SystemZone systemZone;
 };
 
 EnvironmentStore &environmentStore() {
@@ -260,19 +259,7 @@ Format::Environment Format::environment() {
   if (store.fixed) {
     return *store.fixed;
   }
-  // Making the system zone reads and parses its rules each time, and every date a table
-  // shows asks for it: the zone is kept while the system's zone id stays the same, and the id
-  // (a look at the file system) is read again at most once a second.
-  const auto now = std::chrono::steady_clock::now();
-  if (!store.systemZone || now - store.zoneCheckedAt >= std::chrono::seconds(1)) {
-    store.zoneCheckedAt = now;
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    if (!store.systemZone || store.systemZoneId != id) {
-      store.systemZone = QTimeZone::systemTimeZone();
-      store.systemZoneId = id;
-    }
-  }
-  return {QLocale(), *store.systemZone, systemClock};
+  return {QLocale(), store.systemZone.zone(std::chrono::steady_clock::now()), systemClock};
 }
 
 void Format::setEnvironment(Environment environment) {

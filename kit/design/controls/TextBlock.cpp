@@ -56,9 +56,10 @@ int TextBlock::heightForWidth(int width) const {
   const auto breaks = [](QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
   };
+  // Nor does a text at least as wide as its one shaped line, which the layout asks for anyway.
   if (style_.type.tracking == 0 && !style_.type.uppercase &&
       std::none_of(text_.cbegin(), text_.cend(), breaks) &&
-      TextWidth::fitting(style_.font(), text_) <= width) {
+      (TextWidth::fitting(style_.font(), text_) <= width || sizeHint().width() <= width)) {
     return int(std::ceil(style_.height()));
   }
   // Layouts ask again and again for the same few widths; a long text is laid out once per

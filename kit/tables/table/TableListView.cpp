@@ -75,8 +75,10 @@ void TableListView::setInputs(Inputs inputs) {
   std::vector<std::shared_ptr<const TableCell>> oldCells = std::move(cells_);
   std::vector<std::shared_ptr<const TableCell>> oldCarried = std::move(carried_);
   std::vector<std::unique_ptr<TilePaint>> oldPaints = std::move(paints_);
-  const QHash<QString, int> oldIndex = std::move(indexOf_);
+  QHash<QString, int> oldIndex = std::move(indexOf_);
+  std::vector<double> oldTops = std::move(tops_);
   const bool sameScheme = scheme == scheme_;
+  const bool hadRows = list_.content == Content::rows;
   list_ = std::move(inputs);
   scheme_ = scheme;
   cells_.clear();
@@ -86,11 +88,30 @@ void TableListView::setInputs(Inputs inputs) {
   indexOf_.clear();
   if (list_.content == Content::rows && list_.cell) {
     const int n = int(list_.keys.size());
+    const int kept = hadRows && sameScheme && oldTops.size() == oldCells.size() + 1
+                         ? std::clamp(list_.keptRows, 0, std::min(n, int(oldCells.size())))
+                         : 0;
+    if (kept > 0) {
+      // The kept rows' index is the old one without the rows after them.
+      for (auto it = oldIndex.begin(); it != oldIndex.end();) {
+        it = *it >= kept ? oldIndex.erase(it) : std::next(it);
+      }
+      indexOf_ = std::move(oldIndex);
+      oldCells.resize(size_t(kept));
+      cells_ = std::move(oldCells);
+      oldCarried.resize(size_t(kept));
+      carried_ = std::move(oldCarried);
+      oldPaints.resize(size_t(kept));
+      paints_ = std::move(oldPaints);
+      oldTops.resize(size_t(kept));
+      tops_ = std::move(oldTops);
+    }
     cells_.resize(size_t(n));
     carried_.resize(size_t(n));
     paints_.resize(size_t(n));
     tops_.reserve(size_t(n) + 1);
-    for (int i = 0; i < n; ++i) {
+    indexOf_.reserve(n);
+    for (int i = kept; i < n; ++i) {
       const QString &key = list_.keys[i];
       if (!indexOf_.contains(key)) {
         indexOf_.insert(key, i);
@@ -107,15 +128,12 @@ void TableListView::setInputs(Inputs inputs) {
     }
     // Rows of one height are made when first drawn: a table as tall as its rows, in a page
     // that scrolls, would otherwise make every row for the few in view.
-    double y = list_.headerHeight;
-    for (int i = 0; i < n; ++i) {
+    double y =
+        kept > 0 ? tops_.back() + rowExtent(list_.rowHeight > 0 ? nullptr : cellOf(kept - 1).get())
+                 : list_.headerHeight;
+    for (int i = kept; i < n; ++i) {
       tops_.push_back(y);
-      if (list_.rowHeight > 0) {
-        y += list_.rowHeight;
-      } else {
-        const std::shared_ptr<const TableCell> &cell = cellOf(i);
-        y += cell ? cell->row().naturalHeight() : list_.placeholderHeight;
-      }
+      y += rowExtent(list_.rowHeight > 0 ? nullptr : cellOf(i).get());
     }
     tops_.push_back(y);
     // Rows no longer listed may rise again if they come back.
@@ -129,6 +147,13 @@ void TableListView::setInputs(Inputs inputs) {
   relayout();
   viewport()->update();
   motion_->check();
+}
+
+double TableListView::rowExtent(const TableCell *cell) const {
+  if (list_.rowHeight > 0) {
+    return list_.rowHeight;
+  }
+  return cell != nullptr ? cell->row().naturalHeight() : list_.placeholderHeight;
 }
 
 void TableListView::relayout() {

@@ -41,6 +41,10 @@ public:
         skeleton;
     QStringList keys;
     std::function<std::shared_ptr<const TableCell>(int row)> cell;
+    // The first this many rows are the previous inputs' first rows with the same cells, at the
+    // same scheme: they keep their cells, places and paints, and only the rows after them are
+    // asked for theirs, so a page appended costs its own rows.
+    int keptRows = 0;
     double rowHeight = 0; // 0: each row takes its natural height
     double contentWidth = 0;
     double headerHeight = 0;
@@ -104,6 +108,8 @@ private:
   double scrollX() const;
   double scrollY() const;
   QRect bottomBand() const;
+  // A row's height in the content.
+  double rowExtent(const TableCell *cell) const;
   void relayout();
   void placeChildren();
   void checkEnd();

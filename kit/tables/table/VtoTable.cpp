@@ -212,6 +212,7 @@ void VtoTableBase::setHasActions(bool actions) {
 void VtoTableBase::rowsChanged() {
   demandsStale_ = true;
   keysKept_ = 0;
+  listCellsKept_ = 0;
   keys_.clear();
   if (const auto total = rowTotal()) {
     keys_.reserve(*total);
@@ -232,6 +233,7 @@ void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &ord
   }
   keys_ = std::move(keys);
   keysKept_ = 0;
+  listCellsKept_ = 0;
   appended_ = true;
   demandsStale_ = true;
   requestSync();
@@ -241,6 +243,8 @@ void VtoTableBase::rowsAppendedAtEnd(qsizetype from) {
   const qsizetype total = rowTotal().value_or(0);
   keys_.resize(std::min(from, keys_.size()));
   keysKept_ = std::min(keysKept_, keys_.size());
+  listCellsKept_ = std::min(listCellsKept_, from);
+  listAppending_ = true;
   for (qsizetype place = keys_.size(); place < total; ++place) {
     keys_.append(keyAt(place));
   }
@@ -249,6 +253,11 @@ void VtoTableBase::rowsAppendedAtEnd(qsizetype from) {
   if (from < measuredRows) {
     demandsStale_ = true;
   }
+  requestSync();
+}
+
+void VtoTableBase::cellsChanged() {
+  listCellsKept_ = 0;
   requestSync();
 }
 
@@ -665,6 +674,17 @@ void VtoTableBase::syncList(const std::shared_ptr<const RowLayout> &layout, qsiz
     in.cell = [make = rowMaker(layout), shown](int index) {
       return std::make_shared<TableCell>(make(index), index == shown - 1);
     };
+    // Rows the list made at this layout keep their cells, but for the last one it had: that
+    // one is drawn as the last row.
+    if (std::exchange(listAppending_, false) && layout == listLayout_) {
+      in.keptRows = int(std::clamp(std::min(listCellsKept_, listShown_ - 1), qsizetype(0), shown));
+    }
+    listLayout_ = layout;
+    listCellsKept_ = shown;
+    listShown_ = shown;
+  } else {
+    listCellsKept_ = 0;
+    listAppending_ = false;
   }
   in.rowHeight = rowHeight_.value_or(0);
   in.contentWidth = contentWidth_;

@@ -155,6 +155,8 @@ protected:
   // Rows were appended after the rows from place `from` on, every earlier row keeping its
   // place: only the new rows are asked for their keys.
   void rowsAppendedAtEnd(qsizetype from);
+  // What the rows' cells read changed (the rows themselves did not): every cell is made again.
+  void cellsChanged();
   void requestSync();
   const QStringList &keys() const { return keys_; }
 
@@ -246,6 +248,14 @@ private:
   QStringList keys_;
   // The first this many keys stand as the row surface last got them.
   qsizetype keysKept_ = 0;
+  // The first this many rows' cells stand as the scrolling list last made them, at the layout
+  // it last got, out of the rows it showed then. They are kept only when the one change since
+  // is rows appended at the end: any other sync makes every cell again, so that cells reading
+  // the screen's state follow it.
+  qsizetype listCellsKept_ = 0;
+  bool listAppending_ = false;
+  std::shared_ptr<const RowLayout> listLayout_;
+  qsizetype listShown_ = 0;
 
   // View state
   bool synced_ = false;
@@ -405,7 +415,7 @@ public:
   }
   void setIsSelected(std::function<bool(const Row &)> isSelected) {
     isSelected_ = std::move(isSelected);
-    requestSync();
+    cellsChanged();
   }
   // The hovered row's action buttons; their presence adds the actions column.
   void setActions(std::function<QWidget *(const Row &)> actions) {

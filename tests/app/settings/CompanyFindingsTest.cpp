@@ -5,7 +5,13 @@
 
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
+#include "design/foundation/Palette.h"
 #include "overlays/images/ExternalLink.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <tuple>
 
 namespace vto::test {
 namespace companyfindingstest {
@@ -275,6 +281,93 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
     shown.setCompany(newer);
     EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(),
               21);
+  }
+}
+
+TEST_F(CompanyFindingsTest, Pictures) {
+  const auto articles = [](int n) {
+    QList<CompanyProfile::Article> blog;
+    for (int i = 0; i < n; ++i) {
+      CompanyProfile::Article article;
+      article.title = QStringLiteral("Outbound notes, part %1").arg(i + 1);
+      article.url = QStringLiteral("https://north.example/blog/%1").arg(i + 1);
+      article.date = QStringLiteral("2026-02-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+      if (i % 3 != 2) {
+        article.description =
+            QStringLiteral("What we learned sending short e-mails to founders of small firms.");
+      }
+      blog << article;
+    }
+    return blog;
+  };
+  const auto site = [&](int posts) {
+    CompanyProfile::Site s;
+    s.url = QStringLiteral("https://www.north.example/");
+    s.title = QStringLiteral("North Labs");
+    s.headline = QStringLiteral("Outbound that books meetings");
+    s.description = QStringLiteral("Cold e-mail done for you, from the first list to the reply.");
+    s.socials = QList<Link>{link("Twitter", "https://twitter.com/north"),
+                            link("LinkedIn", "https://www.linkedin.com/company/north")};
+    s.pages = QList<CompanyProfile::Page>{
+        {QStringLiteral("https://north.example/pricing"), QStringLiteral("Pricing"),
+         QStringLiteral("Three plans, billed monthly.")},
+        {QStringLiteral("https://north.example/about/"), QStringLiteral("North Labs"), {}}};
+    s.blog = articles(posts);
+    return s;
+  };
+
+  CompanyProfile::Research full;
+  full.site = site(3);
+  full.ai = CompanyProfile::AI{};
+  full.ai->summary = QStringLiteral("North Labs runs cold e-mail for small consulting firms, "
+                                    "writing every sequence by hand.");
+  full.ai->offer = QStringLiteral("Done-for-you outbound");
+  full.ai->icp = QStringLiteral("Consulting firms of 5 to 50 people");
+  full.ai->positioning = QStringLiteral("Premium, hands-on");
+  full.ai->voice = QStringLiteral("Plain and direct");
+  full.ai->marketing = QList<QString>{"Meetings, not opens", "A named writer per client"};
+  full.ai->themes = QList<QString>{"Deliverability", "Short e-mails"};
+  full.ai->proof = QList<QString>{"120 clients since 2019"};
+  full.ai->sources = QList<QString>{"https://www.north.example/", "https://twitter.com/north"};
+  Social x = social("X", "https://x.com/north", "1.2K");
+  x.activity = QStringLiteral("Posts weekly about cold e-mail");
+  CompanyProfile::Post post;
+  post.date = QStringLiteral("2026-03-01");
+  post.summary = QStringLiteral("Why we stopped using open tracking");
+  post.url = QStringLiteral("https://x.com/north/status/1");
+  x.recentPosts = QList<CompanyProfile::Post>{post};
+  full.ai->socials = QList<Social>{x, social("YouTube", "https://youtube.com/@north", "900")};
+
+  CompanyProfile::Research siteOnly;
+  siteOnly.site = site(2);
+
+  CompanyProfile::Research longBlog;
+  longBlog.site = site(45);
+
+  const std::tuple<const char *, CompanyProfile::Research, bool> states[] = {
+      {"company-findings-full", full, false},
+      {"company-findings-site-only", siteOnly, false},
+      {"company-findings-long-blog", longBlog, true},
+  };
+  for (const auto &[name, research, openAll] : states) {
+    CompanyFindings &shown = show(research);
+    if (openAll) {
+      shown.showAllArticles();
+      EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(),
+                45);
+    }
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      ThemeEnvironment::shared().setPreferredScheme(scheme);
+      shown.resize(820, shown.heightForWidth(820));
+      (void)waitUntil([] { return false; }, 50);
+      QImage picture(shown.size() + QSize(48, 48), QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Palette::surfacePage.resolved(scheme));
+      shown.render(&picture, QPoint(24, 24));
+      const QString file =
+          QString::fromLatin1(name) + (scheme == ColorScheme::dark ? "-dark.png" : "-light.png");
+      EXPECT_TRUE(picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
+    }
+    ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "TableTestSupport.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/foundation/VtoType.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Toasts.h"
@@ -11,6 +12,7 @@
 #include "tables/table/VtoTable.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -109,7 +111,10 @@ protected:
             cell.tick(QStringLiteral("pick"), on, QStringLiteral("Select ") + lead.name);
           }),
         C("name", "Name", ColumnWidth::flex(200), ColumnAlign::start, 0.5,
-          [](CellBuilder &cell, const Lead &lead) { cell.rowName(lead.name); }),
+          [this](CellBuilder &cell, const Lead &lead) {
+            ++namesMade;
+            cell.rowName(lead.name);
+          }),
         C("sent", "Sent", ColumnWidth::fixed(120), ColumnAlign::end, 0.4,
           [](CellBuilder &cell, const Lead &lead) {
             cell.num(qint64(lead.sent));
@@ -218,6 +223,7 @@ protected:
   QLineEdit *field = nullptr;
   VtoTable<Lead> *table = nullptr;
   std::set<QString> ticked;
+  int namesMade = 0; // rows made, counted by their name cells
   QStringList rowClicks;
   std::vector<PieceClick> pieceClicks;
 };
@@ -484,6 +490,40 @@ TEST_F(TablePiecesTest, AppendedRowsMergeInAndTheRowsShownKeepTheirPicturesAndPl
   }
 }
 
+// A table that follows its rows, of natural heights, places every row itself: a page appended
+// makes only its own rows and the old last row (which loses the last row's look), and stands as
+// the same rows made whole would.
+TEST_F(TablePiecesTest, RowsAppendedToATableOfNaturalHeightsAreTheOnlyOnesMade) {
+  table->setFill(false);
+  table->setRowHeight(std::nullopt);
+  table->setRows(test::leads(100));
+  show();
+  TableListView *list = table->listView();
+  ASSERT_NE(list, nullptr);
+
+  namesMade = 0;
+  table->appendRows(test::leads(20, 100));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(namesMade, 21);
+  const QStringList keys = list->inputs().keys;
+  std::vector<QRect> rects;
+  for (int row = 0; row < 120; ++row) {
+    rects.push_back(list->rowRect(row));
+  }
+  ASSERT_EQ(keys.size(), 120);
+  EXPECT_EQ(keys.last(), QStringLiteral("l119"));
+
+  // Any other change makes every row again, and they stand where the appended ones stood.
+  namesMade = 0;
+  table->setIsSelected([](const Lead &lead) { return lead.id == QStringLiteral("l3"); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(namesMade, 120);
+  EXPECT_EQ(list->inputs().keys, keys);
+  for (int row = 0; row < 120; ++row) {
+    EXPECT_EQ(list->rowRect(row), rects[size_t(row)]) << row;
+  }
+}
+
 // --- Moving pieces ---------------------------------------------------------------------------
 
 TEST_F(TablePiecesTest, APulsingDotRepaintsAloneAndOnlyWhileItCanBeSeen) {
@@ -649,6 +689,39 @@ TEST(TableBadge, WithoutTheDotTheCaptionTakesItsPlace) {
   const auto [plainAt, plainFill] = colours(false);
   EXPECT_NE(dotAt, dottedFill);
   EXPECT_EQ(plainAt, plainFill);
+}
+
+// Badge widths are kept per text: whatever texts came before, and however many, a badge is as
+// wide as its caption shaped now.
+TEST(TableBadge, ItsWidthIsItsCaptionsWhateverTextsCameBefore) {
+  const QFontMetricsF metrics(VtoType::caption());
+  const auto expected = [&](const QString &text) {
+    return 2 * Tokens::Space::s2 + Tokens::Size::dot + Tokens::Space::s1_5 +
+           metrics.horizontalAdvance(text);
+  };
+  const QStringList texts{QStringLiteral("Active"),
+                          QStringLiteral("Paused"),
+                          QString(),
+                          QStringLiteral("Active"),
+                          QStringLiteral("\u05e9\u05dc\u05d5\u05dd"),
+                          QStringLiteral("Done \u2713"),
+                          QStringLiteral("Pau")};
+  const auto check = [&] {
+    for (const QString &text : texts) {
+      EXPECT_DOUBLE_EQ(badgeCell(QStringLiteral("s"), text, BadgeTone::success).size.width(),
+                       expected(text))
+          << text.toStdString();
+    }
+  };
+  check();
+  // More texts than are kept: the first ones are measured again rather than lost.
+  for (int i = 0; i < 600; ++i) {
+    const QString text = QStringLiteral("Day %1").arg(i);
+    ASSERT_DOUBLE_EQ(badgeCell(QStringLiteral("n"), text, BadgeTone::neutral).size.width(),
+                     expected(text))
+        << i;
+  }
+  check();
 }
 
 } // namespace tablepiecestest
