@@ -12,9 +12,11 @@
 #include "design/controls/CardSurface.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/EdgeLight.h"
+#include "design/controls/ScaleEffect.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/menus/VtoMenuButton.h"
@@ -98,9 +100,14 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
   setAccessibleName(project_.name);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  vtoCardSurface(this,
-                 CardSurface{projectCardRadius, Palette::surfaceCard, Palette::borderSubtle, true});
+  // The fill and border are painted by the card itself, inside the scale its hover gives.
+  ControlPaint::castShadow(this, Tokens::Shadow::sm,
+                           [](const QSizeF &) { return projectCardRadius; });
   vtoEdgeLight(this, projectCardRadius);
+  hover_.setOwner(this);
+  QPointer<ProjectCard> scaled(this);
+  setGraphicsEffect(
+      new ScaleEffect(this, hoverScale, [scaled] { return scaled ? scaled->scale() : 1; }));
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(projectCardPadding, projectCardPadding, projectCardPadding,
@@ -230,8 +237,13 @@ void ProjectCard::selectionChanged() {
 void ProjectCard::setHovered(bool hovered) {
   if (hovered_ != hovered) {
     hovered_ = hovered;
+    hover_.animateTo(hovered ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
     selectionChanged();
   }
+}
+
+double ProjectCard::scale() const {
+  return 1 + (hoverScale - 1) * hover_.value();
 }
 
 void ProjectCard::open() {
@@ -261,15 +273,14 @@ void ProjectCard::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void ProjectCard::paintEvent(QPaintEvent *) {
-  if (!isSelected()) {
-    return;
-  }
-  // The surface drew the quiet border beneath; a selected card is ringed in the brand colour.
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::strokeInside(
-      painter, QRectF(rect()), projectCardRadius,
-      Palette::brand.withOpacity(projectCardSelectedBorder).resolved(schemeFor(this)));
+  // A selected card is ringed in the brand colour rather than the quiet border.
+  const CardSurface surface{projectCardRadius, Palette::surfaceCard,
+                            isSelected() ? Palette::brand.withOpacity(projectCardSelectedBorder)
+                                         : Palette::borderSubtle,
+                            true};
+  surface.paint(painter, QRectF(rect()), schemeFor(this));
 }
 
 } // namespace vto

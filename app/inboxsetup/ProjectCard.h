@@ -3,6 +3,7 @@
 #include "models/inboxsetup/SetupProject.h"
 
 #include "design/controls/VtoTaskTag.h"
+#include "design/foundation/AnimatedValue.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +29,8 @@ class ProjectCard final : public QWidget {
   Q_OBJECT
 
 public:
+  static constexpr double hoverScale = 1.004;
+
   ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject project,
               QWidget *parent = nullptr);
 
@@ -61,6 +64,9 @@ public:
   VtoBadge *badge() const { return badge_; }
   ProgressBar *progressBar() const { return bar_; }
   bool isSelected() const;
+  bool isHovered() const { return hovered_; }
+  // The card's scale now: 1 at rest, `hoverScale` once hovered.
+  double scale() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -79,6 +85,7 @@ private:
   VtoTaskTag *tag_ = nullptr;
   VtoBadge *badge_ = nullptr;
   ProgressBar *bar_ = nullptr;
+  AnimatedValue hover_;
   bool hovered_ = false;
   bool pressed_ = false;
 };
