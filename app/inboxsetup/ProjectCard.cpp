@@ -15,6 +15,7 @@
 #include "design/controls/ScaleEffect.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
@@ -106,8 +107,12 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
   vtoEdgeLight(this, projectCardRadius);
   hover_.setOwner(this);
   QPointer<ProjectCard> scaled(this);
-  setGraphicsEffect(
-      new ScaleEffect(this, hoverScale, [scaled] { return scaled ? scaled->scale() : 1; }));
+  // Only while the card grows or shrinks back: a card at rest paints the cheaper way.
+  scaleEffect_ =
+      new ScaleEffect(this, hoverScale, [scaled] { return scaled ? scaled->scale() : 1; });
+  scaleEffect_->setEnabled(false);
+  setGraphicsEffect(scaleEffect_);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &ProjectCard::settleScale);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(projectCardPadding, projectCardPadding, projectCardPadding,
@@ -238,7 +243,17 @@ void ProjectCard::setHovered(bool hovered) {
   if (hovered_ != hovered) {
     hovered_ = hovered;
     hover_.animateTo(hovered ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
+    if (hovered) {
+      scaleEffect_->setEnabled(true);
+    }
+    settleScale();
     selectionChanged();
+  }
+}
+
+void ProjectCard::settleScale() {
+  if (scaleEffect_->isEnabled() && !hovered_ && hover_.value() <= 0) {
+    scaleEffect_->setEnabled(false);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QGraphicsEffect;
 class QGraphicsOpacityEffect;
 
 namespace vto {
@@ -75,6 +76,8 @@ protected:
 
 private:
   void selectionChanged();
+  // The scale's effect is off once the card is back at rest.
+  void settleScale();
 
   QPointer<InboxSetupStore> store_;
   QPointer<AppModel> model_;
@@ -86,6 +89,7 @@ private:
   VtoBadge *badge_ = nullptr;
   ProgressBar *bar_ = nullptr;
   AnimatedValue hover_;
+  QGraphicsEffect *scaleEffect_ = nullptr;
   bool hovered_ = false;
   bool pressed_ = false;
 };

@@ -24,6 +24,7 @@
 #include "tables/layouts/SelectBox.h"
 
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -367,6 +368,7 @@ TEST_P(InboxSetupPageTest, TheSelectionBarAndTheHoveredCardMove) {
       advanceFrames(0.16);
     }
     EXPECT_DOUBLE_EQ(hovered->scale(), 1);
+    EXPECT_FALSE(hovered->graphicsEffect()->isEnabled()) << "at rest it paints without the scale";
   }
 }
 
