@@ -133,6 +133,12 @@ void VirtualGridView::glideFrom(const Places &before) {
   if (slides_.isEmpty()) {
     return;
   }
+  // Blocks just built lay their cards out now, not later over the glide's first frame.
+  for (const auto &[id, block] : blocks_) {
+    if (QLayout *stack = block.container->layout()) {
+      stack->activate();
+    }
+  }
   slid_.jumpTo(0);
   slid_.animateTo(1, glide_);
   moveSliding();

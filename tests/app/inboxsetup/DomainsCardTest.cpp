@@ -468,11 +468,12 @@ TEST_F(DomainsCardTest, TilesGlideWhenTheListOrTheRowHeightChanges) {
     card->lookup();
     ASSERT_TRUE(waitUntil([&] { return card->rowHeight() == 44; }));
     if (!reduced) {
-      step(0.1);
+      // Early on: the curve starts fast, and the way is 8 points.
+      step(0.02);
       EXPECT_TRUE(grid->isGliding());
       EXPECT_GT(topOf(columns), 44);
       EXPECT_LT(topOf(columns), 52);
-      step(0.34);
+      step(0.42);
     }
     step(0);
     EXPECT_FALSE(grid->isGliding());
@@ -490,10 +491,10 @@ TEST_F(DomainsCardTest, TilesGlideWhenTheListOrTheRowHeightChanges) {
     ASSERT_EQ(grid->items().first().domain, fewer.first());
     if (!reduced) {
       EXPECT_EQ(grid->findChildren<QWidget *>(QStringLiteral("fadeOver")).size(), 1);
-      step(0.1);
+      step(0.02);
       EXPECT_LT(leftOf(0), secondLeft);
       EXPECT_GT(leftOf(0), firstLeft);
-      step(0.34);
+      step(0.42);
     } else {
       EXPECT_TRUE(grid->findChildren<QWidget *>(QStringLiteral("fadeOver")).isEmpty());
     }
