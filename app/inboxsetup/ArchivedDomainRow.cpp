@@ -5,6 +5,7 @@
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
@@ -32,6 +33,7 @@ ArchivedDomainRow::ArchivedDomainRow(SetupArchivedDomain entry, std::function<vo
     : QWidget(parent), entry_(std::move(entry)) {
   setAccessibleName(entry_.domain);
   setAttribute(Qt::WA_Hover);
+  hover_.setOwner(this);
   setFixedHeight(rowHeight);
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(domainRowPadding, 0, domainRowPadding, 0);
@@ -54,27 +56,34 @@ ArchivedDomainRow::ArchivedDomainRow(SetupArchivedDomain entry, std::function<vo
   connect(restore_, &VtoButton::clicked, this, [restore = std::move(restore)] { restore(); });
 }
 
+void ArchivedDomainRow::setHovered(bool hovered) {
+  hover_.animateTo(hovered ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
+  update();
+}
+
 void ArchivedDomainRow::enterEvent(QEnterEvent *event) {
   QWidget::enterEvent(event);
-  hovered_ = true;
-  update();
+  setHovered(true);
 }
 
 void ArchivedDomainRow::leaveEvent(QEvent *event) {
   QWidget::leaveEvent(event);
-  hovered_ = false;
-  update();
+  setHovered(false);
 }
 
 void ArchivedDomainRow::paintEvent(QPaintEvent *) {
-  if (!hovered_) {
+  const double fill = hoverFill();
+  if (fill <= 0) {
     return;
   }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::fill(
-      painter, QRectF(rect()), Tokens::Radius::rmd,
-      Palette::textPrimary.withOpacity(domainRowHoverFill).resolved(schemeFor(this)));
+  ControlPaint::fill(painter, QRectF(rect()), Tokens::Radius::rmd,
+                     Palette::textPrimary.withOpacity(fill).resolved(schemeFor(this)));
+}
+
+double ArchivedDomainRow::hoverFill() const {
+  return domainRowHoverFill * hover_.value();
 }
 
 } // namespace vto

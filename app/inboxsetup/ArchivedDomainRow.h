@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/foundation/AnimatedValue.h"
 #include "models/inboxsetup/SetupProject.h"
 
 #include <QDateTime>
@@ -26,6 +27,9 @@ public:
 
   const SetupArchivedDomain &entry() const { return entry_; }
   VtoButton *restoreButton() const { return restore_; }
+  // The hover fill's opacity now: 0 at rest, 3 % while the pointer is over the row, moving
+  // over 0.16 s.
+  double hoverFill() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -33,9 +37,11 @@ protected:
   void leaveEvent(QEvent *event) override;
 
 private:
+  void setHovered(bool hovered);
+
   SetupArchivedDomain entry_;
+  AnimatedValue hover_;
   VtoButton *restore_;
-  bool hovered_ = false;
 };
 
 } // namespace vto

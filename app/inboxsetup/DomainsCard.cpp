@@ -23,6 +23,7 @@
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/AnimatedValue.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/Tokens.h"
@@ -569,10 +570,7 @@ void DomainsCard::showGrid() {
   const bool any = !project().domains.isEmpty();
   empty_->setVisible(!any);
   gridHost_->setVisible(any);
-  if (grid_ == nullptr || gridRowHeight_ != rowHeight()) {
-    // The grid's rows have one height; a lookup's first answer makes them taller.
-    delete grid_;
-    gridRowHeight_ = rowHeight();
+  if (grid_ == nullptr) {
     QPointer<DomainsCard> self(this);
     GridCards<DomainRow> cards;
     cards.make = [self](const DomainRow &row, bool hovered) -> QWidget * {
@@ -585,10 +583,15 @@ void DomainsCard::showGrid() {
     cards.setHovered = [](QWidget *card, bool hovered) {
       static_cast<DomainTile *>(card)->setHovered(hovered);
     };
-    auto *grid = new VirtualGrid<DomainRow>(tileMinWidth, gridRowHeight_, tileSpacing, cards);
+    cards.key = [](const DomainRow &row) { return row.domain; };
+    auto *grid = new VirtualGrid<DomainRow>(tileMinWidth, rowHeight(), tileSpacing, cards);
+    grid->setGlide(Motion::glide(Motion::glideDuration));
     grid_ = grid;
     gridHost_->layout()->addWidget(grid_);
   }
+  // The grid's rows have one height; a lookup's first answer makes them taller, and the tiles
+  // glide to their new places.
+  grid_->setRowHeight(rowHeight());
   static_cast<VirtualGrid<DomainRow> *>(grid_)->setItems(rows());
 }
 

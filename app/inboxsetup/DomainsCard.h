@@ -124,7 +124,6 @@ private:
   SetupErrorLine *errorLine_;
   QWidget *gridHost_;
   VirtualGridView *grid_ = nullptr;
-  double gridRowHeight_ = 0;
   QWidget *empty_;
   bool adding_ = false;
   bool lookingUp_ = false;

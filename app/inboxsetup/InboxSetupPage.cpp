@@ -16,13 +16,19 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/Role.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace vto {
 
@@ -32,6 +38,7 @@ constexpr int inboxSetupPageSpacing = 16;
 constexpr int inboxSetupGridTop = 4;
 constexpr int inboxSetupGridBottom = 24;
 constexpr int inboxSetupSkeletonCards = 6;
+constexpr double selectionBarSlide = 6;
 
 // A card's outline while the list loads: where a card shows its header, name, counts and bar.
 QWidget *inboxSetupSkeletonCard() {
@@ -59,9 +66,20 @@ InboxSetupPage::InboxSetupPage(InboxSetupStore *store, AppModel *model, QWidget 
   setAccessibleName(QStringLiteral("Inbox Setup"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
-  column_->setSpacing(inboxSetupPageSpacing);
-  bar_ = new ProjectsSelectionBar(store, this);
-  column_->addWidget(bar_);
+  column_->setSpacing(0);
+  // The bar sits in a slot of its own whose height, with the gap under it, grows and shrinks
+  // as the bar comes and goes, so that the list below glides with it.
+  barSlot_ = new QWidget(this);
+  barSlot_->setFixedHeight(0);
+  barSlot_->hide();
+  bar_ = new ProjectsSelectionBar(store, barSlot_);
+  barFade_ = new QGraphicsOpacityEffect(bar_);
+  bar_->setGraphicsEffect(barFade_);
+  // The page, on screen from the first frame, keeps the clock going; the list below moves
+  // with the bar and is repainted anyway.
+  barIn_.setOwner(this);
+  column_->addWidget(barSlot_);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &InboxSetupPage::placeBar);
   keys_ = new ProjectsSelectionKeys(store, model, this);
   if (isMember()) {
     actions_ = makeHeaderActions();
@@ -113,7 +131,30 @@ QWidget *InboxSetupPage::makeHeaderActions() {
 }
 
 void InboxSetupPage::showSelection() {
-  bar_->setVisible(store_ && !store_->selected().isEmpty());
+  const bool shown = store_ && !store_->selected().isEmpty();
+  barIn_.animateTo(shown ? 1 : 0,
+                   Motion::resolved(Motion::glide(Motion::glideDuration), reduceMotion()));
+  placeBar();
+}
+
+void InboxSetupPage::placeBar() {
+  const double in = barIn_.value();
+  const int height =
+      int(std::round(in * (ProjectsSelectionBar::barHeight + inboxSetupPageSpacing)));
+  if (barSlot_->height() != height) {
+    barSlot_->setFixedHeight(height);
+  }
+  // It fades in while sliding down from a little above its place, and leaves the same way.
+  bar_->setGeometry(0, int(std::round(-selectionBarSlide * (1 - in))), barSlot_->width(),
+                    ProjectsSelectionBar::barHeight);
+  barFade_->setOpacity(in);
+  barFade_->setEnabled(in < 1);
+  barSlot_->setVisible(in > 0 || barIn_.target() > 0);
+}
+
+void InboxSetupPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  placeBar();
 }
 
 QScrollArea *InboxSetupPage::scrolling(QWidget *grid) {
@@ -173,7 +214,7 @@ void InboxSetupPage::showList() {
     }
     auto *skeletons = new VirtualGrid<int>(
         cardMinWidth, cardHeight, cardSpacing,
-        GridCards<int>{[](const int &, bool) { return inboxSetupSkeletonCard(); }, {}});
+        GridCards<int>{[](const int &, bool) { return inboxSetupSkeletonCard(); }, {}, {}});
     skeletons->setMaxCardWidth(cardMaxWidth);
     QList<int> six;
     for (int i = 0; i < inboxSetupSkeletonCards; ++i) {
@@ -213,8 +254,10 @@ void InboxSetupPage::showList() {
     cards.setHovered = [](QWidget *card, bool hovered) {
       static_cast<ProjectCard *>(card)->setHovered(hovered);
     };
+    cards.key = [](const SetupProject &project) { return project.id; };
     auto *grid = new VirtualGrid<SetupProject>(cardMinWidth, cardHeight, cardSpacing, cards);
     grid->setMaxCardWidth(cardMaxWidth);
+    grid->setGlide(Motion::glide(Motion::glideDuration));
     grid->setAccessibleName(QStringLiteral("Projects"));
     setArea(scrolling(grid), Shown::grid);
     grid_ = grid;

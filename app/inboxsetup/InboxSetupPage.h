@@ -1,12 +1,14 @@
 #pragma once
 
 #include "api/TaskHandle.h"
+#include "design/foundation/AnimatedValue.h"
 #include "models/inboxsetup/SetupProject.h"
 #include "tables/layouts/VirtualGrid.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -41,6 +43,8 @@ public:
   QWidget *listArea() const { return area_; }
   VirtualGrid<SetupProject> *grid() const { return grid_; }
   ProjectsSelectionBar *selectionBar() const { return bar_; }
+  // How far the selection bar is in: 0 gone, 1 in place; it moves over 0.44 s.
+  double selectionBarIn() const { return barIn_.value(); }
   ProjectsSelectionKeys *keys() const { return keys_; }
 
   // The grid's measures: cards at least 300 and at most 420 wide, 164 high, 12 apart.
@@ -52,10 +56,12 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   void showList();
   void showSelection();
+  void placeBar();
   void setArea(QWidget *area, Shown shown);
   QScrollArea *scrolling(QWidget *grid);
   QWidget *makeHeaderActions();
@@ -65,7 +71,10 @@ private:
   QPointer<InboxSetupStore> store_;
   QPointer<AppModel> model_;
   QVBoxLayout *column_ = nullptr;
+  QWidget *barSlot_ = nullptr;
   ProjectsSelectionBar *bar_ = nullptr;
+  QGraphicsOpacityEffect *barFade_ = nullptr;
+  AnimatedValue barIn_;
   ProjectsSelectionKeys *keys_ = nullptr;
   QWidget *area_ = nullptr;
   QWidget *actions_ = nullptr;

@@ -12,9 +12,12 @@
 #include "design/controls/CardSurface.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/EdgeLight.h"
+#include "design/controls/ScaleEffect.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/menus/VtoMenuButton.h"
@@ -98,9 +101,18 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
   setAccessibleName(project_.name);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  vtoCardSurface(this,
-                 CardSurface{projectCardRadius, Palette::surfaceCard, Palette::borderSubtle, true});
+  // The fill and border are painted by the card itself, inside the scale its hover gives.
+  ControlPaint::castShadow(this, Tokens::Shadow::sm,
+                           [](const QSizeF &) { return projectCardRadius; });
   vtoEdgeLight(this, projectCardRadius);
+  hover_.setOwner(this);
+  QPointer<ProjectCard> scaled(this);
+  // Only while the card grows or shrinks back: a card at rest paints the cheaper way.
+  scaleEffect_ =
+      new ScaleEffect(this, hoverScale, [scaled] { return scaled ? scaled->scale() : 1; });
+  scaleEffect_->setEnabled(false);
+  setGraphicsEffect(scaleEffect_);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, &ProjectCard::settleScale);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(projectCardPadding, projectCardPadding, projectCardPadding,
@@ -230,8 +242,23 @@ void ProjectCard::selectionChanged() {
 void ProjectCard::setHovered(bool hovered) {
   if (hovered_ != hovered) {
     hovered_ = hovered;
+    hover_.animateTo(hovered ? 1 : 0, Motion::resolved(Motion::standard, reduceMotion()));
+    if (hovered) {
+      scaleEffect_->setEnabled(true);
+    }
+    settleScale();
     selectionChanged();
   }
+}
+
+void ProjectCard::settleScale() {
+  if (scaleEffect_->isEnabled() && !hovered_ && hover_.value() <= 0) {
+    scaleEffect_->setEnabled(false);
+  }
+}
+
+double ProjectCard::scale() const {
+  return 1 + (hoverScale - 1) * hover_.value();
 }
 
 void ProjectCard::open() {
@@ -261,15 +288,14 @@ void ProjectCard::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void ProjectCard::paintEvent(QPaintEvent *) {
-  if (!isSelected()) {
-    return;
-  }
-  // The surface drew the quiet border beneath; a selected card is ringed in the brand colour.
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::strokeInside(
-      painter, QRectF(rect()), projectCardRadius,
-      Palette::brand.withOpacity(projectCardSelectedBorder).resolved(schemeFor(this)));
+  // A selected card is ringed in the brand colour rather than the quiet border.
+  const CardSurface surface{projectCardRadius, Palette::surfaceCard,
+                            isSelected() ? Palette::brand.withOpacity(projectCardSelectedBorder)
+                                         : Palette::borderSubtle,
+                            true};
+  surface.paint(painter, QRectF(rect()), schemeFor(this));
 }
 
 } // namespace vto

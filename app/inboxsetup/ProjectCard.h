@@ -3,10 +3,12 @@
 #include "models/inboxsetup/SetupProject.h"
 
 #include "design/controls/VtoTaskTag.h"
+#include "design/foundation/AnimatedValue.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QGraphicsEffect;
 class QGraphicsOpacityEffect;
 
 namespace vto {
@@ -28,6 +30,8 @@ class ProjectCard final : public QWidget {
   Q_OBJECT
 
 public:
+  static constexpr double hoverScale = 1.004;
+
   ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject project,
               QWidget *parent = nullptr);
 
@@ -61,6 +65,9 @@ public:
   VtoBadge *badge() const { return badge_; }
   ProgressBar *progressBar() const { return bar_; }
   bool isSelected() const;
+  bool isHovered() const { return hovered_; }
+  // The card's scale now: 1 at rest, `hoverScale` once hovered.
+  double scale() const;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -69,6 +76,8 @@ protected:
 
 private:
   void selectionChanged();
+  // The scale's effect is off once the card is back at rest.
+  void settleScale();
 
   QPointer<InboxSetupStore> store_;
   QPointer<AppModel> model_;
@@ -79,6 +88,8 @@ private:
   VtoTaskTag *tag_ = nullptr;
   VtoBadge *badge_ = nullptr;
   ProgressBar *bar_ = nullptr;
+  AnimatedValue hover_;
+  QGraphicsEffect *scaleEffect_ = nullptr;
   bool hovered_ = false;
   bool pressed_ = false;
 };

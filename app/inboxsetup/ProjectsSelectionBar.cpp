@@ -20,7 +20,6 @@ namespace vto {
 
 namespace {
 
-constexpr int projectsBarHeight = 44;
 constexpr int projectsBarPadding = 16;
 constexpr double projectsBarRadius = 12;
 
@@ -29,7 +28,7 @@ constexpr double projectsBarRadius = 12;
 ProjectsSelectionBar::ProjectsSelectionBar(InboxSetupStore *store, QWidget *parent)
     : QWidget(parent), store_(store) {
   setAccessibleName(QStringLiteral("Selected projects"));
-  setFixedHeight(projectsBarHeight);
+  setFixedHeight(barHeight);
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(projectsBarPadding, 0, projectsBarPadding, 0);
   row->setSpacing(8);
@@ -94,7 +93,10 @@ QString ProjectsSelectionBar::countText() const {
 }
 
 void ProjectsSelectionBar::showCount() {
-  count_->setText(countText());
+  // A cleared selection keeps the last count while the bar fades out.
+  if (store_ && !store_->selected().isEmpty()) {
+    count_->setText(countText());
+  }
 }
 
 void ProjectsSelectionBar::paintEvent(QPaintEvent *) {

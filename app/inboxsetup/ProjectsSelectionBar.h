@@ -15,6 +15,8 @@ class ProjectsSelectionBar final : public QWidget {
   Q_OBJECT
 
 public:
+  static constexpr int barHeight = 44;
+
   explicit ProjectsSelectionBar(InboxSetupStore *store, QWidget *parent = nullptr);
 
   // "1 project selected", "2 projects selected".
@@ -22,6 +24,8 @@ public:
   QString countText() const;
   // "Delete 3 projects?", "Delete 1 project?".
   static QString questionTitle(qsizetype count);
+  // The count as shown; a cleared selection keeps the last one while the bar leaves.
+  TextBlock *countLabel() const { return count_; }
   VtoButton *deleteButton() const { return delete_; }
   VtoButton *clearButton() const { return clear_; }
 

@@ -11,6 +11,7 @@
 #include "design/controls/CardSurface.h"
 #include "design/controls/ControlPaint.h"
 #include "design/controls/EdgeLight.h"
+#include "design/controls/ScaleEffect.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
 #include "design/foundation/Icons.h"
@@ -20,7 +21,6 @@
 #include "models/rampup/RampupWords.h"
 #include "overlays/menus/VtoMenuButton.h"
 
-#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,43 +75,6 @@ private:
   bool open_ = false;
 };
 
-// Draws the card, children and all, scaled about its centre by the card's hover scale.
-class TemplateCardScale final : public QGraphicsEffect {
-public:
-  TemplateCardScale(QWidget *card, std::function<double()> scale)
-      : QGraphicsEffect(card), scale_(std::move(scale)) {}
-
-protected:
-  QRectF boundingRectFor(const QRectF &rect) const override {
-    // Room for the largest scale, so that the bounds never change as the card grows.
-    const double grow = (TemplateCard::hoverScale - 1) / 2;
-    return rect.adjusted(-rect.width() * grow - 1, -rect.height() * grow - 1,
-                         rect.width() * grow + 1, rect.height() * grow + 1);
-  }
-
-  void draw(QPainter *painter) override {
-    const double scale = scale_();
-    if (scale <= 1) {
-      drawSource(painter);
-      return;
-    }
-    QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    const QSizeF size = QSizeF(source.size()) / source.devicePixelRatio();
-    const QPointF centre = QPointF(offset) + QPointF(size.width() / 2, size.height() / 2);
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->translate(centre);
-    painter->scale(scale, scale);
-    painter->translate(-centre);
-    painter->drawPixmap(QPointF(offset), source);
-    painter->restore();
-  }
-
-private:
-  std::function<double()> scale_;
-};
-
 const CardSurface &templateCardSurface() {
   static const CardSurface surface{TemplateCard::radius, Palette::surfaceCard,
                                    Palette::borderSubtle, true};
@@ -144,7 +107,8 @@ TemplateCard::TemplateCard(RampupStore *store, RoadmapTemplate roadmapTemplate, 
                            [](const QSizeF &) { return TemplateCard::radius; });
   vtoEdgeLight(this, radius);
   QPointer<TemplateCard> scaled(this);
-  setGraphicsEffect(new TemplateCardScale(this, [scaled] { return scaled ? scaled->scale() : 1; }));
+  setGraphicsEffect(
+      new ScaleEffect(this, hoverScale, [scaled] { return scaled ? scaled->scale() : 1; }));
 
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(templateCardPadding, templateCardPadding, templateCardPadding,

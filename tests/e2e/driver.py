@@ -250,6 +250,15 @@ class Driver:
     def type(self, text):
         self.xdotool("type", "--delay", 20, text)
 
+    def paste(self, text):
+        """Puts `text` on the clipboard, as a copy from a spreadsheet would, and presses Ctrl+V.
+        xclip serves the clipboard until something else takes it or the display ends."""
+        try:
+            subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True)
+        except OSError as error:
+            raise StepFailed("pasting needs xclip (%s)" % error)
+        self.key("ctrl+v")
+
     def park_pointer(self):
         """Moves the pointer off the window, to the screen's far corner."""
         self.move(1590, 990)

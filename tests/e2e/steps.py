@@ -1088,7 +1088,7 @@ def inbox_setup_progress(d):
 
 
 @step("Inbox Setup: a project's fields save themselves, the admin password is written once, "
-      "a typed domain joins, is removed and comes back from the archived domains")
+      "a column of domains pasted joins, one is removed and comes back from the archived domains")
 def inbox_setup_project_fields(d):
     open_project(d, "Dentists")
 
@@ -1108,10 +1108,13 @@ def inbox_setup_project_fields(d):
     d.shot("project-fields")
     d.key("Return")
 
-    # A domain typed with a comma after it joins the list; its tile's × takes it off.
+    # A column pasted from a spreadsheet joins the list, one domain a line, cleaned; a tile's ×
+    # takes one off.
     domains = scroll_into_window(d, lambda: d.find("text", "Domains"), "the domains input")
     d.click(domains)
-    d.type("fresh-smile.com,")
+    d.paste("fresh-smile.com\nhttps://www.Bright-Teeth.com/\nclear-bite.com\n")
+    for name in ("bright-teeth.com", "clear-bite.com"):
+        d.wait_for(None, name)
     tile = d.wait_for(None, "fresh-smile.com")
     d.wait("the new tile is in place", lambda: settled(d, tile))
     d.move_to(tile)

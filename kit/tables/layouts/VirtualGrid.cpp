@@ -1,5 +1,8 @@
 #include "tables/layouts/VirtualGrid.h"
 
+#include "design/foundation/FrameClock.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/widgets/FadeOver.h"
 #include "tables/layouts/LayoutMath.h"
 #include "tables/layouts/PlacedStack.h"
 
@@ -18,6 +21,12 @@ VirtualGridView::VirtualGridView(double minWidth, double rowHeight, double spaci
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  slid_.setOwner(this);
+  connect(&FrameClock::shared(), &FrameClock::frame, this, [this] {
+    if (!slides_.isEmpty()) {
+      moveSliding();
+    }
+  });
 }
 
 VirtualGridView::~VirtualGridView() {
@@ -27,6 +36,7 @@ VirtualGridView::~VirtualGridView() {
 
 void VirtualGridView::startReporting() {
   // No margin: one block above and below the visible part, widened to whole blocks.
+  delete reporter_;
   reporter_ = onVisibleBand(this, geometryAt(0).blockHeight(), std::nullopt,
                             [this](VisibleBand band) { onBand(band); });
 }
@@ -39,6 +49,112 @@ void VirtualGridView::setMaxCardWidth(double width) {
   if (maxWidth_ != width) {
     maxWidth_ = width;
     rebuild();
+  }
+}
+
+void VirtualGridView::setRowHeight(double height) {
+  if (rowHeight_ == height) {
+    return;
+  }
+  const Places before = placesBefore([](qsizetype, const QString &) { return true; });
+  rowHeight_ = height;
+  // Every card takes another place and height: the blocks are built again, and the band is
+  // cut into blocks of the new height.
+  for (auto &[id, block] : blocks_) {
+    retire(block.container);
+  }
+  blocks_.clear();
+  startReporting();
+  updateGeometry();
+  rebuild();
+  glideFrom(before);
+}
+
+bool VirtualGridView::glides() const {
+  return glide_ && !reduceMotion();
+}
+
+QPointF VirtualGridView::home(const Block &block, QWidget *card) const {
+  const PlacedFrame frame = placedFrameOf(card);
+  return QPointF(block.container->pos()) + QPointF(frame.x, frame.y);
+}
+
+QPointF VirtualGridView::standing(const Block &block, QWidget *card) const {
+  QPointF at = home(block, card);
+  for (const Slide &slide : slides_) {
+    if (slide.card == card) {
+      at += slide.away * (1 - slid_.value());
+    }
+  }
+  return at;
+}
+
+VirtualGridView::Places
+VirtualGridView::placesBefore(const std::function<bool(qsizetype, const QString &)> &stays) {
+  Places places;
+  if (!glides()) {
+    return places;
+  }
+  for (const auto &[id, block] : blocks_) {
+    for (qsizetype o = 0; o < block.cards.size(); ++o) {
+      const std::optional<QString> key = keyOf(block.placed.first + o);
+      if (!key) {
+        return {};
+      }
+      QWidget *card = block.cards.at(o);
+      places.insert(*key, standing(block, card));
+      if (!stays(block.placed.first + o, *key)) {
+        FadeOver::start(card, this, *glide_);
+      }
+    }
+  }
+  return places;
+}
+
+void VirtualGridView::glideFrom(const Places &before) {
+  if (before.isEmpty()) {
+    return;
+  }
+  QList<Slide> slides;
+  for (const auto &[id, block] : blocks_) {
+    for (qsizetype o = 0; o < block.cards.size(); ++o) {
+      const auto was = before.constFind(*keyOf(block.placed.first + o));
+      if (was == before.cend()) {
+        continue;
+      }
+      QWidget *card = block.cards.at(o);
+      const QPointF away = *was - home(block, card);
+      if (std::abs(away.x()) >= 0.5 || std::abs(away.y()) >= 0.5) {
+        slides.append({card, away});
+      }
+    }
+  }
+  slides_ = std::move(slides);
+  if (slides_.isEmpty()) {
+    return;
+  }
+  // Blocks just built lay their cards out now, not later over the glide's first frame.
+  for (const auto &[id, block] : blocks_) {
+    if (QLayout *stack = block.container->layout()) {
+      stack->activate();
+    }
+  }
+  slid_.jumpTo(0);
+  slid_.animateTo(1, glide_);
+  moveSliding();
+}
+
+void VirtualGridView::moveSliding() {
+  const double left = 1 - slid_.value();
+  for (const Slide &slide : slides_) {
+    if (slide.card) {
+      const PlacedFrame frame = placedFrameOf(slide.card);
+      slide.card->move(int(std::round(frame.x + slide.away.x() * left)),
+                       int(std::round(frame.y + slide.away.y() * left)));
+    }
+  }
+  if (left <= 0) {
+    slides_.clear();
   }
 }
 
@@ -102,15 +218,14 @@ void VirtualGridView::retire(QWidget *widget) {
 void VirtualGridView::rebuild() {
   const GridGeometry geometry = gridGeometry();
   const QList<GridGeometry::PlacedBlock> placed = geometry.place(band_);
-  const QList<qsizetype> stale = std::exchange(stale_, {});
 
-  // Blocks that left the band, or whose cards changed, go.
+  // Blocks that left the band, or that changed place, go.
   for (auto it = blocks_.begin(); it != blocks_.end();) {
     const auto stays = std::find_if(placed.cbegin(), placed.cend(),
                                     [&](const auto &p) { return p.id == it->first; });
     const Block &block = it->second;
-    const bool same = stays != placed.cend() && *stays == block.placed &&
-                      block.columns == geometry.columns() && !stale.contains(it->first);
+    const bool same =
+        stays != placed.cend() && *stays == block.placed && block.columns == geometry.columns();
     if (same) {
       ++it;
       continue;
@@ -169,19 +284,32 @@ void VirtualGridView::hoverChanged() {
         continue;
       }
       block.flags[o] = hovered;
-      if (tellHovered(block.cards.at(o), index, hovered)) {
-        continue;
+      if (!tellHovered(block.cards.at(o), index, hovered)) {
+        // Built again with the new flag, in the same place.
+        rebuildCard(block, o);
       }
-      // Built again with the new flag, in the same place.
-      QWidget *old = block.cards.at(o);
-      QWidget *card = makeCard(index, hovered);
-      setPlacedFrame(card, placedFrameOf(old));
-      QLayout *stack = block.container->layout();
-      stack->removeWidget(old);
-      stack->addWidget(card);
-      card->show();
-      retire(old);
-      block.cards[o] = card;
+    }
+  }
+}
+
+void VirtualGridView::rebuildCard(Block &block, qsizetype offset) {
+  QWidget *old = block.cards.at(offset);
+  QWidget *card = makeCard(block.placed.first + offset, block.flags.at(offset));
+  setPlacedFrame(card, placedFrameOf(old));
+  QLayout *stack = block.container->layout();
+  stack->removeWidget(old);
+  stack->addWidget(card);
+  card->show();
+  retire(old);
+  block.cards[offset] = card;
+}
+
+void VirtualGridView::replaceCard(qsizetype index, QWidget *card) {
+  for (auto &[id, block] : blocks_) {
+    const qsizetype offset = index - block.placed.first;
+    if (offset >= 0 && offset < block.cards.size() && block.cards.at(offset) == card) {
+      rebuildCard(block, offset);
+      return;
     }
   }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "design/foundation/AnimatedValue.h"
 #include "tables/layouts/GridGeometry.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -34,6 +38,16 @@ public:
 
   // Cards no wider than `width`, the row of them in the middle of the grid; none by default.
   void setMaxCardWidth(double width);
+  // Another row height; with a glide, the built cards glide to their new places.
+  void setRowHeight(double height);
+  double rowHeight() const { return rowHeight_; }
+
+  // When the items or the row height change, a card that stays glides from where it was
+  // with `animation`, and one that goes fades out where it was; none (the default, or reduce
+  // motion) places them at once. Items are told apart by the grid's key.
+  void setGlide(std::optional<Animation> animation) { glide_ = animation; }
+  // Whether cards are on their way now.
+  bool isGliding() const { return !slides_.isEmpty(); }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -44,9 +58,19 @@ protected:
 
   // Starts following the band; the typed half calls it once it is built.
   void startReporting();
-  // The items changed; blocks marked stale are built again.
+  // The items changed; blocks that change place are built again.
   void itemsChanged(qsizetype count);
-  void markStale(qsizetype block) { stale_.append(block); }
+  // Builds the card of item `index` again in its place, when `card` still shows it.
+  void replaceCard(qsizetype index, QWidget *card);
+
+  // Where the built cards stand now, by key, taken before a change that may move them; the
+  // cards whose items `stays` says go fade out. Nothing without a glide.
+  using Places = QHash<QString, QPointF>;
+  Places placesBefore(const std::function<bool(qsizetype index, const QString &key)> &stays);
+  // After the change: the built cards whose key stood elsewhere glide from there.
+  void glideFrom(const Places &before);
+  // The key of item `index`; none when the grid has no key.
+  virtual std::optional<QString> keyOf(qsizetype index) const = 0;
   // The card under the pointer changed: the cards whose flag changed are told.
   void hoverChanged();
 
@@ -75,6 +99,12 @@ private:
   void onBand(VisibleBand band);
   void rebuild();
   void build(Block &block, const GridGeometry &geometry);
+  void rebuildCard(Block &block, qsizetype offset);
+  bool glides() const;
+  // Where a card of a block stands in the grid now, its glide included.
+  QPointF standing(const Block &block, QWidget *card) const;
+  QPointF home(const Block &block, QWidget *card) const;
+  void moveSliding();
   static void retire(QWidget *widget);
 
   double minWidth_;
@@ -85,8 +115,15 @@ private:
   double width_ = 0;
   std::optional<VisibleBand> band_;
   std::map<qsizetype, Block> blocks_;
-  QList<qsizetype> stale_;
   VisibleBandReporter *reporter_ = nullptr;
+  std::optional<Animation> glide_;
+  // The cards on their way: how far from home each started.
+  struct Slide {
+    QPointer<QWidget> card;
+    QPointF away;
+  };
+  QList<Slide> slides_;
+  AnimatedValue slid_;
 };
 
 // How the cards of a `VirtualGrid` are made: `make` builds the card of an item, told whether
@@ -95,6 +132,8 @@ private:
 template <typename Item> struct GridCards {
   std::function<QWidget *(const Item &, bool hovered)> make;
   std::function<void(QWidget *card, bool hovered)> setHovered;
+  // What tells items apart when they move, for the glide.
+  std::function<QString(const Item &)> key;
 };
 
 // A long, evenly spaced grid of fixed-height cards inside a vertical scroll area: as many
@@ -113,14 +152,28 @@ public:
 
   const QList<Item> &items() const { return items_; }
   void setItems(QList<Item> items) {
-    // A block whose cards show other items now is built again; the others stay.
+    std::optional<QSet<QString>> kept;
+    const Places before = placesBefore([&](qsizetype index, const QString &key) {
+      if (index < items.size() && cards_.key(items.at(index)) == key) {
+        return true;
+      }
+      if (!kept) {
+        kept.emplace();
+        for (const Item &item : items) {
+          kept->insert(cards_.key(item));
+        }
+      }
+      return kept->contains(key);
+    });
+    // A card whose item changed is built again, alone; the others stay. Blocks that change
+    // place are built again as a whole by the layout.
+    QList<std::pair<qsizetype, QWidget *>> changed;
     for (qsizetype block : builtBlocks()) {
       const QList<QWidget *> built = cards(block);
       const qsizetype first = firstCard(block);
       for (qsizetype i = first; i < first + built.size(); ++i) {
-        if (i >= items.size() || !(items.at(i) == items_.at(i))) {
-          markStale(block);
-          break;
+        if (i < items.size() && !(items.at(i) == items_.at(i))) {
+          changed.append({i, built.at(i - first)});
         }
       }
     }
@@ -129,6 +182,10 @@ public:
       hovered_.reset();
     }
     itemsChanged(items_.size());
+    for (const auto &[index, card] : changed) {
+      replaceCard(index, card);
+    }
+    glideFrom(before);
   }
 
   // The item under the pointer.
@@ -144,6 +201,12 @@ protected:
     }
     cards_.setHovered(card, hovered);
     return true;
+  }
+  std::optional<QString> keyOf(qsizetype index) const override {
+    if (!cards_.key) {
+      return std::nullopt;
+    }
+    return cards_.key(items_.at(index));
   }
   bool isHovered(qsizetype index) const override {
     return hovered_ && items_.at(index) == *hovered_;

@@ -14,6 +14,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/inboxsetup/SetupUsernames.h"
 #include "overlays/host/ModalScroll.h"
@@ -153,6 +154,7 @@ protected:
   }
   void TearDown() override {
     ThemeEnvironment::shared().setReduceMotion(false);
+    FrameClock::shared().setTimeSource(nullptr);
     window.reset();
     InboxSetupFixture::TearDown();
   }
@@ -231,6 +233,8 @@ protected:
   SetupProject served;
   std::unique_ptr<QWidget> window;
   DomainsCard *card = nullptr;
+  // The frame clock's time in tests that hand it over.
+  double frameNow = 1000;
 };
 
 TEST_F(DomainsCardTest, APastedColumnJoinsTheListAtOnce) {
@@ -430,6 +434,75 @@ TEST_F(DomainsCardTest, TheLookupMergesItsAnswersAndMakesTheRowsTaller) {
 }
 
 // Counts the paints of the widgets it watches.
+TEST_F(DomainsCardTest, TilesGlideWhenTheListOrTheRowHeightChanges) {
+  FrameClock::shared().setTimeSource([this] { return frameNow; });
+  SetupProject shown = setupProject("p1");
+  shown.domains = numbered(12);
+  open(shown);
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    if (reduced) {
+      // A card of its own: the lookup's answers last for the card's life.
+      holdProjects(setupPage(QList<SetupProject>{shown}));
+      delete card;
+      card = new DomainsCard(&setup(), shown);
+      static_cast<QVBoxLayout *>(window->layout())->insertWidget(0, card);
+      settle();
+    }
+    auto *grid = static_cast<VirtualGrid<DomainRow> *>(card->grid());
+    const auto topOf = [&](int index) { return grid->cardFor(index)->mapTo(grid, QPoint()).y(); };
+    const auto leftOf = [&](int index) { return grid->cardFor(index)->mapTo(grid, QPoint()).x(); };
+    const int columns = int(grid->gridGeometry().columns());
+    ASSERT_GE(columns, 2);
+    const auto step = [&](double seconds) {
+      frameNow += seconds;
+      FrameClock::shared().tick();
+      QCoreApplication::processEvents();
+    };
+
+    // A lookup's first answer makes the rows taller: the second row glides down.
+    server.on("POST", lookupPath)
+        .json(200, QJsonObject{{"holders", QJsonObject{{"d0.com", "Namecheap"}}}})
+        .once();
+    card->lookup();
+    ASSERT_TRUE(waitUntil([&] { return card->rowHeight() == 44; }));
+    if (!reduced) {
+      // Early on: the curve starts fast, and the way is 8 points.
+      step(0.02);
+      EXPECT_TRUE(grid->isGliding());
+      EXPECT_GT(topOf(columns), 44);
+      EXPECT_LT(topOf(columns), 52);
+      step(0.42);
+    }
+    step(0);
+    EXPECT_FALSE(grid->isGliding());
+    EXPECT_EQ(topOf(columns), 52);
+
+    // A domain taken off: the one after it glides into its place, the one taken fades out.
+    QList<QString> fewer = card->project().domains;
+    const int secondLeft = leftOf(1);
+    const int firstLeft = leftOf(0);
+    fewer.removeFirst();
+    SetupProject less = card->project();
+    less.domains = fewer;
+    holdProjects(setupPage(QList<SetupProject>{less}));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->items().first().domain, fewer.first());
+    if (!reduced) {
+      EXPECT_EQ(grid->findChildren<QWidget *>(QStringLiteral("fadeOver")).size(), 1);
+      step(0.02);
+      EXPECT_LT(leftOf(0), secondLeft);
+      EXPECT_GT(leftOf(0), firstLeft);
+      step(0.42);
+    } else {
+      EXPECT_TRUE(grid->findChildren<QWidget *>(QStringLiteral("fadeOver")).isEmpty());
+    }
+    step(0);
+    EXPECT_EQ(leftOf(0), firstLeft);
+  }
+}
+
 class PaintCounter final : public QObject {
 public:
   QHash<QObject *, int> paints;
@@ -590,6 +663,37 @@ TEST_F(ArchivedDomainsModalTest, EightRowsFitAndANinthScrollsWithDoneInSight) {
     }
     model->overlays()->dismiss();
     settle();
+  }
+}
+
+TEST_F(ArchivedDomainsModalTest, ARowsHoverFillMovesWithThePointer) {
+  FrameClock::shared().setTimeSource([this] { return frameNow; });
+  open(withArchived(2));
+  hostModals();
+  ArchivedDomainsModal::open(&setup(), "p1", model.get());
+  ASSERT_NE(shownModal(), nullptr);
+  settle();
+  auto *row = shownModal()->findChild<ArchivedDomainRow *>();
+  ASSERT_NE(row, nullptr);
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    for (const bool enter : {true, false}) {
+      QEvent event(enter ? QEvent::Enter : QEvent::Leave);
+      QCoreApplication::sendEvent(row, &event);
+      const double target = enter ? 0.03 : 0;
+      if (!reduced) {
+        EXPECT_DOUBLE_EQ(row->hoverFill(), 0.03 - target) << "starts where it was";
+        frameNow += 0.08;
+        EXPECT_GT(row->hoverFill(), 0);
+        EXPECT_LT(row->hoverFill(), 0.03);
+        frameNow += 0.08;
+      }
+      EXPECT_DOUBLE_EQ(row->hoverFill(), target);
+      if (enter && reduced) {
+        pictureOfHost(QStringLiteral("archived-hover"));
+      }
+    }
   }
 }
 

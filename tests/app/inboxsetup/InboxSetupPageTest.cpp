@@ -9,6 +9,7 @@
 #include "shell/PageView.h"
 
 #include "core/Router.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
@@ -23,6 +24,7 @@
 #include "tables/layouts/SelectBox.h"
 
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -50,11 +52,24 @@ SetupProject projectWithRun(const QString &id, qint64 total, qint64 connected, q
 class InboxSetupPageTest : public InboxSetupFixture,
                            public ::testing::WithParamInterface<ColorScheme> {
 protected:
+  void SetUp() override {
+    InboxSetupFixture::SetUp();
+    FrameClock::shared().setTimeSource([this] { return frameNow; });
+  }
+
   void TearDown() override {
     window.reset();
     InboxSetupFixture::TearDown();
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+    ThemeEnvironment::shared().setReduceMotion(false);
     FrameClock::shared().setTimeSource(nullptr);
+  }
+
+  // Moves the frame clock on by `seconds` and draws one frame.
+  void advanceFrames(double seconds) {
+    frameNow += seconds;
+    FrameClock::shared().tick();
+    QCoreApplication::processEvents();
   }
 
   // The page in the real main window, over the app's overlay host.
@@ -78,10 +93,11 @@ protected:
     return page;
   }
 
+  // Lets queued work run and every animation arrive.
   void settle() {
     for (int i = 0; i < 5; ++i) {
       QCoreApplication::processEvents();
-      FrameClock::shared().tick();
+      advanceFrames(1);
     }
     QCoreApplication::processEvents();
   }
@@ -122,6 +138,7 @@ protected:
 
   std::unique_ptr<MainWindow> window;
   InboxSetupPage *page = nullptr;
+  double frameNow = 1000;
 };
 
 TEST_P(InboxSetupPageTest, ShowsTheSkeletonThenTheGridAndPollsOnlyWhileShown) {
@@ -280,12 +297,79 @@ TEST_P(InboxSetupPageTest, ClicksSelectOpenAndAViewerGetsNoCheckBox) {
       << "Shift on a selected one clears the span from the anchor";
   page->selectionBar()->clearButton()->click();
   EXPECT_TRUE(setup().selected().isEmpty());
+  settle(); // it fades out
   EXPECT_FALSE(page->selectionBar()->isVisible());
 
   model->router()->setDirection(-1);
   QTest::mouseClick(card("p4"), Qt::LeftButton, {}, QPoint(150, 100));
   EXPECT_EQ(model->router()->inboxSetupProject(), "p4");
   EXPECT_EQ(model->router()->direction(), 1);
+}
+
+TEST_P(InboxSetupPageTest, TheSelectionBarAndTheHoveredCardMove) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  QWidget *list = page->listArea();
+  const int listTop = list->y();
+  const int barRoom = ProjectsSelectionBar::barHeight + 16;
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    ProjectsSelectionBar *bar = page->selectionBar();
+
+    setup().toggleSelection(QStringLiteral("p1"), false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    if (!reduced) {
+      advanceFrames(0.1);
+      EXPECT_GT(page->selectionBarIn(), 0);
+      EXPECT_LT(page->selectionBarIn(), 1);
+      EXPECT_LT(bar->y(), 0) << "slides down from above its place";
+      EXPECT_GT(list->y(), listTop);
+      EXPECT_LT(list->y(), listTop + barRoom) << "the list moves down with it";
+      advanceFrames(0.34);
+    }
+    EXPECT_EQ(page->selectionBarIn(), 1);
+    EXPECT_EQ(bar->y(), 0);
+    EXPECT_EQ(list->y(), listTop + barRoom);
+
+    setup().clearSelection();
+    QCoreApplication::processEvents();
+    if (!reduced) {
+      advanceFrames(0.2);
+      EXPECT_TRUE(bar->isVisible()) << "fades out";
+      EXPECT_EQ(bar->countLabel()->text(), "1 project selected") << "keeps its last count";
+      EXPECT_LT(bar->y(), 0);
+      advanceFrames(0.24);
+    }
+    EXPECT_EQ(page->selectionBarIn(), 0);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(list->y(), listTop);
+
+    // A hovered card grows a little about its centre over 0.16 s, and settles back.
+    ProjectCard *hovered = card("p2");
+    ASSERT_NE(hovered, nullptr);
+    hovered->setHovered(true);
+    if (!reduced) {
+      EXPECT_EQ(hovered->scale(), 1);
+      advanceFrames(0.08);
+      EXPECT_GT(hovered->scale(), 1);
+      EXPECT_LT(hovered->scale(), ProjectCard::hoverScale);
+      advanceFrames(0.08);
+    }
+    EXPECT_DOUBLE_EQ(hovered->scale(), ProjectCard::hoverScale);
+    if (!reduced) {
+      save("hover");
+    }
+    hovered->setHovered(false);
+    if (!reduced) {
+      advanceFrames(0.16);
+    }
+    EXPECT_DOUBLE_EQ(hovered->scale(), 1);
+    EXPECT_FALSE(hovered->graphicsEffect()->isEnabled()) << "at rest it paints without the scale";
+  }
 }
 
 TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {

@@ -1,5 +1,7 @@
 #include "kit/overlays/WidgetsTestSupport.h"
 
+#include "design/foundation/Motion.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "tables/layouts/VirtualGrid.h"
 
 #include <QScrollArea>
@@ -298,6 +300,84 @@ TEST_F(VirtualGridWidget, ABandChangeClearsTheHover) {
   items.append(300);
   grid->setItems(items);
   EXPECT_EQ(grid->cardFor(30), kept.data());
+}
+
+TEST_F(VirtualGridWidget, AChangedItemRebuildsOnlyItsCard) {
+  makeGrid(true);
+  show();
+  QList<int> items = grid->items();
+  QPointer<QWidget> before = grid->cardFor(5);
+  QPointer<QWidget> neighbour = grid->cardFor(6);
+  test::movePointer(grid, QPoint(560, 120));
+  ASSERT_EQ(grid->hovered(), 5);
+  items[5] = 105;
+  made = 0;
+  grid->setItems(items);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(before.isNull());
+  EXPECT_EQ(grid->cardFor(6), neighbour.data());
+  auto *after = static_cast<Card *>(grid->cardFor(5));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->item, 105);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(after->mapTo(grid, QPoint(0, 0)), QPoint(539, 108));
+
+  // Fewer items: the last block is placed again and built anew, the first keeps its cards.
+  items.resize(16);
+  grid->setItems(items);
+  EXPECT_EQ(grid->cardFor(6), neighbour.data());
+  EXPECT_EQ(grid->cards(1).size(), 1);
+}
+
+TEST_F(VirtualGridWidget, CardsGlideToTheirNewPlacesAndTheOnesThatGoFadeOut) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    GridCards<int> cards;
+    cards.make = [](const int &item, bool hovered) { return new Card(item, hovered); };
+    cards.key = [](const int &item) { return QString::number(item); };
+    grid = new VirtualGrid<int>(260, 100, 8, cards);
+    grid->setGlide(Motion::glide(0.44));
+    grid->setItems({0, 1, 2, 3, 4});
+    show();
+    const auto at = [&](qsizetype index) { return grid->cardFor(index)->mapTo(grid, QPoint()); };
+    const QPoint second = at(1);
+    const QPoint third = at(2);
+
+    grid->setItems({1, 2, 3, 4});
+    const QList<QWidget *> fading = grid->findChildren<QWidget *>(QStringLiteral("fadeOver"));
+    EXPECT_EQ(fading.size(), reduced ? 0 : 1) << "the card that goes";
+    if (!reduced) {
+      EXPECT_TRUE(grid->isGliding());
+      EXPECT_EQ(at(0), second) << "starts where it stood";
+      advance(0.1);
+      EXPECT_LT(at(0).x(), second.x());
+      EXPECT_GT(at(0).x(), 0);
+      advance(0.34);
+    }
+    advance(0);
+    EXPECT_FALSE(grid->isGliding());
+    EXPECT_EQ(at(0), QPoint(0, 0));
+    EXPECT_EQ(at(1), second);
+    EXPECT_EQ(at(2), third);
+
+    // A taller row: the second row glides down.
+    const int below = at(3).y();
+    grid->setRowHeight(120);
+    if (!reduced) {
+      advance(0.1);
+      EXPECT_GT(at(3).y(), below);
+      EXPECT_LT(at(3).y(), 128);
+      advance(0.34);
+    }
+    advance(0);
+    EXPECT_EQ(at(3).y(), 128);
+    EXPECT_EQ(grid->cardFor(3)->height(), 120);
+    area.takeWidget();
+    delete grid;
+    grid = nullptr;
+  }
 }
 
 TEST_F(VirtualGridWidget, UnusableLengthsBuildNothing) {
