@@ -65,6 +65,16 @@ public:
     return static_cast<int>(pending_.size());
   }
 
+  // Waits not yet ended that come due exactly `after` from now: one sleeper's wait told apart
+  // from those of other stores sharing the clock.
+  int waitsDueIn(Duration after) {
+    const Duration due = time_ + after;
+    return int(std::count_if(pending_.begin(), pending_.end(), [due](const Pending &p) {
+      auto wait = p.wait.lock();
+      return wait && !wait->finished && p.due == due;
+    }));
+  }
+
   // Waits begun so far, ended or not: a poller that sleeps again shows here.
   int arms() const { return arms_; }
 

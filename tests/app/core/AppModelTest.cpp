@@ -511,7 +511,13 @@ TEST_F(AppModelTest, SwitchIsIgnoredWhileAnIntroPlaysAndRemembersTheWorkspace) {
   EXPECT_FALSE(app.intro());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return count("PUT", "/api/v1/auth/me/workspace") == 1; }, 10000));
-  EXPECT_EQ(server.lastRequest().body, QByteArray(R"({"slug":"b"})"));
+  // The new workspace's page stores load beside it: the switch is found by its path.
+  const auto put = std::find_if(
+      server.requests().begin(), server.requests().end(), [](const RecordedRequest &request) {
+        return request.method == "PUT" && request.path() == "/api/v1/auth/me/workspace";
+      });
+  ASSERT_NE(put, server.requests().end());
+  EXPECT_EQ(put->body, QByteArray(R"({"slug":"b"})"));
 
   QSignalSpy changed(&app, &AppModel::changed);
   app.switchWorkspace(workspace("b"));

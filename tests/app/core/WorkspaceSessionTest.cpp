@@ -181,8 +181,10 @@ TEST_F(WorkspaceSessionTest, JobIsPolledOnItsScheduleUntilItFinishes) {
   server.on("GET", jobPath).json(200, jobInState("done"));
   auto wait = waitForJob(app.session());
   for (qsizetype poll = 1; poll <= 3; ++poll) {
+    // Every page's store shares the session's clock, so the poll's own wait is the one due
+    // 0.6 s from now.
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return polls() == poll && clock.pendingWaits() == 1; }, 10000));
+        QTest::qWaitFor([&] { return polls() == poll && clock.waitsDueIn(600ms) == 1; }, 10000));
     clock.advance(599ms);
     EXPECT_EQ(polls(), poll) << "0.6 s between the first polls";
     clock.advance(1ms);
@@ -199,9 +201,9 @@ TEST_F(WorkspaceSessionTest, JobThatNeverFinishesIsGivenUpAfterSixtyPolls) {
   auto wait = waitForJob(app.session());
   Clock::Duration waited{0};
   for (qsizetype poll = 1; poll <= 60; ++poll) {
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return polls() == poll && clock.pendingWaits() == 1; }, 10000));
     const auto pause = poll <= 3 ? Clock::Duration(600ms) : Clock::Duration(1200ms);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return polls() == poll && clock.waitsDueIn(pause) == 1; }, 10000));
     waited += pause;
     clock.advance(pause);
   }
@@ -219,8 +221,8 @@ TEST_F(WorkspaceSessionTest, JobWaitStopsWhenCancelledOrWhenItsSessionEnds) {
     server.on("GET", jobPath).json(200, jobInState("running"));
     const qsizetype before = polls();
     auto wait = waitForJob(app.session());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return polls() == before + 1 && clock.pendingWaits() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return polls() == before + 1 && clock.waitsDueIn(600ms) == 1; }, 10000));
 
     if (QByteArray(how) == "cancelled") {
       wait->task.cancel();
