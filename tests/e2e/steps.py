@@ -1727,16 +1727,18 @@ def tick_lead_rows(d, count):
     table_at_leading_edge(d, table)
     for row in range(count):
         # The bar that comes with the first tick moves the rows down: each is found anew.
+        # Rows are told by their tick boxes: the hovered row's own buttons sit among the rows.
         def row_in_place():
-            rows = d.find_all("push button", None, within=d.find("list", None, within=table))
-            if len(rows) <= row:
+            boxes = [b for b in d.find_all("check box", None,
+                                           within=d.find("list", None, within=table))
+                     if b.name.startswith("Select ")]
+            if len(boxes) <= row:
                 return None
-            before = rows[row].extents()
+            before = boxes[row].extents()
             time.sleep(0.3)
-            return rows[row] if rows[row].extents() == before else None
+            return boxes[row] if boxes[row].extents() == before else None
 
-        rx, ry, rw, rh = d.wait("row %d is in place" % (row + 1), row_in_place).extents()
-        d.click_at(rx + 30, ry + rh // 2)
+        d.click(d.wait("row %d is in place" % (row + 1), row_in_place))
         # Under load the bar can come a frame after the rows were measured; the next row is
         # looked for only once this tick has reached the bar, so it is measured where it ends.
         d.wait_for(None, "%d selected" % (row + 1), within=d.wait_for("filler", "Selected leads"))
