@@ -10,15 +10,23 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "models/leads/LeadWords.h"
+#include "overlays/images/Clipboard.h"
 #include "overlays/widgets/PaintedRowsAccessible.h"
 
 #include "design/controls/SelectableText.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -490,6 +498,268 @@ void PaintedFieldRows::resizeEvent(QResizeEvent *event) {
   if (selector_ && selected_ >= 0) {
     selector_->setGeometry(valueRect(selected_));
   }
+}
+
+struct PaintedText::Paragraph {
+  qsizetype start = 0;
+  double top = 0;
+  double height = 0;
+  std::unique_ptr<QTextLayout> layout;
+};
+
+PaintedText::PaintedText(QString text, const TypeSpec &type, ThemedColor color, QWidget *parent)
+    : QWidget(parent), text_(std::move(text)), font_(VtoType::font(type)), color_(color) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setFont(font_);
+  setFocusPolicy(Qt::ClickFocus);
+  applyPointer(this, VtoCursor::text);
+  setAccessibleName(text_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  qsizetype start = 0;
+  while (true) {
+    const qsizetype end = text_.indexOf(u'\n', start);
+    const qsizetype stop = end < 0 ? text_.size() : end;
+    Paragraph paragraph;
+    paragraph.start = start;
+    paragraph.layout = std::make_unique<QTextLayout>(text_.mid(start, stop - start), font_, this);
+    paragraph.layout->setTextOption(option);
+    paragraph.layout->setCacheEnabled(true);
+    paragraphs_.push_back(std::move(paragraph));
+    if (end < 0) {
+      break;
+    }
+    start = end + 1;
+  }
+}
+
+PaintedText::~PaintedText() = default;
+
+void PaintedText::breakAt(int width) const {
+  if (brokenAt_ == width) {
+    return;
+  }
+  brokenAt_ = width;
+  // The shaping is kept by each layout from one width to the next: only the lines are new.
+  double y = 0;
+  for (Paragraph &paragraph : paragraphs_) {
+    paragraph.top = y;
+    QTextLayout &layout = *paragraph.layout;
+    layout.beginLayout();
+    double local = 0;
+    while (true) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) {
+        break;
+      }
+      line.setLeadingIncluded(true);
+      line.setLineWidth(std::max(1, width));
+      line.setPosition(QPointF(0, local));
+      local += line.height();
+    }
+    layout.endLayout();
+    paragraph.height = local;
+    y += local;
+  }
+  heights_.insert(width, int(std::ceil(y)));
+}
+
+int PaintedText::heightForWidth(int width) const {
+  if (const auto kept = heights_.constFind(width); kept != heights_.cend()) {
+    return *kept;
+  }
+  breakAt(width);
+  return heights_.value(width);
+}
+
+QSize PaintedText::sizeHint() const {
+  // Asked before it has a width, it answers for the width it was last broken at, so the hint
+  // costs no layout of its own.
+  const int width = this->width() > 0 ? this->width() : (brokenAt_ > 0 ? brokenAt_ : 400);
+  return {width, heightForWidth(width)};
+}
+
+QSize PaintedText::minimumSizeHint() const {
+  return {0, int(std::ceil(QFontMetricsF(font_).lineSpacing()))};
+}
+
+int PaintedText::lineCount() const {
+  breakAt(width());
+  int lines = 0;
+  for (const Paragraph &paragraph : paragraphs_) {
+    lines += paragraph.layout->lineCount();
+  }
+  return lines;
+}
+
+const PaintedText::Paragraph &PaintedText::paragraphAt(double y) const {
+  const auto after = std::upper_bound(paragraphs_.cbegin(), paragraphs_.cend(), y,
+                                      [](double at, const Paragraph &p) { return at < p.top; });
+  return after == paragraphs_.cbegin() ? paragraphs_.front() : *std::prev(after);
+}
+
+qsizetype PaintedText::positionAt(QPointF point) const {
+  breakAt(width());
+  const Paragraph &paragraph = paragraphAt(point.y());
+  const QTextLayout &layout = *paragraph.layout;
+  const double local = point.y() - paragraph.top;
+  // The lines run down the paragraph in order: the last one starting above the point.
+  int low = 0;
+  int high = layout.lineCount() - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (layout.lineAt(middle).y() <= local) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  const QTextLine line = layout.lineAt(low);
+  if (!line.isValid()) {
+    return paragraph.start;
+  }
+  return paragraph.start + line.xToCursor(point.x());
+}
+
+QString PaintedText::selectedText() const {
+  const qsizetype from = std::min(anchor_, cursor_);
+  return text_.mid(from, std::max(anchor_, cursor_) - from);
+}
+
+void PaintedText::select(qsizetype anchor, qsizetype cursor) {
+  anchor = std::clamp<qsizetype>(anchor, 0, text_.size());
+  cursor = std::clamp<qsizetype>(cursor, 0, text_.size());
+  if (anchor == anchor_ && cursor == cursor_) {
+    return;
+  }
+  anchor_ = anchor;
+  cursor_ = cursor;
+  update();
+}
+
+void PaintedText::setSelection(qsizetype start, qsizetype length) {
+  select(start, start + length);
+}
+
+void PaintedText::copy() {
+  copyPlainText(hasSelectedText() ? selectedText() : text_);
+}
+
+void PaintedText::paintEvent(QPaintEvent *event) {
+  breakAt(width());
+  QPainter painter(this);
+  painter.setFont(font_);
+  painter.setPen(resolved(color_, this));
+  const QRectF exposed(event->rect());
+  const qsizetype from = std::min(anchor_, cursor_);
+  const qsizetype to = std::max(anchor_, cursor_);
+  QTextCharFormat chosen;
+  chosen.setBackground(resolved(Palette::brandSoft, this));
+  chosen.setForeground(resolved(Palette::textPrimary, this));
+  for (const Paragraph &paragraph : paragraphs_) {
+    if (paragraph.top + paragraph.height < exposed.top()) {
+      continue;
+    }
+    if (paragraph.top > exposed.bottom()) {
+      break;
+    }
+    QList<QTextLayout::FormatRange> selections;
+    const qsizetype length = paragraph.layout->text().size();
+    const qsizetype start = std::max(from, paragraph.start) - paragraph.start;
+    const qsizetype end = std::min(to, paragraph.start + length) - paragraph.start;
+    if (end > start) {
+      selections.append({int(start), int(end - start), chosen});
+    }
+    // The layout skips the lines outside the exposed rect.
+    paragraph.layout->draw(&painter, QPointF(0, paragraph.top), selections, exposed);
+  }
+}
+
+void PaintedText::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  const qsizetype at = positionAt(event->position());
+  dragging_ = true;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    select(anchor_, at);
+  } else {
+    select(at, at);
+  }
+  event->accept();
+}
+
+void PaintedText::mouseMoveEvent(QMouseEvent *event) {
+  if (!dragging_ || !(event->buttons() & Qt::LeftButton)) {
+    QWidget::mouseMoveEvent(event);
+    return;
+  }
+  select(anchor_, positionAt(event->position()));
+  event->accept();
+}
+
+void PaintedText::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton || !dragging_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  dragging_ = false;
+  // As a label does, a mouse selection goes on the primary selection too.
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  if (hasSelectedText() && clipboard != nullptr && clipboard->supportsSelection()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  }
+  event->accept();
+}
+
+void PaintedText::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mouseDoubleClickEvent(event);
+    return;
+  }
+  // The word's bounds are looked for in the text near the press, not across a megabyte.
+  constexpr qsizetype around = 256;
+  const qsizetype at = positionAt(event->position());
+  const qsizetype windowStart = std::max<qsizetype>(0, at - around);
+  const QString near = text_.mid(windowStart, 2 * around);
+  QTextBoundaryFinder words(QTextBoundaryFinder::Word, near);
+  const qsizetype local = at - windowStart;
+  words.setPosition(local);
+  const qsizetype start = words.isAtBoundary() ? local : words.toPreviousBoundary();
+  words.setPosition(local);
+  const qsizetype end = words.toNextBoundary();
+  if (start >= 0 && end > start) {
+    select(windowStart + start, windowStart + end);
+  }
+  dragging_ = false;
+  event->accept();
+}
+
+void PaintedText::keyPressEvent(QKeyEvent *event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copy();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    select(0, text_.size());
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void PaintedText::contextMenuEvent(QContextMenuEvent *event) {
+  auto *menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  connect(menu->addAction(tr("Copy")), &QAction::triggered, this, &PaintedText::copy);
+  connect(menu->addAction(tr("Select All")), &QAction::triggered, this,
+          [this] { select(0, text_.size()); });
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 LineEntrance::LineEntrance(QWidget *line) : QGraphicsEffect(line), line_(line) {
