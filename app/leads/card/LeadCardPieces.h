@@ -213,6 +213,7 @@ private:
 
   QString text_;
   QFont font_;
+  double lineSpacing_ = 0;
   ThemedColor color_;
   mutable std::vector<Paragraph> paragraphs_;
   mutable int brokenAt_ = -1;
