@@ -29,6 +29,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace vto {
 
@@ -366,13 +367,24 @@ const PaintedFieldRows::Layout &PaintedFieldRows::layoutFor(int width) const {
   const QFontMetricsF metrics(VtoType::small());
   const double line = metrics.lineSpacing();
   const double room = std::max(1.0, width - fieldLabelWidth - fieldGap);
+  // Each value is measured once, whatever widths the layouts ask about: shaping 10 000 texts
+  // again for each width takes a second.
+  if (advances_.size() != fields_.size()) {
+    advances_.clear();
+    advances_.reserve(fields_.size());
+    for (const LeadCard::Field &field : fields_) {
+      advances_ << (field.value.contains(u'\n') ? std::numeric_limits<double>::infinity()
+                                                : metrics.horizontalAdvance(field.value));
+    }
+  }
   layout_.tops.reserve(fields_.size());
   layout_.heights.reserve(fields_.size());
   double y = 0;
-  for (const LeadCard::Field &field : fields_) {
+  for (qsizetype i = 0; i < fields_.size(); ++i) {
+    const LeadCard::Field &field = fields_.at(i);
     int lines = 1;
     // Most values fit one line; only the others are wrapped to count their lines.
-    if (field.value.contains(u'\n') || metrics.horizontalAdvance(field.value) > room) {
+    if (advances_.at(i) > room) {
       const QRectF wrapped = metrics.boundingRect(
           QRectF(0, 0, room, line * 100), Qt::TextWordWrap | Qt::TextWrapAnywhere, field.value);
       lines = std::clamp(int(std::round(wrapped.height() / line)), 1, fieldLinesAtMost);

@@ -163,6 +163,8 @@ private:
   qsizetype rowAt(double y) const;
 
   QList<LeadCard::Field> fields_;
+  // Each value's advance on one line (infinite for one with a line break), measured once.
+  mutable QList<double> advances_;
   mutable Layout layout_;
   SelectableText *selector_ = nullptr;
   qsizetype selected_ = -1;
