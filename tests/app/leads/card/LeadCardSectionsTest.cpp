@@ -302,6 +302,12 @@ TEST_F(LeadCardSectionsTest, ALongBioShowsWholeAndIsSelectedAndCopied) {
     if (i % 40 == 39) {
       bio += u'\n';
     }
+    // A right-to-left paragraph, and an address longer than any line, among the others.
+    if (i == 100) {
+      bio +=
+          QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ").repeated(60) + u'\n';
+      bio += QStringLiteral("https://example.test/") + QString(3000, u'a') + u'\n';
+    }
   }
   bio += QStringLiteral("The end.");
   json.insert("keywords", bio);
@@ -326,6 +332,14 @@ TEST_F(LeadCardSectionsTest, ALongBioShowsWholeAndIsSelectedAndCopied) {
   EXPECT_EQ(text->positionAt(QPointF(text->width() - 1, text->height() - 1)), bio.size());
   EXPECT_EQ(text->positionAt(QPointF(0, 0)), 0);
   EXPECT_GE(block->height(), text->height());
+  // The long address is cut between its characters: lines start inside it.
+  const qsizetype address = bio.indexOf(QStringLiteral("https://example.test/"));
+  int inside = 0;
+  for (double y = line / 2; y < text->height(); y += line) {
+    const qsizetype start = text->positionAt(QPointF(0, y));
+    inside += start > address && start < address + 3000 ? 1 : 0;
+  }
+  EXPECT_GE(inside, 3);
 
   // A drag over the first line selects from its start; a double press takes a word.
   QTest::mousePress(text, Qt::LeftButton, {}, QPoint(0, int(line / 2)));
