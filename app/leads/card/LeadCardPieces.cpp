@@ -899,24 +899,35 @@ void PaintedText::mouseReleaseEvent(QMouseEvent *event) {
   event->accept();
 }
 
+qsizetype PaintedText::boundaryNear(qsizetype at, QTextBoundaryFinder::BoundaryType type,
+                                    int direction) const {
+  // Bounds are looked for in the text near `at`, not across a megabyte.
+  constexpr qsizetype around = 256;
+  const qsizetype windowStart = std::max<qsizetype>(0, at - around);
+  const QString near = text_.mid(windowStart, 2 * around);
+  QTextBoundaryFinder finder(type, near);
+  finder.setPosition(at - windowStart);
+  if (direction == 0) {
+    return finder.isAtBoundary() ? at : -1;
+  }
+  const qsizetype found = direction > 0 ? finder.toNextBoundary() : finder.toPreviousBoundary();
+  if (found < 0) {
+    return direction > 0 ? windowStart + near.size() : windowStart;
+  }
+  return windowStart + found;
+}
+
 void PaintedText::mouseDoubleClickEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) {
     QWidget::mouseDoubleClickEvent(event);
     return;
   }
-  // The word's bounds are looked for in the text near the press, not across a megabyte.
-  constexpr qsizetype around = 256;
   const qsizetype at = positionAt(event->position());
-  const qsizetype windowStart = std::max<qsizetype>(0, at - around);
-  const QString near = text_.mid(windowStart, 2 * around);
-  QTextBoundaryFinder words(QTextBoundaryFinder::Word, near);
-  const qsizetype local = at - windowStart;
-  words.setPosition(local);
-  const qsizetype start = words.isAtBoundary() ? local : words.toPreviousBoundary();
-  words.setPosition(local);
-  const qsizetype end = words.toNextBoundary();
-  if (start >= 0 && end > start) {
-    select(windowStart + start, windowStart + end);
+  const qsizetype before = boundaryNear(at, QTextBoundaryFinder::Word, 0);
+  const qsizetype start = before == at ? at : boundaryNear(at, QTextBoundaryFinder::Word, -1);
+  const qsizetype end = boundaryNear(at, QTextBoundaryFinder::Word, 1);
+  if (end > start) {
+    select(start, end);
   }
   dragging_ = false;
   event->accept();
@@ -930,6 +941,31 @@ void PaintedText::keyPressEvent(QKeyEvent *event) {
   }
   if (event->matches(QKeySequence::SelectAll)) {
     select(0, text_.size());
+    event->accept();
+    return;
+  }
+  // The selection's moving end goes by a character or a word, or to either end of the text.
+  struct Move {
+    QKeySequence::StandardKey key;
+    QTextBoundaryFinder::BoundaryType type;
+    int direction;
+  };
+  static constexpr Move moves[] = {
+      {QKeySequence::SelectNextChar, QTextBoundaryFinder::Grapheme, 1},
+      {QKeySequence::SelectPreviousChar, QTextBoundaryFinder::Grapheme, -1},
+      {QKeySequence::SelectNextWord, QTextBoundaryFinder::Word, 1},
+      {QKeySequence::SelectPreviousWord, QTextBoundaryFinder::Word, -1},
+  };
+  for (const Move &move : moves) {
+    if (event->matches(move.key)) {
+      select(anchor_, boundaryNear(cursor_, move.type, move.direction));
+      event->accept();
+      return;
+    }
+  }
+  if (event->matches(QKeySequence::SelectStartOfDocument) ||
+      event->matches(QKeySequence::SelectEndOfDocument)) {
+    select(anchor_, event->matches(QKeySequence::SelectStartOfDocument) ? 0 : text_.size());
     event->accept();
     return;
   }

@@ -9,6 +9,7 @@
 #include <QGraphicsEffect>
 #include <QHash>
 #include <QPixmap>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <memory>
@@ -211,6 +212,9 @@ private:
   // Breaks every paragraph into lines at `width`, unless they are broken there already.
   void breakAt(int width) const;
   void select(qsizetype anchor, qsizetype cursor);
+  // The next (1) or previous (-1) boundary of `type` from `at`; with 0, `at` when it is one,
+  // else -1.
+  qsizetype boundaryNear(qsizetype at, QTextBoundaryFinder::BoundaryType type, int direction) const;
   const Paragraph &paragraphAt(double y) const;
 
   QString text_;

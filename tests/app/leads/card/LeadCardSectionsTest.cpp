@@ -369,6 +369,12 @@ TEST_F(LeadCardSectionsTest, ALongBioShowsWholeAndIsSelectedAndCopied) {
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), word);
+  // The keyboard moves the selection's end: two characters on, then a word back.
+  QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(text->selectedText(), bio.mid(start, word.size() + 2));
+  QTest::keyClick(text, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(text->selectedText(), bio.mid(start, word.size() + 1));
   QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(),
