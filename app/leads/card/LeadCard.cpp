@@ -58,6 +58,7 @@ constexpr int leadCardValueLines = 3;
 constexpr double leadCardChipGap = 6;
 constexpr double leadCardSkeleton = 14;
 constexpr auto leadCardCopiedFor = 1400ms;
+constexpr qsizetype leadCardLongText = 2000;
 
 const QString leadCardFailed = QStringLiteral("Couldn\u2019t load everything about this lead. ");
 
@@ -69,6 +70,15 @@ SelectableText *leadCardText(const QString &text, const TypeSpec &type, ThemedCo
     label->setTextInteractionFlags(Qt::NoTextInteraction);
   }
   return label;
+}
+
+// The about text, wrapped in full. A long one (a bio can run to a megabyte) is painted, laid
+// out once per width: a label would lay it all out again for every hint and repaint.
+QWidget *leadCardAboutText(const QString &text) {
+  if (text.size() >= leadCardLongText) {
+    return new PaintedText(text, Tokens::Typography::small, Palette::textSecondary);
+  }
+  return leadCardText(text, Tokens::Typography::small, Palette::textSecondary, true, true);
 }
 
 QHBoxLayout *leadCardRow(QWidget *owner, int spacing) {
@@ -286,8 +296,7 @@ void LeadCard::rebuild(bool animated) {
     } else if (!block->tags.isEmpty()) {
       content = {leadCardChips(block->tags)};
     } else {
-      content = {
-          leadCardText(block->text, Tokens::Typography::small, Palette::textSecondary, true, true)};
+      content = {leadCardAboutText(block->text)};
     }
     sections_->addWidget(leadCardTitledBlock(block->heading, content));
   }

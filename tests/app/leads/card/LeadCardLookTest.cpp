@@ -1,5 +1,11 @@
 #include "LeadCardFixture.h"
 
+#include "leads/card/LeadCardPieces.h"
+#include "overlays/host/ModalScroll.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace vto::test {
 namespace leadcardlooktest {
 
@@ -105,6 +111,26 @@ TEST_P(LeadCardLookTest, InstagramBioAbsentFieldsAndAShortWindow) {
   bareRecord.insert("updatedAt", "2026-03-01");
   ASSERT_TRUE(openLoaded(bare, bareRecord, 900));
   save(QStringLiteral("absent"), card->column());
+  ground.reset();
+
+  // A bio far longer than the card: its start with a selection, then its end.
+  QJsonObject talker = instagramRow(QStringLiteral("ig2"));
+  QString bio;
+  for (int i = 0; bio.size() < 20'000; ++i) {
+    bio +=
+        QStringLiteral("Calm homes and slow living in the light from the north, note %1. ").arg(i);
+  }
+  talker.insert("keywords", bio);
+  ASSERT_TRUE(openLoaded(talker, fullRecordJson(talker), 900));
+  auto *text = card->findChild<PaintedText *>();
+  ASSERT_TRUE(text);
+  text->setSelection(0, 40);
+  QScrollArea *area = card->scroll()->scrollArea();
+  const int top = text->mapTo(card->column(), QPoint()).y();
+  area->verticalScrollBar()->setValue(top - 60);
+  save(QStringLiteral("long-bio"));
+  area->verticalScrollBar()->setValue(top + text->height() - 200);
+  save(QStringLiteral("long-bio-end"));
   ground.reset();
 
   model->overlays()->setWindowSize(QSizeF(1000, 500));

@@ -292,6 +292,103 @@ TEST_F(LeadCardSectionsTest, TheHistoryAsWidgets) {
   EXPECT_EQ(chips, (QStringList{"Hubspot", "Stripe", "React"}));
 }
 
+TEST_F(LeadCardSectionsTest, ALongBioShowsWholeAndIsSelectedAndCopied) {
+  signedInAs(Role::member);
+  QJsonObject json = fullRowJson(QStringLiteral("long1"));
+  json.insert("source", "instagram");
+  QString bio;
+  for (int i = 0; bio.size() < 60'000; ++i) {
+    bio += QStringLiteral("Sentence %1 about calm <img src=x> homes and slow living. ").arg(i);
+    if (i % 40 == 39) {
+      bio += u'\n';
+    }
+    // A right-to-left paragraph, and an address longer than any line, among the others.
+    if (i == 100) {
+      bio +=
+          QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd ").repeated(60) + u'\n';
+      bio += QStringLiteral("https://example.test/") + QString(3000, u'a') + u'\n';
+    }
+  }
+  bio += QStringLiteral("The end.");
+  json.insert("keywords", bio);
+  server.on("GET", recordPath(QStringLiteral("long1"))).json(200, fullRecordJson(json));
+  ASSERT_TRUE(open(rowOf(json), 1400));
+  ASSERT_TRUE(waitUntil([&] { return card->detail().has_value(); }));
+  settle();
+
+  QWidget *block = card->findChild<QWidget *>(QStringLiteral("Bio"));
+  ASSERT_TRUE(block);
+  const QList<PaintedText *> texts = block->findChildren<PaintedText *>();
+  ASSERT_EQ(texts.size(), 1);
+  PaintedText *text = texts.first();
+  EXPECT_EQ(text->text(), bio);
+  // As wide as its block, and tall enough for every line at that width: the point past the
+  // last line's end is the text's end.
+  EXPECT_EQ(text->width(), text->parentWidget()->contentsRect().width());
+  const double line = QFontMetricsF(text->font()).lineSpacing();
+  EXPECT_GT(text->lineCount(), bio.count(u'\n') + 1);
+  EXPECT_GE(text->height(), int(std::floor(text->lineCount() * line)));
+  EXPECT_EQ(text->height(), text->heightForWidth(text->width()));
+  EXPECT_EQ(text->positionAt(QPointF(text->width() - 1, text->height() - 1)), bio.size());
+  EXPECT_EQ(text->positionAt(QPointF(0, 0)), 0);
+  EXPECT_GE(block->height(), text->height());
+  // The long address is cut between its characters: lines start inside it.
+  const qsizetype address = bio.indexOf(QStringLiteral("https://example.test/"));
+  int inside = 0;
+  for (double y = line / 2; y < text->height(); y += line) {
+    const qsizetype start = text->positionAt(QPointF(0, y));
+    inside += start > address && start < address + 3000 ? 1 : 0;
+  }
+  EXPECT_GE(inside, 3);
+
+  // A drag over the first line selects from its start; a double press takes a word.
+  QTest::mousePress(text, Qt::LeftButton, {}, QPoint(0, int(line / 2)));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(text->width() / 2.0, line / 2),
+                   text->mapToGlobal(QPointF(text->width() / 2.0, line / 2)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(text, &drag);
+  QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(text->width() / 2, int(line / 2)));
+  ASSERT_TRUE(text->hasSelectedText());
+  EXPECT_TRUE(bio.startsWith(text->selectedText()));
+  EXPECT_GT(text->selectedText().size(), 8);
+  const QPoint second(int(QFontMetricsF(text->font()).horizontalAdvance(u'S') / 2),
+                      int(line * 1.5));
+  const qsizetype at = text->positionAt(second);
+  QTest::mouseDClick(text, Qt::LeftButton, {}, second);
+  const QString word = text->selectedText();
+  EXPECT_FALSE(word.isEmpty());
+  EXPECT_FALSE(word.contains(u' '));
+  // The whole word under the press.
+  const qsizetype start = bio.lastIndexOf(word, at);
+  ASSERT_GE(start, 0);
+  EXPECT_GE(start + word.size(), at);
+  EXPECT_FALSE(start > 0 && bio.at(start - 1).isLetterOrNumber());
+  EXPECT_FALSE(bio.at(start + word.size()).isLetterOrNumber());
+
+  // Copies are plain text: the selection, then after Ctrl+A the whole bio.
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), word);
+  // The keyboard moves the selection's end: two characters on, then a word back.
+  QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(text->selectedText(), bio.mid(start, word.size() + 2));
+  QTest::keyClick(text, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(text->selectedText(), bio.mid(start, word.size() + 1));
+  QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(),
+            QStringList{QStringLiteral("text/plain")});
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), bio);
+
+  // A width it was asked before keeps its height.
+  const int width = text->width();
+  const int height = text->height();
+  EXPECT_EQ(text->heightForWidth(width / 2), text->heightForWidth(width / 2));
+  EXPECT_GT(text->heightForWidth(width / 2), height);
+  EXPECT_EQ(text->heightForWidth(width), height);
+}
+
 TEST_F(LeadCardSectionsTest, TheRecordReplacesThePlaceholdersInOneGlide) {
   ThemeEnvironment::shared().setReduceMotion(false);
   signedInAs(Role::member);
