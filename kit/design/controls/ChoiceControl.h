@@ -14,11 +14,12 @@ namespace vto {
 // One choice of a segmented control or a row of pills. `id` is the value that choosing it
 // writes to the selection and identifies it.
 struct SegmentItem {
-  SegmentItem(QVariant id, QString label, std::optional<qint64> count = std::nullopt,
-              std::optional<QString> icon = std::nullopt)
-      : id(std::move(id)), label(std::move(label)), count(count) {
-    // Only an engaged icon is moved: GCC's optimiser takes the move of an empty optional for
-    // a read of unset memory.
+  // An item without an icon makes no empty optional text at all: GCC's optimiser takes the
+  // move of one, inlined into a caller, for a read of unset memory.
+  SegmentItem(QVariant id, QString label, std::optional<qint64> count = std::nullopt)
+      : id(std::move(id)), label(std::move(label)), count(count) {}
+  SegmentItem(QVariant id, QString label, std::optional<qint64> count, std::optional<QString> icon)
+      : SegmentItem(std::move(id), std::move(label), count) {
     if (icon) {
       this->icon = std::move(*icon);
     }
