@@ -156,6 +156,10 @@ TEST_F(SubsequencesTest, TheChecksComeInOrderAndTheKeysGoSorted) {
   modal->choices()[1]->click(); // positive
   modal->choices()[0]->click(); // interested
   const qsizetype lists = listReloads();
+  // Other pages' stores share the server and may load the same lists: the create's own
+  // reloads are told by the counts going up.
+  const qsizetype listGets = requestsTo("GET", listPath()).size();
+  const qsizetype labelGets = requestsTo("GET", "/api/v1/w/north/reply-labels").size();
   modal->nameField()->editor()->setFocus();
   QTest::keyClick(modal->nameField()->editor(), Qt::Key_Return);
   QTest::keyClick(modal->nameField()->editor(), Qt::Key_Return);
@@ -166,8 +170,8 @@ TEST_F(SubsequencesTest, TheChecksComeInOrderAndTheKeysGoSorted) {
       QJsonDocument::fromJson(posts[0].body).object().value("trigger").toObject().value("labels"),
       (QJsonArray{"interested", "positive"}));
   EXPECT_TRUE(toastSaying("Warm created. Write its steps next.").has_value());
-  EXPECT_EQ(requestsTo("GET", listPath()).size(), 2) << "the list came again";
-  EXPECT_EQ(requestsTo("GET", "/api/v1/w/north/reply-labels").size(), 2);
+  EXPECT_GT(requestsTo("GET", listPath()).size(), listGets) << "the list came again";
+  EXPECT_GT(requestsTo("GET", "/api/v1/w/north/reply-labels").size(), labelGets);
   EXPECT_GT(listReloads(), lists) << "and the campaign list";
   EXPECT_FALSE(model->overlays()->modal().has_value());
 }
