@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vto {
 
 namespace {
@@ -122,8 +124,9 @@ void SetupField::setPlaceholder(const QString &placeholder) {
 
 void SetupField::setValue(const QString &value) {
   value_ = value;
-  // What the user is typing, and a refused text, stay until the user edits or commits again.
-  if (focused_ || errorLine_->message() || editor_->text() == value) {
+  // What the user is typing, a refused text and one waiting to go stay until the user edits or
+  // commits again.
+  if (focused_ || saveAgain_ || errorLine_->message() || editor_->text() == value) {
     return;
   }
   editor_->setText(value);
@@ -174,6 +177,9 @@ std::optional<std::pair<QString, QString>> SetupField::splitAddress(const QStrin
 
 void SetupField::save() {
   if (saving_) {
+    // An edit committed while the last one is on its way goes once that one has answered,
+    // so that it is neither lost nor sent out of order.
+    saveAgain_ = true;
     return;
   }
   if (onPasteAddress_) {
@@ -224,11 +230,17 @@ void SetupField::run(std::function<QCoro::Task<SaveOutcome>()> action) {
       co_return;
     }
     setSaving(false);
+    const bool again = std::exchange(saveAgain_, false);
     if (outcome.kind == SaveOutcome::Kind::refused) {
       setError(outcome.message);
-    } else if (outcome.isSaved()) {
+      co_return;
+    }
+    if (outcome.isSaved()) {
       edited_ = editor_->text() != value_;
       showSaved();
+    }
+    if (again) {
+      save();
     }
   });
 }

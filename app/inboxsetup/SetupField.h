@@ -116,6 +116,8 @@ private:
   CloseGlyph *clear_ = nullptr;
   SetupErrorLine *errorLine_;
   bool saving_ = false;
+  // A save was asked for while one was on its way.
+  bool saveAgain_ = false;
   bool saved_ = false;
   bool focused_ = false;
   // The user changed the text since it last came from the saved value.

@@ -637,16 +637,21 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   // A failure after a success keeps the sections and adds the note; the loop waits longer.
   server.on("GET", path).reply(500);
   const qsizetype before = sent("GET", path);
+  // Each step moves the clock only once the loop sleeps, or the move would come before the
+  // sleep and be lost on a busy machine.
+  const auto sleeping = [&](std::chrono::seconds pause) {
+    return waitUntil([&] { return clock.waitsDueIn(pause) > 0; });
+  };
+  ASSERT_TRUE(sleeping(4s));
   clock.advance(4s);
   ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + 1; }));
   ASSERT_TRUE(waitUntil([&] { return !modal->note()->isHidden(); }));
   EXPECT_EQ(modal->shown(), DomainChecksModal::Shown::sections);
   save("checks-note");
-  settle();
+  ASSERT_TRUE(sleeping(4s));
   clock.advance(4s);
-  settle();
   ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + 2; }));
-  settle();
+  ASSERT_TRUE(sleeping(8s));
   clock.advance(7s);
   settle();
   EXPECT_EQ(sent("GET", path), before + 2) << "8 s after the second failure";

@@ -226,6 +226,33 @@ TEST_F(SetupSectionsTest, EachFieldSendsOnePatchWithItsKeyAlone) {
   }
 }
 
+// A second edit of a field while its first is still on its way goes once the first answers;
+// the answer of the first does not put its own value back over it.
+TEST_F(SetupSectionsTest, AnEditCommittedWhileTheLastIsOnItsWayGoesAfterIt) {
+  SetupProject shown = project();
+  shown.user2 = QStringLiteral("ann2");
+  open(shown);
+  SetupProject john = shown;
+  john.user2 = QStringLiteral("john");
+  SetupProject cleared = shown;
+  cleared.user2.reset();
+  server.on("PATCH", projectPath).json(200, cleared.toJson());
+  server.on("PATCH", projectPath).json(200, john.toJson()).hold().once();
+  SetupField *field = usernames->user2();
+  commit(field->editor(), QStringLiteral("John"));
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  ASSERT_TRUE(field->isSaving());
+  commit(field->editor(), QString());
+  EXPECT_EQ(sent("PATCH", projectPath), 1) << "the second waits for the first";
+  server.release();
+  const std::optional<QJsonObject> body = nextPatch(1);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(*body, (QJsonObject{{"user2", QJsonValue()}}));
+  ASSERT_TRUE(waitUntil([&] { return !field->isSaving(); }));
+  EXPECT_EQ(sent("PATCH", projectPath), 2);
+  EXPECT_EQ(field->text(), QString());
+}
+
 TEST_F(SetupSectionsTest, ARefusedTextSendsNothingAndSaysWhy) {
   open(project());
   struct Row {

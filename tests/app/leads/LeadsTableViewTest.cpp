@@ -358,7 +358,6 @@ TEST_P(LeadsTableViewTest, AFailedPageOffersRetryAndAsksNoMore) {
 // picture of what stood there before lies over its place and goes once faded.
 TEST_P(LeadsTableViewTest, TheRetryButtonFadesInAndOut) {
   open(peoplePage(12, QStringLiteral("c1")), true);
-  ThemeEnvironment::shared().setReduceMotion(false);
   const auto fades = [&] {
     QList<QPointer<QWidget>> found;
     for (QWidget *child : table->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -375,9 +374,11 @@ TEST_P(LeadsTableViewTest, TheRetryButtonFadesInAndOut) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return std::ranges::all_of(pictures, [](const QPointer<QWidget> &w) { return w.isNull(); });
   };
-  // The first next page is asked for before motion came back; fail the next one with motion.
+  // The first next page fails before motion comes back (its button shows at once, on a busy
+  // machine too); the next one fails with motion.
   ASSERT_TRUE(waitUntil([&] { return results().moreFailed(); }));
   settle();
+  ThemeEnvironment::shared().setReduceMotion(false);
   QTest::mouseClick(table->retryButton(), Qt::LeftButton);
   EXPECT_TRUE(table->retryButton()->isHidden());
   const QList<QPointer<QWidget>> leaving = fades();
