@@ -8,6 +8,7 @@
 #include "overlays/widgets/ListEnd.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vto {
 
@@ -31,6 +32,7 @@ LeadResults::LeadResults(LeadSearch search, QObject *parent)
   // when next asked.
   connect(page_, &ResourceBase::stateChanged, this, [this] {
     if (!appending_) {
+      materialize();
       indexStale_ = true;
       tickedStale_ = true;
     }
@@ -75,8 +77,43 @@ const LeadRowIndex &LeadResults::index() const {
   return index_;
 }
 
+const QSet<QString> &LeadResults::selected() const {
+  materialize();
+  return selected_;
+}
+
+void LeadResults::materialize() const {
+  if (!whole_) {
+    return;
+  }
+  whole_ = false;
+  const QList<Lead> held = std::exchange(wholeRows_, {});
+  const QList<QString> ids = std::exchange(wholeIds_, {});
+  selected_ = {};
+  selected_.reserve(wholeSize_);
+  for (qsizetype i = 0; i < wholeSize_; ++i) {
+    selected_.insert(held.isEmpty() ? ids[i] : held[i].id);
+  }
+  // The block's rows are ticked and the rows appended since are not; after another change of
+  // the rows the count is made anew.
+  keepTickedRows(wholeSize_);
+}
+
+void LeadResults::keepBlockIds() {
+  if (!whole_ || wholeRows_.isEmpty()) {
+    return;
+  }
+  wholeIds_.reserve(wholeSize_);
+  for (qsizetype i = 0; i < wholeSize_; ++i) {
+    wholeIds_.append(wholeRows_[i].id);
+  }
+  wholeRows_ = {};
+}
+
 void LeadResults::setSelected(QSet<QString> selected) {
-  if (selected_ != selected) {
+  if (std::exchange(whole_, false) || selected_ != selected) {
+    wholeRows_ = {};
+    wholeIds_ = {};
     selected_ = std::move(selected);
     tickedStale_ = true;
     emit selectedChanged();
@@ -216,6 +253,7 @@ void LeadResults::appendNext(const LeadSearchPage &next) {
   if (page_->value() == nullptr) {
     return;
   }
+  keepBlockIds();
   appending_ = true;
   LeadRowIndex &held = const_cast<LeadRowIndex &>(index());
   page_->update([&](LeadSearchPage &page) { appendPage(page, next, held); });
@@ -241,10 +279,18 @@ qint64 LeadResults::cappedFirstN() const {
 }
 
 qint64 LeadResults::selectedCount() const {
-  return firstN_ ? cappedFirstN() : selected_.size();
+  if (firstN_) {
+    return cappedFirstN();
+  }
+  return whole_ ? wholeCount_ : selected_.size();
 }
 
 bool LeadResults::isSelected(const QString &id) const {
+  if (whole_) {
+    // Appends bring only ids not held before, so a block row is found before them.
+    const qsizetype position = index().position(id);
+    return position >= 0 && position < wholeSize_;
+  }
   if (!firstN_) {
     return selected_.contains(id);
   }
@@ -253,6 +299,9 @@ bool LeadResults::isSelected(const QString &id) const {
 }
 
 qsizetype LeadResults::tickedRows() const {
+  if (whole_) {
+    return wholeSize_;
+  }
   const QList<Lead> &held = rows();
   if (tickedStale_ || countedRows_ > held.size()) {
     tickedStale_ = false;
@@ -305,6 +354,7 @@ void LeadResults::flipOne(const QString &id, bool wasTicked) {
 }
 
 void LeadResults::toggle(const QString &id, bool shift) {
+  materialize();
   const QList<Lead> &held = rows();
   // A plain click on a box among ticked rows changes one id: the set is changed in place rather
   // than copied, and the loaded count follows, so a click over 100 000 rows costs one lookup.
@@ -350,17 +400,24 @@ void LeadResults::replaceSelection(const QSet<QString> &ids) {
 
 void LeadResults::selectLoaded(bool on) {
   setFirstN(std::nullopt);
-  QSet<QString> ids;
-  if (on) {
-    const QList<Lead> &held = rows();
-    ids.reserve(held.size());
-    for (const Lead &row : held) {
-      ids.insert(row.id);
-    }
+  const QList<Lead> &held = rows();
+  if (!on || held.isEmpty()) {
+    setSelected({});
+    keepTickedRows(0);
+    return;
   }
-  setSelected(std::move(ids));
-  // Every loaded row is ticked, or none: no need to count them.
-  keepTickedRows(on ? rows().size() : 0);
+  // Already so: every loaded row ticked and nothing else.
+  if (selectedCount() == index().size() && tickedRows() == held.size()) {
+    return;
+  }
+  wholeCount_ = index().size();
+  wholeSize_ = held.size();
+  wholeRows_ = held;
+  wholeIds_ = {};
+  whole_ = true;
+  selected_ = {};
+  tickedStale_ = true;
+  emit selectedChanged();
 }
 
 void LeadResults::selectFirst(qint64 n) {
@@ -374,6 +431,7 @@ void LeadResults::clearSelection() {
 }
 
 LeadTarget LeadResults::target() const {
+  materialize();
   if (firstN_) {
     const LeadSearchPage *held = page_->value();
     return LeadTarget::filter(
@@ -406,6 +464,7 @@ LeadTarget LeadResults::target() const {
 }
 
 void LeadResults::remove(const QSet<QString> &ids) {
+  materialize();
   page_->update([&ids](LeadSearchPage &page) { removeRows(page, ids); });
   QSet<QString> kept = selected_;
   kept.subtract(ids);

@@ -41,7 +41,8 @@ public:
   // The rows; never in the empty state (a search without matches is a page of no rows).
   Resource<LeadSearchPage> &page() const { return *page_; }
   const LeadSearch &search() const { return search_; }
-  const QSet<QString> &selected() const { return selected_; }
+  // The ticked ids; after Ctrl+A over many rows the first call builds the set.
+  const QSet<QString> &selected() const;
   const std::optional<qint64> &firstN() const { return firstN_; }
   bool loadingMore() const { return loadingMore_; }
   bool moreFailed() const { return moreFailed_; }
@@ -101,6 +102,8 @@ private:
   // append adds: a page coming in costs its own rows, not every row held.
   qsizetype tickedRows() const;
   void setSelected(QSet<QString> selected);
+  // Turns ticks held as a block of rows into the set of their ids.
+  void materialize() const;
   // After a change of the ticks whose effect on the loaded rows is known: `ticked` loaded rows
   // now, counted over every held row. Nothing once the count is stale: it is counted anew.
   void keepTickedRows(qsizetype ticked) const;
@@ -114,7 +117,21 @@ private:
   QPointer<WorkspaceSession> session_;
   Resource<LeadSearchPage> *page_;
   LeadSearch search_;
-  QSet<QString> selected_;
+  mutable QSet<QString> selected_;
+  // Every loaded row ticked at once is held as a block, the first `wholeSize_` rows, rather
+  // than as a set of their ids: building that set over 100 000 rows takes longer than a key
+  // press may. The block lasts until the ticks change otherwise or the rows change otherwise
+  // than by an append of new ids; then it becomes the set (`selected_` is empty while it
+  // lasts). Its rows are held by a shared copy of the list, which costs nothing until the
+  // list is edited: before an append of ours they are let go for their ids, so that the
+  // append edits the list in place.
+  void keepBlockIds();
+  mutable bool whole_ = false;
+  mutable QList<Lead> wholeRows_;
+  mutable QList<QString> wholeIds_;
+  qsizetype wholeSize_ = 0;
+  // The distinct ids among them.
+  qsizetype wholeCount_ = 0;
   std::optional<qint64> firstN_;
   bool loadingMore_ = false;
   bool moreFailed_ = false;

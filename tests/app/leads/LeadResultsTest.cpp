@@ -396,6 +396,87 @@ TEST(LeadSelection, ClicksKeepTheHeaderStatesAsAWalkWould) {
   EXPECT_FALSE(twice.allLoadedSelected());
 }
 
+// Every loaded row ticked at once reads as the set of their ids would through whatever comes
+// next: an append, a click, a Shift range, rows replaced or taken out, the target and a page
+// that holds an id twice.
+TEST(LeadSelection, EveryLoadedRowTickedReadsAsTheSetOfTheirIds) {
+  const auto next = [](int from, int count) {
+    return *LeadSearchPage::fromJson(pageJson(ids("r", from, from + count), "c2", 1000, true));
+  };
+  struct Case {
+    const char *name;
+    std::function<void(LeadResults &)> after;
+    QSet<QString> selected;
+    QStringList tickedRows;
+    bool all;
+  };
+  const QSet<QString> first{"r0", "r1", "r2"};
+  const Case cases[] = {
+      {"nothing more", [](LeadResults &) {}, first, {"r0", "r1", "r2"}, true},
+      {"a page appended",
+       [&](LeadResults &set) { set.appendNext(next(3, 2)); },
+       first,
+       {"r0", "r1", "r2"},
+       false},
+      {"a click on an appended row",
+       [&](LeadResults &set) {
+         set.appendNext(next(3, 1));
+         set.toggle("r3", false);
+       },
+       {"r0", "r1", "r2", "r3"},
+       {"r0", "r1", "r2", "r3"},
+       true},
+      {"a click on a block row",
+       [](LeadResults &set) { set.toggle("r1", false); },
+       {"r0", "r2"},
+       {"r0", "r2"},
+       false},
+      {"a Shift range after a click",
+       [](LeadResults &set) {
+         set.toggle("r0", false);
+         set.toggle("r2", true);
+       },
+       {},
+       {},
+       false},
+      {"the rows replaced",
+       [&](LeadResults &set) { set.page().set(next(1, 4)); },
+       first,
+       {"r1", "r2"},
+       false},
+      {"a row taken out",
+       [](LeadResults &set) { set.remove({"r1"}); },
+       {"r0", "r2"},
+       {"r0", "r2"},
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldSet held(3);
+    held.set.selectLoaded(true);
+    c.after(held.set);
+    EXPECT_EQ(held.tickedRows(), c.tickedRows);
+    EXPECT_EQ(held.set.allLoadedSelected(), c.all);
+    EXPECT_EQ(held.set.selectedCount(), c.selected.size());
+    EXPECT_EQ(held.set.selected(), c.selected);
+  }
+
+  HeldSet held(3);
+  QSignalSpy changed(&held.set, &LeadResults::selectedChanged);
+  held.set.selectLoaded(true);
+  held.set.selectLoaded(true);
+  EXPECT_EQ(changed.size(), 1) << "ticking every row again changes nothing";
+  held.set.appendNext(next(3, 1));
+  EXPECT_EQ(held.set.target(), LeadTarget::ids({"r0", "r1", "r2"}));
+
+  LeadResults twice{LeadSearch{}};
+  twice.page().set(*LeadSearchPage::fromJson(pageJson({"r0", "r0", "r1"}, std::nullopt, 3, true)));
+  twice.selectLoaded(true);
+  EXPECT_EQ(twice.selectedCount(), 2) << "an id held twice is one lead";
+  EXPECT_TRUE(twice.allLoadedSelected());
+  EXPECT_EQ(twice.target(), LeadTarget::ids({"r0", "r1"}));
+}
+
 TEST(LeadSelection, TargetListsLoadedTicksInRowOrderThenTheRestSorted) {
   LeadResults set(LeadSearch{});
   set.page().set(*LeadSearchPage::fromJson(pageJson({"x", "y", "m", "a", "y"})));
