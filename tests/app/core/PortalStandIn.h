@@ -39,9 +39,11 @@ public:
     if (!listener.interface()->isServiceRegistered(QLatin1String(MemoryPressure::portalService))) {
       return false;
     }
-    QDBusMessage warning = QDBusMessage::createSignal(
-        QLatin1String(MemoryPressure::portalPath), QLatin1String(MemoryPressure::monitorInterface),
-        QStringLiteral("LowMemoryWarning"));
+    // Sent to the listener alone: test programs running side by side share the session bus,
+    // and a warning broadcast there would empty their caches in the middle of their tests.
+    QDBusMessage warning = QDBusMessage::createTargetedSignal(
+        listener.baseService(), QLatin1String(MemoryPressure::portalPath),
+        QLatin1String(MemoryPressure::monitorInterface), QStringLiteral("LowMemoryWarning"));
     warning << QVariant::fromValue(uchar(50));
     return bus_.send(warning) && QTest::qWaitFor(heard, 10000);
   }
