@@ -1139,6 +1139,85 @@ def inbox_setup_project_fields(d):
     d.wait_for("push button", "New campaign")
 
 
+def run_reason(d):
+    """What stands in the way of a run: the Run button's tooltip, which it also gives as its
+    description; None while there is no Run button."""
+    run = d.find("push button", "Run")
+    return None if run is None else (run.accessible.description or "")
+
+
+def wait_run_reason(d, reason):
+    what = 'Run says "%s"' % reason if reason else "nothing stands in the way of Run"
+    d.wait(what, lambda: run_reason(d) == reason)
+
+
+def fill_field(d, role, name, text):
+    """Scrolls to the field, clicks into it, types `text` and commits it with Return."""
+    field = scroll_into_window(d, lambda: d.find(role, name), 'the "%s" field' % name)
+    d.click(field)
+    d.wait('the "%s" field has the keyboard' % name, lambda: field.has(FOCUSED))
+    d.type(text)
+    d.key("Return")
+
+
+def field_text(d, name):
+    field = d.find("text", name)
+    return None if field is None else field.accessible.queryText().getText(0, -1)
+
+
+@step("Inbox Setup: a new project filled in field by field until nothing stands in the way of "
+      "Run, and run")
+def inbox_setup_new_project_filled(d):
+    open_page(d, "Inbox Setup")
+    d.wait_for("filler", "Projects")
+    click_button(d, "New project")
+    box = dialog(d, "New project")
+    click_button(d, "New inboxes", within=box)
+    click_button(d, "Next", within=box)
+    enter_name(d, box, "Summer domains")
+    d.wait_gone("dialog", "New project")
+    d.wait_for(None, "Project sections")
+    wait_run_reason(d, "Add at least one domain.")
+
+    fill_field(d, "text", "Sender name", "Kate Bishop")
+    fill_field(d, "text", "First name", "Kate")
+    fill_field(d, "text", "Last name", "Bishop")
+    # A pasted address gives the admin its name and the project its domain in one save.
+    admin = scroll_into_window(d, lambda: d.find("text", "Admin username"),
+                               'the "Admin username" field')
+    d.click(admin)
+    d.wait('the "Admin username" field has the keyboard', lambda: admin.has(FOCUSED))
+    d.paste("kate@summer-mail.com")
+    d.wait('the "Admin username" field keeps the name alone',
+           lambda: field_text(d, "Admin username") == "kate")
+    # The domain joined: Run now asks for the password instead.
+    wait_run_reason(d, "No admin password. Type it on the project, then press Run.")
+
+    fill_field(d, "password text", "Admin password", "hunter22")
+    d.wait_for("push button", "Change Admin password")
+    fill_field(d, "text", "Inbox 2", "kate.b")
+    d.wait_for(None, "Custom")
+    d.shot("new-project-filled")
+    wait_run_reason(d, "")
+    d.wait("Run is enabled",
+           lambda: (lambda b: b and b.has(pyatspi.STATE_ENABLED))(d.find("push button", "Run")))
+
+    # Everything typed was saved: the project opened afresh shows it.
+    d.click(scroll_to(d, "Projects"))
+    d.wait_for("filler", "Projects")
+    open_project(d, "Summer domains")
+    d.wait('the sender name came back saved', lambda: field_text(d, "Sender name") == "Kate Bishop")
+    wait_run_reason(d, "")
+    click_button(d, "Run")
+    wait_toast(d, lambda name: name == "Run started on 1 domain", "the run started")
+    d.wait_for("push button", "Pause")
+
+    click_button(d, "Projects")
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
 @step("Accounts: a Google Workspace domain found after two polls, one inbox unticked and ticked, "
       "connected, the failed one retried")
 def account_add_google(d):
