@@ -960,18 +960,24 @@ def inbox_setup_projects(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Inbox Setup: a new project in two steps opens its page; the card menu renames it and "
-      "deletes it with Undo; the archive restores a project")
-def inbox_setup_changes(d):
+def new_project(d, mode, name):
+    """Makes a setup project of `mode` named `name` in the two steps of "New project"; its page
+    opens in place of the projects."""
     open_page(d, "Inbox Setup")
     d.wait_for("filler", "Projects")
     click_button(d, "New project")
     box = dialog(d, "New project")
-    click_button(d, "Existing inboxes", within=box)
+    click_button(d, mode, within=box)
     click_button(d, "Next", within=box)
-    enter_name(d, box, "Autumn domains")
+    enter_name(d, box, name)
     d.wait_gone("dialog", "New project")
     d.wait_gone("filler", "Projects")
+
+
+@step("Inbox Setup: a new project in two steps opens its page; the card menu renames it and "
+      "deletes it with Undo; the archive restores a project")
+def inbox_setup_changes(d):
+    new_project(d, "Existing inboxes", "Autumn domains")
     open_page(d, "Inbox Setup")
     grid = d.wait_for("filler", "Projects")
 
@@ -1168,14 +1174,7 @@ def field_text(d, name):
 @step("Inbox Setup: a new project filled in field by field until nothing stands in the way of "
       "Run, and run")
 def inbox_setup_new_project_filled(d):
-    open_page(d, "Inbox Setup")
-    d.wait_for("filler", "Projects")
-    click_button(d, "New project")
-    box = dialog(d, "New project")
-    click_button(d, "New inboxes", within=box)
-    click_button(d, "Next", within=box)
-    enter_name(d, box, "Summer domains")
-    d.wait_gone("dialog", "New project")
+    new_project(d, "New inboxes", "Summer domains")
     d.wait_for(None, "Project sections")
     wait_run_reason(d, "Add at least one domain.")
 
