@@ -88,7 +88,10 @@ void RunControls::render() {
   start_->setVisible(!live);
   start_->setTitle(shown == Shown::runAgain ? QStringLiteral("Run again") : QStringLiteral("Run"));
   start_->setLoading(busy);
-  vtoTooltip(start_, preflightProblem(project_).value_or(QString()), TooltipPlacement::bottom);
+  const QString problem = preflightProblem(project_).value_or(QString());
+  vtoTooltip(start_, problem, TooltipPlacement::bottom);
+  // The bubble is drawn, never read aloud: a screen reader learns why Run cannot start here.
+  start_->setAccessibleDescription(problem);
   steer_->setVisible(live);
   if (shown == Shown::resume) {
     steer_->setTitle(QStringLiteral("Resume"));

@@ -960,18 +960,24 @@ def inbox_setup_projects(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Inbox Setup: a new project in two steps opens its page; the card menu renames it and "
-      "deletes it with Undo; the archive restores a project")
-def inbox_setup_changes(d):
+def new_project(d, mode, name):
+    """Makes a setup project of `mode` named `name` in the two steps of "New project"; its page
+    opens in place of the projects."""
     open_page(d, "Inbox Setup")
     d.wait_for("filler", "Projects")
     click_button(d, "New project")
     box = dialog(d, "New project")
-    click_button(d, "Existing inboxes", within=box)
+    click_button(d, mode, within=box)
     click_button(d, "Next", within=box)
-    enter_name(d, box, "Autumn domains")
+    enter_name(d, box, name)
     d.wait_gone("dialog", "New project")
     d.wait_gone("filler", "Projects")
+
+
+@step("Inbox Setup: a new project in two steps opens its page; the card menu renames it and "
+      "deletes it with Undo; the archive restores a project")
+def inbox_setup_changes(d):
+    new_project(d, "Existing inboxes", "Autumn domains")
     open_page(d, "Inbox Setup")
     grid = d.wait_for("filler", "Projects")
 
@@ -1134,6 +1140,78 @@ def inbox_setup_project_fields(d):
     d.wait_for(None, "fresh-smile.com")
 
     d.click(scroll_to(d, "Projects"))
+    d.wait_for("filler", "Projects")
+    open_page(d, "Campaigns")
+    d.wait_for("push button", "New campaign")
+
+
+def run_reason(d):
+    """What stands in the way of a run: the Run button's tooltip, which it also gives as its
+    description; None while there is no Run button."""
+    run = d.find("push button", "Run")
+    return None if run is None else (run.accessible.description or "")
+
+
+def wait_run_reason(d, reason):
+    what = 'Run says "%s"' % reason if reason else "nothing stands in the way of Run"
+    d.wait(what, lambda: run_reason(d) == reason)
+
+
+def fill_field(d, role, name, text):
+    """Scrolls to the field, clicks into it, types `text` and commits it with Return."""
+    field = scroll_into_window(d, lambda: d.find(role, name), 'the "%s" field' % name)
+    d.click(field)
+    d.wait('the "%s" field has the keyboard' % name, lambda: field.has(FOCUSED))
+    d.type(text)
+    d.key("Return")
+
+
+def field_text(d, name):
+    field = d.find("text", name)
+    return None if field is None else field.accessible.queryText().getText(0, -1)
+
+
+@step("Inbox Setup: a new project filled in field by field until nothing stands in the way of "
+      "Run, and run")
+def inbox_setup_new_project_filled(d):
+    new_project(d, "New inboxes", "Summer domains")
+    d.wait_for(None, "Project sections")
+    wait_run_reason(d, "Add at least one domain.")
+
+    fill_field(d, "text", "Sender name", "Kate Bishop")
+    fill_field(d, "text", "First name", "Kate")
+    fill_field(d, "text", "Last name", "Bishop")
+    # A pasted address gives the admin its name and the project its domain in one save.
+    admin = scroll_into_window(d, lambda: d.find("text", "Admin username"),
+                               'the "Admin username" field')
+    d.click(admin)
+    d.wait('the "Admin username" field has the keyboard', lambda: admin.has(FOCUSED))
+    d.paste("kate@summer-mail.com")
+    d.wait('the "Admin username" field keeps the name alone',
+           lambda: field_text(d, "Admin username") == "kate")
+    # The domain joined: Run now asks for the password instead.
+    wait_run_reason(d, "No admin password. Type it on the project, then press Run.")
+
+    fill_field(d, "password text", "Admin password", "hunter22")
+    d.wait_for("push button", "Change Admin password")
+    fill_field(d, "text", "Inbox 2", "kate.b")
+    d.wait_for(None, "Custom")
+    d.shot("new-project-filled")
+    wait_run_reason(d, "")
+    d.wait("Run is enabled",
+           lambda: (lambda b: b and b.has(pyatspi.STATE_ENABLED))(d.find("push button", "Run")))
+
+    # Everything typed was saved: the project opened afresh shows it.
+    d.click(scroll_to(d, "Projects"))
+    d.wait_for("filler", "Projects")
+    open_project(d, "Summer domains")
+    d.wait('the sender name came back saved', lambda: field_text(d, "Sender name") == "Kate Bishop")
+    wait_run_reason(d, "")
+    click_button(d, "Run")
+    wait_toast(d, lambda name: name == "Run started on 1 domain", "the run started")
+    d.wait_for("push button", "Pause")
+
+    click_button(d, "Projects")
     d.wait_for("filler", "Projects")
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")

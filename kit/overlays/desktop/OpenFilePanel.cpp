@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeDatabase>
 
 namespace vto {
 
@@ -36,6 +37,23 @@ QCoro::Task<std::optional<QString>> askOpenLocation(QStringList mimeTypes, QStri
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setMimeTypeFilters(mimeTypes);
+  if (mimeTypes.size() > 1) {
+    // Qt makes one filter a type and picks the first, which would hide every file of the
+    // other types until the user changed it: the first filter takes them all.
+    QStringList patterns;
+    const QMimeDatabase types;
+    for (const QString &name : std::as_const(mimeTypes)) {
+      for (const QString &pattern : types.mimeTypeForName(name).globPatterns()) {
+        if (!patterns.contains(pattern)) {
+          patterns << pattern;
+        }
+      }
+    }
+    QStringList filters = dialog->nameFilters();
+    filters.prepend(QStringLiteral("Supported files (%1)").arg(patterns.join(u' ')));
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.first());
+  }
   dialog->setDirectory(QDir::homePath());
   co_return co_await chosenFile(dialog);
 }

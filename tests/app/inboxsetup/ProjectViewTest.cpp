@@ -584,6 +584,7 @@ TEST_F(ProjectViewTest, RunControlsShowByTheRunAndTellWhyAProjectCannotRun) {
     RunControls controls(&setup(), project, std::nullopt, model.get());
     EXPECT_EQ(TooltipModifier::of(controls.startButton())->text(), rule.tooltip);
     EXPECT_EQ(TooltipModifier::of(controls.startButton())->placement(), TooltipPlacement::bottom);
+    EXPECT_EQ(controls.startButton()->accessibleDescription(), rule.tooltip);
   }
 }
 

@@ -53,8 +53,13 @@ Reply json(int status, const QJsonValue &body) {
   Reply reply;
   reply.status = status;
   reply.headers = {{"Content-Type", "application/json"}};
-  reply.body = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
-                               : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+  // A document holds only an object or an array: a null body is the literal, not "[]".
+  if (body.isNull()) {
+    reply.body = "null";
+  } else {
+    reply.body = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+                                 : QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+  }
   return reply;
 }
 

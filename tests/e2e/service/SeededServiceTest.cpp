@@ -275,6 +275,9 @@ TEST_F(SeededServiceTest, TheInboxSetupChangesBreakNoRule) {
 // A setup project page's run: start, pause, resume, terminate, retry, a domain's checks and
 // the credentials file.
 TEST_F(SeededServiceTest, TheSetupRunRequestsBreakNoRule) {
+  auto never = send(Requests::latestSetupRun(QStringLiteral("isp-1")));
+  ASSERT_TRUE(never) << "a project that never ran answers no run, not a failure";
+  EXPECT_FALSE(*never);
   auto project = send(Requests::setupProject(QStringLiteral("isp-1")));
   ASSERT_TRUE(project);
   NewSetupRunBody body;

@@ -59,6 +59,11 @@ TEST(OpenFilePanel, AsksForOneExistingFileOfTheTypesOverTheMainWindow) {
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->mimeTypeFilters(),
               QStringList({QStringLiteral("text/csv"), QStringLiteral("text/plain")}));
+    // Both types show at first, not only the first type's files.
+    const QString shown = dialog->selectedNameFilter();
+    EXPECT_EQ(shown, dialog->nameFilters().first());
+    EXPECT_TRUE(shown.contains(QStringLiteral("*.csv")) && shown.contains(QStringLiteral("*.txt")))
+        << shown.toStdString();
     EXPECT_FALSE(chosen) << "nothing before the panel is answered";
     if (accept) {
       dialog->setDirectory(folder.path());
