@@ -251,14 +251,17 @@ QList<LeadChips::Chip> LeadChips::chips(const LeadSearch &search, const QList<QS
           found != prefixes().cend() ? std::optional(*found) : std::nullopt;
       const LeadChipsLabeller label(key);
       const bool isNot = key.startsWith(QLatin1Char('x'));
-      const QList<QString> values = search.list(key);
-      for (const QString &value : values) {
+      // Straight from the stored text: each value costs its own string and its id, no list.
+      search.forEachValue(key, [&](QStringView piece) {
+        QString value = piece.toString();
         // The id sized once: "key:value" built by parts would grow its buffer twice.
         QString id;
-        id.reserve(key.size() + 1 + value.size());
-        id.append(key).append(QLatin1Char(':')).append(value);
-        out.append(Chip{std::move(id), prefix, label(value), isNot, Removal{{}, key, value}});
-      }
+        id.reserve(key.size() + 1 + piece.size());
+        id.append(key).append(QLatin1Char(':')).append(piece);
+        QString text = label(value);
+        out.append(Chip{std::move(id), prefix, std::move(text), isNot,
+                        Removal{{}, key, std::move(value)}});
+      });
     }
   }
   return out;

@@ -96,13 +96,24 @@ int SelectableText::heightForWidth(int width) const {
     return capped(QLabel::heightForWidth(width));
   }
   const QString shown = text();
-  if (hfwWidth_ != width || !shown.isSharedWith(hfwText_) || hfwFont_ != font()) {
-    hfwHeight_ = QLabel::heightForWidth(width);
-    hfwWidth_ = width;
+  if (!shown.isSharedWith(hfwText_) || hfwFont_ != font() || hfwMargins_ != contentsMargins() ||
+      hfwIndent_ != indent() || hfwMargin_ != margin()) {
+    hfw_.fill({});
     hfwText_ = shown;
     hfwFont_ = font();
+    hfwMargins_ = contentsMargins();
+    hfwIndent_ = indent();
+    hfwMargin_ = margin();
   }
-  return capped(hfwHeight_);
+  for (const Measured &entry : hfw_) {
+    if (entry.width == width) {
+      return capped(entry.height);
+    }
+  }
+  Measured &entry = hfw_[hfwNext_];
+  hfwNext_ = (hfwNext_ + 1) % hfw_.size();
+  entry = {width, QLabel::heightForWidth(width)};
+  return capped(entry.height);
 }
 
 QSize SelectableText::sizeHint() const {

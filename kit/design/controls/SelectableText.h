@@ -4,7 +4,10 @@
 
 #include <QLabel>
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <limits>
 
 namespace vto {
 
@@ -53,12 +56,21 @@ private:
   int applied_ = -1;
   CopyHandler copyHandler_;
   int maxLines_ = 0;
-  // The last height for a width, for the text and font it was measured with: a wrapped text
-  // is laid out again for every width asked.
-  mutable int hfwWidth_ = -1;
-  mutable int hfwHeight_ = 0;
+  // The heights for the last few widths asked, for the text, font and margins they were
+  // measured with: the label lays a wrapped text out again for every width asked, and a
+  // layout settling asks at a handful of widths over and over.
+  struct Measured {
+    // No width asked yet.
+    int width = std::numeric_limits<int>::min();
+    int height = 0;
+  };
+  mutable std::array<Measured, 6> hfw_{};
+  mutable std::size_t hfwNext_ = 0;
   mutable QString hfwText_;
   mutable QFont hfwFont_;
+  mutable QMargins hfwMargins_;
+  mutable int hfwIndent_ = 0;
+  mutable int hfwMargin_ = 0;
 };
 
 } // namespace vto

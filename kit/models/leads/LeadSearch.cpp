@@ -19,16 +19,6 @@ bool isBlank(QChar c) {
   return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QStringView trimmedOfBlanks(QStringView piece) {
-  qsizetype begin = 0;
-  qsizetype end = piece.size();
-  while (begin < end && isBlank(piece[begin]))
-    ++begin;
-  while (end > begin && isBlank(piece[end - 1]))
-    --end;
-  return piece.sliced(begin, end - begin);
-}
-
 // An optional "+" or "-" and one or more ASCII digits, nothing else, within 64 bits.
 std::optional<qint64> decimalInteger(QStringView text) {
   bool negative = false;
@@ -180,14 +170,19 @@ void LeadSearch::setValue(const QString &key, const std::optional<QString> &text
     values.insert(key, *text);
 }
 
+QStringView LeadSearch::trimmedValue(QStringView piece) {
+  qsizetype begin = 0;
+  qsizetype end = piece.size();
+  while (begin < end && isBlank(piece[begin]))
+    ++begin;
+  while (end > begin && isBlank(piece[end - 1]))
+    --end;
+  return piece.sliced(begin, end - begin);
+}
+
 QList<QString> LeadSearch::list(const QString &key) const {
   QList<QString> out;
-  const QString stored = values.value(key);
-  for (const QStringView piece : QStringView(stored).split(u'|')) {
-    const QStringView trimmed = trimmedOfBlanks(piece);
-    if (!trimmed.isEmpty())
-      out.append(trimmed.toString());
-  }
+  forEachValue(key, [&out](QStringView value) { out.append(value.toString()); });
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringTokenizer>
+#include <QStringView>
 
 #include <cstddef>
 #include <optional>
@@ -95,6 +97,11 @@ struct LeadSearch {
   // The values of `key`: split at "|", each trimmed of tabs and spaces (not line breaks),
   // empty ones dropped; order and repeats as stored.
   QList<QString> list(const QString &key) const;
+  // Calls `visit` with each value of `key` as list() gives them, in order, as views of the
+  // stored text: no list and no string is built. The views last until the search changes.
+  template <typename Visit> void forEachValue(const QString &key, Visit &&visit) const;
+  // One stored piece trimmed of tabs and spaces as list() trims it.
+  static QStringView trimmedValue(QStringView piece);
   // Replaces every value of `key` with `values` as they are; an empty list removes the key.
   void set(const QString &key, const QList<QString> &values);
   // Adds `value` at the end, or removes its first occurrence (exact match). The stored text is
@@ -133,6 +140,16 @@ struct LeadSearch {
 
   friend bool operator==(const LeadSearch &, const LeadSearch &) = default;
 };
+
+template <typename Visit> void LeadSearch::forEachValue(const QString &key, Visit &&visit) const {
+  const auto found = values.constFind(key);
+  if (found == values.cend())
+    return;
+  for (const QStringView piece : qTokenize(*found, u'|')) {
+    if (const QStringView value = trimmedValue(piece); !value.isEmpty())
+      visit(value);
+  }
+}
 
 size_t qHash(const LeadFilterBody &body, size_t seed = 0);
 size_t qHash(const LeadSearch &search, size_t seed = 0);

@@ -325,14 +325,42 @@ BadgeTone LeadWords::campaignTone(const QString &status) {
 }
 
 QString LeadWords::titleCase(const QString &text) {
-  QStringList words = text.split(u' ');
-  for (QString &word : words) {
-    if (word.isEmpty())
-      continue;
-    const qsizetype first = firstLength(word);
-    word = word.first(first).toUpper() + word.sliced(first);
+  // One pass over the text, written into one buffer, and only once a first character changes:
+  // thousands of chips and rows title-case their values on every rebuild.
+  const QStringView all(text);
+  QString out;
+  bool changed = false;
+  qsizetype copied = 0;
+  const auto replace = [&](qsizetype at, qsizetype length, QStringView upper) {
+    if (!changed) {
+      out.reserve(text.size() + upper.size());
+      changed = true;
+    }
+    out.append(all.sliced(copied, at - copied)).append(upper);
+    copied = at + length;
+  };
+  for (qsizetype at = 0; at < all.size();) {
+    qsizetype end = all.indexOf(u' ', at);
+    if (end < 0)
+      end = all.size();
+    if (end > at) {
+      const QStringView first = all.sliced(at, firstLength(all.sliced(at, end - at)));
+      const char16_t unit = first.front().unicode();
+      if (first.size() == 1 && unit < 0x80) {
+        if (unit >= u'a' && unit <= u'z') {
+          const QChar upper(unit - (u'a' - u'A'));
+          replace(at, 1, QStringView(&upper, 1));
+        }
+      } else if (const QString upper = first.toString().toUpper(); upper != first) {
+        // Past ASCII a first letter may change length ("\u00DF" becomes "SS").
+        replace(at, first.size(), upper);
+      }
+    }
+    at = end + 1;
   }
-  return words.join(u' ');
+  if (!changed)
+    return text;
+  return out.append(all.sliced(copied));
 }
 
 // --- Revenue and team size -------------------------------------------------------------------

@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <functional>
+#include <memory>
+
 namespace vto::test {
 namespace selectabletexttest {
 
@@ -55,6 +58,46 @@ TEST_F(SelectableTextTest, WrapsOntoAtMostItsLinesWhateverItsSizePolicy) {
                      Palette::textPrimary, true);
   EXPECT_EQ(bio.minimumSizeHint().height(), int(std::ceil(line)));
   EXPECT_EQ(bio.heightForWidth(300), bio.heightForWidth(300));
+}
+
+// Heights asked at alternating widths, then after each change that moves the lines, match those
+// of a label built fresh in the same state: none is an earlier width's or text's.
+TEST_F(SelectableTextTest, HeightsFollowTheWidthTextFontAndMargins) {
+  const QString words = QStringLiteral("word ").repeated(40);
+  const auto fresh = [](const QString &text, const QFont &font, const QMargins &margins) {
+    auto label = std::make_unique<SelectableText>(text, Tokens::Typography::small,
+                                                  Palette::textPrimary, true);
+    label->setFont(font);
+    label->setContentsMargins(margins);
+    return label;
+  };
+  SelectableText text(words, Tokens::Typography::small, Palette::textPrimary, true);
+  const QFont small = text.font();
+  QFont large = small;
+  large.setPointSizeF(small.pointSizeF() * 2);
+  const QString shorter = QStringLiteral("word ").repeated(12);
+  const QMargins none;
+  const QMargins padded(0, 10, 30, 5);
+  const struct {
+    const char *change;
+    std::function<void()> apply;
+    QString text;
+    QFont font;
+    QMargins margins;
+  } steps[] = {
+      {"as built", [] {}, words, small, none},
+      {"shorter text", [&] { text.setText(shorter); }, shorter, small, none},
+      {"larger font", [&] { text.setFont(large); }, shorter, large, none},
+      {"margins", [&] { text.setContentsMargins(padded); }, shorter, large, padded},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    const auto expected = fresh(step.text, step.font, step.margins);
+    for (int width : {120, 300, 120, 75, 300, 500, 40, 120}) {
+      EXPECT_EQ(text.heightForWidth(width), expected->heightForWidth(width)) << width;
+    }
+  }
 }
 
 } // namespace selectabletexttest

@@ -95,6 +95,9 @@ TEST_F(LeadWordsTest, TitleCaseKeepsSpacesAndTails) {
       {"\u00E9cole stra\u00DFe", "\u00C9cole Stra\u00DFe"},
       {"\u00DFeta", "SSeta"},
       {"a\tb c", "A\tb C"},
+      {"Acme Analytics", "Acme Analytics"},
+      {"3d printing ", "3d Printing "},
+      {"\U00010428ee \U00010428", "\U00010400ee \U00010400"},
   };
   for (const auto &[text, expected] : cases)
     EXPECT_EQ(LeadWords::titleCase(s(text)), s(expected)) << text;
