@@ -45,6 +45,11 @@ constexpr double projectCardSelectedBorder = 0.5;
 constexpr int projectCardMenuBox = 28;
 constexpr double projectCardMenuWidth = 180;
 
+Rgba projectCardMix(const Rgba &a, const Rgba &b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
 bool projectCardMember(const InboxSetupStore *store) {
   const WorkspaceSession *session = store != nullptr ? store->session() : nullptr;
   return session != nullptr && session->workspace().role.atLeast(Role::member);
@@ -106,6 +111,8 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
                            [](const QSizeF &) { return projectCardRadius; });
   vtoEdgeLight(this, projectCardRadius);
   hover_.setOwner(this);
+  selectedBorder_.setOwner(this);
+  selectedBorder_.jumpTo(isSelected() ? 1 : 0);
   QPointer<ProjectCard> scaled(this);
   // Only while the card grows or shrinks back: a card at rest paints the cheaper way.
   scaleEffect_ =
@@ -232,6 +239,8 @@ bool ProjectCard::isSelected() const {
 }
 
 void ProjectCard::selectionChanged() {
+  selectedBorder_.animateTo(isSelected() ? 1 : 0,
+                            Motion::resolved(Motion::standard, reduceMotion()));
   if (select_ != nullptr) {
     select_->setOn(isSelected());
     selectOpacity_->setOpacity(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest);
@@ -290,10 +299,14 @@ void ProjectCard::mouseReleaseEvent(QMouseEvent *event) {
 void ProjectCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // A selected card is ringed in the brand colour rather than the quiet border.
-  const CardSurface surface{projectCardRadius, Palette::surfaceCard,
-                            isSelected() ? Palette::brand.withOpacity(projectCardSelectedBorder)
-                                         : Palette::borderSubtle,
+  // A selected card is ringed in the brand colour rather than the quiet border; the ring turns
+  // from one to the other as the selection changes.
+  const ThemedColor ring = Palette::brand.withOpacity(projectCardSelectedBorder);
+  const double t = selectedBorder();
+  const CardSurface surface{projectCardRadius,
+                            Palette::surfaceCard,
+                            {projectCardMix(Palette::borderSubtle.light, ring.light, t),
+                             projectCardMix(Palette::borderSubtle.dark, ring.dark, t)},
                             true};
   surface.paint(painter, QRectF(rect()), schemeFor(this));
 }

@@ -372,6 +372,38 @@ TEST_P(InboxSetupPageTest, TheSelectionBarAndTheHoveredCardMove) {
   }
 }
 
+TEST_P(InboxSetupPageTest, ASelectedCardsBorderTurnsToTheBrandColourAndBack) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  ProjectCard *picked = card("p1");
+  ProjectCard *other = card("p2");
+  ASSERT_NE(picked, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(picked->selectedBorder(), 0);
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    for (const bool on : {true, false}) {
+      setup().toggleSelection(QStringLiteral("p1"), false);
+      QCoreApplication::processEvents();
+      if (!reduced) {
+        EXPECT_EQ(picked->selectedBorder(), on ? 0 : 1) << "starts where it was";
+        advanceFrames(0.08);
+        EXPECT_GT(picked->selectedBorder(), 0);
+        EXPECT_LT(picked->selectedBorder(), 1);
+        advanceFrames(0.08);
+      }
+      EXPECT_EQ(picked->selectedBorder(), on ? 1 : 0);
+      EXPECT_EQ(other->selectedBorder(), 0) << "another card keeps its border";
+      if (on && !reduced) {
+        save("selected");
+      }
+    }
+  }
+}
+
 TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
   serveProjects(setupPage(QStringList{"p1"}));
   openPage(Role::viewer);
