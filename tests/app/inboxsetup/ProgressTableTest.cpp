@@ -392,6 +392,79 @@ TEST_F(ProgressTableTest, OtherRowsAndANewCheckResultGlideInUnderWhatShowed) {
   EXPECT_DOUBLE_EQ(hovered->fill(), 1);
 }
 
+TEST_F(ProgressTableTest, ATicksNewAnswerTurnsItInPlaceOverTheStandardTime) {
+  const SetupRun run = runOf({row("a1", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  HandFrames frames;
+  const QByteArray path = setupChecksPath("run1", "a.com");
+  DomainChecks checks = domainChecks("a.com");
+  DomainChecks::Inbox inbox;
+  inbox.address = "a@a.com";
+  inbox.role = InboxRole::admin;
+  inbox.imap = true;
+  checks.inboxes = {inbox};
+  server.on("GET", path).json(200, checks.toJson()).once();
+  table->openChecks(run.rows.first());
+  auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
+  frames.elapse(1);
+  QWidget *body = modal->body();
+  const auto tick = [&](const QString &label) -> Tick * {
+    for (Tick *t : modal->ticks()) {
+      if (t->label() == label) {
+        return t;
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_NE(tick("MX"), nullptr);
+  ASSERT_NE(tick("IMAP on"), nullptr);
+  EXPECT_EQ(modal->ticks().size(), 8);
+  const auto fading = [&] {
+    return modal->findChildren<QWidget *>(QStringLiteral("fadeOver")).size();
+  };
+  // Each pass turns MX and IMAP the other way and leaves the rest as they were.
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    checks.dns.mx = !*checks.dns.mx;
+    checks.inboxes[0].imap = !*checks.inboxes[0].imap;
+    server.on("GET", path).json(200, checks.toJson()).once();
+    modal->checkAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return tick("MX")->ok() == checks.dns.mx; }));
+    EXPECT_EQ(modal->body(), body) << "the same sections";
+    EXPECT_EQ(tick("IMAP on")->ok(), checks.inboxes[0].imap);
+    EXPECT_EQ(fading(), 0) << "only the ticks move, not the whole body";
+    EXPECT_EQ(tick("SPF")->change(), 1) << "an unchanged tick stays";
+    if (!reduced) {
+      EXPECT_EQ(tick("MX")->change(), 0);
+      frames.elapse(0.08);
+      EXPECT_GT(tick("MX")->change(), 0);
+      EXPECT_LT(tick("MX")->change(), 1);
+      EXPECT_DOUBLE_EQ(tick("IMAP on")->change(), tick("MX")->change());
+      save("checks-turning");
+      frames.elapse(0.08);
+    }
+    EXPECT_EQ(tick("MX")->change(), 1);
+    EXPECT_EQ(tick("IMAP on")->change(), 1);
+  }
+  EXPECT_EQ(TooltipModifier::of(tick("MX"))->text(), "Mail for the domain goes to Google.");
+
+  // Another inbox changes what the sections hold: they glide in anew.
+  DomainChecks::Inbox second = inbox;
+  second.address = "b@a.com";
+  checks.inboxes.append(second);
+  ThemeEnvironment::shared().setReduceMotion(false);
+  server.on("GET", path).json(200, checks.toJson()).once();
+  modal->checkAgainButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return modal->ticks().size() == 11; }));
+  EXPECT_NE(modal->body(), body);
+  EXPECT_EQ(fading(), 1);
+  model->overlays()->dismiss();
+  frames.elapse(1);
+}
+
 TEST_F(ProgressTableTest, ShiftRangesFollowTheDisplayOrderAndCopyKeepsTheRunsOrder) {
   // Run order c, m, w; shown m, w, c.
   const SetupRun run =
