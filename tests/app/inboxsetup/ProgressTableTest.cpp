@@ -465,6 +465,63 @@ TEST_F(ProgressTableTest, ATicksNewAnswerTurnsItInPlaceOverTheStandardTime) {
   frames.elapse(1);
 }
 
+TEST_F(ProgressTableTest, ARowsHoverFillFadesOutAsThePointerLeavesAndInAgainOnItsReturn) {
+  const SetupRun run =
+      runOf({row("a1", "a.com", RowState::connected), row("a2", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  HandFrames frames;
+  QWidget *list = table->rows();
+  const auto pointerAt = [&](std::optional<int> y) {
+    const QPointF at(list->width() / 2.0, y.value_or(-1));
+    const QPointF global = list->mapToGlobal(at);
+    QHoverEvent event(y ? QEvent::HoverMove : QEvent::HoverLeave, at, global, at);
+    QCoreApplication::sendEvent(list, &event);
+    QCoreApplication::processEvents();
+  };
+  // Where a row shows nothing but its surface.
+  const auto surface = [&](int y) {
+    return list->grab().toImage().pixelColor(list->width() - 3, y);
+  };
+  const double half = Motion::standard.progressAt(0.08);
+  pointerAt(18);
+  ASSERT_EQ(table->rows()->hovered(), QStringLiteral("a1"));
+  EXPECT_EQ(table->fillOf("a1"), 0);
+  frames.elapse(0.16);
+  EXPECT_EQ(table->fillOf("a1"), 1);
+
+  // To the next row: the one left fades out as the new one fades in.
+  pointerAt(54);
+  ASSERT_EQ(table->rows()->hovered(), QStringLiteral("a2"));
+  EXPECT_EQ(table->fillOf("a1"), 1) << "starts where it was";
+  frames.elapse(0.08);
+  EXPECT_NEAR(table->fillOf("a1"), 1 - half, 1e-6);
+  EXPECT_NEAR(table->fillOf("a2"), half, 1e-6);
+  const QColor fading = surface(18);
+  save("hover-leaving");
+  frames.elapse(0.08);
+  EXPECT_EQ(table->fillOf("a1"), 0);
+  EXPECT_NE(surface(18), fading) << "the fading fill is painted on the row at rest";
+
+  // Off the list, and back onto the same row halfway: it fades in again from there.
+  pointerAt(std::nullopt);
+  EXPECT_FALSE(table->rows()->hovered());
+  frames.elapse(0.08);
+  EXPECT_NEAR(table->fillOf("a2"), 1 - half, 1e-6);
+  pointerAt(54);
+  EXPECT_NEAR(table->fillOf("a2"), 1 - half, 1e-6);
+  frames.elapse(0.08);
+  EXPECT_GT(table->fillOf("a2"), 1 - half);
+  EXPECT_LT(table->fillOf("a2"), 1);
+  frames.elapse(0.08);
+  EXPECT_EQ(table->fillOf("a2"), 1);
+
+  ThemeEnvironment::shared().setReduceMotion(true);
+  pointerAt(std::nullopt);
+  EXPECT_EQ(table->fillOf("a2"), 0) << "reduced motion: gone at once";
+  pointerAt(54);
+  EXPECT_EQ(table->fillOf("a2"), 1);
+}
+
 TEST_F(ProgressTableTest, ShiftRangesFollowTheDisplayOrderAndCopyKeepsTheRunsOrder) {
   // Run order c, m, w; shown m, w, c.
   const SetupRun run =
