@@ -278,6 +278,12 @@ void ProgressTable::setArea(QWidget *area, Shown shown) {
   copy_ = clear_ = retry_ = export_ = nullptr;
   tiles_.clear();
   rows_ = nullptr;
+  // No row of the list that goes stays filled or fades.
+  filledRow_.clear();
+  filledWidget_ = nullptr;
+  leavingRow_.clear();
+  leavingFill_.jumpTo(0);
+  leavingFill_.setOwner(nullptr);
   gettingReady_ = nullptr;
   rowsLook_.clear();
   content_->addWidget(area_);
@@ -403,8 +409,10 @@ void ProgressTable::render() {
     rows_->setCursor(Qt::PointingHandCursor);
     rows_->setOnHover([this](const SetupRow &row) { prefetchChecks(row); });
     leavingFill_.setOwner(rows_);
-    connect(rows_, &VirtualSectionsView::hoveredRowChanged, this, [this] {
-      if (!rows_->hovered()) {
+    // A list on its way out (another form of the card replaced it) no longer counts.
+    auto *list = rows_;
+    connect(list, &VirtualSectionsView::hoveredRowChanged, this, [this, list] {
+      if (list == rows_ && !list->hovered()) {
         leaveFilledRow();
       }
     });
@@ -427,7 +435,7 @@ void ProgressTable::render() {
 }
 
 void ProgressTable::leaveFilledRow() {
-  if (filledRow_.isEmpty()) {
+  if (filledRow_.isEmpty() || rows_ == nullptr) {
     return;
   }
   leavingRow_ = std::exchange(filledRow_, QString());

@@ -78,6 +78,16 @@ QStringList ids(const QList<QList<SetupRow>> &groups) {
   return out;
 }
 
+// The checks of a.com with one inbox on it, a@a.com.
+DomainChecks checksWithInbox(InboxRole role) {
+  DomainChecks checks = domainChecks("a.com");
+  DomainChecks::Inbox inbox;
+  inbox.address = "a@a.com";
+  inbox.role = role;
+  checks.inboxes = {inbox};
+  return checks;
+}
+
 class ProgressTableTest : public InboxSetupFixture {
 protected:
   void SetUp() override {
@@ -397,12 +407,9 @@ TEST_F(ProgressTableTest, ATicksNewAnswerTurnsItInPlaceOverTheStandardTime) {
   show(setupProject("p1"), run);
   HandFrames frames;
   const QByteArray path = setupChecksPath("run1", "a.com");
-  DomainChecks checks = domainChecks("a.com");
-  DomainChecks::Inbox inbox;
-  inbox.address = "a@a.com";
-  inbox.role = InboxRole::admin;
-  inbox.imap = true;
-  checks.inboxes = {inbox};
+  DomainChecks checks = checksWithInbox(InboxRole::admin);
+  checks.inboxes[0].imap = true;
+  const DomainChecks::Inbox inbox = checks.inboxes[0];
   server.on("GET", path).json(200, checks.toJson()).once();
   table->openChecks(run.rows.first());
   auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
@@ -737,13 +744,9 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::failed; }));
   save("checks-banner");
 
-  DomainChecks checks = domainChecks("a.com");
+  DomainChecks checks = checksWithInbox(InboxRole::user3);
   checks.dns.dkim = true;
-  DomainChecks::Inbox inbox;
-  inbox.address = "a@a.com";
-  inbox.role = InboxRole::user3;
-  inbox.connected = true;
-  checks.inboxes = {inbox};
+  checks.inboxes[0].connected = true;
   server.on("GET", path).json(200, checks.toJson()).once();
   modal->checkAgainButton()->click();
   ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
