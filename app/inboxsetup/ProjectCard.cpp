@@ -138,6 +138,12 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
     select_->setAccessibleName(QStringLiteral("Select ") + project_.name);
     selectOpacity_ = new QGraphicsOpacityEffect(select_);
     select_->setGraphicsEffect(selectOpacity_);
+    selectShown_.setOwner(select_);
+    selectShown_.jumpTo(isSelected() ? 1.0 : projectCardSelectAtRest);
+    selectOpacity_->setOpacity(selectShown_.value());
+    // The effect takes the moving opacity frame by frame.
+    connect(&FrameClock::shared(), &FrameClock::frame, this,
+            [this] { selectOpacity_->setOpacity(selectShown_.value()); });
     header->addWidget(select_);
   }
   tag_ = new VtoTaskTag(modeLabel(project_), taskState(project_));
@@ -243,7 +249,9 @@ void ProjectCard::selectionChanged() {
                             Motion::resolved(Motion::standard, reduceMotion()));
   if (select_ != nullptr) {
     select_->setOn(isSelected());
-    selectOpacity_->setOpacity(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest);
+    selectShown_.animateTo(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest,
+                           Motion::resolved(Motion::standard, reduceMotion()));
+    selectOpacity_->setOpacity(selectShown_.value());
   }
   update();
 }

@@ -70,6 +70,8 @@ public:
   double scale() const;
   // How far the border has turned to the brand colour: 0 unselected, 1 selected.
   double selectedBorder() const { return selectedBorder_.value(); }
+  // The check box's opacity now: 0.55 at rest, 1 while selected or hovered.
+  double selectBoxOpacity() const { return selectShown_.value(); }
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -92,6 +94,7 @@ private:
   ProgressBar *bar_ = nullptr;
   AnimatedValue hover_;
   AnimatedValue selectedBorder_;
+  AnimatedValue selectShown_;
   QGraphicsEffect *scaleEffect_ = nullptr;
   bool hovered_ = false;
   bool pressed_ = false;

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -372,7 +373,7 @@ TEST_P(InboxSetupPageTest, TheSelectionBarAndTheHoveredCardMove) {
   }
 }
 
-TEST_P(InboxSetupPageTest, ASelectedCardsBorderTurnsToTheBrandColourAndBack) {
+TEST_P(InboxSetupPageTest, ASelectedCardsBorderAndCheckBoxTurnAndTurnBack) {
   serveProjects(setupPage(QStringList{"p1", "p2"}));
   openPage();
   ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
@@ -382,6 +383,10 @@ TEST_P(InboxSetupPageTest, ASelectedCardsBorderTurnsToTheBrandColourAndBack) {
   ASSERT_NE(picked, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(picked->selectedBorder(), 0);
+  const auto boxOpacity = [](const ProjectCard *card) {
+    return qobject_cast<QGraphicsOpacityEffect *>(card->selectBox()->graphicsEffect())->opacity();
+  };
+  EXPECT_DOUBLE_EQ(boxOpacity(picked), 0.55);
   for (const bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced motion" : "motion");
     ThemeEnvironment::shared().setReduceMotion(reduced);
@@ -390,18 +395,30 @@ TEST_P(InboxSetupPageTest, ASelectedCardsBorderTurnsToTheBrandColourAndBack) {
       QCoreApplication::processEvents();
       if (!reduced) {
         EXPECT_EQ(picked->selectedBorder(), on ? 0 : 1) << "starts where it was";
+        EXPECT_DOUBLE_EQ(boxOpacity(picked), on ? 0.55 : 1);
         advanceFrames(0.08);
         EXPECT_GT(picked->selectedBorder(), 0);
         EXPECT_LT(picked->selectedBorder(), 1);
+        EXPECT_GT(boxOpacity(picked), 0.55);
+        EXPECT_LT(boxOpacity(picked), 1);
         advanceFrames(0.08);
       }
       EXPECT_EQ(picked->selectedBorder(), on ? 1 : 0);
+      EXPECT_DOUBLE_EQ(boxOpacity(picked), on ? 1 : 0.55);
       EXPECT_EQ(other->selectedBorder(), 0) << "another card keeps its border";
       if (on && !reduced) {
         save("selected");
       }
     }
   }
+  // Hovering brings the check box up the same way.
+  ThemeEnvironment::shared().setReduceMotion(false);
+  other->setHovered(true);
+  advanceFrames(0.08);
+  EXPECT_GT(boxOpacity(other), 0.55);
+  EXPECT_LT(boxOpacity(other), 1);
+  advanceFrames(0.08);
+  EXPECT_DOUBLE_EQ(boxOpacity(other), 1);
 }
 
 TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
