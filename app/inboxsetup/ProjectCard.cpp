@@ -20,11 +20,11 @@
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/menus/CardMenuFace.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/CountUp.h"
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
-#include "tables/table/RowActionsButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -42,7 +42,6 @@ constexpr int projectCardPadding = 16;
 constexpr int projectCardSpacing = 12;
 constexpr double projectCardSelectAtRest = 0.55;
 constexpr double projectCardSelectedBorder = 0.5;
-constexpr int projectCardMenuBox = 28;
 constexpr double projectCardMenuWidth = 180;
 
 Rgba projectCardMix(const Rgba &a, const Rgba &b, double t) {
@@ -150,13 +149,14 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
   header->addWidget(tag_);
   header->addStretch(1);
   if (projectCardMember(store)) {
-    auto *label = new IconMark(QString(Icons::ellipsis), Palette::textMuted, projectCardMenuBox);
-    label->setFixedSize(projectCardMenuBox, projectCardMenuBox);
+    QPointer<ProjectCard> self(this);
+    auto *label = new CardMenuFace([self] { return self && self->hovered_; });
     menu_ = new VtoMenuButton(
         MenuPlacement::bottomTrailing, projectCardMenuWidth, std::nullopt,
         [this] { return menuItems(); }, label);
     menu_->setAccessibleName(QStringLiteral("Project actions"));
-    menu_->setFixedSize(projectCardMenuBox, projectCardMenuBox);
+    menu_->setFixedSize(CardMenuFace::box, CardMenuFace::box);
+    connect(menu_, &VtoMenuButton::openChanged, label, &CardMenuFace::setOpen);
     header->addWidget(menu_);
   }
   column->addLayout(header);
@@ -213,13 +213,13 @@ QList<VtoMenuItem> ProjectCard::menuItems() {
   QPointer<AppModel> model = model_;
   const SetupProject project = project_;
   return {
-      item("open", "Open", std::nullopt, false,
+      item("open", "Open", QString(Icons::arrowRight), false,
            [self] {
              if (self) {
                self->open();
              }
            }),
-      item("rename", "Rename", std::nullopt, false,
+      item("rename", "Rename", QString(Icons::pencil), false,
            [store, model, project] {
              if (store && model) {
                RenameProjectModal::open(store, project, model);
@@ -264,6 +264,9 @@ void ProjectCard::setHovered(bool hovered) {
       scaleEffect_->setEnabled(true);
     }
     settleScale();
+    if (menu_ != nullptr) {
+      menu_->label()->update();
+    }
     selectionChanged();
   }
 }

@@ -15,10 +15,12 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/VtoMenuItem.h"
+#include "overlays/menus/CardMenuFace.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
@@ -478,10 +480,19 @@ TEST_P(InboxSetupPageTest, TheCardMenuDeletesAtOnceAndUndoRestores) {
     labels << (item.kind == VtoMenuItem::Kind::separator ? QStringLiteral("-") : item.label);
   }
   EXPECT_EQ(labels, (QStringList{"Open", "Rename", "-", "Delete"}));
+  const QList<VtoMenuItem> &items = model->overlays()->menu()->items;
+  EXPECT_EQ(items.at(0).icon, QString(Icons::arrowRight));
+  EXPECT_EQ(items.at(1).icon, QString(Icons::pencil));
+  EXPECT_EQ(items.at(3).icon, QString(Icons::trash));
   EXPECT_TRUE(model->overlays()->menu()->items.last().danger);
+  const auto *face = qobject_cast<CardMenuFace *>(card("p1")->menuButton()->label());
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->isOpen()) << "the label shows the menu open";
   save("menu");
   const std::function<void()> remove = model->overlays()->menu()->items.last().action;
   model->overlays()->closeMenu();
+  settle();
+  EXPECT_FALSE(face->isOpen());
   server.on("DELETE", setupProjectsPath + "/p1").reply(204);
   server.on("POST", setupProjectsPath + "/p1/restore").json(200, setupProject("p1").toJson());
   remove();
