@@ -764,6 +764,23 @@ TEST_F(ArchivedDomainsModalTest, RowsThatStayGlideUpWhenARestoredOneGoes) {
     EXPECT_EQ(modal->scroll()->currentHeight(), 52.0 * double(count - 1));
   }
   EXPECT_EQ(shownModal(), modal) << "the modal stays open";
+
+  // A reload that brings one back at the top: it fades in at its place while the others glide
+  // down to make room.
+  ThemeEnvironment::shared().setReduceMotion(false);
+  const QList<ArchivedDomainRow *> staying = modal->rows();
+  SetupProject reloaded = shown;
+  reloaded.archivedDomains.remove(1);
+  holdProjects(setupPage(QList<SetupProject>{reloaded}));
+  settle();
+  ASSERT_EQ(modal->domains(), (QStringList{"gone0.com", "gone2.com", "gone3.com"}));
+  EXPECT_EQ(modal->rows().mid(1), staying);
+  EXPECT_EQ(modal->rows().first()->y(), 0) << "the new row stands at its place";
+  EXPECT_NE(fading(), nullptr) << "over a picture of what stood there, fading";
+  EXPECT_TRUE(modal->isGliding());
+  tick(0.44);
+  EXPECT_EQ(fading(), nullptr);
+  EXPECT_EQ(staying.first()->y(), 52);
 }
 
 TEST_F(ArchivedDomainsModalTest, RestoringTheLastRowLeavesNothingArchivedAndTheModalOpen) {
