@@ -57,50 +57,59 @@ TextBlock *checksWord(const QString &text, const TypeSpec &type, const ThemedCol
   return new TextBlock(text, vtoText(type, color), false, Qt::AlignLeft);
 }
 
-// A small capsule with a mark and a word: passed, failed or not answered yet.
-class Tick final : public QWidget {
-public:
-  Tick(QString label, std::optional<bool> ok, const QString &hint, QWidget *parent = nullptr)
-      : QWidget(parent), label_(std::move(label)), ok_(ok) {
-    setAccessibleName(label_);
-    vtoTooltip(this, ok_ ? hint : QStringLiteral("Not checked yet."), TooltipPlacement::top);
-    setFixedSize(sizeHint());
-  }
-
-  QSize sizeHint() const override {
-    const double text =
-        QFontMetricsF(VtoType::font(Tokens::Typography::caption)).horizontalAdvance(label_);
-    return QSize(int(std::ceil(tickInset * 2 + tickIcon + tickGap + text)), int(tickHeight));
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme scheme = schemeFor(this);
-    const ThemedColor fill = !ok_   ? Palette::neutralSoft
-                             : *ok_ ? Palette::successSoft
-                                    : Palette::dangerSoft;
-    const ThemedColor mark = !ok_ ? Palette::textHint : *ok_ ? Palette::success : Palette::danger;
-    const QString icon = !ok_   ? QString(Icons::minus)
-                         : *ok_ ? QString(Icons::circleCheck)
-                                : QString(Icons::circleX);
-    QPainterPath capsule;
-    capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(capsule, fill.withOpacity(tickFill).resolved(scheme));
-    const QRectF iconRect(tickInset, (height() - tickIcon) / 2, tickIcon, tickIcon);
-    ControlPaint::icon(painter, iconRect, icon, mark.resolved(scheme), 2);
-    const QFont font = VtoType::font(Tokens::Typography::caption);
-    painter.setFont(font);
-    painter.setPen((ok_ ? Palette::textSecondary : Palette::textHint).resolved(scheme));
-    painter.drawText(QRectF(iconRect.right() + tickGap, 0, width(), height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, label_);
-  }
-
-private:
-  QString label_;
-  std::optional<bool> ok_;
+// How a tick looks for an answer.
+struct TickLook {
+  ThemedColor fill;
+  ThemedColor mark;
+  ThemedColor text;
+  QString icon;
 };
+
+TickLook tickLook(std::optional<bool> ok) {
+  if (!ok) {
+    return {Palette::neutralSoft, Palette::textHint, Palette::textHint, QString(Icons::minus)};
+  }
+  if (*ok) {
+    return {Palette::successSoft, Palette::success, Palette::textSecondary,
+            QString(Icons::circleCheck)};
+  }
+  return {Palette::dangerSoft, Palette::danger, Palette::textSecondary, QString(Icons::circleX)};
+}
+
+// One tick of the sections: where it stands, its word, its answer and its hint.
+struct TickFact {
+  QString key;
+  QString label;
+  std::optional<bool> ok;
+  QString hint;
+};
+
+QList<TickFact> dnsFacts(const DomainChecks &held) {
+  return {
+      {QStringLiteral("dns/MX"), QStringLiteral("MX"), held.dns.mx,
+       QStringLiteral("Mail for the domain goes to Google.")},
+      {QStringLiteral("dns/SPF"), QStringLiteral("SPF"), held.dns.spf,
+       QStringLiteral("The SPF record allows Google to send.")},
+      {QStringLiteral("dns/DMARC"), QStringLiteral("DMARC"), held.dns.dmarc,
+       QStringLiteral("A DMARC policy is published.")},
+      {QStringLiteral("dns/DKIM"), QStringLiteral("DKIM"), held.dns.dkim,
+       QStringLiteral("Google\u2019s DKIM key is published and signing.")},
+      {QStringLiteral("dns/Verified"), QStringLiteral("Verified"), held.dns.verified,
+       QStringLiteral("Google has verified the domain.")},
+  };
+}
+
+QList<TickFact> inboxFacts(const DomainChecks::Inbox &inbox) {
+  const QString at = QStringLiteral("inbox/") + inbox.address + QStringLiteral("/");
+  return {
+      {at + QStringLiteral("imap"), QStringLiteral("IMAP on"), inbox.imap,
+       QStringLiteral("IMAP is switched on in Gmail, so the sending tool can read replies.")},
+      {at + QStringLiteral("photo"), QStringLiteral("Profile photo"), inbox.photo,
+       QStringLiteral("The project photo is on the Google profile.")},
+      {at + QStringLiteral("connected"), QStringLiteral("In Vantoro"), inbox.connected,
+       QStringLiteral("The inbox is connected in Accounts.")},
+  };
+}
 
 QWidget *tickRow(const QList<QWidget *> &ticks) {
   auto *row = new QWidget;
@@ -117,7 +126,7 @@ QWidget *tickRow(const QList<QWidget *> &ticks) {
 // One inbox on the domain: its address that copies itself, its role, and three ticks.
 class InboxCheckRow final : public QWidget {
 public:
-  explicit InboxCheckRow(const DomainChecks::Inbox &inbox, Clock &clock) {
+  InboxCheckRow(const DomainChecks::Inbox &inbox, const QList<Tick *> &ticks, Clock &clock) {
     setFixedHeight(checksInboxHeight);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(checksInboxInset, 0, checksInboxInset, 0);
@@ -128,13 +137,9 @@ public:
     names->addWidget(
         checksWord(inbox.role.label(), Tokens::Typography::caption, Palette::textHint));
     line->addLayout(names, 1);
-    line->addWidget(new Tick(QStringLiteral("IMAP on"), inbox.imap,
-                             QStringLiteral("IMAP is switched on in Gmail, so the sending tool "
-                                            "can read replies.")));
-    line->addWidget(new Tick(QStringLiteral("Profile photo"), inbox.photo,
-                             QStringLiteral("The project photo is on the Google profile.")));
-    line->addWidget(new Tick(QStringLiteral("In Vantoro"), inbox.connected,
-                             QStringLiteral("The inbox is connected in Accounts.")));
+    for (Tick *tick : ticks) {
+      line->addWidget(tick);
+    }
   }
 
 protected:
@@ -169,6 +174,60 @@ QWidget *checksPlaceholder() {
 }
 
 } // namespace
+
+Tick::Tick(QString label, std::optional<bool> ok, QString hint, QWidget *parent)
+    : QWidget(parent), label_(std::move(label)), hint_(std::move(hint)), ok_(ok), was_(ok) {
+  setAccessibleName(label_);
+  change_.setOwner(this);
+  vtoTooltip(this, ok_ ? hint_ : QStringLiteral("Not checked yet."), TooltipPlacement::top);
+  setFixedSize(sizeHint());
+}
+
+void Tick::setOk(std::optional<bool> ok) {
+  if (ok == ok_) {
+    return;
+  }
+  was_ = ok_;
+  ok_ = ok;
+  vtoTooltip(this, ok_ ? hint_ : QStringLiteral("Not checked yet."), TooltipPlacement::top);
+  change_.jumpTo(0);
+  change_.animateTo(1, Motion::resolved(Motion::standard, reduceMotion()));
+  update();
+}
+
+QSize Tick::sizeHint() const {
+  const double text =
+      QFontMetricsF(VtoType::font(Tokens::Typography::caption)).horizontalAdvance(label_);
+  return QSize(int(std::ceil(tickInset * 2 + tickIcon + tickGap + text)), int(tickHeight));
+}
+
+void Tick::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const ColorScheme scheme = schemeFor(this);
+  const double t = change();
+  const TickLook from = tickLook(was_);
+  const TickLook to = tickLook(ok_);
+  const auto turned = [&](const ThemedColor &a, const ThemedColor &b) {
+    return ControlPaint::mix(a.resolved(scheme), b.resolved(scheme), t);
+  };
+  QPainterPath capsule;
+  capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+  painter.fillPath(capsule, turned(from.fill.withOpacity(tickFill), to.fill.withOpacity(tickFill)));
+  const QRectF iconRect(tickInset, (height() - tickIcon) / 2, tickIcon, tickIcon);
+  // The old mark gives way to the new one in place.
+  if (t < 1) {
+    painter.setOpacity(1 - t);
+    ControlPaint::icon(painter, iconRect, from.icon, from.mark.resolved(scheme), 2);
+  }
+  painter.setOpacity(t);
+  ControlPaint::icon(painter, iconRect, to.icon, to.mark.resolved(scheme), 2);
+  painter.setOpacity(1);
+  painter.setFont(VtoType::font(Tokens::Typography::caption));
+  painter.setPen(turned(from.text, to.text));
+  painter.drawText(QRectF(iconRect.right() + tickGap, 0, width(), height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label_);
+}
 
 DomainChecksModal::DomainChecksModal(InboxSetupStore *store, SetupRun run, QString domain,
                                      AppModel *model, QWidget *parent)
@@ -297,48 +356,24 @@ void DomainChecksModal::render() {
     }
     body = checksPlaceholder();
   } else {
-    body = new QWidget;
-    auto *parts = new QVBoxLayout(body);
-    parts->setContentsMargins(0, 0, 0, 0);
-    parts->setSpacing(checksSpacing);
-    auto *dns = new QVBoxLayout;
-    dns->setSpacing(checksSectionSpacing);
-    dns->addWidget(
-        checksWord(QStringLiteral("DNS"), Tokens::Typography::label, Palette::textSecondary));
-    dns->addWidget(tickRow({
-        new Tick(QStringLiteral("MX"), held->dns.mx,
-                 QStringLiteral("Mail for the domain goes to Google.")),
-        new Tick(QStringLiteral("SPF"), held->dns.spf,
-                 QStringLiteral("The SPF record allows Google to send.")),
-        new Tick(QStringLiteral("DMARC"), held->dns.dmarc,
-                 QStringLiteral("A DMARC policy is published.")),
-        new Tick(QStringLiteral("DKIM"), held->dns.dkim,
-                 QStringLiteral("Google\u2019s DKIM key is published and signing.")),
-        new Tick(QStringLiteral("Verified"), held->dns.verified,
-                 QStringLiteral("Google has verified the domain.")),
-    }));
-    parts->addLayout(dns);
-    auto *inboxes = new QVBoxLayout;
-    inboxes->setSpacing(checksSectionSpacing);
-    inboxes->addWidget(checksWord(
-        Format::plural(held->inboxes.size(), QStringLiteral("Inbox"), QStringLiteral("Inboxes")),
-        Tokens::Typography::label, Palette::textSecondary));
-    if (held->inboxes.isEmpty()) {
-      inboxes->addWidget(checksWord(QStringLiteral("No inboxes on this domain yet."),
-                                    Tokens::Typography::small, Palette::textMuted));
+    const QString shape = shapeOf(*held);
+    if (built_ && shown_ == Shown::sections && shape == shape_) {
+      // The same sections with other answers: each tick turns by itself, nothing glides.
+      for (const TickFact &fact : dnsFacts(*held)) {
+        ticks_.value(fact.key)->setOk(fact.ok);
+      }
+      for (const DomainChecks::Inbox &inbox : held->inboxes) {
+        for (const TickFact &fact : inboxFacts(inbox)) {
+          ticks_.value(fact.key)->setOk(fact.ok);
+        }
+      }
+      if (checked_ != nullptr) {
+        checked_->setText(checkedLine());
+      }
+      return;
     }
-    WorkspaceSession *session = store_ ? store_->session() : nullptr;
-    Clock &clock = session != nullptr ? session->clock() : Clock::system();
-    for (const DomainChecks::Inbox &inbox : held->inboxes) {
-      inboxes->addWidget(new InboxCheckRow(inbox, clock));
-    }
-    parts->addLayout(inboxes);
-    if (const std::optional<QDateTime> at = store_->checkedAt(run_.id, domain_)) {
-      parts->addWidget(
-          checksWord(QStringLiteral("Checked ") +
-                         Format::relative(at->toUTC().toString(Qt::ISODate), clock.now()),
-                     Tokens::Typography::caption, Palette::textHint));
-    }
+    shape_ = shape;
+    body = sections(*held);
   }
   if (body_ != nullptr) {
     // A new result, or another form of the body, glides in under the old one fading out.
@@ -352,6 +387,86 @@ void DomainChecksModal::render() {
   shown_ = shown;
   built_ = true;
   column_->insertWidget(1, body_);
+}
+
+QList<Tick *> DomainChecksModal::ticks() const {
+  QList<Tick *> out;
+  if (shown_ == Shown::sections) {
+    for (const QString &key : tickOrder_) {
+      out.append(ticks_.value(key));
+    }
+  }
+  return out;
+}
+
+QString DomainChecksModal::shapeOf(const DomainChecks &held) const {
+  QString shape = store_ && store_->checkedAt(run_.id, domain_) ? QStringLiteral("checked")
+                                                                : QStringLiteral("unchecked");
+  for (const DomainChecks::Inbox &inbox : held.inboxes) {
+    shape += QStringLiteral("\n") + inbox.address + QStringLiteral(" ") + inbox.role.label();
+  }
+  return shape;
+}
+
+QString DomainChecksModal::checkedLine() const {
+  const std::optional<QDateTime> at = store_ ? store_->checkedAt(run_.id, domain_) : std::nullopt;
+  if (!at) {
+    return QString();
+  }
+  WorkspaceSession *session = store_->session();
+  Clock &clock = session != nullptr ? session->clock() : Clock::system();
+  return QStringLiteral("Checked ") +
+         Format::relative(at->toUTC().toString(Qt::ISODate), clock.now());
+}
+
+QWidget *DomainChecksModal::sections(const DomainChecks &held) {
+  ticks_.clear();
+  tickOrder_.clear();
+  checked_ = nullptr;
+  const auto made = [this](const TickFact &fact) {
+    auto *tick = new Tick(fact.label, fact.ok, fact.hint);
+    ticks_.insert(fact.key, tick);
+    tickOrder_.append(fact.key);
+    return tick;
+  };
+  auto *body = new QWidget;
+  auto *parts = new QVBoxLayout(body);
+  parts->setContentsMargins(0, 0, 0, 0);
+  parts->setSpacing(checksSpacing);
+  auto *dns = new QVBoxLayout;
+  dns->setSpacing(checksSectionSpacing);
+  dns->addWidget(
+      checksWord(QStringLiteral("DNS"), Tokens::Typography::label, Palette::textSecondary));
+  QList<QWidget *> dnsTicks;
+  for (const TickFact &fact : dnsFacts(held)) {
+    dnsTicks.append(made(fact));
+  }
+  dns->addWidget(tickRow(dnsTicks));
+  parts->addLayout(dns);
+  auto *inboxes = new QVBoxLayout;
+  inboxes->setSpacing(checksSectionSpacing);
+  inboxes->addWidget(checksWord(
+      Format::plural(held.inboxes.size(), QStringLiteral("Inbox"), QStringLiteral("Inboxes")),
+      Tokens::Typography::label, Palette::textSecondary));
+  if (held.inboxes.isEmpty()) {
+    inboxes->addWidget(checksWord(QStringLiteral("No inboxes on this domain yet."),
+                                  Tokens::Typography::small, Palette::textMuted));
+  }
+  WorkspaceSession *session = store_ ? store_->session() : nullptr;
+  Clock &clock = session != nullptr ? session->clock() : Clock::system();
+  for (const DomainChecks::Inbox &inbox : held.inboxes) {
+    QList<Tick *> ticks;
+    for (const TickFact &fact : inboxFacts(inbox)) {
+      ticks.append(made(fact));
+    }
+    inboxes->addWidget(new InboxCheckRow(inbox, ticks, clock));
+  }
+  parts->addLayout(inboxes);
+  if (const QString line = checkedLine(); !line.isEmpty()) {
+    checked_ = checksWord(line, Tokens::Typography::caption, Palette::textHint);
+    parts->addWidget(checked_);
+  }
+  return body;
 }
 
 void DomainChecksModal::checkAgain() {

@@ -309,15 +309,21 @@ void ProgressRow::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const ColorScheme scheme = schemeFor(this);
-  painter.fillRect(
-      rect(),
-      Palette::textPrimary.withOpacity(progressRowHoverFill * fill_.value()).resolved(scheme));
+  paintFill(painter, QRectF(rect()), fill_.value(), scheme);
   const QDateTime now = clock_.now();
   paintCells(painter, cells(row_, flags_, QRectF(rect()), now), row_, flags_, now, scheme, false);
 }
 
-void ProgressRow::fadeFillIn() {
-  fill_.jumpTo(0);
+void ProgressRow::paintFill(QPainter &painter, const QRectF &rect, double fill,
+                            ColorScheme scheme) {
+  if (fill > 0) {
+    painter.fillRect(
+        rect, Palette::textPrimary.withOpacity(progressRowHoverFill * fill).resolved(scheme));
+  }
+}
+
+void ProgressRow::fadeFillIn(double from) {
+  fill_.jumpTo(from);
   fill_.animateTo(1, Motion::resolved(Motion::standard, reduceMotion()));
 }
 

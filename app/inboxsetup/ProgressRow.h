@@ -72,14 +72,16 @@ public:
   QWidget *badgeArea() const { return badge_; }
   QWidget *countdownArea() const { return countdown_; }
   QAbstractButton *rerunButton() const { return rerun_; }
-  // The pointer has just come onto the row: its hover fill fades in.
-  void fadeFillIn();
+  // The pointer has just come onto the row: its hover fill fades in from `from`.
+  void fadeFillIn(double from = 0);
   // How much of the hover fill shows, 0 to 1.
   double fill() const { return fill_.value(); }
 
   // The cells of `row` across `rect`, `now` deciding whether a lock holds.
   static Cells cells(const SetupRow &row, const Flags &flags, const QRectF &rect,
                      const QDateTime &now);
+  // The hover fill across `rect`, `fill` of the way in.
+  static void paintFill(QPainter &painter, const QRectF &rect, double fill, ColorScheme scheme);
   // A row at rest.
   static void paint(QPainter &painter, const QRectF &rect, const SetupRow &row, const Flags &flags,
                     const QDateTime &now, ColorScheme scheme);

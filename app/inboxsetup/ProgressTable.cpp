@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace vto {
 
@@ -277,6 +278,12 @@ void ProgressTable::setArea(QWidget *area, Shown shown) {
   copy_ = clear_ = retry_ = export_ = nullptr;
   tiles_.clear();
   rows_ = nullptr;
+  // No row of the list that goes stays filled or fades.
+  filledRow_.clear();
+  filledWidget_ = nullptr;
+  leavingRow_.clear();
+  leavingFill_.jumpTo(0);
+  leavingFill_.setOwner(nullptr);
   gettingReady_ = nullptr;
   rowsLook_.clear();
   content_->addWidget(area_);
@@ -360,6 +367,9 @@ void ProgressTable::render() {
 
     SectionRowsLook<SetupRow> look;
     look.paintRow = [this](QPainter &painter, const SetupRow &row, const QRectF &rect) {
+      if (row.id == leavingRow_) {
+        ProgressRow::paintFill(painter, rect, leavingFill_.value(), schemeFor(this));
+      }
       ProgressRow::paint(painter, rect, row, flagsOf(row), now(), schemeFor(this));
     };
     look.hoveredRow = [this](const SetupRow &row) -> QWidget * {
@@ -372,11 +382,21 @@ void ProgressTable::render() {
       });
       connect(widget, &ProgressRow::rerunRequested, this, [this, row] { rerun(row); });
       // The same row made again (a poll changed it) keeps its fill; a newly hovered one fades
-      // it in.
-      if (row.id != filledRow_) {
-        widget->fadeFillIn();
+      // it in, from where it was fading out when the pointer comes back to it.
+      double from = 1;
+      if (row.id == filledRow_) {
+        from = filledWidget_ ? filledWidget_->fill() : 1;
+      } else {
+        leaveFilledRow();
+        from = row.id == leavingRow_ ? leavingFill_.value() : 0;
       }
+      if (row.id == leavingRow_) {
+        leavingRow_.clear();
+        leavingFill_.jumpTo(0);
+      }
+      widget->fadeFillIn(from);
       filledRow_ = row.id;
+      filledWidget_ = widget;
       return widget;
     };
     look.paintBackdrop = [this](QPainter &painter, const QRectF &rect) {
@@ -388,6 +408,14 @@ void ProgressTable::render() {
     rows_->setAccessibleName(QStringLiteral("Inbox rows"));
     rows_->setCursor(Qt::PointingHandCursor);
     rows_->setOnHover([this](const SetupRow &row) { prefetchChecks(row); });
+    leavingFill_.setOwner(rows_);
+    // A list on its way out (another form of the card replaced it) no longer counts.
+    auto *list = rows_;
+    connect(list, &VirtualSectionsView::hoveredRowChanged, this, [this, list] {
+      if (list == rows_ && !list->hovered()) {
+        leaveFilledRow();
+      }
+    });
     rows_->setOnTap([this](const SetupRow &row, double x) {
       if (x < ProgressRow::selectionEdge) {
         toggle(row.id, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
@@ -404,6 +432,24 @@ void ProgressTable::render() {
   renderBar();
   renderStrip();
   renderRows();
+}
+
+void ProgressTable::leaveFilledRow() {
+  if (filledRow_.isEmpty() || rows_ == nullptr) {
+    return;
+  }
+  leavingRow_ = std::exchange(filledRow_, QString());
+  leavingFill_.jumpTo(filledWidget_ ? filledWidget_->fill() : 1);
+  leavingFill_.animateTo(0, Motion::resolved(Motion::standard, reduceMotion()));
+  filledWidget_ = nullptr;
+  rows_->update();
+}
+
+double ProgressTable::fillOf(const QString &rowId) const {
+  if (rowId == filledRow_) {
+    return filledWidget_ ? filledWidget_->fill() : 0;
+  }
+  return rowId == leavingRow_ ? leavingFill_.value() : 0;
 }
 
 void ProgressTable::renderBar() {

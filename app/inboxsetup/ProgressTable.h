@@ -88,6 +88,9 @@ public:
   const QList<RampupStripCard *> &tiles() const { return tiles_; }
   VirtualSections<SetupRow> *rows() const { return rows_; }
   QWidget *area() const { return area_; }
+  // How much of a row's hover fill shows, 0 to 1: the hovered row's fading in, the row just
+  // left's fading out.
+  double fillOf(const QString &rowId) const;
   // The rows near the visible part as assistive technology reads them; pressing one opens its
   // domain's checks.
   QList<PaintedRow> paintedRows() const;
@@ -120,6 +123,8 @@ private:
   void setArea(QWidget *area, Shown shown);
   void setExporting(bool exporting);
   void tick();
+  // The pointer left the filled row: its fill fades out where it is painted at rest.
+  void leaveFilledRow();
   bool isStaff() const;
   bool isBusy() const;
   QDateTime now() const;
@@ -153,8 +158,12 @@ private:
   // The flags the rows were last drawn with, and the rows offering a rerun then.
   QString rowsLook_;
   QSet<QString> rerunTargets_;
-  // The row whose hover fill last faded in.
+  // The row whose hover fill last faded in, and its widget.
   QString filledRow_;
+  QPointer<ProgressRow> filledWidget_;
+  // The row the pointer left, painted at rest under its fill fading out.
+  QString leavingRow_;
+  AnimatedValue leavingFill_;
   SavePanel savePanel_;
   // Redraws the countdowns once a second while a locked row shows.
   TaskHandle ticker_;

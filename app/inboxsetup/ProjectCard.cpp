@@ -20,11 +20,11 @@
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/menus/CardMenuFace.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/CountUp.h"
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
-#include "tables/table/RowActionsButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -42,8 +42,12 @@ constexpr int projectCardPadding = 16;
 constexpr int projectCardSpacing = 12;
 constexpr double projectCardSelectAtRest = 0.55;
 constexpr double projectCardSelectedBorder = 0.5;
-constexpr int projectCardMenuBox = 28;
 constexpr double projectCardMenuWidth = 180;
+
+Rgba projectCardMix(const Rgba &a, const Rgba &b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
 
 bool projectCardMember(const InboxSetupStore *store) {
   const WorkspaceSession *session = store != nullptr ? store->session() : nullptr;
@@ -106,6 +110,8 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
                            [](const QSizeF &) { return projectCardRadius; });
   vtoEdgeLight(this, projectCardRadius);
   hover_.setOwner(this);
+  selectedBorder_.setOwner(this);
+  selectedBorder_.jumpTo(isSelected() ? 1 : 0);
   QPointer<ProjectCard> scaled(this);
   // Only while the card grows or shrinks back: a card at rest paints the cheaper way.
   scaleEffect_ =
@@ -131,19 +137,26 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
     select_->setAccessibleName(QStringLiteral("Select ") + project_.name);
     selectOpacity_ = new QGraphicsOpacityEffect(select_);
     select_->setGraphicsEffect(selectOpacity_);
+    selectShown_.setOwner(select_);
+    selectShown_.jumpTo(isSelected() ? 1.0 : projectCardSelectAtRest);
+    selectOpacity_->setOpacity(selectShown_.value());
+    // The effect takes the moving opacity frame by frame.
+    connect(&FrameClock::shared(), &FrameClock::frame, this,
+            [this] { selectOpacity_->setOpacity(selectShown_.value()); });
     header->addWidget(select_);
   }
   tag_ = new VtoTaskTag(modeLabel(project_), taskState(project_));
   header->addWidget(tag_);
   header->addStretch(1);
   if (projectCardMember(store)) {
-    auto *label = new IconMark(QString(Icons::ellipsis), Palette::textMuted, projectCardMenuBox);
-    label->setFixedSize(projectCardMenuBox, projectCardMenuBox);
+    QPointer<ProjectCard> self(this);
+    auto *label = new CardMenuFace([self] { return self && self->hovered_; });
     menu_ = new VtoMenuButton(
         MenuPlacement::bottomTrailing, projectCardMenuWidth, std::nullopt,
         [this] { return menuItems(); }, label);
     menu_->setAccessibleName(QStringLiteral("Project actions"));
-    menu_->setFixedSize(projectCardMenuBox, projectCardMenuBox);
+    menu_->setFixedSize(CardMenuFace::box, CardMenuFace::box);
+    connect(menu_, &VtoMenuButton::openChanged, label, &CardMenuFace::setOpen);
     header->addWidget(menu_);
   }
   column->addLayout(header);
@@ -200,13 +213,13 @@ QList<VtoMenuItem> ProjectCard::menuItems() {
   QPointer<AppModel> model = model_;
   const SetupProject project = project_;
   return {
-      item("open", "Open", std::nullopt, false,
+      item("open", "Open", QString(Icons::arrowRight), false,
            [self] {
              if (self) {
                self->open();
              }
            }),
-      item("rename", "Rename", std::nullopt, false,
+      item("rename", "Rename", QString(Icons::pencil), false,
            [store, model, project] {
              if (store && model) {
                RenameProjectModal::open(store, project, model);
@@ -232,9 +245,13 @@ bool ProjectCard::isSelected() const {
 }
 
 void ProjectCard::selectionChanged() {
+  selectedBorder_.animateTo(isSelected() ? 1 : 0,
+                            Motion::resolved(Motion::standard, reduceMotion()));
   if (select_ != nullptr) {
     select_->setOn(isSelected());
-    selectOpacity_->setOpacity(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest);
+    selectShown_.animateTo(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest,
+                           Motion::resolved(Motion::standard, reduceMotion()));
+    selectOpacity_->setOpacity(selectShown_.value());
   }
   update();
 }
@@ -247,6 +264,9 @@ void ProjectCard::setHovered(bool hovered) {
       scaleEffect_->setEnabled(true);
     }
     settleScale();
+    if (menu_ != nullptr) {
+      menu_->label()->update();
+    }
     selectionChanged();
   }
 }
@@ -290,10 +310,14 @@ void ProjectCard::mouseReleaseEvent(QMouseEvent *event) {
 void ProjectCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  // A selected card is ringed in the brand colour rather than the quiet border.
-  const CardSurface surface{projectCardRadius, Palette::surfaceCard,
-                            isSelected() ? Palette::brand.withOpacity(projectCardSelectedBorder)
-                                         : Palette::borderSubtle,
+  // A selected card is ringed in the brand colour rather than the quiet border; the ring turns
+  // from one to the other as the selection changes.
+  const ThemedColor ring = Palette::brand.withOpacity(projectCardSelectedBorder);
+  const double t = selectedBorder();
+  const CardSurface surface{projectCardRadius,
+                            Palette::surfaceCard,
+                            {projectCardMix(Palette::borderSubtle.light, ring.light, t),
+                             projectCardMix(Palette::borderSubtle.dark, ring.dark, t)},
                             true};
   surface.paint(painter, QRectF(rect()), schemeFor(this));
 }

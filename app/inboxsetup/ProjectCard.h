@@ -68,6 +68,10 @@ public:
   bool isHovered() const { return hovered_; }
   // The card's scale now: 1 at rest, `hoverScale` once hovered.
   double scale() const;
+  // How far the border has turned to the brand colour: 0 unselected, 1 selected.
+  double selectedBorder() const { return selectedBorder_.value(); }
+  // The check box's opacity now: 0.55 at rest, 1 while selected or hovered.
+  double selectBoxOpacity() const { return selectShown_.value(); }
 
 protected:
   void paintEvent(QPaintEvent *event) override;
@@ -89,6 +93,8 @@ private:
   VtoBadge *badge_ = nullptr;
   ProgressBar *bar_ = nullptr;
   AnimatedValue hover_;
+  AnimatedValue selectedBorder_;
+  AnimatedValue selectShown_;
   QGraphicsEffect *scaleEffect_ = nullptr;
   bool hovered_ = false;
   bool pressed_ = false;

@@ -19,6 +19,7 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/rampup/RampupWords.h"
+#include "overlays/menus/CardMenuFace.h"
 #include "overlays/menus/VtoMenuButton.h"
 
 #include <QHBoxLayout>
@@ -32,48 +33,7 @@ namespace {
 
 constexpr int templateCardPadding = 16;
 constexpr int templateCardSpacing = 12;
-constexpr int templateCardMenuBox = 28;
 constexpr double templateCardMenuWidth = 180;
-constexpr double templateCardMenuRadius = 6;
-constexpr double templateCardMenuFill = 0.05;
-constexpr double templateCardIconSize = 16;
-constexpr double templateCardIconStroke = 1.75;
-
-// The menu button's face: the ellipsis, brighter while the menu is open, on a faint square
-// while the menu is open or the card is hovered.
-class TemplateMenuFace final : public QWidget {
-public:
-  explicit TemplateMenuFace(std::function<bool()> cardHovered)
-      : cardHovered_(std::move(cardHovered)) {
-    setFixedSize(templateCardMenuBox, templateCardMenuBox);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-  void setOpen(bool open) {
-    open_ = open;
-    update();
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme scheme = schemeFor(this);
-    if (open_ || (cardHovered_ && cardHovered_())) {
-      ControlPaint::fill(painter, QRectF(rect()), templateCardMenuRadius,
-                         Palette::textPrimary.withOpacity(templateCardMenuFill).resolved(scheme));
-    }
-    const double inset = (templateCardMenuBox - templateCardIconSize) / 2;
-    ControlPaint::icon(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                       QString(Icons::ellipsis),
-                       (open_ ? Palette::textPrimary : Palette::textMuted).resolved(scheme),
-                       templateCardIconStroke);
-  }
-
-private:
-  std::function<bool()> cardHovered_;
-  bool open_ = false;
-};
 
 const CardSurface &templateCardSurface() {
   static const CardSurface surface{TemplateCard::radius, Palette::surfaceCard,
@@ -141,13 +101,13 @@ TemplateCard::TemplateCard(RampupStore *store, RoadmapTemplate roadmapTemplate, 
 
   if (store_ && store_->isMember()) {
     QPointer<TemplateCard> self(this);
-    auto *face = new TemplateMenuFace([self] { return self && self->hovered_; });
+    auto *face = new CardMenuFace([self] { return self && self->hovered_; });
     menu_ = new VtoMenuButton(
         MenuPlacement::bottomTrailing, templateCardMenuWidth, std::nullopt,
         [this] { return menuItems(); }, face);
     menu_->setAccessibleName(QStringLiteral("Template actions"));
-    menu_->setFixedSize(templateCardMenuBox, templateCardMenuBox);
-    connect(menu_, &VtoMenuButton::openChanged, face, &TemplateMenuFace::setOpen);
+    menu_->setFixedSize(CardMenuFace::box, CardMenuFace::box);
+    connect(menu_, &VtoMenuButton::openChanged, face, &CardMenuFace::setOpen);
     row->addWidget(menu_, 0, Qt::AlignTop);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr double height = 20;
 constexpr double minWidth = 20;
 constexpr double padding = 5;
-constexpr double radius = Tokens::Radius::rxs;
+constexpr double keyCapRadius = Tokens::Radius::rxs;
 constexpr TypeSpec capType{11, 14, QFont::Medium, 0, false, true};
 
 const QFont &capFont() {
@@ -35,8 +35,8 @@ void KeyCap::paint(QPainter &painter, const QPointF &at, ColorScheme scheme) con
   const QRectF cap(at, size());
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  ControlPaint::fill(painter, cap, radius, Palette::surfaceAlt.resolved(scheme));
-  ControlPaint::strokeInside(painter, cap, radius, Palette::borderDefault.resolved(scheme));
+  ControlPaint::fill(painter, cap, keyCapRadius, Palette::surfaceAlt.resolved(scheme));
+  ControlPaint::strokeInside(painter, cap, keyCapRadius, Palette::borderDefault.resolved(scheme));
   painter.setFont(capFont());
   painter.setPen(Palette::textSecondary.resolved(scheme));
   painter.drawText(cap, Qt::AlignCenter, text);

@@ -18,7 +18,18 @@ bool isParked(const QWidget *widget) {
 }
 
 QPixmap take(QWidget *widget) {
-  return widget->grab();
+  // `grab()` lays the palette's window colour under a widget that fills nothing itself; a row
+  // fading over what lies beneath must leave that showing through.
+  const double ratio = widget->devicePixelRatioF();
+  QPixmap picture((QSizeF(widget->size()) * ratio).toSize());
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(Qt::transparent);
+  QWidget::RenderFlags flags = QWidget::DrawChildren;
+  if (widget->autoFillBackground()) {
+    flags |= QWidget::DrawWindowBackground;
+  }
+  widget->render(&picture, QPoint(), QRegion(), flags);
+  return picture;
 }
 
 } // namespace vto::WidgetPicture

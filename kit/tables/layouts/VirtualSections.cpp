@@ -86,10 +86,12 @@ void VirtualSectionsView::hoverChanged() {
         hoveredWidget_ = widget;
       }
       update(dirty);
+      emit hoveredRowChanged();
       return;
     }
   }
   update(dirty);
+  emit hoveredRowChanged();
 }
 
 QSize VirtualSectionsView::sizeHint() const {

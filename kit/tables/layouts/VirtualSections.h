@@ -38,6 +38,11 @@ public:
 
   QSize sizeHint() const override;
 
+signals:
+  // The row under the pointer changed (also to none), or its widget was made again: what
+  // follows a hover, such as a fill fading out of the row left, starts here.
+  void hoveredRowChanged();
+
 protected:
   VirtualSectionsView(double rowHeight, double gap, QWidget *parent);
 

@@ -697,6 +697,92 @@ TEST_F(ArchivedDomainsModalTest, ARowsHoverFillMovesWithThePointer) {
   }
 }
 
+TEST_F(ArchivedDomainsModalTest, RowsThatStayGlideUpWhenARestoredOneGoes) {
+  FrameClock::shared().setTimeSource([this] { return frameNow; });
+  SetupProject shown = withArchived(4);
+  open(shown);
+  // Each restore answers the project with one more of the archived domains back in the list.
+  int restores = 0;
+  server.on("POST", restorePath).respond([&](const RecordedRequest &) {
+    SetupProject answered = shown;
+    ++restores;
+    answered.archivedDomains.remove(0, restores);
+    answered.version = 1 + restores;
+    ScriptedReply reply;
+    reply.headers = {{"Content-Type", "application/json"}};
+    reply.body = QJsonDocument(answered.toJson()).toJson(QJsonDocument::Compact);
+    return reply;
+  });
+  hostModals();
+  ArchivedDomainsModal::open(&setup(), "p1", model.get());
+  ArchivedDomainsModal *modal = shownModal();
+  ASSERT_NE(modal, nullptr);
+  settle();
+  ASSERT_TRUE(waitUntil([&] { return modal->scroll()->measuredHeight().has_value(); }));
+  EXPECT_EQ(modal->scroll()->currentHeight(), 4 * 52.0);
+  const auto tick = [&](double seconds) {
+    frameNow += seconds;
+    FrameClock::shared().tick();
+    settle();
+    // What deleted itself at its end (the faded picture) is gone, as the event loop would do.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  const auto fading = [&] {
+    return modal->scroll()->content()->findChild<QWidget *>(QStringLiteral("fadeOver"));
+  };
+  const Animation glide = Motion::glide(Motion::glideDuration);
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    const QList<ArchivedDomainRow *> before = modal->rows();
+    const qsizetype count = before.size();
+    before.first()->restoreButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return modal->domains().size() == count - 1; }));
+    settle();
+    const QList<ArchivedDomainRow *> after = modal->rows();
+    ASSERT_EQ(after, before.mid(1)) << "the rows that stay are the same rows";
+    if (!reduced) {
+      EXPECT_NE(fading(), nullptr) << "the restored row fades out where it was";
+      tick(0.12);
+      const double moved = glide.progressAt(0.12);
+      for (qsizetype i = 0; i < after.size(); ++i) {
+        // Whole rows, one under the other from the top, however tall the list is meanwhile.
+        EXPECT_NEAR(after.at(i)->y(), 52.0 * (double(i + 1) - moved), 1) << i;
+        EXPECT_EQ(after.at(i)->height(), 52) << i;
+      }
+      EXPECT_GT(modal->scroll()->currentHeight(), 52.0 * double(count - 1));
+      EXPECT_LT(modal->scroll()->currentHeight(), 52.0 * double(count));
+      EXPECT_TRUE(modal->isGliding());
+      pictureOfHost(QStringLiteral("archived-glide"));
+      tick(0.32);
+    }
+    EXPECT_FALSE(modal->isGliding());
+    EXPECT_EQ(fading(), nullptr);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after.at(i)->y(), 52 * i) << i;
+    }
+    EXPECT_EQ(modal->scroll()->currentHeight(), 52.0 * double(count - 1));
+  }
+  EXPECT_EQ(shownModal(), modal) << "the modal stays open";
+
+  // A reload that brings one back at the top: it fades in at its place while the others glide
+  // down to make room.
+  ThemeEnvironment::shared().setReduceMotion(false);
+  const QList<ArchivedDomainRow *> staying = modal->rows();
+  SetupProject reloaded = shown;
+  reloaded.archivedDomains.remove(1);
+  holdProjects(setupPage(QList<SetupProject>{reloaded}));
+  settle();
+  ASSERT_EQ(modal->domains(), (QStringList{"gone0.com", "gone2.com", "gone3.com"}));
+  EXPECT_EQ(modal->rows().mid(1), staying);
+  EXPECT_EQ(modal->rows().first()->y(), 0) << "the new row stands at its place";
+  EXPECT_NE(fading(), nullptr) << "over a picture of what stood there, fading";
+  EXPECT_TRUE(modal->isGliding());
+  tick(0.44);
+  EXPECT_EQ(fading(), nullptr);
+  EXPECT_EQ(staying.first()->y(), 52);
+}
+
 TEST_F(ArchivedDomainsModalTest, RestoringTheLastRowLeavesNothingArchivedAndTheModalOpen) {
   SetupProject shown = withArchived(1);
   open(shown);

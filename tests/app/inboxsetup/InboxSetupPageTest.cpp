@@ -15,16 +15,19 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/host/VtoMenuItem.h"
+#include "overlays/menus/CardMenuFace.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
 
 #include <QDir>
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -372,6 +375,54 @@ TEST_P(InboxSetupPageTest, TheSelectionBarAndTheHoveredCardMove) {
   }
 }
 
+TEST_P(InboxSetupPageTest, ASelectedCardsBorderAndCheckBoxTurnAndTurnBack) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  ProjectCard *picked = card("p1");
+  ProjectCard *other = card("p2");
+  ASSERT_NE(picked, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(picked->selectedBorder(), 0);
+  const auto boxOpacity = [](const ProjectCard *card) {
+    return qobject_cast<QGraphicsOpacityEffect *>(card->selectBox()->graphicsEffect())->opacity();
+  };
+  EXPECT_DOUBLE_EQ(boxOpacity(picked), 0.55);
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    for (const bool on : {true, false}) {
+      setup().toggleSelection(QStringLiteral("p1"), false);
+      QCoreApplication::processEvents();
+      if (!reduced) {
+        EXPECT_EQ(picked->selectedBorder(), on ? 0 : 1) << "starts where it was";
+        EXPECT_DOUBLE_EQ(boxOpacity(picked), on ? 0.55 : 1);
+        advanceFrames(0.08);
+        EXPECT_GT(picked->selectedBorder(), 0);
+        EXPECT_LT(picked->selectedBorder(), 1);
+        EXPECT_GT(boxOpacity(picked), 0.55);
+        EXPECT_LT(boxOpacity(picked), 1);
+        advanceFrames(0.08);
+      }
+      EXPECT_EQ(picked->selectedBorder(), on ? 1 : 0);
+      EXPECT_DOUBLE_EQ(boxOpacity(picked), on ? 1 : 0.55);
+      EXPECT_EQ(other->selectedBorder(), 0) << "another card keeps its border";
+      if (on && !reduced) {
+        save("selected");
+      }
+    }
+  }
+  // Hovering brings the check box up the same way.
+  ThemeEnvironment::shared().setReduceMotion(false);
+  other->setHovered(true);
+  advanceFrames(0.08);
+  EXPECT_GT(boxOpacity(other), 0.55);
+  EXPECT_LT(boxOpacity(other), 1);
+  advanceFrames(0.08);
+  EXPECT_DOUBLE_EQ(boxOpacity(other), 1);
+}
+
 TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
   serveProjects(setupPage(QStringList{"p1"}));
   openPage(Role::viewer);
@@ -429,10 +480,19 @@ TEST_P(InboxSetupPageTest, TheCardMenuDeletesAtOnceAndUndoRestores) {
     labels << (item.kind == VtoMenuItem::Kind::separator ? QStringLiteral("-") : item.label);
   }
   EXPECT_EQ(labels, (QStringList{"Open", "Rename", "-", "Delete"}));
+  const QList<VtoMenuItem> &items = model->overlays()->menu()->items;
+  EXPECT_EQ(items.at(0).icon, QString(Icons::arrowRight));
+  EXPECT_EQ(items.at(1).icon, QString(Icons::pencil));
+  EXPECT_EQ(items.at(3).icon, QString(Icons::trash));
   EXPECT_TRUE(model->overlays()->menu()->items.last().danger);
+  const auto *face = qobject_cast<CardMenuFace *>(card("p1")->menuButton()->label());
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->isOpen()) << "the label shows the menu open";
   save("menu");
   const std::function<void()> remove = model->overlays()->menu()->items.last().action;
   model->overlays()->closeMenu();
+  settle();
+  EXPECT_FALSE(face->isOpen());
   server.on("DELETE", setupProjectsPath + "/p1").reply(204);
   server.on("POST", setupProjectsPath + "/p1/restore").json(200, setupProject("p1").toJson());
   remove();

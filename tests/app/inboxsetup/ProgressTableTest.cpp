@@ -78,6 +78,16 @@ QStringList ids(const QList<QList<SetupRow>> &groups) {
   return out;
 }
 
+// The checks of a.com with one inbox on it, a@a.com.
+DomainChecks checksWithInbox(InboxRole role) {
+  DomainChecks checks = domainChecks("a.com");
+  DomainChecks::Inbox inbox;
+  inbox.address = "a@a.com";
+  inbox.role = role;
+  checks.inboxes = {inbox};
+  return checks;
+}
+
 class ProgressTableTest : public InboxSetupFixture {
 protected:
   void SetUp() override {
@@ -392,6 +402,133 @@ TEST_F(ProgressTableTest, OtherRowsAndANewCheckResultGlideInUnderWhatShowed) {
   EXPECT_DOUBLE_EQ(hovered->fill(), 1);
 }
 
+TEST_F(ProgressTableTest, ATicksNewAnswerTurnsItInPlaceOverTheStandardTime) {
+  const SetupRun run = runOf({row("a1", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  HandFrames frames;
+  const QByteArray path = setupChecksPath("run1", "a.com");
+  DomainChecks checks = checksWithInbox(InboxRole::admin);
+  checks.inboxes[0].imap = true;
+  const DomainChecks::Inbox inbox = checks.inboxes[0];
+  server.on("GET", path).json(200, checks.toJson()).once();
+  table->openChecks(run.rows.first());
+  auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
+  frames.elapse(1);
+  QWidget *body = modal->body();
+  const auto tick = [&](const QString &label) -> Tick * {
+    for (Tick *t : modal->ticks()) {
+      if (t->label() == label) {
+        return t;
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_NE(tick("MX"), nullptr);
+  ASSERT_NE(tick("IMAP on"), nullptr);
+  EXPECT_EQ(modal->ticks().size(), 8);
+  const auto fading = [&] {
+    return modal->findChildren<QWidget *>(QStringLiteral("fadeOver")).size();
+  };
+  // Each pass turns MX and IMAP the other way and leaves the rest as they were.
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    ThemeEnvironment::shared().setReduceMotion(reduced);
+    checks.dns.mx = !*checks.dns.mx;
+    checks.inboxes[0].imap = !*checks.inboxes[0].imap;
+    server.on("GET", path).json(200, checks.toJson()).once();
+    modal->checkAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return tick("MX")->ok() == checks.dns.mx; }));
+    EXPECT_EQ(modal->body(), body) << "the same sections";
+    EXPECT_EQ(tick("IMAP on")->ok(), checks.inboxes[0].imap);
+    EXPECT_EQ(fading(), 0) << "only the ticks move, not the whole body";
+    EXPECT_EQ(tick("SPF")->change(), 1) << "an unchanged tick stays";
+    if (!reduced) {
+      EXPECT_EQ(tick("MX")->change(), 0);
+      frames.elapse(0.08);
+      EXPECT_GT(tick("MX")->change(), 0);
+      EXPECT_LT(tick("MX")->change(), 1);
+      EXPECT_DOUBLE_EQ(tick("IMAP on")->change(), tick("MX")->change());
+      save("checks-turning");
+      frames.elapse(0.08);
+    }
+    EXPECT_EQ(tick("MX")->change(), 1);
+    EXPECT_EQ(tick("IMAP on")->change(), 1);
+  }
+  EXPECT_EQ(TooltipModifier::of(tick("MX"))->text(), "Mail for the domain goes to Google.");
+
+  // Another inbox changes what the sections hold: they glide in anew.
+  DomainChecks::Inbox second = inbox;
+  second.address = "b@a.com";
+  checks.inboxes.append(second);
+  ThemeEnvironment::shared().setReduceMotion(false);
+  server.on("GET", path).json(200, checks.toJson()).once();
+  modal->checkAgainButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return modal->ticks().size() == 11; }));
+  EXPECT_NE(modal->body(), body);
+  EXPECT_EQ(fading(), 1);
+  model->overlays()->dismiss();
+  frames.elapse(1);
+}
+
+TEST_F(ProgressTableTest, ARowsHoverFillFadesOutAsThePointerLeavesAndInAgainOnItsReturn) {
+  const SetupRun run =
+      runOf({row("a1", "a.com", RowState::connected), row("a2", "a.com", RowState::connected)});
+  show(setupProject("p1"), run);
+  HandFrames frames;
+  QWidget *list = table->rows();
+  const auto pointerAt = [&](std::optional<int> y) {
+    const QPointF at(list->width() / 2.0, y.value_or(-1));
+    const QPointF global = list->mapToGlobal(at);
+    QHoverEvent event(y ? QEvent::HoverMove : QEvent::HoverLeave, at, global, at);
+    QCoreApplication::sendEvent(list, &event);
+    QCoreApplication::processEvents();
+  };
+  // Where a row shows nothing but its surface.
+  const auto surface = [&](int y) {
+    return list->grab().toImage().pixelColor(list->width() - 3, y);
+  };
+  const double half = Motion::standard.progressAt(0.08);
+  pointerAt(18);
+  ASSERT_EQ(table->rows()->hovered(), QStringLiteral("a1"));
+  EXPECT_EQ(table->fillOf("a1"), 0);
+  frames.elapse(0.16);
+  EXPECT_EQ(table->fillOf("a1"), 1);
+
+  // To the next row: the one left fades out as the new one fades in.
+  pointerAt(54);
+  ASSERT_EQ(table->rows()->hovered(), QStringLiteral("a2"));
+  EXPECT_EQ(table->fillOf("a1"), 1) << "starts where it was";
+  frames.elapse(0.08);
+  EXPECT_NEAR(table->fillOf("a1"), 1 - half, 1e-6);
+  EXPECT_NEAR(table->fillOf("a2"), half, 1e-6);
+  const QColor fading = surface(18);
+  save("hover-leaving");
+  frames.elapse(0.08);
+  EXPECT_EQ(table->fillOf("a1"), 0);
+  EXPECT_NE(surface(18), fading) << "the fading fill is painted on the row at rest";
+
+  // Off the list, and back onto the same row halfway: it fades in again from there.
+  pointerAt(std::nullopt);
+  EXPECT_FALSE(table->rows()->hovered());
+  frames.elapse(0.08);
+  EXPECT_NEAR(table->fillOf("a2"), 1 - half, 1e-6);
+  pointerAt(54);
+  EXPECT_NEAR(table->fillOf("a2"), 1 - half, 1e-6);
+  frames.elapse(0.08);
+  EXPECT_GT(table->fillOf("a2"), 1 - half);
+  EXPECT_LT(table->fillOf("a2"), 1);
+  frames.elapse(0.08);
+  EXPECT_EQ(table->fillOf("a2"), 1);
+
+  ThemeEnvironment::shared().setReduceMotion(true);
+  pointerAt(std::nullopt);
+  EXPECT_EQ(table->fillOf("a2"), 0) << "reduced motion: gone at once";
+  pointerAt(54);
+  EXPECT_EQ(table->fillOf("a2"), 1);
+}
+
 TEST_F(ProgressTableTest, ShiftRangesFollowTheDisplayOrderAndCopyKeepsTheRunsOrder) {
   // Run order c, m, w; shown m, w, c.
   const SetupRun run =
@@ -607,13 +744,9 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::failed; }));
   save("checks-banner");
 
-  DomainChecks checks = domainChecks("a.com");
+  DomainChecks checks = checksWithInbox(InboxRole::user3);
   checks.dns.dkim = true;
-  DomainChecks::Inbox inbox;
-  inbox.address = "a@a.com";
-  inbox.role = InboxRole::user3;
-  inbox.connected = true;
-  checks.inboxes = {inbox};
+  checks.inboxes[0].connected = true;
   server.on("GET", path).json(200, checks.toJson()).once();
   modal->checkAgainButton()->click();
   ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));

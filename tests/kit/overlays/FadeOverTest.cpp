@@ -71,5 +71,29 @@ TEST_F(FadeOverTest, ThePictureDriftsAsItFadesAndGoesOnceFaded) {
   EXPECT_TRUE(overlay.isNull());
 }
 
+// A widget that fills nothing itself leaves what lies beneath showing through its picture.
+TEST_F(FadeOverTest, WhatTheLeavingWidgetDoesNotFillShowsTheGroundBeneath) {
+  QPalette ground = host.palette();
+  ground.setColor(QPalette::Window, Qt::blue);
+  host.setPalette(ground);
+  auto *bare = new QWidget(&host);
+  QPalette unfilled = bare->palette();
+  unfilled.setColor(QPalette::Window, Qt::green); // its own colour, which it never fills
+  bare->setPalette(unfilled);
+  bare->setGeometry(60, 30, 40, 20);
+  auto *mark = new QWidget(bare);
+  mark->setAutoFillBackground(true);
+  QPalette palette = mark->palette();
+  palette.setColor(QPalette::Window, Qt::red);
+  mark->setPalette(palette);
+  mark->setGeometry(0, 0, 10, 20);
+  bare->show();
+  ASSERT_TRUE(FadeOver::start(bare, &host));
+  bare->hide();
+  const QImage picture = test::render(&host);
+  EXPECT_COLOR_NEAR(picture.pixelColor(65, 40), QColor(Qt::red));
+  EXPECT_COLOR_NEAR(picture.pixelColor(90, 40), QColor(Qt::blue));
+}
+
 } // namespace fadeovertest
 } // namespace vto

@@ -241,6 +241,20 @@ TEST_F(VirtualSectionsWidget, HoverIntoAGapClearsWithoutTelling) {
   EXPECT_EQ(hovers.size(), 2);
 }
 
+TEST_F(VirtualSectionsWidget, EachChangeOfTheHoveredRowIsSignalledOnceItsWidgetStands) {
+  QStringList seen;
+  QObject::connect(list, &VirtualSectionsView::hoveredRowChanged, [&] {
+    const QWidget *widget = list->hoveredRowWidget();
+    seen << (list->hovered().value_or(QStringLiteral("none")) + QStringLiteral(":") +
+             (widget != nullptr ? widget->objectName() : QStringLiteral("-")));
+  });
+  test::movePointer(list, QPoint(50, 40));
+  test::movePointer(list, QPoint(60, 44)); // the same row
+  test::movePointer(list, QPoint(50, 100));
+  test::movePointer(list, QPoint(50, 112)); // the gap
+  EXPECT_EQ(seen, (QStringList{"a1:a1", "a2:a2", "none:-"}));
+}
+
 TEST_F(VirtualSectionsWidget, ClicksFindTheirRowByArithmetic) {
   QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, 36));   // the line between a0 and a1
   QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, 108));  // a's bottom edge: no row
