@@ -60,8 +60,12 @@ MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidge
   setFocusPolicy(Qt::ClickFocus);
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
-  setFont(style_.font());
-  document()->setDefaultFont(style_.font());
+  // Mail is long running text, and shaping every word (kerning, ligatures) is most of what
+  // laying it out costs; scripts that need shaping to be read are still shaped.
+  QFont font = style_.font();
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  setFont(font);
+  document()->setDefaultFont(font);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   // The view is as tall as its text, so it never scrolls; while its owner clips it (a reveal)
   // the text stays anchored at its top rather than following the caret.
