@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -84,9 +85,19 @@ public:
   }
 
   QSize sizeHint() const override {
+    // Every card of a conversation shows one of the same two titles: each is measured once.
+    static QHash<QString, QSize> measured;
+    const QString key = font().key() + u'\n' + text();
+    if (const auto found = measured.constFind(key); found != measured.constEnd()) {
+      return *found;
+    }
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2,
-                 int(std::ceil(metrics.height())));
+    const QSize size(int(std::ceil(metrics.horizontalAdvance(text()))) + 2,
+                     int(std::ceil(metrics.height())));
+    if (measured.size() < 64) {
+      measured.insert(key, size);
+    }
+    return size;
   }
 
 protected:

@@ -459,7 +459,8 @@ int ThreadView::estimatedCardHeight(const InboxMessage &message) const {
 
 void ThreadView::makeCardsNearView() {
   // A view put away (another thread opened) makes nothing more; it makes its cards when shown.
-  if (makingCards_ || placeholdersById_.isEmpty() || isHidden()) {
+  if (makingCards_ || placeholdersById_.isEmpty() ||
+      (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
     return;
   }
   // The view and a screen's height above and below it, by where the column's widgets stand or,
@@ -468,11 +469,9 @@ void ThreadView::makeCardsNearView() {
       scroll_->viewport()->height() > 1
           ? scroll_->viewport()->height()
           : (screen() != nullptr ? screen()->availableGeometry().height() : 1080);
-  const int top = scroll_->verticalScrollBar()->value() - viewHeight;
-  const int bottom = scroll_->verticalScrollBar()->value() + 2 * viewHeight;
-  // Made cards are taller or shorter than guessed, which moves the ones after them: a few
-  // rounds until every card in the range is made.
   for (int round = 0; round < 4; ++round) {
+    const int top = scroll_->verticalScrollBar()->value() - viewHeight;
+    const int bottom = scroll_->verticalScrollBar()->value() + 2 * viewHeight;
     const bool laidOut = scroll_->widget()->isVisible();
     if (laidOut) {
       QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -546,7 +545,7 @@ bool ThreadView::makeCards(const QList<QWidget *> &placeholders) {
     for (int i = 0; i < messages_->count(); ++i) {
       QWidget *widget = messages_->itemAt(i)->widget();
       if (widget != nullptr && widget->isVisible() &&
-          widget->y() + widget->height() > bar->value() && !placeholders.contains(widget)) {
+          widget->y() + widget->height() > bar->value()) {
         anchor = widget;
         anchorOffset = widget->y() - bar->value();
         break;
@@ -560,6 +559,9 @@ bool ThreadView::makeCards(const QList<QWidget *> &placeholders) {
     placeholdersById_.remove(placeholder->message.id);
     cardsById_.insert(placeholder->message.id, card);
     delete messages_->replaceWidget(placeholder, card);
+    if (anchor == placeholder) {
+      anchor = card;
+    }
     placeholder->hide();
     placeholder->deleteLater();
     if (content->isVisible()) {

@@ -99,7 +99,10 @@ void MailTextView::rebuild() {
     block.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
   }
 
-  document()->clear();
+  // A new view's document is empty already; clearing it would set it up a second time.
+  if (!document()->isEmpty()) {
+    document()->clear();
+  }
   // Until a layout gives the view its width the text is not laid out at all: a page of no size
   // holds the document's layout back, and the width the view is then given lays it out once.
   const int width = viewport()->width();
