@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -459,10 +460,12 @@ int ThreadView::estimatedCardHeight(const InboxMessage &message) const {
 
 void ThreadView::makeCardsNearView() {
   // A view put away (another thread opened) makes nothing more; it makes its cards when shown.
-  if (makingCards_ || placeholdersById_.isEmpty() ||
+  if (makingCards_ || nearing_ || placeholdersById_.isEmpty() ||
       (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
     return;
   }
+  // Laying the column out resizes the view, which asks again: one pass at a time.
+  const QScopedValueRollback nearing(nearing_, true);
   // The view and a screen's height above and below it, by where the column's widgets stand or,
   // before it is laid out, by their hints.
   const int viewHeight =

@@ -131,6 +131,7 @@ private:
   QHash<QString, QWidget *> placeholdersById_;
   QTimer *makeMore_ = nullptr;
   bool makingCards_ = false;
+  bool nearing_ = false;
   // A card's height beyond its text, learnt from the first card made.
   std::optional<int> cardChrome_;
 };
