@@ -42,9 +42,11 @@ QString mailTextViewLines(QStringView text) {
 
 MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidget *parent)
     : QTextEdit(parent), style_(style), lineSpacing_(lineSpacing) {
-  setDocument(new RefusingTextDocument(this));
-  document()->setUndoRedoEnabled(false);
-  document()->setDocumentMargin(0);
+  // Set up before the editor takes it: each change to a document the editor shows lays it out.
+  auto *refusing = new RefusingTextDocument(this);
+  refusing->setUndoRedoEnabled(false);
+  refusing->setDocumentMargin(0);
+  setDocument(refusing);
   setReadOnly(true);
   setAcceptRichText(false);
   setAcceptDrops(false);
