@@ -38,7 +38,56 @@ QString mailTextViewLines(QStringView text) {
   return out;
 }
 
+// Mail is long running text, and shaping every word (kerning, ligatures) is most of what laying
+// it out costs; scripts that need shaping to be read are still shaped.
+QFont mailTextViewFont(const VtoTextStyle &style) {
+  QFont font = style.font();
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  return font;
+}
+
+QTextBlockFormat mailTextViewBlock(double lineSpacing) {
+  QTextBlockFormat block;
+  if (lineSpacing > 0) {
+    block.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+  }
+  return block;
+}
+
 } // namespace
+
+MailTextHeight::MailTextHeight(const VtoTextStyle &style, double lineSpacing,
+                               const MailText &text) {
+  document_.setUndoRedoEnabled(false);
+  document_.setDocumentMargin(0);
+  const QFont font = mailTextViewFont(style);
+  document_.setDefaultFont(font);
+  // Held back until a width is asked for, as in the view.
+  document_.setPageSize(QSizeF(0, 0));
+  // Links are drawn in the text's own font: the plain text takes the room the view's does.
+  QTextCursor cursor(&document_);
+  cursor.beginEditBlock();
+  cursor.setBlockFormat(mailTextViewBlock(lineSpacing));
+  cursor.insertText(mailTextViewLines(text.text));
+  cursor.endEditBlock();
+  lines_ = int(text.text.count(u'\n')) + 1;
+  lineHeight_ = QFontMetricsF(font).lineSpacing() + std::max(0.0, lineSpacing);
+}
+
+int MailTextHeight::heightForWidth(int width) const {
+  const int textWidth = std::max(1, width);
+  if (textWidth != measuredWidth_) {
+    auto &document = const_cast<RefusingTextDocument &>(document_);
+    document.setTextWidth(textWidth);
+    measuredHeight_ = int(std::ceil(document.size().height()));
+    measuredWidth_ = textWidth;
+  }
+  return measuredHeight_;
+}
+
+int MailTextHeight::guess() const {
+  return int(std::ceil(double(lines_) * lineHeight_));
+}
 
 MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidget *parent)
     : QTextEdit(parent), style_(style), lineSpacing_(lineSpacing) {
@@ -62,10 +111,7 @@ MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidge
   setFocusPolicy(Qt::ClickFocus);
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
-  // Mail is long running text, and shaping every word (kerning, ligatures) is most of what
-  // laying it out costs; scripts that need shaping to be read are still shaped.
-  QFont font = style_.font();
-  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  const QFont font = mailTextViewFont(style_);
   setFont(font);
   document()->setDefaultFont(font);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -96,10 +142,7 @@ void MailTextView::rebuild() {
   link.setForeground(Palette::link.resolved(scheme));
   link.setAnchor(true);
   link.setFontUnderline(true);
-  QTextBlockFormat block;
-  if (lineSpacing_ > 0) {
-    block.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
-  }
+  const QTextBlockFormat block = mailTextViewBlock(lineSpacing_);
 
   // A new view's document is empty already; clearing it would set it up a second time.
   if (!document()->isEmpty()) {
