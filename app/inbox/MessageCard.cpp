@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -84,9 +85,19 @@ public:
   }
 
   QSize sizeHint() const override {
+    // Every card of a conversation shows one of the same two titles: each is measured once.
+    static QHash<QString, QSize> measured;
+    const QString key = font().key() + u'\n' + text();
+    if (const auto found = measured.constFind(key); found != measured.constEnd()) {
+      return *found;
+    }
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2,
-                 int(std::ceil(metrics.height())));
+    const QSize size(int(std::ceil(metrics.horizontalAdvance(text()))) + 2,
+                     int(std::ceil(metrics.height())));
+    if (measured.size() < 64) {
+      measured.insert(key, size);
+    }
+    return size;
   }
 
 protected:
@@ -96,6 +107,30 @@ protected:
     painter.setPen(resolved(Palette::textMuted, this));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
   }
+};
+
+// The mail's text until the card first shows: as tall as the text view will be, without the
+// editor a view is made of. Most cards of a long conversation are placed long before they show.
+class MessageCardTextSlot final : public QWidget {
+public:
+  MessageCardTextSlot(const VtoTextStyle &style, double lineSpacing, const MailText &text,
+                      QWidget *parent)
+      : QWidget(parent), height_(style, lineSpacing, text) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return height_.heightForWidth(width); }
+  QSize sizeHint() const override {
+    if (isVisible() && width() > 1) {
+      return QSize(width(), heightForWidth(width()));
+    }
+    return QSize(200, height_.guess());
+  }
+  QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+private:
+  MailTextHeight height_;
 };
 
 } // namespace
@@ -141,11 +176,12 @@ void MessageCard::setupText() {
   // HTML's text.
   const MailText mail = MailText::of(message_.body, message_.html);
   const SplitRanges ranges = splitRanges(mail.text);
-  text_ = new MailTextView(vtoText(Tokens::Typography::body, Palette::textPrimary),
-                           messageCardLineSpacing, this);
-  text_->setAccessibleName(QStringLiteral("Message text"));
-  text_->setMailText(mail.mid(ranges.textStart, ranges.textLength));
-  column->addWidget(text_);
+  shownText_ = mail.mid(ranges.textStart, ranges.textLength);
+  // The text's view is made when the card first shows (or is asked for); until then the text
+  // is only measured.
+  textSlot_ = new MessageCardTextSlot(vtoText(Tokens::Typography::body, Palette::textPrimary),
+                                      messageCardLineSpacing, shownText_, this);
+  column->addWidget(textSlot_);
   if (!ranges.quoted) {
     return;
   }
@@ -156,6 +192,36 @@ void MessageCard::setupText() {
   connect(toggle_, &QAbstractButton::clicked, this, [this] { setShowQuoted(!showQuoted_); });
   // The history's view is made when it is first unfolded: most quotes are never read.
   quotedText_ = mail.mid(ranges.quoted->first, ranges.quoted->second);
+}
+
+MailTextView *MessageCard::textView() const {
+  if (text_ == nullptr) {
+    const_cast<MessageCard *>(this)->makeTextView();
+  }
+  return text_;
+}
+
+void MessageCard::makeTextView() {
+  text_ = new MailTextView(vtoText(Tokens::Typography::body, Palette::textPrimary),
+                           messageCardLineSpacing, this);
+  text_->setAccessibleName(QStringLiteral("Message text"));
+  text_->setMailText(shownText_);
+  if (QLayoutItem *item = layout()->replaceWidget(textSlot_, text_)) {
+    delete item;
+  }
+  textSlot_->hide();
+  textSlot_->deleteLater();
+  textSlot_ = nullptr;
+  if (isVisible()) {
+    text_->show();
+  }
+}
+
+void MessageCard::showEvent(QShowEvent *event) {
+  if (text_ == nullptr) {
+    makeTextView();
+  }
+  QWidget::showEvent(event);
 }
 
 void MessageCard::makeQuotedView() {
@@ -197,7 +263,7 @@ void MessageCard::setShowQuoted(bool show) {
     quoted_->show();
     return;
   }
-  const int width = quoted_->width() > 1 ? quoted_->width() : text_->width();
+  const int width = quoted_->width() > 1 ? quoted_->width() : textView()->width();
   quoted_->setMaximumHeight(0);
   quoted_->show();
   reveal_->setStartValue(0.0);

@@ -66,7 +66,8 @@ public:
   void setShowQuoted(bool show);
   // "Show quoted text" / "Hide quoted text"; null without a quoted history.
   QAbstractButton *quoteToggle() const { return toggle_; }
-  MailTextView *textView() const { return text_; }
+  // Made when the card first shows, or here when asked for before.
+  MailTextView *textView() const;
   // Null without a quoted history, and until the history is first unfolded.
   MailTextView *quotedView() const { return quoted_; }
   // The quoted history as it will show; empty without one.
@@ -79,10 +80,12 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void setupHeader();
   void setupText();
+  void makeTextView();
   void makeQuotedView();
 
   InboxMessage message_;
@@ -93,6 +96,8 @@ private:
   TextBlock *sender_ = nullptr;
   VtoPill *badge_ = nullptr;
   TextBlock *time_ = nullptr;
+  MailText shownText_;
+  QWidget *textSlot_ = nullptr;
   MailTextView *text_ = nullptr;
   QAbstractButton *toggle_ = nullptr;
   MailText quotedText_;

@@ -10,6 +10,7 @@
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/CardSurface.h"
+#include "design/controls/ControlPaint.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoIconButton.h"
@@ -24,11 +25,16 @@
 #include "overlays/widgets/MailTextView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +47,10 @@ namespace {
 constexpr int threadViewHeaderHeight = 56;
 constexpr int threadViewPad = 16;
 constexpr int threadViewContactWidth = 280;
+// A card's height beyond its text until a made card tells: the padding, the header and a gap.
+constexpr int threadViewCardChrome = 84;
+// How long one turn of making cards in the background may take, so keys and scrolling go on.
+constexpr int threadViewMakeBudgetMs = 8;
 
 // The line between the conversation and the contact column.
 class ThreadViewDivider final : public QWidget {
@@ -124,6 +134,36 @@ QWidget *threadViewSkeleton(QWidget *parent) {
   return stack;
 }
 
+// A message's place in the column until its card is made: an empty card of about its height.
+// Making a card lays out its whole mail, and a long conversation shows only a few at a time.
+class ThreadViewPlaceholder final : public QWidget {
+public:
+  ThreadViewPlaceholder(InboxMessage message, std::optional<Draft> draft, int height,
+                        QWidget *parent)
+      : QWidget(parent), message(std::move(message)), draft(std::move(draft)), height_(height) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(height_);
+  }
+
+  QSize sizeHint() const override { return QSize(200, height_); }
+
+  const InboxMessage message;
+  const std::optional<Draft> draft;
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    const ColorScheme scheme = schemeFor(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlPaint::fill(painter, QRectF(rect()), 8, Palette::surfaceCard.resolved(scheme));
+    ControlPaint::strokeInside(painter, QRectF(rect()), 8, Palette::borderSubtle.resolved(scheme),
+                               1);
+  }
+
+private:
+  int height_;
+};
+
 std::optional<Draft> threadViewLinkedDraft(const ThreadDetail &detail,
                                            const InboxMessage &message) {
   if (!message.draftId) {
@@ -156,6 +196,13 @@ ThreadView::ThreadView(InboxStore *store, InboxThread thread, AppModel *model, Q
   contact_->setFixedWidth(threadViewContactWidth);
   row->addWidget(contact_);
   scrollValue_.setOwner(scroll_->viewport());
+  makeMore_ = new QTimer(this);
+  makeMore_->setSingleShot(true);
+  makeMore_->setInterval(0);
+  connect(makeMore_, &QTimer::timeout, this, &ThreadView::makeMoreCards);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &ThreadView::makeCardsNearView);
+  scroll_->viewport()->installEventFilter(this);
   // The column's scroll moves on the shared clock's frames.
   connect(&FrameClock::shared(), &FrameClock::frame, this, &ThreadView::applyScroll);
   if (store_) {
@@ -284,6 +331,7 @@ void ThreadView::refreshMessages() {
   QList<QWidget *> made;
   QHash<QString, MessageCard *> cards;
   QHash<QString, DraftBox *> boxes;
+  QHash<QString, QWidget *> placeholders;
   if (shown) {
     for (const InboxMessage &message : detail->messages) {
       const std::optional<Draft> linked = threadViewLinkedDraft(*detail, message);
@@ -293,12 +341,25 @@ void ThreadView::refreshMessages() {
         card->deleteLater();
         card = nullptr;
       }
-      if (card == nullptr) {
-        card = new MessageCard(message, detail->thread, linked, content);
-        made << card;
+      if (card != nullptr) {
+        cards.insert(message.id, card);
+        order << card;
+        continue;
       }
-      cards.insert(message.id, card);
-      order << card;
+      auto *placeholder = static_cast<ThreadViewPlaceholder *>(placeholdersById_.take(message.id));
+      if (placeholder != nullptr &&
+          (placeholder->message != message || placeholder->draft != linked)) {
+        placeholder->hide();
+        placeholder->deleteLater();
+        placeholder = nullptr;
+      }
+      if (placeholder == nullptr) {
+        placeholder =
+            new ThreadViewPlaceholder(message, linked, estimatedCardHeight(message), content);
+        made << placeholder;
+      }
+      placeholders.insert(message.id, placeholder);
+      order << placeholder;
     }
     for (const Draft &draft : detail->drafts) {
       if (!draft.needsReview() || boxes.contains(draft.id)) {
@@ -327,8 +388,13 @@ void ThreadView::refreshMessages() {
     gone->hide();
     gone->deleteLater();
   }
+  for (QWidget *gone : std::as_const(placeholdersById_)) {
+    gone->hide();
+    gone->deleteLater();
+  }
   cardsById_ = std::move(cards);
   boxesById_ = std::move(boxes);
+  placeholdersById_ = std::move(placeholders);
 
   if (!shown && skeleton_ == nullptr) {
     skeleton_ = threadViewSkeleton(content);
@@ -369,6 +435,158 @@ void ThreadView::refreshMessages() {
     }
   }
   messages_->addStretch(1);
+  makeCardsNearView();
+}
+
+int ThreadView::estimatedCardHeight(const InboxMessage &message) const {
+  const int viewWidth = scroll_->viewport()->width();
+  const double width = std::max(200, (viewWidth > 1 ? viewWidth : 720) - 4 * threadViewPad);
+  const QFontMetricsF metrics(VtoType::body());
+  const double perLine = width / std::max(1.0, double(metrics.averageCharWidth()));
+  // The shown text only, the quoted history folded; an HTML-only mail by its markup's length.
+  const QStringView body(message.body);
+  const MessageCard::SplitRanges ranges = MessageCard::splitRanges(body);
+  qsizetype lines = 0;
+  if (body.trimmed().isEmpty()) {
+    lines = 1 + qsizetype(double(message.html.value_or(QString()).size()) / 4 / perLine);
+  } else {
+    for (const QStringView line : body.mid(ranges.textStart, ranges.textLength).split(u'\n')) {
+      lines += 1 + qsizetype(double(line.size()) / perLine);
+    }
+  }
+  const double lineHeight = metrics.lineSpacing() + 4;
+  return cardChrome_.value_or(threadViewCardChrome) + int(std::ceil(double(lines) * lineHeight));
+}
+
+void ThreadView::makeCardsNearView() {
+  // A view put away (another thread opened) makes nothing more; it makes its cards when shown.
+  if (makingCards_ || nearing_ || placeholdersById_.isEmpty() ||
+      (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+    return;
+  }
+  // Laying the column out resizes the view, which asks again: one pass at a time.
+  const QScopedValueRollback nearing(nearing_, true);
+  // The view and a screen's height above and below it, by where the column's widgets stand or,
+  // before it is laid out, by their hints.
+  const int viewHeight =
+      scroll_->viewport()->height() > 1
+          ? scroll_->viewport()->height()
+          : (screen() != nullptr ? screen()->availableGeometry().height() : 1080);
+  for (int round = 0; round < 4; ++round) {
+    const int top = scroll_->verticalScrollBar()->value() - viewHeight;
+    const int bottom = scroll_->verticalScrollBar()->value() + 2 * viewHeight;
+    const bool laidOut = scroll_->widget()->isVisible();
+    if (laidOut) {
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    QList<QWidget *> near;
+    int y = threadViewPad;
+    for (int i = 0; i < messages_->count(); ++i) {
+      QWidget *widget = messages_->itemAt(i)->widget();
+      if (widget == nullptr) {
+        continue;
+      }
+      const int at = laidOut ? widget->y() : y;
+      const int height = laidOut ? widget->height() : widget->sizeHint().height();
+      y = at + height + messages_->spacing();
+      if (at + height >= top && at <= bottom &&
+          dynamic_cast<ThreadViewPlaceholder *>(widget) != nullptr) {
+        near << widget;
+      }
+    }
+    if (near.isEmpty() || !makeCards(near)) {
+      break;
+    }
+  }
+  if (!placeholdersById_.isEmpty()) {
+    makeMore_->start();
+  }
+}
+
+void ThreadView::makeMoreCards() {
+  // Off screen the rest waits: the view's showing starts it again.
+  if (placeholdersById_.isEmpty() || !isVisible()) {
+    return;
+  }
+  // Nearest to the view first: what the reader scrolls to next is made before the rest.
+  const int middle = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 2;
+  QList<QWidget *> waiting = placeholdersById_.values();
+  std::sort(waiting.begin(), waiting.end(), [middle](const QWidget *a, const QWidget *b) {
+    return std::abs(a->y() + a->height() / 2 - middle) <
+           std::abs(b->y() + b->height() / 2 - middle);
+  });
+  QElapsedTimer spent;
+  spent.start();
+  // A few at a time: the column is laid out again after each batch.
+  constexpr qsizetype batch = 4;
+  for (qsizetype at = 0;
+       at < waiting.size() && (at == 0 || spent.elapsed() < threadViewMakeBudgetMs); at += batch) {
+    if (!makeCards(waiting.mid(at, batch))) {
+      return;
+    }
+  }
+  if (!placeholdersById_.isEmpty()) {
+    makeMore_->start();
+  }
+}
+
+bool ThreadView::makeCards(const QList<QWidget *> &placeholders) {
+  const ThreadDetail *detail = store_ ? store_->detail().value() : nullptr;
+  if (detail == nullptr || detail->thread.id != thread_.id) {
+    return false;
+  }
+  makingCards_ = true;
+  QWidget *content = scroll_->widget();
+  QScrollBar *bar = scroll_->verticalScrollBar();
+  // What the reader sees stays where it is: the first widget in view keeps its place in the
+  // view, or the column's end stays at the view's bottom.
+  const bool shown = content->isVisible() && !scrolling_;
+  const bool atEnd = shown && bar->maximum() > 0 && bar->value() >= bar->maximum();
+  QWidget *anchor = nullptr;
+  int anchorOffset = 0;
+  if (shown) {
+    for (int i = 0; i < messages_->count(); ++i) {
+      QWidget *widget = messages_->itemAt(i)->widget();
+      if (widget != nullptr && widget->isVisible() &&
+          widget->y() + widget->height() > bar->value()) {
+        anchor = widget;
+        anchorOffset = widget->y() - bar->value();
+        break;
+      }
+    }
+  }
+  const int width = std::max(1, scroll_->viewport()->width() - 2 * threadViewPad);
+  for (QWidget *widget : placeholders) {
+    auto *placeholder = static_cast<ThreadViewPlaceholder *>(widget);
+    auto *card = new MessageCard(placeholder->message, detail->thread, placeholder->draft, content);
+    placeholdersById_.remove(placeholder->message.id);
+    cardsById_.insert(placeholder->message.id, card);
+    delete messages_->replaceWidget(placeholder, card);
+    if (anchor == placeholder) {
+      anchor = card;
+    }
+    placeholder->hide();
+    placeholder->deleteLater();
+    if (content->isVisible()) {
+      card->resize(width, card->heightForWidth(width));
+      card->show();
+      if (!cardChrome_) {
+        const QMargins pad = card->layout()->contentsMargins();
+        cardChrome_ =
+            card->height() - card->textView()->heightForWidth(width - pad.left() - pad.right());
+      }
+    }
+  }
+  if (shown) {
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (atEnd) {
+      bar->setValue(bar->maximum());
+    } else if (anchor != nullptr) {
+      bar->setValue(anchor->y() - anchorOffset);
+    }
+  }
+  makingCards_ = false;
+  return true;
 }
 
 void ThreadView::placeNewCards(const QList<QWidget *> &order, const QList<QWidget *> &made) {
@@ -391,7 +609,16 @@ void ThreadView::placeNewCards(const QList<QWidget *> &order, const QList<QWidge
   }
 }
 
+void ThreadView::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  makeCardsNearView();
+}
+
 bool ThreadView::eventFilter(QObject *watched, QEvent *event) {
+  // A taller view brings more of the column near.
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+    makeCardsNearView();
+  }
   // While the reply is being written the composer keeps its bottom in view as it grows (its
   // field taking the focus, its copies row, its buttons going onto a second line), also when
   // the growth outlasts the scroll that the focus started.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/inbox/InboxThread.h"
+#include "models/inbox/ThreadDetail.h"
 
 #include "design/foundation/AnimatedValue.h"
 
@@ -9,7 +10,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 namespace vto {
@@ -47,8 +51,12 @@ public:
   VtoIconButton *unreadButton() const { return unread_; }
   VtoIconButton *archiveButton() const { return archive_; }
   VtoIconButton *closeButton() const { return close_; }
-  // The cards and boxes shown, in order.
+  // The cards and boxes shown, in order. A message's card is made once it comes near the view
+  // (and, while nothing else happens, for the rest of the conversation in turn); until then a
+  // blank card of about its height holds its place.
   QList<MessageCard *> cards() const;
+  // Messages whose card is not made yet.
+  qsizetype pendingCards() const { return placeholdersById_.size(); }
   QList<DraftBox *> boxes() const;
   bool showsSkeleton() const { return skeleton_ != nullptr; }
   QScrollArea *scrollArea() const { return scroll_; }
@@ -73,6 +81,7 @@ signals:
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
   void setupHeader(QVBoxLayout *column);
@@ -86,6 +95,14 @@ private:
   void refreshHeader();
   void refreshMessages();
   void placeNewCards(const QList<QWidget *> &order, const QList<QWidget *> &made);
+  // The height a card is likely to take at the column's width, its text not laid out.
+  int estimatedCardHeight(const InboxMessage &message) const;
+  // Makes the cards of the messages in or near the view; the view keeps showing what it showed.
+  void makeCardsNearView();
+  // Makes a few more cards, those nearest the view first, while the app has nothing else to do.
+  void makeMoreCards();
+  // False when the detail held is no longer this thread's.
+  bool makeCards(const QList<QWidget *> &placeholders);
 
   QPointer<InboxStore> store_;
   InboxThread thread_;
@@ -110,6 +127,13 @@ private:
   // Cards by message id and boxes by draft id, kept while what they show stays the same.
   QHash<QString, MessageCard *> cardsById_;
   QHash<QString, DraftBox *> boxesById_;
+  // The blank cards of messages whose card is not made yet, by message id.
+  QHash<QString, QWidget *> placeholdersById_;
+  QTimer *makeMore_ = nullptr;
+  bool makingCards_ = false;
+  bool nearing_ = false;
+  // A card's height beyond its text, learnt from the first card made.
+  std::optional<int> cardChrome_;
 };
 
 } // namespace vto

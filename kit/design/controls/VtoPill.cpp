@@ -6,6 +6,7 @@
 #include "design/foundation/VtoType.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -50,9 +51,20 @@ void VtoPill::setTone(BadgeTone tone) {
 }
 
 QSizeF VtoPill::size(const QString &text) {
+  // Pills show a few words again and again (a kind, a status) in one fixed font: each is
+  // shaped once. A list of every text ever shown is not kept.
+  constexpr qsizetype kept = 256;
+  thread_local QHash<QString, QSizeF> measured;
+  if (const auto found = measured.constFind(text); found != measured.constEnd()) {
+    return *found;
+  }
   const QFontMetricsF fm(pillFont());
-  return QSizeF(std::ceil(2 * pillPadX + fm.horizontalAdvance(text)),
-                std::ceil(fm.height() + 2 * pillPadY));
+  const QSizeF size(std::ceil(2 * pillPadX + fm.horizontalAdvance(text)),
+                    std::ceil(fm.height() + 2 * pillPadY));
+  if (measured.size() < kept) {
+    measured.insert(text, size);
+  }
+  return size;
 }
 
 void VtoPill::paint(QPainter &painter, const QRectF &rect, const QString &text, BadgeTone tone,

@@ -38,13 +38,64 @@ QString mailTextViewLines(QStringView text) {
   return out;
 }
 
+// Mail is long running text, and shaping every word (kerning, ligatures) is most of what laying
+// it out costs; scripts that need shaping to be read are still shaped.
+QFont mailTextViewFont(const VtoTextStyle &style) {
+  QFont font = style.font();
+  font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  return font;
+}
+
+QTextBlockFormat mailTextViewBlock(double lineSpacing) {
+  QTextBlockFormat block;
+  if (lineSpacing > 0) {
+    block.setLineHeight(lineSpacing, QTextBlockFormat::LineDistanceHeight);
+  }
+  return block;
+}
+
 } // namespace
+
+MailTextHeight::MailTextHeight(const VtoTextStyle &style, double lineSpacing,
+                               const MailText &text) {
+  document_.setUndoRedoEnabled(false);
+  document_.setDocumentMargin(0);
+  const QFont font = mailTextViewFont(style);
+  document_.setDefaultFont(font);
+  // Held back until a width is asked for, as in the view.
+  document_.setPageSize(QSizeF(0, 0));
+  // Links are drawn in the text's own font: the plain text takes the room the view's does.
+  QTextCursor cursor(&document_);
+  cursor.beginEditBlock();
+  cursor.setBlockFormat(mailTextViewBlock(lineSpacing));
+  cursor.insertText(mailTextViewLines(text.text));
+  cursor.endEditBlock();
+  lines_ = int(text.text.count(u'\n')) + 1;
+  lineHeight_ = QFontMetricsF(font).lineSpacing() + std::max(0.0, lineSpacing);
+}
+
+int MailTextHeight::heightForWidth(int width) const {
+  const int textWidth = std::max(1, width);
+  if (textWidth != measuredWidth_) {
+    auto &document = const_cast<RefusingTextDocument &>(document_);
+    document.setTextWidth(textWidth);
+    measuredHeight_ = int(std::ceil(document.size().height()));
+    measuredWidth_ = textWidth;
+  }
+  return measuredHeight_;
+}
+
+int MailTextHeight::guess() const {
+  return int(std::ceil(double(lines_) * lineHeight_));
+}
 
 MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidget *parent)
     : QTextEdit(parent), style_(style), lineSpacing_(lineSpacing) {
-  setDocument(new RefusingTextDocument(this));
-  document()->setUndoRedoEnabled(false);
-  document()->setDocumentMargin(0);
+  // Set up before the editor takes it: each change to a document the editor shows lays it out.
+  auto *refusing = new RefusingTextDocument(this);
+  refusing->setUndoRedoEnabled(false);
+  refusing->setDocumentMargin(0);
+  setDocument(refusing);
   setReadOnly(true);
   setAcceptRichText(false);
   setAcceptDrops(false);
@@ -60,8 +111,9 @@ MailTextView::MailTextView(const VtoTextStyle &style, double lineSpacing, QWidge
   setFocusPolicy(Qt::ClickFocus);
   viewport()->setAutoFillBackground(false);
   setAutoFillBackground(false);
-  setFont(style_.font());
-  document()->setDefaultFont(style_.font());
+  const QFont font = mailTextViewFont(style_);
+  setFont(font);
+  document()->setDefaultFont(font);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   // The view is as tall as its text, so it never scrolls; while its owner clips it (a reveal)
   // the text stays anchored at its top rather than following the caret.
@@ -90,12 +142,12 @@ void MailTextView::rebuild() {
   link.setForeground(Palette::link.resolved(scheme));
   link.setAnchor(true);
   link.setFontUnderline(true);
-  QTextBlockFormat block;
-  if (lineSpacing_ > 0) {
-    block.setLineHeight(lineSpacing_, QTextBlockFormat::LineDistanceHeight);
-  }
+  const QTextBlockFormat block = mailTextViewBlock(lineSpacing_);
 
-  document()->clear();
+  // A new view's document is empty already; clearing it would set it up a second time.
+  if (!document()->isEmpty()) {
+    document()->clear();
+  }
   // Until a layout gives the view its width the text is not laid out at all: a page of no size
   // holds the document's layout back, and the width the view is then given lays it out once.
   const int width = viewport()->width();

@@ -61,6 +61,24 @@ private:
   mutable int measuredHeight_ = 0;
 };
 
+// The height a `MailTextView` of `style` takes for a text at a width, measured without making a
+// view: for placing many mails of which only a few show.
+class MailTextHeight final {
+public:
+  MailTextHeight(const VtoTextStyle &style, double lineSpacing, const MailText &text);
+
+  int heightForWidth(int width) const;
+  // One line a line break, laid out at no width: as the view's hint before it is placed.
+  int guess() const;
+
+private:
+  RefusingTextDocument document_;
+  int lines_ = 1;
+  double lineHeight_ = 0;
+  mutable int measuredWidth_ = -1;
+  mutable int measuredHeight_ = 0;
+};
+
 // The size hint for a widget whose layout holds mail views: the layout's hint, with the height
 // at the widget's own width once it is shown. Qt's default asks the layout for the height at the
 // hint's width, which lays every mail inside out at that narrow width first.

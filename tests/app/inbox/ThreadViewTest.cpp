@@ -1,5 +1,6 @@
 #include "InboxFixture.h"
 
+#include "inbox/Composer.h"
 #include "inbox/DraftBox.h"
 #include "inbox/MessageCard.h"
 #include "inbox/ReadingPane.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -153,6 +156,71 @@ TEST_F(ThreadViewTest, EveryCardShowsAllOfItsTextAtTheColumnsWidth) {
   expectWhole("narrowed");
   inbox().open("t2");
   expectWhole("the next thread");
+}
+
+// A long conversation: the cards near the view are made at once, the rest while the app has
+// nothing else to do, and the reader's place stays where it is while cards above it are made.
+TEST_F(ThreadViewTest, ALongConversationMakesItsCardsNearTheViewFirstAndKeepsThePlace) {
+  ReadingPane &reading = paneFor(Role::member);
+  const QString body = QStringLiteral("A paragraph of a longer reply, long enough to wrap onto a "
+                                      "second line at the column's width, or nearly.\n\n")
+                           .repeated(4);
+  QJsonArray messages;
+  QStringList ids;
+  for (int i = 0; i < 80; ++i) {
+    ids << QStringLiteral("m%1").arg(i);
+    messages.append(paneMessage(ids.last(), {{"body", body}}));
+  }
+  server.on("GET", threadPath("t1")).json(200, paneDetail("t1", messages, {}));
+  inbox().open("t1");
+  ThreadView *view = reading.threadView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return view->cards().size() == 80; }));
+  settle();
+  EXPECT_EQ(view->pendingCards(), 0);
+  QStringList shown;
+  for (const MessageCard *card : view->cards()) {
+    shown << card->message().id;
+  }
+  EXPECT_EQ(shown, ids);
+  // It opened at its end, and stays there though the cards above were made after.
+  QWidget *viewport = view->scrollArea()->viewport();
+  const auto bottomOf = [&](QWidget *widget) {
+    return widget->mapTo(viewport, QPoint(0, widget->height())).y();
+  };
+  ASSERT_NE(view->composer(), nullptr);
+  EXPECT_TRUE(waitUntil([&] { return bottomOf(view->composer()) == viewport->height(); }))
+      << bottomOf(view->composer()) << " " << viewport->height();
+
+  // A view made off screen makes only the cards near where it opens.
+  ThreadView other(&inbox(), inbox().detail().value()->thread, model.get());
+  ASSERT_FALSE(other.cards().isEmpty());
+  EXPECT_GT(other.pendingCards(), 0);
+  EXPECT_EQ(other.cards().size() + other.pendingCards(), 80);
+  EXPECT_EQ(other.cards().first()->message().id, "m0");
+  other.resize(900, 700);
+  other.show();
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QScrollBar *bar = other.scrollArea()->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  // Made on the scroll, before anything else runs: no blank card shows in the view.
+  const MessageCard *top = nullptr;
+  for (MessageCard *card : other.cards()) {
+    if (card->y() + card->height() > bar->value()) {
+      top = card;
+      break;
+    }
+  }
+  ASSERT_NE(top, nullptr);
+  ASSERT_LE(top->y(), bar->value()) << "the card at the view's top is made";
+  const int offset = top->y() - bar->value();
+  ASSERT_TRUE(waitUntil([&] { return other.pendingCards() == 0; }));
+  settle();
+  EXPECT_EQ(top->y() - bar->value(), offset);
+  for (MessageCard *card : other.cards()) {
+    EXPECT_GE(card->height(), card->heightForWidth(card->width()))
+        << card->message().id.toStdString();
+  }
 }
 
 TEST_F(ThreadViewTest, ANewPaneForEachThreadAndNeverAnotherThreadsDetail) {

@@ -210,5 +210,35 @@ TEST_F(MailTextViewTest, ACopiedSelectionIsPlainTextOnly) {
   EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
 }
 
+// A text measured without a view is exactly as tall as the view that later shows it: a card
+// placed by the measure and then given its view neither clips its text nor jumps.
+TEST_F(MailTextViewTest, ATextMeasuredWithoutAViewIsAsTallAsTheView) {
+  const QString longLine = QStringLiteral("A long line that wraps, with https://example.com/a/b "
+                                          "in it and more words after the address. ")
+                               .repeated(6);
+  const struct {
+    const char *name;
+    QString text;
+    double lineSpacing;
+  } cases[] = {
+      {"one word", QStringLiteral("Thanks"), 4},
+      {"empty", QString(), 4},
+      {"CR LF lines", QStringLiteral("one\r\ntwo\r\n\r\nthree"), 4},
+      {"a long wrapped line with links", longLine, 4},
+      {"paragraphs, no extra spacing", (longLine + u'\n').repeated(3), 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const VtoTextStyle style = vtoText(Tokens::Typography::body);
+    const MailText text = MailText::of(c.text);
+    const MailTextHeight measured(style, c.lineSpacing, text);
+    MailTextView view(style, c.lineSpacing);
+    view.setMailText(text);
+    for (const int width : {120, 360, 720}) {
+      EXPECT_EQ(measured.heightForWidth(width), view.heightForWidth(width)) << width;
+    }
+  }
+}
+
 } // namespace mailtexttest
 } // namespace vto::test
