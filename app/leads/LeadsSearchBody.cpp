@@ -12,6 +12,7 @@
 #include "leads/ListPicker.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
+#include "leads/WrappingBar.h"
 #include "leads/card/LeadCard.h"
 #include "leads/filters/LeadsFilterPanel.h"
 
@@ -41,6 +42,8 @@ namespace {
 constexpr int searchBodySpacing = 16;
 constexpr int resultsSpacing = 12;
 constexpr int topBarSpacing = 12;
+// Between the lines of the top bar when a narrow window wraps it.
+constexpr int topBarLineSpacing = 8;
 // How far the chip row rises as it leaves.
 constexpr int chipRowDrift = -4;
 
@@ -125,9 +128,9 @@ LeadsSearchBody::~LeadsSearchBody() = default;
 
 void LeadsSearchBody::setupTopBar(QVBoxLayout *column) {
   auto *bar = new QWidget;
-  auto *row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(topBarSpacing);
+  // The window's smallest width leaves the results column less room than the whole bar
+  // needs, so the bar wraps there rather than push the columns menu out of sight.
+  auto *row = new WrappingBar(topBarSpacing, topBarLineSpacing, bar);
   pools_ = new VtoSegmented({}, QStringLiteral("new"), false, bar);
   pools_->setAccessibleName(QStringLiteral("Pool"));
   connect(pools_, &VtoSegmented::selectionChanged, this, [this](const QVariant &picked) {
@@ -135,7 +138,7 @@ void LeadsSearchBody::setupTopBar(QVBoxLayout *column) {
       store_->use(picked.toString());
     }
   });
-  row->addWidget(pools_);
+  row->addLeading(pools_);
 
   match_ = new QWidget(bar);
   auto *matchRow = new QHBoxLayout(match_);
@@ -149,13 +152,12 @@ void LeadsSearchBody::setupTopBar(QVBoxLayout *column) {
                               false, Qt::AlignLeft | Qt::AlignVCenter, match_);
   matchRow->addWidget(matchCount_);
   matchRow->addWidget(matchWords_);
-  row->addWidget(match_);
-  row->addStretch(1);
+  row->addLeading(match_);
 
   usage_ = new SearchUsageLine(model_, bar);
-  row->addWidget(usage_);
+  row->addTrailing(usage_);
   if (store_) {
-    row->addWidget(new ColumnsMenu(store_, &store_->results(), bar));
+    row->addTrailing(new ColumnsMenu(store_, &store_->results(), bar));
   }
   column->addWidget(bar);
 }

@@ -6,6 +6,7 @@
 #include "leads/LeadsStore.h"
 #include "leads/LeadsTable.h"
 #include "leads/ListPicker.h"
+#include "leads/WrappingBar.h"
 
 #include "api/Format.h"
 #include "design/controls/ControlPaint.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int selectionBarSpacing = 8;
 constexpr int selectionBarPadding = 16;
+// Above and below the bar's lines.
+constexpr int selectionBarLinePadding = 6;
 constexpr double selectionBarRadius = 12;
 // How far the bar rises as it leaves.
 constexpr int selectionBarDrift = -6;
@@ -36,14 +39,15 @@ SelectionBar::SelectionBar(LeadsStore *store, LeadResults *results, std::optiona
                            AppModel *model, QWidget *parent)
     : QWidget(parent), store_(store), results_(results), listId_(std::move(listId)), model_(model) {
   setAccessibleName(QStringLiteral("Selected leads"));
-  setFixedHeight(barHeight);
-  auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(selectionBarPadding, 0, selectionBarPadding, 0);
-  row->setSpacing(selectionBarSpacing);
+  // One line of barHeight; a results column too narrow for the count beside the buttons (the
+  // window's smallest width) puts the buttons on a second line rather than squeeze the count.
+  auto *row = new WrappingBar(selectionBarSpacing, 0, this);
+  row->setContentsMargins(selectionBarPadding, selectionBarLinePadding, selectionBarPadding,
+                          selectionBarLinePadding);
+  row->setMinimumLineHeight(barHeight - 2 * selectionBarLinePadding);
   count_ = new TextBlock(QString(), vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
                          false, Qt::AlignLeft | Qt::AlignVCenter);
-  row->addWidget(count_);
-  row->addStretch(1);
+  row->addLeading(count_);
   addToList_ = new VtoButton(QStringLiteral("Add to list"), QString(Icons::listPlus),
                              ButtonVariant::secondary, ButtonSize::sm);
   addToCampaign_ = new VtoButton(QStringLiteral("Add to campaign"), QString(Icons::campaigns),
@@ -53,7 +57,7 @@ SelectionBar::SelectionBar(LeadsStore *store, LeadResults *results, std::optiona
   clear_ =
       new VtoButton(QStringLiteral("Clear"), std::nullopt, ButtonVariant::ghost, ButtonSize::sm);
   for (VtoButton *button : {addToList_, addToCampaign_, remove_, clear_}) {
-    row->addWidget(button);
+    row->addTrailing(button);
   }
 
   // The target is read when the button is pressed, so the picker gets the selection as it is.

@@ -25,6 +25,7 @@ class SelectionBar final : public QWidget {
   Q_OBJECT
 
 public:
+  // The height of the bar on one line.
   static constexpr int barHeight = 44;
 
   SelectionBar(LeadsStore *store, LeadResults *results, std::optional<QString> listId,

@@ -97,7 +97,9 @@ void TableHeader::placeViews() {
   for (int i = 0; i < int(columns_.size()); ++i) {
     if (QWidget *view = views_.value(columns_[size_t(i)].id)) {
       view->setVisible(shows(i)); // a column left out shows no header
-      const QRectF cell = strip_.cellRect(i, row);
+      // Like a title, a view may reach into the inset on the side away from its alignment: a
+      // narrow column that the table has no room to widen still shows its view whole.
+      const QRectF cell = strip_.titleRect(i, row);
       const QSize hint = view->sizeHint().boundedTo(cell.size().toSize());
       const double x =
           columns_[size_t(i)].align == ColumnAlign::end ? cell.right() - hint.width() : cell.left();

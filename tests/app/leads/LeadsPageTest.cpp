@@ -1,9 +1,11 @@
 #include "LeadUseFixture.h"
 
 #include "leads/ChipRow.h"
+#include "leads/ColumnsMenu.h"
 #include "leads/LeadListView.h"
 #include "leads/LeadsPage.h"
 #include "leads/LeadsSearchBody.h"
+#include "leads/LeadsTable.h"
 #include "leads/SelectHeader.h"
 #include "leads/SelectionBar.h"
 #include "leads/SelectionKeys.h"
@@ -23,6 +25,9 @@
 #include "overlays/host/MenuPlacement.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/CountUp.h"
+#include "shell/MainShell.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -213,6 +218,65 @@ TEST_F(LeadsPageTest, PoolsUsageAndTheSelectionBar) {
   model->overlays()->close();
   body->selectionBar()->clearButton()->click();
   EXPECT_EQ(results().selectedCount(), 0);
+}
+
+// At the window's smallest width, beside the open sidebar, the results column is narrower than
+// the whole top bar: the bar wraps, and every control of the header, the top bar, the chip row
+// and the selection bar stays whole inside the page. At a wide window the bar is one line.
+TEST_F(LeadsPageTest, EveryControlStaysWholeInTheSmallestWindow) {
+  loadedStore();
+  LeadsPage &shown = showPage();
+  LeadsSearchBody *body = searchBody();
+  ASSERT_NE(body, nullptr);
+  store().editSearch(std::nullopt,
+                     [](LeadSearch &s) { s.setValue("q", QStringLiteral("dentist")); });
+  hold(results(), 30, 123456);
+  UnlockUsage usage;
+  usage.locked = true;
+  usage.left = 2500;
+  usage.credits = true;
+  store().setUnlockUsage(usage);
+  results().selectFirst(50000);
+  ASSERT_NE(body->selectionBar(), nullptr);
+  auto *columns = body->findChild<ColumnsMenu *>();
+  ASSERT_NE(columns, nullptr);
+
+  const int smallest = MainWindow::smallestSize.width() - int(MainShell::sidebarWidth);
+  for (const int width : {smallest, 1320}) {
+    shown.resize(width, MainWindow::smallestSize.height());
+    settle();
+    ASSERT_EQ(shown.width(), width) << "the page is no wider than the room it has";
+    QList<QWidget *> controls;
+    for (QWidget *control : shown.findChildren<QWidget *>()) {
+      const bool kind = qobject_cast<VtoButton *>(control) ||
+                        qobject_cast<VtoSegmented *>(control) ||
+                        qobject_cast<TextBlock *>(control) || qobject_cast<CountUp *>(control);
+      // The table's own cells scroll and the filter column has its own fixed width.
+      if (kind && control->isVisibleTo(&shown) && !body->table()->isAncestorOf(control) &&
+          !body->filterPanel()->isAncestorOf(control)) {
+        controls.append(control);
+      }
+    }
+    ASSERT_GE(controls.size(), 10) << width;
+    for (QWidget *control : controls) {
+      const QRect frame(control->mapTo(&shown, QPoint(0, 0)), control->size());
+      const QString name = control->accessibleName().isEmpty()
+                               ? QString::fromLatin1(control->metaObject()->className())
+                               : control->accessibleName();
+      EXPECT_TRUE(shown.rect().contains(frame)) << width << " " << name.toStdString();
+      EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+          << width << " " << name.toStdString();
+      EXPECT_GE(frame.width(), control->sizeHint().width()) << width << " " << name.toStdString();
+    }
+    const auto middle = [&shown](QWidget *w) { return w->mapTo(&shown, w->rect().center()).y(); };
+    if (width == smallest) {
+      EXPECT_GT(middle(columns), middle(body->poolSwitch())) << "the columns menu wraps";
+      EXPECT_GT(body->selectionBar()->height(), SelectionBar::barHeight) << "the buttons wrap";
+    } else {
+      EXPECT_EQ(middle(columns), middle(body->poolSwitch())) << "one line";
+      EXPECT_EQ(body->selectionBar()->height(), SelectionBar::barHeight);
+    }
+  }
 }
 
 // The chip row and the selection bar come in under a fading picture of what stood in their

@@ -5,7 +5,17 @@
 namespace vto::e2e {
 
 QJsonObject seededLeadRecord(QJsonObject row, int index) {
-  row.insert("keywords", "analytics, dashboards, data pipelines, forecasting");
+  // The Globex leads have a company description long enough to wrap over
+  // several lines; the others keywords that read as tags.
+  row.insert("keywords",
+             index % 8 == 1
+                 ? QStringLiteral(
+                       "Globex builds the planning software that mid-sized manufacturers run their "
+                       "plants on: demand forecasts, production schedules and supplier orders in "
+                       "one place. Founded in 2009 in Manchester, it now serves more than 400 "
+                       "customers across Europe and North America, and its open data connectors "
+                       "link the plans to the ERP systems those customers already have.")
+                 : QStringLiteral("analytics, dashboards, data pipelines, forecasting"));
   row.insert("technologies", "Hubspot|Stripe;React");
   row.insert("employees", 40 + index);
   row.insert("annualRevenue", "$12,500,000");

@@ -127,4 +127,13 @@ std::optional<LeadList> SeededLeadLists::addLeads(const QString &id, qint64 coun
   return std::nullopt;
 }
 
+std::optional<LeadList> SeededLeadLists::live(const QString &id) const {
+  for (const LeadList &list : live_) {
+    if (list.id == id) {
+      return list;
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace vto::e2e

@@ -25,6 +25,8 @@ public:
   std::optional<LeadList> restore(const QString &id);
   // Counts `count` more leads into a live list; none when the id names no live list.
   std::optional<LeadList> addLeads(const QString &id, qint64 count);
+  // The live list of that id, if any.
+  std::optional<LeadList> live(const QString &id) const;
 
 private:
   QList<LeadList> live_;

@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -48,6 +49,8 @@ using Reply = test::ScriptedReply;
 
 constexpr const char *authPrefix = "/api/v1/auth";
 constexpr const char *workspacePrefix = "/api/v1/w/";
+// How late a slow list's CSV comes.
+constexpr int seededSlowExportMs = 4000;
 
 Reply json(int status, const QJsonValue &body) {
   Reply reply;
@@ -1324,6 +1327,27 @@ void SeededService::setupLeadListPage() {
     reply.body = body;
     return reply;
   };
+  // A list whose name holds "slow" gets its file a few seconds late and one whose name holds
+  // "fail" a service error, so that the export's wait and its failure can be seen: rename a
+  // list to try them.
+  const auto exporting = [this](Call &call, const QString &listId, Reply file) -> Reply {
+    const std::optional<LeadList> list = leadListsOf(call).live(listId);
+    const QString name = list ? list->name : QString();
+    if (name.contains(QLatin1String("fail"), Qt::CaseInsensitive)) {
+      return problem(500, QStringLiteral("export_failed"), QStringLiteral("Export failed"),
+                     QStringLiteral("The file could not be built."));
+    }
+    if (name.contains(QLatin1String("slow"), Qt::CaseInsensitive)) {
+      file.action = Reply::Action::hold;
+      // Held answers leave in the order they came, so the oldest goes each time.
+      QTimer::singleShot(seededSlowExportMs, this, [this] {
+        if (server_->heldCount() > 0) {
+          server_->release(0);
+        }
+      });
+    }
+    return file;
+  };
   const std::vector<Endpoint> rows{
       {"DELETE",
        {"lead-lists", "{}", "leads"},
@@ -1342,24 +1366,24 @@ void SeededService::setupLeadListPage() {
       {"GET",
        {"leads", "export.csv"},
        read,
-       [csv](Call &call) {
+       [csv, exporting](Call &call) {
          const QString asked = call.query.queryItemValue(QStringLiteral("limit"));
          const qint64 limit = asked.isEmpty() ? 25 : asked.toLongLong();
          QStringList ids;
          for (qint64 n = 0; n < std::min<qint64>(limit, 25); ++n) {
            ids << QStringLiteral("L") + QString::number(n);
          }
-         return csv(ids);
+         return exporting(call, call.query.queryItemValue(QStringLiteral("list")), csv(ids));
        }},
       {"POST",
        {"leads", "export.csv"},
        action,
-       [csv](Call &call) {
+       [csv, exporting](Call &call) {
          QStringList ids;
          for (const QJsonValue &id : call.body.value(QLatin1String("leadIds")).toArray()) {
            ids << id.toString();
          }
-         return csv(ids);
+         return exporting(call, call.body.value(QLatin1String("list")).toString(), csv(ids));
        }},
   };
   workspace_.insert(workspace_.begin(), rows.begin(), rows.end());

@@ -365,6 +365,15 @@ TEST_F(SeededServiceTest, TheListPagesRequestsBreakNoRule) {
   auto picked = send(Requests::exportTicked(QStringLiteral("list-2"), ticked));
   ASSERT_TRUE(picked);
   EXPECT_EQ(picked->data.count("\r\n"), 3);
+
+  // A list renamed to hold "fail" has its file refused, both ways of asking.
+  ListPatch failing;
+  failing.name = QStringLiteral("Fails to export");
+  ASSERT_TRUE(send(Requests::patchLeadList(QStringLiteral("list-2"), failing)));
+  auto refused = send(Requests::exportList(QStringLiteral("list-2"), 3));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().status(), 500);
+  EXPECT_FALSE(send(Requests::exportTicked(QStringLiteral("list-2"), ticked)));
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 

@@ -397,6 +397,30 @@ TEST_F(TableViewTest, AHeaderViewColumnShowsItsViewAndNoSortControl) {
   }
 }
 
+// A header view wider than its column's inside (68 less two insets) stays whole, reaching into
+// the trailing inset, when the table is too narrow to widen the column to it.
+TEST_F(TableViewTest, AHeaderViewReachesIntoItsTrailingInset) {
+  class SizedView final : public QWidget {
+  public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {44, 28}; }
+  };
+  QList<VtoColumn<Lead>> columns = test::leadColumns();
+  columns.prepend(VtoColumn<Lead>::withHeader(
+      "pick", ColumnWidth::fixed(68), ColumnAlign::start, 0,
+      [](QWidget *parent) { return new SizedView(parent); }, nullptr));
+  table->setColumns(columns);
+  table->setRowHeight(44);
+  table->setRows(test::leads(5));
+  table->resize(300, 400);
+  show();
+  QCoreApplication::processEvents();
+  QWidget *view = table->header()->headerView("pick");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->size(), QSize(44, 28));
+  EXPECT_EQ(view->x(), int(TableMetrics::cellInset));
+}
+
 TEST_F(TableViewTest, WithoutASortPlainTitlesOnly) {
   table->setRowHeight(44);
   table->setRows(test::leads(5));
