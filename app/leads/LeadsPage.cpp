@@ -129,13 +129,19 @@ void LeadsPage::setupHeader() {
                             SegmentItem(QStringLiteral("lists"), QStringLiteral("Lists"))},
                            QStringLiteral("search"), false, header);
   tabs_->setAccessibleName(QStringLiteral("Leads tab"));
-  tabs_->setFixedWidth(tabSwitchWidth);
+  // The switch keeps its own width, centred in a slot of the switch's fixed width: stretched
+  // to the slot, its track would run on past its two segments.
+  auto *tabSlot = new QWidget(header);
+  tabSlot->setFixedWidth(tabSwitchWidth);
+  auto *tabRow = new QHBoxLayout(tabSlot);
+  tabRow->setContentsMargins(0, 0, 0, 0);
+  tabRow->addWidget(tabs_, 0, Qt::AlignCenter);
   connect(tabs_, &VtoSegmented::selectionChanged, this, [this](const QVariant &picked) {
     if (const auto tab = LeadsStore::tabFromRaw(picked.toString()); tab && store_) {
       store_->setTab(*tab);
     }
   });
-  row->addWidget(tabs_);
+  row->addWidget(tabSlot);
   row->addStretch(1);
 
   auto *actions = new QWidget(header);

@@ -246,6 +246,12 @@ TEST_F(LeadsPageTest, EveryControlStaysWholeInTheSmallestWindow) {
     shown.resize(width, MainWindow::smallestSize.height());
     settle();
     ASSERT_EQ(shown.width(), width) << "the page is no wider than the room it has";
+    // The tab switch is as wide as its two segments, centred in its 190-point slot.
+    VtoSegmented *tabs = shown.tabSwitch();
+    EXPECT_EQ(tabs->width(), tabs->sizeHint().width());
+    EXPECT_LT(tabs->width(), LeadsPage::tabSwitchWidth);
+    EXPECT_EQ(tabs->parentWidget()->width(), LeadsPage::tabSwitchWidth);
+    EXPECT_NEAR(tabs->geometry().center().x(), tabs->parentWidget()->width() / 2, 1);
     QList<QWidget *> controls;
     for (QWidget *control : shown.findChildren<QWidget *>()) {
       const bool kind = qobject_cast<VtoButton *>(control) ||
