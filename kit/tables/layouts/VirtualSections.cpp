@@ -44,8 +44,10 @@ void VirtualSectionsView::onBand(VisibleBand band) {
   band_ = band;
   replace();
   clearHover();
+  // No repaint of the whole list here: the rows already in view look the same, and what a
+  // scroll uncovers is exposed and painted by it. A full update made every scroll step repaint
+  // the whole view.
   hoverChanged();
-  update();
 }
 
 void VirtualSectionsView::replace() {

@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -400,6 +402,47 @@ TEST_F(ProgressTableTest, OtherRowsAndANewCheckResultGlideInUnderWhatShowed) {
   EXPECT_LT(hovered->fill(), 1);
   frames.elapse(0.1);
   EXPECT_DOUBLE_EQ(hovered->fill(), 1);
+}
+
+// The areas of the rows asked to paint.
+class PaintedAreas final : public QObject {
+public:
+  QRegion region;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      region += static_cast<const QPaintEvent *>(event)->region();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+TEST_F(ProgressTableTest, APollChangingOneRowRepaintsOnlyThatRow) {
+  QList<SetupRow> rows;
+  for (int i = 0; i < 6; ++i) {
+    rows << row(QStringLiteral("c%1").arg(i), "c.com", RowState::creating);
+    rows << row(QStringLiteral("w%1").arg(i), "w.com", RowState::waiting);
+  }
+  const SetupRun run = runOf(rows);
+  show(setupProject("p1"), run);
+  PaintedAreas painted;
+  table->rows()->installEventFilter(&painted);
+  SetupRun polled = run;
+  polled.rows[4].step = QStringLiteral("photo");
+  table->set(setupProject("p1"), polled);
+  settle();
+  ASSERT_EQ(painted.region.rectCount(), 1);
+  const QRect area = painted.region.boundingRect();
+  EXPECT_EQ(area.height(), int(ProgressTable::rowHeight));
+  const std::optional<SetupRow> shown = table->rows()->rowAt(area.center().y());
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->id, "c2");
+  // A poll that changes nothing paints nothing.
+  painted.region = QRegion();
+  table->set(setupProject("p1"), polled);
+  settle();
+  EXPECT_TRUE(painted.region.isEmpty());
 }
 
 TEST_F(ProgressTableTest, ATicksNewAnswerTurnsItInPlaceOverTheStandardTime) {

@@ -2,7 +2,9 @@
 
 #include "tables/layouts/VirtualSections.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -322,6 +324,30 @@ TEST_F(VirtualSectionsWidget, NewItemsOfTheSameShapeRepaintOnlyTheRowsThatChange
   list->updateSections({a, rows("c", 100)});
   QCoreApplication::processEvents();
   EXPECT_EQ(list->height(), 3 * 36 + 12 + 100 * 36) << "a new shape is placed anew";
+}
+
+// A scroll step asks the list to paint only the strip it uncovers, not the whole view again.
+TEST_F(VirtualSectionsWidget, AScrollStepPaintsOnlyWhatItUncovers) {
+  struct Areas final : QObject {
+    QRegion region;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Paint) {
+        region += static_cast<const QPaintEvent *>(event)->region();
+      }
+      return QObject::eventFilter(watched, event);
+    }
+  } areas;
+  QCoreApplication::processEvents();
+  list->installEventFilter(&areas);
+  QScrollBar *bar = area.verticalScrollBar();
+  // Ten steps cross several blocks of rows, so the band moves on some of them.
+  for (int step = 0; step < 10; ++step) {
+    areas.region = QRegion();
+    bar->setValue(bar->value() + 37);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(areas.region.boundingRect(), QRect(0, bar->value() + 300 - 37, list->width(), 37))
+        << "step " << step;
+  }
 }
 
 // Row heights the list cannot divide by build nothing and answer no pointer, under the
