@@ -205,7 +205,11 @@ public:
     laid.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout_.setText(laid);
-    layout_.setFont(style().font());
+    // A draft is mail: long running text laid out, as the conversation's, without shaping
+    // where its script reads as well without (kerning and ligatures are most of the cost).
+    QFont font = style().font();
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    layout_.setFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout_.setTextOption(option);
