@@ -45,9 +45,18 @@ SelectionBar::SelectionBar(LeadsStore *store, LeadResults *results, std::optiona
   row->setContentsMargins(selectionBarPadding, selectionBarLinePadding, selectionBarPadding,
                           selectionBarLinePadding);
   row->setMinimumLineHeight(barHeight - 2 * selectionBarLinePadding);
+  countLine_ = new QWidget;
+  auto *countRow = new QHBoxLayout(countLine_);
+  countRow->setContentsMargins(0, 0, 0, 0);
+  countRow->setSpacing(0);
   count_ = new TextBlock(QString(), vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
-                         false, Qt::AlignLeft | Qt::AlignVCenter);
-  row->addLeading(count_);
+                         false, Qt::AlignLeft | Qt::AlignVCenter, countLine_);
+  countWord_ = new TextBlock(QStringLiteral(" selected"),
+                             vtoText(Tokens::Typography::body, Palette::textSecondary), false,
+                             Qt::AlignLeft | Qt::AlignVCenter, countLine_);
+  countRow->addWidget(count_);
+  countRow->addWidget(countWord_);
+  row->addLeading(countLine_);
   addToList_ = new VtoButton(QStringLiteral("Add to list"), QString(Icons::listPlus),
                              ButtonVariant::secondary, ButtonSize::sm);
   addToCampaign_ = new VtoButton(QStringLiteral("Add to campaign"), QString(Icons::campaigns),
@@ -91,17 +100,19 @@ SelectionBar::SelectionBar(LeadsStore *store, LeadResults *results, std::optiona
 }
 
 QString SelectionBar::countText() const {
-  return count_->text();
+  return count_->text() + countWord_->text();
 }
 
 void SelectionBar::render() {
   const qint64 count = results_ ? results_->selectedCount() : 0;
-  const QString text = Format::num(count) + QStringLiteral(" selected");
+  const QString text = Format::num(count);
   if (text != count_->text()) {
     // The count before rises out of sight as the new one stands.
-    FadeOver::start(count_, this, Motion::glide(Motion::glideDuration),
+    FadeOver::start(countLine_, this, Motion::glide(Motion::glideDuration),
                     QPoint(0, selectionBarDrift));
     count_->setText(text);
+    // Read as one line, as it shows.
+    countLine_->setAccessibleName(countText());
   }
   const bool member = LeadsTable::canEdit(store_);
   addToList_->setVisible(member);

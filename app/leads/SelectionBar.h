@@ -57,7 +57,10 @@ private:
   QPointer<LeadResults> results_;
   std::optional<QString> listId_;
   QPointer<AppModel> model_;
+  // The number, emphasised, then " selected" in the lighter body text, as one line.
+  QWidget *countLine_;
   TextBlock *count_;
+  TextBlock *countWord_;
   VtoButton *addToList_;
   VtoButton *addToCampaign_;
   VtoButton *remove_;

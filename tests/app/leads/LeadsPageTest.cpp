@@ -20,6 +20,7 @@
 #include "design/controls/VtoSegmented.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/Role.h"
 #include "overlays/host/MenuPlacement.h"
@@ -211,6 +212,19 @@ TEST_F(LeadsPageTest, PoolsUsageAndTheSelectionBar) {
   results().selectFirst(500);
   ASSERT_NE(body->selectionBar(), nullptr);
   EXPECT_EQ(body->selectionBar()->countText(), "500 selected");
+  {
+    // The number stands out; the word after it is the lighter body text.
+    QHash<QString, VtoTextStyle> styles;
+    for (const TextBlock *text : body->selectionBar()->findChildren<TextBlock *>()) {
+      styles.insert(text->text(), text->style());
+    }
+    ASSERT_TRUE(styles.contains("500") && styles.contains(" selected"));
+    EXPECT_GT(styles.value("500").font().weight(), styles.value(" selected").font().weight());
+    const ColorScheme scheme = schemeFor(body);
+    EXPECT_EQ(styles.value("500").color->resolved(scheme), Palette::textPrimary.resolved(scheme));
+    EXPECT_EQ(styles.value(" selected").color->resolved(scheme),
+              Palette::textSecondary.resolved(scheme));
+  }
   EXPECT_FALSE(body->selectionBar()->removeButton()->isVisible()) << "never on the search";
   body->selectionBar()->addToCampaignButton()->click();
   ASSERT_TRUE(model->overlays()->modal());
