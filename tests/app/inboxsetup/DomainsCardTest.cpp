@@ -520,6 +520,9 @@ TEST_F(DomainsCardTest, APointerMoveRepaintsOnlyTheTilesItLeavesAndEnters) {
   SetupProject shown = setupProject("p1");
   shown.domains = numbered(30);
   open(shown);
+  // The registrars' answer lays the card out again: on a busy machine it can land late.
+  ASSERT_TRUE(waitUntil([&] { return card->registrars().has_value(); }));
+  settle();
   auto *grid = static_cast<VirtualGrid<DomainRow> *>(card->grid());
   const auto moveTo = [&](qsizetype index) {
     QWidget *tile = grid->cardFor(index);
