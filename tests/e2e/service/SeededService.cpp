@@ -1067,7 +1067,7 @@ test::ScriptedReply seededLogo(const QString &host) {
 
 } // namespace
 
-// What the leads page's store loads once a workspace opens: an empty lead database and an
+// What the leads page's store loads once a workspace opens: a small lead database and an
 // allowance with nothing used.
 void SeededService::setupLeads() {
   const Expected read{Expected::Credential::session, Key::none, false};
@@ -1077,12 +1077,24 @@ void SeededService::setupLeads() {
        {"leads", "pools"},
        read,
        [](Call &) {
+         // The pools and totals agree with the rows a search pages through: none is in a
+         // campaign yet, half came from LinkedIn.
          LeadPools pools;
-         pools.fresh = 0;
+         pools.all.value = seededLeadCount;
+         pools.all.exact = true;
+         pools.fresh = seededLeadCount;
          pools.used = 0;
          return json(200, pools.toJson());
        }},
-      {"GET", {"leads", "totals"}, read, [](Call &) { return json(200, LeadTotals{}.toJson()); }},
+      {"GET",
+       {"leads", "totals"},
+       read,
+       [](Call &) {
+         LeadTotals totals;
+         totals.all = seededLeadCount;
+         totals.bySource.insert(QStringLiteral("linkedin"), seededLeadCount / 2);
+         return json(200, totals.toJson());
+       }},
       {"GET", {"leads", "facets"}, read, [](Call &) { return json(200, FacetPage{}.toJson()); }},
       {"GET",
        {"leads", "unlocks"},
