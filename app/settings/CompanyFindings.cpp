@@ -377,6 +377,15 @@ void CompanyFindings::showAllArticles() {
   }
   // Only the held-back articles are new: they take the button's place, and the cards and
   // articles already shown stay as they are.
+  // The last widget before the button that takes focus: Qt orders only those.
+  QWidget *beforeButton = nullptr;
+  for (QWidget *widget = showAll_->previousInFocusChain(); widget != showAll_;
+       widget = widget->previousInFocusChain()) {
+    if (widget->focusPolicy() != Qt::NoFocus) {
+      beforeButton = widget;
+      break;
+    }
+  }
   blog_->removeItem(showAllRow_);
   delete showAll_;
   delete showAllRow_;
@@ -392,6 +401,14 @@ void CompanyFindings::showAllArticles() {
     more->resize(shown->widget()->width(), more->height());
   }
   blog_->addWidget(more);
+  // Tab reaches the new links where the button stood, not after the cards below.
+  if (beforeButton != nullptr) {
+    QWidget *previous = beforeButton;
+    for (CompanyLink *link : more->findChildren<CompanyLink *>(Qt::FindDirectChildrenOnly)) {
+      QWidget::setTabOrder(previous, link);
+      previous = link;
+    }
+  }
   // Shown now rather than on the next turn of the event loop, as a child added to a shown
   // widget would be, so that the card is whole at its next layout and paint.
   more->show();

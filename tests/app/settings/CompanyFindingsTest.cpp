@@ -260,6 +260,7 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
       blog << article;
     }
     r.site->blog = blog;
+    r.site->url = QStringLiteral("https://north.example");
     CompanyFindings &shown = show(r);
     VtoCard *card = shown.card(QStringLiteral("Blog articles"));
     ASSERT_NE(card, nullptr);
@@ -276,6 +277,22 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
     card = shown.card(QStringLiteral("Blog articles"));
     EXPECT_EQ(card->findChildren<CompanyLink *>().size(), 21);
     EXPECT_EQ(shown.showAllButton(), nullptr);
+    // Tab goes on from the twentieth article to the twenty-first, and from the last article
+    // to the website's address.
+    const auto nextTab = [](QWidget *from) {
+      QWidget *next = from->nextInFocusChain();
+      while (next != from && (next->focusPolicy() & Qt::TabFocus) == 0) {
+        next = next->nextInFocusChain();
+      }
+      return next;
+    };
+    const QList<CompanyLink *> links = card->findChildren<CompanyLink *>();
+    const auto label = [](QWidget *widget) {
+      const auto *link = qobject_cast<CompanyLink *>(widget);
+      return link != nullptr ? link->label() : QString();
+    };
+    EXPECT_EQ(label(nextTab(links.at(19))), "Post 21");
+    EXPECT_EQ(label(nextTab(links.at(20))), "north.example");
     // A newer profile keeps the whole list open.
     CompanyProfile newer;
     newer.research = r;
