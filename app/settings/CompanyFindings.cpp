@@ -401,13 +401,16 @@ void CompanyFindings::showAllArticles() {
     more->resize(shown->widget()->width(), more->height());
   }
   blog_->addWidget(more);
-  // Tab reaches the new links where the button stood, not after the cards below.
-  if (beforeButton != nullptr) {
-    QWidget *previous = beforeButton;
-    for (CompanyLink *link : more->findChildren<CompanyLink *>(Qt::FindDirectChildrenOnly)) {
-      QWidget::setTabOrder(previous, link);
-      previous = link;
-    }
+  // Tab reaches the new links where the button stood, not after the cards below. They move
+  // as one block, as a compound widget's children do behind the proxy that takes its focus;
+  // the block keeps its place once the proxy is gone.
+  auto *firstLink = more->findChild<CompanyLink *>(QString(), Qt::FindDirectChildrenOnly);
+  if (beforeButton != nullptr && firstLink != nullptr) {
+    more->setFocusPolicy(Qt::TabFocus);
+    more->setFocusProxy(firstLink);
+    QWidget::setTabOrder(beforeButton, more);
+    more->setFocusProxy(nullptr);
+    more->setFocusPolicy(Qt::NoFocus);
   }
   // Shown now rather than on the next turn of the event loop, as a child added to a shown
   // widget would be, so that the card is whole at its next layout and paint.

@@ -247,7 +247,7 @@ TEST_F(CompanyFindingsTest, EveryCardInItsOrder) {
 }
 
 TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
-  for (const int n : {21, 20}) {
+  for (const int n : {21, 20, 25}) {
     SCOPED_TRACE(n);
     CompanyProfile::Research r;
     r.site = CompanyProfile::Site{};
@@ -271,14 +271,14 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
       continue;
     }
     ASSERT_NE(shown.showAllButton(), nullptr);
-    EXPECT_EQ(shown.showAllButton()->title(), "Show all 21");
+    EXPECT_EQ(shown.showAllButton()->title(), QStringLiteral("Show all %1").arg(n));
     shown.showAllButton()->click();
     ASSERT_TRUE(waitUntil([&] { return shown.allArticles(); }));
     card = shown.card(QStringLiteral("Blog articles"));
-    EXPECT_EQ(card->findChildren<CompanyLink *>().size(), 21);
+    EXPECT_EQ(card->findChildren<CompanyLink *>().size(), n);
     EXPECT_EQ(shown.showAllButton(), nullptr);
-    // Tab goes on from the twentieth article to the twenty-first, and from the last article
-    // to the website's address.
+    // Tab goes through the articles in order, from the twentieth on to the twenty-first, and
+    // from the last article to the website's address.
     const auto nextTab = [](QWidget *from) {
       QWidget *next = from->nextInFocusChain();
       while (next != from && (next->focusPolicy() & Qt::TabFocus) == 0) {
@@ -291,15 +291,21 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
       const auto *link = qobject_cast<CompanyLink *>(widget);
       return link != nullptr ? link->label() : QString();
     };
-    EXPECT_EQ(label(nextTab(links.at(19))), "Post 21");
-    EXPECT_EQ(label(nextTab(links.at(20))), "north.example");
+    QStringList tabbed;
+    for (QWidget *at = links.first(); tabbed.size() <= n; at = nextTab(at)) {
+      tabbed << label(at);
+    }
+    QStringList expected;
+    for (int i = 0; i < n; ++i) {
+      expected << QStringLiteral("Post %1").arg(i + 1);
+    }
+    EXPECT_EQ(tabbed, expected << "north.example");
     // A newer profile keeps the whole list open.
     CompanyProfile newer;
     newer.research = r;
     newer.research->site->title = QStringLiteral("North");
     shown.setCompany(newer);
-    EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(),
-              21);
+    EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(), n);
   }
 }
 
