@@ -226,9 +226,9 @@ CompanyArticles::Head CompanyArticles::head(const Row &row, int width) const {
     }
   }
   // A text given the room it asks for, on a line of its own, is one line high.
-  const auto height = [&](QWidget *text, int hint, bool oneLine, int width) {
-    return oneLine && width >= hint ? lineHeight_
-                                    : std::max(lineHeight_, text->heightForWidth(width));
+  const auto height = [&](QWidget *text, int hint, bool oneLine, int given) {
+    return oneLine && given >= hint ? lineHeight_
+                                    : std::max(lineHeight_, text->heightForWidth(given));
   };
   Head out;
   title.setHeight(height(row.title, titleHint, row.titleRoom.has_value(), title.width()));
@@ -245,7 +245,8 @@ CompanyArticles::Head CompanyArticles::head(const Row &row, int width) const {
 }
 
 int CompanyArticles::headHeight(const Row &row, int width) const {
-  // Texts whose letters' widths fit side by side are one line each, and need no shaping.
+  // Texts whose letters' widths fit side by side are one line each, and need no shaping: a
+  // shaped line is never wider than the sum (as a wrapping TextBlock also counts on).
   if (row.titleRoom && (row.date == nullptr || row.dateRoom) &&
       *row.titleRoom + (row.date != nullptr ? articleHeadSpacing + *row.dateRoom : 0) <= width) {
     return lineHeight_;

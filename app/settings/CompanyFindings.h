@@ -50,7 +50,7 @@ private:
 // description, in one column that places its texts itself, exactly where a column of box
 // layouts would: a blog opened whole holds a thousand articles, and a layout for each would
 // shape every text again for each width the card is asked about. A text is shaped only when a
-// row is too narrow for the sum of its letters' widths, or to place a title exactly.
+// row is too narrow for the sum of its letters' widths, or to place a title and its date.
 class CompanyArticles final : public QWidget {
   Q_OBJECT
 
