@@ -3,6 +3,7 @@
 
 #include "models/company/CompanyProfile.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
@@ -85,14 +86,19 @@ void BM_MergedSocials(benchmark::State &state) {
 }
 BENCHMARK(BM_MergedSocials)->Unit(benchmark::kMillisecond);
 
-// The blog card opened whole over 1 000 articles: made, laid out at the tab's width and
-// painted once.
+// The blog card opened whole over 1 000 articles: made, laid out at the tab's width and its
+// first screen painted, as a window shows it.
 void BM_BlogCardOpenedWhole(benchmark::State &state) {
   const CompanyProfile company = benchCompany();
+  int laidOut = 0;
   for (auto _ : state) {
     CompanyFindings findings;
     findings.setCompany(company);
     findings.resize(cardWidth, 600);
+    // The cards are on screen before "Show all" is pressed: a layout shows the widgets added
+    // to a shown one on the next turn of the event loop, and lays them out on the turn after.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
     QElapsedTimer timer;
     timer.start();
     findings.showAllArticles();
@@ -101,10 +107,14 @@ void BM_BlogCardOpenedWhole(benchmark::State &state) {
     findings.resize(cardWidth, std::max(height, findings.sizeHint().height()));
     QImage image(cardWidth, 800, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    findings.render(&painter);
+    // A window paints what it shows, not the thousand articles below it.
+    findings.render(&painter, QPoint(), QRegion(image.rect()));
     state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    laidOut = findings.height();
   }
   state.counters["articles"] = articleCount;
+  // The findings' height at the tab's width: a thousand articles of two lines each.
+  state.counters["height"] = laidOut;
 }
 BENCHMARK(BM_BlogCardOpenedWhole)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,9 @@
 #include "overlays/images/ExternalLink.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -245,7 +247,7 @@ TEST_F(CompanyFindingsTest, EveryCardInItsOrder) {
 }
 
 TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
-  for (const int n : {21, 20}) {
+  for (const int n : {21, 20, 25}) {
     SCOPED_TRACE(n);
     CompanyProfile::Research r;
     r.site = CompanyProfile::Site{};
@@ -258,6 +260,7 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
       blog << article;
     }
     r.site->blog = blog;
+    r.site->url = QStringLiteral("https://north.example");
     CompanyFindings &shown = show(r);
     VtoCard *card = shown.card(QStringLiteral("Blog articles"));
     ASSERT_NE(card, nullptr);
@@ -268,19 +271,140 @@ TEST_F(CompanyFindingsTest, TheBlogShowsTwentyUntilShowAll) {
       continue;
     }
     ASSERT_NE(shown.showAllButton(), nullptr);
-    EXPECT_EQ(shown.showAllButton()->title(), "Show all 21");
+    EXPECT_EQ(shown.showAllButton()->title(), QStringLiteral("Show all %1").arg(n));
     shown.showAllButton()->click();
     ASSERT_TRUE(waitUntil([&] { return shown.allArticles(); }));
     card = shown.card(QStringLiteral("Blog articles"));
-    EXPECT_EQ(card->findChildren<CompanyLink *>().size(), 21);
+    EXPECT_EQ(card->findChildren<CompanyLink *>().size(), n);
     EXPECT_EQ(shown.showAllButton(), nullptr);
+    // Tab goes through the articles in order, from the twentieth on to the twenty-first, and
+    // from the last article to the website's address.
+    const auto nextTab = [](QWidget *from) {
+      QWidget *next = from->nextInFocusChain();
+      while (next != from && (next->focusPolicy() & Qt::TabFocus) == 0) {
+        next = next->nextInFocusChain();
+      }
+      return next;
+    };
+    const QList<CompanyLink *> links = card->findChildren<CompanyLink *>();
+    const auto label = [](QWidget *widget) {
+      const auto *link = qobject_cast<CompanyLink *>(widget);
+      return link != nullptr ? link->label() : QString();
+    };
+    QStringList tabbed;
+    for (QWidget *at = links.first(); tabbed.size() <= n; at = nextTab(at)) {
+      tabbed << label(at);
+    }
+    QStringList expected;
+    for (int i = 0; i < n; ++i) {
+      expected << QStringLiteral("Post %1").arg(i + 1);
+    }
+    EXPECT_EQ(tabbed, expected << "north.example");
     // A newer profile keeps the whole list open.
     CompanyProfile newer;
     newer.research = r;
     newer.research->site->title = QStringLiteral("North");
     shown.setCompany(newer);
-    EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(),
-              21);
+    EXPECT_EQ(shown.card(QStringLiteral("Blog articles"))->findChildren<CompanyLink *>().size(), n);
+  }
+}
+
+// The articles the column places itself stand exactly where a column of box layouts puts them
+// (a row per article: the title and its date side by side, the description under them), at any
+// width, in either direction: wide, just fitting, a pixel short and squeezed.
+TEST_F(CompanyFindingsTest, ArticlesStandWhereBoxLayoutsPutThem) {
+  const auto article = [](std::optional<QString> title, std::optional<QString> url,
+                          std::optional<QString> date, std::optional<QString> description) {
+    CompanyProfile::Article a;
+    a.title = std::move(title);
+    a.url = std::move(url);
+    a.date = std::move(date);
+    a.description = std::move(description);
+    return a;
+  };
+  const QString longText =
+      QStringLiteral("What we learned sending short e-mails to founders ").repeated(6);
+  const QList<CompanyProfile::Article> articles{
+      article("Outbound notes", "https://north.example/1", "2024-03-05", "Short e-mails work."),
+      article("Only a title", "https://north.example/2", std::nullopt, std::nullopt),
+      article(longText, "https://north.example/3", "2024-03-05", longText),
+      article("Two\nlines", "https://north.example/4", "2024-03-05", "First\nSecond"),
+      article("<b>Not a link</b>", "javascript:alert(1)", "last week", std::nullopt),
+      article(std::nullopt, std::nullopt, "2024-03-05", "No title"),
+  };
+  // The column as box layouts build it.
+  const auto boxed = [&] {
+    auto content = std::make_unique<QWidget>();
+    auto *column = new QVBoxLayout(content.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const auto text = [](const QString &value, const ThemedColor &color) {
+      return new TextBlock(value, vtoText(Tokens::Typography::small, color), true,
+                           Qt::AlignLeft | Qt::AlignTop);
+    };
+    for (const CompanyProfile::Article &a : articles) {
+      auto *block = new QVBoxLayout;
+      block->setSpacing(2);
+      auto *head = new QHBoxLayout;
+      head->setContentsMargins(0, 0, 0, 0);
+      head->setSpacing(8);
+      const QString title = a.title.value_or(QString());
+      const std::optional<QUrl> url = CompanyFindingsRules::linkTarget(a.url);
+      head->addWidget(url ? static_cast<QWidget *>(new CompanyLink(title, *url))
+                          : text(title, Palette::textPrimary),
+                      0, Qt::AlignVCenter);
+      if (const std::optional<QString> date = CompanyFindingsRules::dateText(a.date)) {
+        head->addWidget(text(*date, Palette::textMuted), 0, Qt::AlignVCenter);
+      }
+      head->addStretch(1);
+      block->addLayout(head);
+      if (a.description && !a.description->isEmpty()) {
+        block->addWidget(text(*a.description, Palette::textSecondary));
+      }
+      column->addLayout(block);
+    }
+    return content;
+  };
+  const auto texts = [](const QWidget &widget) {
+    std::vector<std::string> out;
+    for (const QWidget *child : widget.findChildren<QWidget *>()) {
+      const QRect at = child->geometry();
+      out.push_back(QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                        .arg(QString::fromLatin1(child->metaObject()->className()),
+                             child->accessibleName().left(20))
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(at.width())
+                        .arg(at.height())
+                        .toStdString());
+    }
+    return out;
+  };
+  const std::unique_ptr<QWidget> reference = boxed();
+  const auto *first = reference->findChild<CompanyLink *>();
+  const TextBlock *firstDate = reference->findChildren<TextBlock *>().at(1);
+  const int fits = first->sizeHint().width() + 8 + firstDate->sizeHint().width();
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    // Never narrower than the room between a title and its date, which a box layout keeps.
+    for (const int width : {820, fits, fits - 1, fits / 2, 40, 8}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", direction " << direction);
+      const std::unique_ptr<QWidget> boxes = boxed();
+      CompanyArticles placed(articles, 0, articles.size());
+      for (QWidget *widget : {boxes.get(), static_cast<QWidget *>(&placed)}) {
+        widget->setLayoutDirection(direction);
+        widget->show();
+        widget->resize(width, widget->heightForWidth(width));
+        QCoreApplication::sendPostedEvents();
+        if (widget->layout() != nullptr) {
+          widget->layout()->activate();
+        }
+      }
+      EXPECT_EQ(placed.heightForWidth(width), boxes->heightForWidth(width));
+      EXPECT_EQ(placed.minimumSizeHint(), boxes->minimumSizeHint());
+      EXPECT_EQ(placed.sizeHint().height(), boxes->sizeHint().height());
+      EXPECT_GE(placed.sizeHint().width(), boxes->sizeHint().width());
+      EXPECT_EQ(texts(placed), texts(*boxes));
+    }
   }
 }
 
