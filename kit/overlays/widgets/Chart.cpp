@@ -178,23 +178,36 @@ QImage transposed(const QImage &image) {
   return out;
 }
 
-void paintOnItsSide(QPainter &painter, const QRect &area,
-                    const std::function<void(QPainter &)> &draw) {
+void fillOnItsSide(QPainter &painter, const QList<Fill> &fills) {
+  const auto straight = [&] {
+    for (const Fill &fill : fills) {
+      painter.fillPath(fill.path, fill.brush);
+    }
+  };
   const QTransform world = painter.worldTransform();
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
   const bool whole = world.type() <= QTransform::TxTranslate &&
                      world.dx() == std::round(world.dx()) && world.dy() == std::round(world.dy()) &&
                      ratio >= 1 && ratio == std::round(ratio);
-  if (!whole || area.isEmpty() ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
-    draw(painter);
+  if (!whole || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    straight();
+    return;
+  }
+  QRectF bounds;
+  for (const Fill &fill : fills) {
+    bounds |= fill.path.controlPointRect();
+  }
+  // Only what can show on the device is rasterised.
+  const QRect area =
+      bounds.toAlignedRect() & world.inverted().mapRect(QRectF(painter.viewport())).toAlignedRect();
+  if (area.isEmpty()) {
     return;
   }
   const int columns = int(area.width() * ratio);
   const int rows = int(area.height() * ratio);
   QImage side(rows, columns, QImage::Format_ARGB32_Premultiplied);
   if (side.isNull()) {
-    draw(painter);
+    straight();
     return;
   }
   side.fill(Qt::transparent);
@@ -203,7 +216,9 @@ void paintOnItsSide(QPainter &painter, const QRect &area,
     onSide.setRenderHints(painter.renderHints());
     // x becomes the row and y the column, both in device pixels from the area's corner.
     onSide.setTransform(QTransform(0, ratio, ratio, 0, -area.top() * ratio, -area.left() * ratio));
-    draw(onSide);
+    for (const Fill &fill : fills) {
+      onSide.fillPath(fill.path, fill.brush);
+    }
   }
   QImage upright = transposed(side);
   upright.setDevicePixelRatio(ratio);

@@ -525,69 +525,69 @@ void MetricsChart::paintEvent(QPaintEvent *) {
     return points;
   };
 
-  // The area and the bars are tall and narrow: painted on their side (see
-  // `Chart::paintOnItsSide`).
-  Chart::paintOnItsSide(painter, QRect(0, 0, width(), int(plotAreaHeight)), [&](QPainter &onSide) {
-    // Replies area, filled in strips under pieces of the curve (see `Chart::pieces`). The faint
-    // shade's strips meet without a visible seam.
-    if (series_.contains(Series::replies) && n >= 2) {
-      QLinearGradient shade(0, padTop, 0, g.baseline);
-      const QColor ink = Palette::textPrimary.resolved(scheme);
-      shade.setColorAt(0, ControlPaint::withAlpha(ink, areaTopOpacity));
-      shade.setColorAt(1, ControlPaint::withAlpha(ink, 0));
-      for (QPainterPath strip :
-           Chart::pieces(Chart::curve(pointsOf(Series::replies)), chartSegmentsPerPiece)) {
-        const QPointF start = strip.elementAt(0);
-        strip.lineTo(strip.currentPosition().x(), g.baseline);
-        strip.lineTo(start.x(), g.baseline);
-        strip.closeSubpath();
-        onSide.fillPath(strip, shade);
-      }
+  // The area and the bars are tall and narrow: filled on their side (see
+  // `Chart::fillOnItsSide`).
+  QList<Chart::Fill> fills;
+  // Replies area, filled in strips under pieces of the curve (see `Chart::pieces`). The faint
+  // shade's strips meet without a visible seam.
+  if (series_.contains(Series::replies) && n >= 2) {
+    QLinearGradient shade(0, padTop, 0, g.baseline);
+    const QColor ink = Palette::textPrimary.resolved(scheme);
+    shade.setColorAt(0, ControlPaint::withAlpha(ink, areaTopOpacity));
+    shade.setColorAt(1, ControlPaint::withAlpha(ink, 0));
+    for (QPainterPath strip :
+         Chart::pieces(Chart::curve(pointsOf(Series::replies)), chartSegmentsPerPiece)) {
+      const QPointF start = strip.elementAt(0);
+      strip.lineTo(strip.currentPosition().x(), g.baseline);
+      strip.lineTo(start.x(), g.baseline);
+      strip.closeSubpath();
+      fills.append({strip, shade});
     }
+  }
 
-    // Sent bars, a few to a fill: a fill per bar costs a year of days hundreds of rasteriser
-    // passes, and one fill of them all more (see `Chart::pieces`). Bars closer than their width
-    // overlap, and overlapping bars in one shape would be filled once where drawn one by one they
-    // are filled twice, so a shape holds only every `stride`-th bar and never two that touch.
-    // Bars are one colour, so the order of the fills changes nothing.
-    if (series_.contains(Series::sent) && n > 0) {
-      const QColor brand = Series(Series::sent).color().resolved(scheme);
-      const qsizetype stride =
-          g.slot >= g.barWidth || !(g.slot > 0)
-              ? 1
-              : std::min<qsizetype>(n, qsizetype(std::floor(g.barWidth / g.slot)) + 1);
-      const auto fill = [&](QPainterPath &bars, double opacity) {
-        if (!bars.isEmpty()) {
-          onSide.fillPath(bars, ControlPaint::withAlpha(brand, opacity));
-          bars = QPainterPath();
-        }
-      };
-      for (qsizetype first = 0; first < stride; ++first) {
-        QPainterPath lit;
-        QPainterPath dimmed;
-        qsizetype gathered = 0;
-        for (qsizetype i = first; i < n; i += stride) {
-          if (gathered++ % barsPerFill == 0) {
-            fill(lit, barOpacity);
-            fill(dimmed, barDimmedOpacity);
-          }
-          const qint64 sent = days_[i].sent;
-          if (sent <= 0) {
-            continue;
-          }
-          const double r = double(sent) / g.yMax * g.plotHeight * e;
-          const double h = std::max(r, minBar);
-          const QRectF bar(g.x(i) - g.barWidth / 2, g.baseline - h, g.barWidth, h);
-          const double corner = std::clamp(std::min(g.barWidth / 2, barCorner), 0.0,
-                                           std::min(bar.width(), bar.height()) / 2);
-          QPainterPath &into = hovered < 0 || hovered == i ? lit : dimmed;
-          into.addRoundedRect(bar, corner, corner);
-        }
-        fill(lit, barOpacity);
-        fill(dimmed, barDimmedOpacity);
+  // Sent bars, a few to a fill: a fill per bar costs a year of days hundreds of rasteriser
+  // passes, and one fill of them all more (see `Chart::pieces`). Bars closer than their width
+  // overlap, and overlapping bars in one shape would be filled once where drawn one by one they
+  // are filled twice, so a shape holds only every `stride`-th bar and never two that touch.
+  // Bars are one colour, so the order of the fills changes nothing.
+  if (series_.contains(Series::sent) && n > 0) {
+    const QColor brand = Series(Series::sent).color().resolved(scheme);
+    const qsizetype stride =
+        g.slot >= g.barWidth || !(g.slot > 0)
+            ? 1
+            : std::min<qsizetype>(n, qsizetype(std::floor(g.barWidth / g.slot)) + 1);
+    const auto fill = [&](QPainterPath &bars, double opacity) {
+      if (!bars.isEmpty()) {
+        fills.append({bars, ControlPaint::withAlpha(brand, opacity)});
+        bars = QPainterPath();
       }
+    };
+    for (qsizetype first = 0; first < stride; ++first) {
+      QPainterPath lit;
+      QPainterPath dimmed;
+      qsizetype gathered = 0;
+      for (qsizetype i = first; i < n; i += stride) {
+        if (gathered++ % barsPerFill == 0) {
+          fill(lit, barOpacity);
+          fill(dimmed, barDimmedOpacity);
+        }
+        const qint64 sent = days_[i].sent;
+        if (sent <= 0) {
+          continue;
+        }
+        const double r = double(sent) / g.yMax * g.plotHeight * e;
+        const double h = std::max(r, minBar);
+        const QRectF bar(g.x(i) - g.barWidth / 2, g.baseline - h, g.barWidth, h);
+        const double corner = std::clamp(std::min(g.barWidth / 2, barCorner), 0.0,
+                                         std::min(bar.width(), bar.height()) / 2);
+        QPainterPath &into = hovered < 0 || hovered == i ? lit : dimmed;
+        into.addRoundedRect(bar, corner, corner);
+      }
+      fill(lit, barOpacity);
+      fill(dimmed, barDimmedOpacity);
     }
-  });
+  }
+  Chart::fillOnItsSide(painter, fills);
 
   // Lines and their dots.
   if (n >= 2) {

@@ -174,21 +174,18 @@ TEST(ChartOnItsSide, TransposingSwapsRowsAndColumns) {
 // also moved by whole pixels, at twice the pixel ratio, and moved by a fraction (drawn
 // straight).
 TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
-  const auto shapes = [](QPainter &painter) {
-    QPainterPath bars;
-    for (int i = 0; i < 12; ++i) {
-      bars.addRoundedRect(QRectF(4.3 + 3.15 * i, 60 - 4 * i, 3, 4 * i + 3), 1.5, 1.5);
-    }
-    painter.fillPath(bars, QColor(20, 120, 230, 217));
-    QPainterPath strip = Chart::curve({QPointF(45.5, 30), QPointF(60, 12.25), QPointF(78.7, 40)});
-    strip.lineTo(78.7, 63);
-    strip.lineTo(45.5, 63);
-    strip.closeSubpath();
-    QLinearGradient shade(0, 10, 0, 63);
-    shade.setColorAt(0, QColor(0, 0, 0, 31));
-    shade.setColorAt(1, QColor(0, 0, 0, 0));
-    painter.fillPath(strip, shade);
-  };
+  QPainterPath bars;
+  for (int i = 0; i < 12; ++i) {
+    bars.addRoundedRect(QRectF(4.3 + 3.15 * i, 60 - 4 * i, 3, 4 * i + 3), 1.5, 1.5);
+  }
+  QPainterPath strip = Chart::curve({QPointF(45.5, 30), QPointF(60, 12.25), QPointF(78.7, 40)});
+  strip.lineTo(78.7, 63);
+  strip.lineTo(45.5, 63);
+  strip.closeSubpath();
+  QLinearGradient shade(0, 10, 0, 63);
+  shade.setColorAt(0, QColor(0, 0, 0, 31));
+  shade.setColorAt(1, QColor(0, 0, 0, 0));
+  const QList<Chart::Fill> fills{{bars, QColor(20, 120, 230, 217)}, {strip, shade}};
   const struct {
     const char *name;
     QPointF offset;
@@ -198,6 +195,7 @@ TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
       {"moved by whole pixels", QPointF(7, 3), 1},
       {"twice the pixel ratio", QPointF(2, 1), 2},
       {"moved by a fraction", QPointF(0.5, 0.25), 1},
+      {"partly off the device", QPointF(-30, -20), 1},
   };
   for (const auto &c : cases) {
     QImage straight(int(100 * c.ratio), int(80 * c.ratio), QImage::Format_ARGB32_Premultiplied);
@@ -208,13 +206,15 @@ TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
       QPainter painter(&straight);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.translate(c.offset);
-      shapes(painter);
+      for (const Chart::Fill &fill : fills) {
+        painter.fillPath(fill.path, fill.brush);
+      }
     }
     {
       QPainter painter(&sideways);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.translate(c.offset);
-      Chart::paintOnItsSide(painter, QRect(0, 0, 90, 70), shapes);
+      Chart::fillOnItsSide(painter, fills);
     }
     int furthest = 0;
     for (int y = 0; y < straight.height(); ++y) {
