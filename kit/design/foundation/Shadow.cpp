@@ -80,6 +80,44 @@ const QImage &cached(const CacheKey &key) {
                                           QColor::fromRgba(key.color), key.dpr));
 }
 
+// How long the stretched middles of `stretchedSlices` are, in pixels.
+constexpr int stretchedRun = 128;
+
+// The nine slices of a cached `nine` image (at a pixel ratio of 1) with middles
+// `stretchedRun` long both ways, made once per slice image by repeating the one-pixel middles,
+// as drawing them stretched does. A middle of any length is then drawn as unscaled copies of
+// parts of this image: a scaled image is drawn a pixel at a time, and its larger fills go to
+// the raster engine's worker threads.
+const QImage &stretchedSlices(const QImage &nine, int tile) {
+  static QHash<qint64, QImage> images;
+  const qint64 key = nine.cacheKey();
+  auto found = images.constFind(key);
+  if (found != images.constEnd()) {
+    return *found;
+  }
+  if (images.size() > 256) {
+    images.clear(); // as for the slice images
+  }
+  const int side = 2 * tile + stretchedRun;
+  const auto source = [tile](int at) {
+    return at < tile ? at : at < tile + stretchedRun ? tile : at - stretchedRun + 1;
+  };
+  const QImage from = nine.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage stretched(side, side, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < side; ++y) {
+    const auto *in = reinterpret_cast<const quint32 *>(from.constScanLine(source(y)));
+    auto *out = reinterpret_cast<quint32 *>(stretched.scanLine(y));
+    for (int x = 0; x < side; ++x) {
+      out[x] = in[source(x)];
+    }
+  }
+  return *images.insert(key, stretched);
+}
+
+bool isWhole(double value) {
+  return value == std::round(value);
+}
+
 } // namespace
 
 QMarginsF shadowMargins(const ShadowSpec &shadow) {
@@ -111,11 +149,42 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
     return;
   }
   const QImage &nine = cached({core, core, corner, shadow.radius, color.rgba(), dpr});
+  const double xs[4] = {outer.left(), outer.left() + tile, outer.right() - tile, outer.right()};
+  const double ys[4] = {outer.top(), outer.top() + tile, outer.bottom() - tile, outer.bottom()};
+  const QTransform world = painter.worldTransform();
+  const bool whole = world.type() <= QTransform::TxTranslate && isWhole(world.dx()) &&
+                     isWhole(world.dy()) && dpr == 1 &&
+                     std::all_of(std::begin(xs), std::end(xs), isWhole) &&
+                     std::all_of(std::begin(ys), std::end(ys), isWhole);
+  if (whole) {
+    // On whole pixels the middles are copied from the stretched slices in runs; corners and
+    // the edges' depth are copied whole.
+    const QImage &stretched = stretchedSlices(nine, int(tile));
+    const double from[3] = {0, tile, tile + stretchedRun};
+    const auto runs = [&](int slice, const double *cuts, auto &&draw) {
+      for (double at = cuts[slice]; at < cuts[slice + 1]; at += stretchedRun) {
+        const double length = slice == 1 ? std::min<double>(stretchedRun, cuts[2] - at)
+                                         : cuts[slice + 1] - cuts[slice];
+        draw(at, from[slice], length);
+        if (slice != 1) {
+          break;
+        }
+      }
+    };
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        runs(row, ys, [&](double y, double sourceY, double h) {
+          runs(column, xs, [&](double x, double sourceX, double w) {
+            painter.drawImage(QRectF(x, y, w, h), stretched, QRectF(sourceX, sourceY, w, h));
+          });
+        });
+      }
+    }
+    return;
+  }
   const double middle = 1;
   // Source and target cuts along one axis: start, tile end, middle end, end.
   const double sourceCuts[4] = {0, tile * dpr, (tile + middle) * dpr, (2 * tile + middle) * dpr};
-  const double xs[4] = {outer.left(), outer.left() + tile, outer.right() - tile, outer.right()};
-  const double ys[4] = {outer.top(), outer.top() + tile, outer.bottom() - tile, outer.bottom()};
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       const QRectF target(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));

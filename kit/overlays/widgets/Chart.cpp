@@ -1,7 +1,11 @@
 #include "overlays/widgets/Chart.h"
 
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +149,80 @@ QPainterPath trimmed(const QPainterPath &path, double fraction) {
     }
   }
   return result;
+}
+
+QImage transposed(const QImage &image) {
+  QImage out(image.height(), image.width(), image.format());
+  out.setDevicePixelRatio(image.devicePixelRatio());
+  if (image.depth() != 32 || out.isNull()) {
+    return {};
+  }
+  // In square blocks, so the column written stays in the cache.
+  constexpr int block = 32;
+  const int rows = image.height();
+  const int columns = image.width();
+  const qsizetype stride = out.bytesPerLine() / qsizetype(sizeof(quint32));
+  quint32 *to = reinterpret_cast<quint32 *>(out.bits());
+  for (int y0 = 0; y0 < rows; y0 += block) {
+    const int y1 = std::min(rows, y0 + block);
+    for (int x0 = 0; x0 < columns; x0 += block) {
+      const int x1 = std::min(columns, x0 + block);
+      for (int y = y0; y < y1; ++y) {
+        const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        for (int x = x0; x < x1; ++x) {
+          to[qsizetype(x) * stride + y] = from[x];
+        }
+      }
+    }
+  }
+  return out;
+}
+
+void fillOnItsSide(QPainter &painter, const QList<Fill> &fills) {
+  const auto straight = [&] {
+    for (const Fill &fill : fills) {
+      painter.fillPath(fill.path, fill.brush);
+    }
+  };
+  const QTransform world = painter.worldTransform();
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+  const bool whole = world.type() <= QTransform::TxTranslate &&
+                     world.dx() == std::round(world.dx()) && world.dy() == std::round(world.dy()) &&
+                     ratio >= 1 && ratio == std::round(ratio);
+  if (!whole || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    straight();
+    return;
+  }
+  QRectF bounds;
+  for (const Fill &fill : fills) {
+    bounds |= fill.path.controlPointRect();
+  }
+  // Only what can show on the device is rasterised.
+  const QRect area =
+      bounds.toAlignedRect() & world.inverted().mapRect(QRectF(painter.viewport())).toAlignedRect();
+  if (area.isEmpty()) {
+    return;
+  }
+  const int columns = int(area.width() * ratio);
+  const int rows = int(area.height() * ratio);
+  QImage side(rows, columns, QImage::Format_ARGB32_Premultiplied);
+  if (side.isNull()) {
+    straight();
+    return;
+  }
+  side.fill(Qt::transparent);
+  {
+    QPainter onSide(&side);
+    onSide.setRenderHints(painter.renderHints());
+    // x becomes the row and y the column, both in device pixels from the area's corner.
+    onSide.setTransform(QTransform(0, ratio, ratio, 0, -area.top() * ratio, -area.left() * ratio));
+    for (const Fill &fill : fills) {
+      onSide.fillPath(fill.path, fill.brush);
+    }
+  }
+  QImage upright = transposed(side);
+  upright.setDevicePixelRatio(ratio);
+  painter.drawImage(area.topLeft(), upright);
 }
 
 } // namespace vto::Chart

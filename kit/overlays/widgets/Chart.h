@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QBrush>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+
+class QImage;
+class QPainter;
 
 namespace vto {
 
@@ -33,6 +37,27 @@ double nice(double x);
 // The first `fraction` (0 to 1) of the path's length, as a polyline that follows the curve
 // within a small fraction of a pixel. 1 or more gives the path itself; 0 or less nothing.
 QPainterPath trimmed(const QPainterPath &path, double fraction);
+
+// A shape and how it is filled.
+struct Fill {
+  QPainterPath path;
+  QBrush brush;
+};
+
+// Fills `fills` in order with `painter` as `QPainter::fillPath` would, rasterised on their
+// side: into a layer as large as their bounds whose rows are the bounds' columns, then turned
+// back and laid over what is there. Qt's raster engine hands every fill of more than about a
+// hundred spans to its worker threads and waits for them; a tall narrow shape (a bar, a strip
+// under a curve) makes a few spans for each pixel row it crosses, and on its side a few for
+// each pixel column, so a year of bars fills without those hand-offs. The picture is the same:
+// an edge pixel's coverage may round a step of 255 apart, and where two fills overlap they are
+// blended with each other first, which may round a step or two apart. Where the layer's pixels
+// would not fall on the device's (a painter turned, scaled or moved by a fraction of a pixel, a
+// fractional pixel ratio, a blend other than source-over), they are filled straight.
+void fillOnItsSide(QPainter &painter, const QList<Fill> &fills);
+
+// `image` with its rows and columns swapped: 32-bit pixels only.
+QImage transposed(const QImage &image);
 
 } // namespace Chart
 

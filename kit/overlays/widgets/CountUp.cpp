@@ -42,6 +42,7 @@ void CountUp::setValue(std::optional<qint64> value) {
   }
   const bool arrived = !value_ && value;
   value_ = value;
+  textWidth_.reset();
   roll_.reset();
   updateAccessibleName();
   updateGeometry();
@@ -93,8 +94,15 @@ void CountUp::hideEvent(QHideEvent *event) {
   }
 }
 
+double CountUp::textWidth() const {
+  if (!textWidth_) {
+    textWidth_ = QFontMetricsF(font_).horizontalAdvance(text());
+  }
+  return *textWidth_;
+}
+
 double CountUp::fitScale() const {
-  const double natural = QFontMetricsF(font_).horizontalAdvance(text());
+  const double natural = textWidth();
   if (natural <= width() || natural <= 0) {
     return 1;
   }
@@ -103,7 +111,7 @@ double CountUp::fitScale() const {
 
 QSize CountUp::sizeHint() const {
   const QFontMetricsF metrics(font_);
-  return QSize(int(std::ceil(metrics.horizontalAdvance(text()))), int(std::ceil(metrics.height())));
+  return QSize(int(std::ceil(textWidth())), int(std::ceil(metrics.height())));
 }
 
 QSize CountUp::minimumSizeHint() const {
@@ -133,7 +141,7 @@ void CountUp::paintEvent(QPaintEvent *) {
   const double p = rollProgress();
   if (p >= 1) {
     painter.setPen(color);
-    painter.drawText(QPointF(0, baseline), metrics.horizontalAdvance(target) > room
+    painter.drawText(QPointF(0, baseline), textWidth() > room
                                                ? metrics.elidedText(target, Qt::ElideRight, room)
                                                : target);
     return;

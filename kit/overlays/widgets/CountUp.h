@@ -51,11 +51,15 @@ protected:
 private:
   void countUp();
   void updateAccessibleName();
+  // The shown text's width in the font, measured once per value: the card asks for the hint at
+  // every layout pass.
+  double textWidth() const;
 
   std::optional<qint64> value_;
   QFont font_;
   ThemedColor color_;
   Formatter format_;
+  mutable std::optional<double> textWidth_;
   bool ran_ = false;
   // The text the roll leaves; the roll runs from it to the target's text.
   QString rollFrom_;

@@ -73,6 +73,7 @@ void KpiCard::setLoading(bool loading) {
     return;
   }
   loading_ = loading;
+  detailHeights_.clear(); // the detail is blank while loading
   rebuildNumber();
 }
 
@@ -81,6 +82,7 @@ void KpiCard::setDetail(std::optional<QString> detail) {
     return;
   }
   detail_ = std::move(detail);
+  detailHeights_.clear();
   relayout();
   updateGeometry();
 }
@@ -130,11 +132,24 @@ void KpiCard::restyle() {
   update();
 }
 
+double KpiCard::detailHeight(double inner) const {
+  auto found = detailHeights_.constFind(inner);
+  if (found != detailHeights_.constEnd()) {
+    return *found;
+  }
+  if (detailHeights_.size() >= 8) {
+    detailHeights_.clear(); // a window being resized asks for ever new widths
+  }
+  const double height = ClampedText::height(detailText(), detailStyle(), inner, detailLines);
+  detailHeights_.insert(inner, height);
+  return height;
+}
+
 double KpiCard::contentHeight(double inner) const {
   double y = labelStyle().height() + gap;
   y += loading_ ? placeholderHeight + 2 * placeholderPadding
                 : double(number_ != nullptr ? number_->sizeHint().height() : 0);
-  y += gap + ClampedText::height(detailText(), detailStyle(), inner, detailLines);
+  y += gap + detailHeight(inner);
   if (sparkline_ != nullptr) {
     y += gap + sparkPadding + sparkHeight;
   }
@@ -162,7 +177,7 @@ void KpiCard::relayout() {
     number_->setGeometry(int(kpiPadding), int(std::lround(y)), int(inner), h);
     y += h;
   }
-  y += gap + ClampedText::height(detailText(), detailStyle(), inner, detailLines);
+  y += gap + detailHeight(inner);
   if (sparkline_ != nullptr) {
     sparkline_->setGeometry(int(kpiPadding), int(std::lround(y + gap + sparkPadding)), int(inner),
                             int(sparkHeight));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -53,6 +54,10 @@ private:
   void restyle();
   void relayout();
   double contentHeight(double inner) const;
+  // The detail's height at an inside width, kept for the widths asked: the grid asks each card
+  // for its height at every layout pass and at each width it tries, and the detail is laid out
+  // to answer.
+  double detailHeight(double inner) const;
 
   QString label_;
   std::optional<qint64> value_;
@@ -63,6 +68,7 @@ private:
   CountUp *number_ = nullptr;
   SkeletonLine *placeholder_ = nullptr;
   Sparkline *sparkline_ = nullptr;
+  mutable QHash<double, double> detailHeights_; // by inside width
 };
 
 } // namespace vto

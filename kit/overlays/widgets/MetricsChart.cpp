@@ -525,6 +525,9 @@ void MetricsChart::paintEvent(QPaintEvent *) {
     return points;
   };
 
+  // The area and the bars are tall and narrow: filled on their side (see
+  // `Chart::fillOnItsSide`).
+  QList<Chart::Fill> fills;
   // Replies area, filled in strips under pieces of the curve (see `Chart::pieces`). The faint
   // shade's strips meet without a visible seam.
   if (series_.contains(Series::replies) && n >= 2) {
@@ -538,7 +541,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       strip.lineTo(strip.currentPosition().x(), g.baseline);
       strip.lineTo(start.x(), g.baseline);
       strip.closeSubpath();
-      painter.fillPath(strip, shade);
+      fills.append({strip, shade});
     }
   }
 
@@ -555,7 +558,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
             : std::min<qsizetype>(n, qsizetype(std::floor(g.barWidth / g.slot)) + 1);
     const auto fill = [&](QPainterPath &bars, double opacity) {
       if (!bars.isEmpty()) {
-        painter.fillPath(bars, ControlPaint::withAlpha(brand, opacity));
+        fills.append({bars, ControlPaint::withAlpha(brand, opacity)});
         bars = QPainterPath();
       }
     };
@@ -584,6 +587,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       fill(dimmed, barDimmedOpacity);
     }
   }
+  Chart::fillOnItsSide(painter, fills);
 
   // Lines and their dots.
   if (n >= 2) {

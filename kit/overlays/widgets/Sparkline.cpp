@@ -107,7 +107,10 @@ void Sparkline::paintEvent(QPaintEvent *) {
   // Filled and drawn in pieces (see `Chart::pieces`); the faint fill's strips meet without a
   // visible seam, the line's round ends where one piece ends.
   const QList<QPainterPath> pieces = Chart::pieces(line, sparkSegmentsPerPiece);
+  // The strips are tall and narrow: filled on their side (see `Chart::fillOnItsSide`).
   const QColor fill = ControlPaint::withAlpha(color, fillOpacity);
+  QList<Chart::Fill> strips;
+  strips.reserve(pieces.size());
   for (qsizetype i = 0; i < pieces.size(); ++i) {
     QPainterPath strip = pieces[i];
     const QPointF start = strip.elementAt(0);
@@ -115,8 +118,9 @@ void Sparkline::paintEvent(QPaintEvent *) {
     strip.lineTo(i + 1 == pieces.size() ? width() : strip.currentPosition().x(), height());
     strip.lineTo(i == 0 ? 0 : start.x(), height());
     strip.closeSubpath();
-    painter.fillPath(strip, fill);
+    strips.append({strip, fill});
   }
+  Chart::fillOnItsSide(painter, strips);
   painter.setPen(QPen(color, sparkLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
   if (drawn_.value() >= 1) {

@@ -123,18 +123,22 @@ TEST(Shadow, LooksLikeAGaussianBlurOfTheShape) {
     const char *name;
     ShadowSpec shadow;
     double dpr;
+    QSizeF size = QSizeF(160, 120);
   };
   const Row rows[] = {
       {"lg", Tokens::Shadow::lg, 1},
       {"lg at 2x", Tokens::Shadow::lg, 2},
       {"menu", Tokens::Shadow::menu, 1},
       {"modal", Tokens::Shadow::modal, 1},
+      {"lg, longer than a run of copies", Tokens::Shadow::lg, 1, QSizeF(420, 300)},
+      {"modal, longer than a run of copies", Tokens::Shadow::modal, 1, QSizeF(420, 300)},
   };
   for (const Row &row : rows) {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
       const double extent = std::ceil(1.5 * row.shadow.radius);
-      const QRectF shape(extent, extent, 160, 120);
-      const QSize canvas(int(2 * extent + 160), int(2 * extent + 120 + row.shadow.y));
+      const QRectF shape(QPointF(extent, extent), row.size);
+      const QSize canvas(int(2 * extent + row.size.width()),
+                         int(2 * extent + row.size.height() + row.shadow.y));
       QImage drawn(canvas * row.dpr, QImage::Format_ARGB32_Premultiplied);
       drawn.setDevicePixelRatio(row.dpr);
       drawn.fill(Qt::transparent);

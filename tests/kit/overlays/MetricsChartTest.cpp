@@ -4,10 +4,13 @@
 #include "overlays/widgets/Chart.h"
 #include "overlays/widgets/MetricsChart.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -145,6 +148,86 @@ TEST(ChartCurve, TrimmingKeepsAShareOfTheLength) {
   EXPECT_TRUE(Chart::trimmed(line, 0).isEmpty());
   EXPECT_NEAR(Chart::trimmed(line, 0.25).currentPosition().x(), 25, 0.01);
   EXPECT_EQ(Chart::trimmed(line, 1), line);
+}
+
+// --- Painting on its side -------------------------------------------------------------------
+
+TEST(ChartOnItsSide, TransposingSwapsRowsAndColumns) {
+  QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      image.setPixel(x, y, qRgba(10 * x, 100 + y, 0, 255));
+    }
+  }
+  const QImage side = Chart::transposed(image);
+  ASSERT_EQ(side.size(), QSize(2, 3));
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      EXPECT_EQ(side.pixel(y, x), image.pixel(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(Chart::transposed(QImage(4, 4, QImage::Format_Grayscale8)).isNull());
+}
+
+// Thin rounded bars at fractions of a pixel and a strip under a curve with a fading fill, none
+// overlapping: on its side or straight, a painter at the same place gives the same picture,
+// also moved by whole pixels, at twice the pixel ratio, and moved by a fraction (drawn
+// straight).
+TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
+  QPainterPath bars;
+  for (int i = 0; i < 12; ++i) {
+    bars.addRoundedRect(QRectF(4.3 + 3.15 * i, 60 - 4 * i, 3, 4 * i + 3), 1.5, 1.5);
+  }
+  QPainterPath strip = Chart::curve({QPointF(45.5, 30), QPointF(60, 12.25), QPointF(78.7, 40)});
+  strip.lineTo(78.7, 63);
+  strip.lineTo(45.5, 63);
+  strip.closeSubpath();
+  QLinearGradient shade(0, 10, 0, 63);
+  shade.setColorAt(0, QColor(0, 0, 0, 31));
+  shade.setColorAt(1, QColor(0, 0, 0, 0));
+  const QList<Chart::Fill> fills{{bars, QColor(20, 120, 230, 217)}, {strip, shade}};
+  const struct {
+    const char *name;
+    QPointF offset;
+    double ratio;
+  } cases[] = {
+      {"at the origin", QPointF(0, 0), 1},
+      {"moved by whole pixels", QPointF(7, 3), 1},
+      {"twice the pixel ratio", QPointF(2, 1), 2},
+      {"moved by a fraction", QPointF(0.5, 0.25), 1},
+      {"partly off the device", QPointF(-30, -20), 1},
+  };
+  for (const auto &c : cases) {
+    QImage straight(int(100 * c.ratio), int(80 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+    straight.setDevicePixelRatio(c.ratio);
+    straight.fill(QColor(250, 250, 245));
+    QImage sideways = straight;
+    {
+      QPainter painter(&straight);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.translate(c.offset);
+      for (const Chart::Fill &fill : fills) {
+        painter.fillPath(fill.path, fill.brush);
+      }
+    }
+    {
+      QPainter painter(&sideways);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.translate(c.offset);
+      Chart::fillOnItsSide(painter, fills);
+    }
+    int furthest = 0;
+    for (int y = 0; y < straight.height(); ++y) {
+      for (int x = 0; x < straight.width(); ++x) {
+        const QRgb a = straight.pixel(x, y);
+        const QRgb b = sideways.pixel(x, y);
+        furthest = std::max({furthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      }
+    }
+    // The rasteriser rounds an edge pixel's coverage across a row and along it a step apart.
+    EXPECT_LE(furthest, 1) << c.name;
+  }
 }
 
 // --- Geometry, selection and hover ----------------------------------------------------------
