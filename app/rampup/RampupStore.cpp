@@ -44,7 +44,13 @@ RampupStore::RampupStore(QObject *parent)
                                            this)),
       selection_(new RampupSelection(*this)), caches_(new RampupCaches(*this)),
       operations_(new RampupOperations(*this)),
-      templateOperations_(new RampupTemplateOperations(*this)) {}
+      templateOperations_(new RampupTemplateOperations(*this)) {
+  // Connected before anything else can read them: every change of the rows comes through here.
+  connect(list_, &ResourceBase::stateChanged, this, [this] {
+    phaseCounts_.reset();
+    totals_.reset();
+  });
+}
 
 RampupStore::~RampupStore() = default;
 
@@ -115,17 +121,27 @@ qint64 RampupStore::count(const RampupFilter &filter) const {
                        [&](const RampupItem &row) { return filter.matches(row); });
 }
 
-QList<qint64> RampupStore::counts(const QList<RampupFilter> &filters) const {
-  QList<qint64> out(filters.size(), 0);
-  for (const RampupItem &row : rampupStoreRows(*list_)) {
-    // A row's phase is read once for all the filters.
-    const std::optional<RampupWords::Phase> phase =
-        row.isPool() ? std::nullopt : std::optional(RampupWords::phase(row));
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-      if (!filters[i].phase || (phase && *phase == *filters[i].phase)) {
-        ++out[i];
+const RampupStore::PhaseCounts &RampupStore::phaseCounts() const {
+  if (!phaseCounts_) {
+    PhaseCounts made;
+    for (const RampupItem &row : rampupStoreRows(*list_)) {
+      ++made.rows;
+      // A "pool" row has no phase: only "all" counts it.
+      if (!row.isPool()) {
+        ++made.byPhase[RampupWords::phase(row).id()];
       }
     }
+    phaseCounts_ = std::move(made);
+  }
+  return *phaseCounts_;
+}
+
+QList<qint64> RampupStore::counts(const QList<RampupFilter> &filters) const {
+  const PhaseCounts &held = phaseCounts();
+  QList<qint64> out;
+  out.reserve(filters.size());
+  for (const RampupFilter &filter : filters) {
+    out.append(filter.phase ? held.byPhase.value(filter.phase->id(), 0) : held.rows);
   }
   return out;
 }
@@ -169,7 +185,10 @@ std::optional<Mailbox> RampupStore::mailbox(const QString &id) const {
 }
 
 RampupStore::Totals RampupStore::totals() const {
-  Totals totals;
+  if (totals_) {
+    return *totals_;
+  }
+  Totals &totals = totals_.emplace();
   // Scores summed wide, so that no list of them can overflow before the division.
   __extension__ using Wide = __int128;
   Wide scoreSum = 0;

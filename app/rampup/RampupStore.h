@@ -7,6 +7,7 @@
 #include "api/TaskHandle.h"
 #include "models/rampup/RampupItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -140,6 +141,15 @@ private:
   RampupTemplateOperations *const templateOperations_;
   TaskHandle firstLoad_;
   std::vector<TaskHandle> work_;
+  // What every showing of the page reads over all the rows, worked out once per state of
+  // the rows: the number of rows, of rows in each phase, and the totals.
+  struct PhaseCounts {
+    qint64 rows = 0;
+    QHash<QString, qint64> byPhase;
+  };
+  const PhaseCounts &phaseCounts() const;
+  mutable std::optional<PhaseCounts> phaseCounts_;
+  mutable std::optional<Totals> totals_;
 };
 
 } // namespace vto
