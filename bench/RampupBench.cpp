@@ -85,14 +85,7 @@ void BM_RampupReadsAndTotals(benchmark::State &state) {
     for (const RampupWords::Phase &phase : RampupWords::Phase::allCases()) {
       benchmark::DoNotOptimize(bench.store.count(RampupFilter::of(phase)));
     }
-    benchmark::DoNotOptimize(bench.store.warmupSentToday());
-    benchmark::DoNotOptimize(bench.store.warmupPlannedToday());
-    benchmark::DoNotOptimize(bench.store.campaignSentToday());
-    benchmark::DoNotOptimize(bench.store.campaignCapToday());
-    benchmark::DoNotOptimize(bench.store.lowHealthCount());
-    benchmark::DoNotOptimize(bench.store.healthChecked());
-    benchmark::DoNotOptimize(bench.store.healthSaved());
-    benchmark::DoNotOptimize(bench.store.averageHealth());
+    benchmark::DoNotOptimize(bench.store.totals());
     benchmark::DoNotOptimize(bench.store.receivedToday());
   }
   state.counters["rows"] = rampupBenchRows;

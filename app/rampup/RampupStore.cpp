@@ -34,15 +34,6 @@ const QList<RampupItem> &rampupStoreRows(const Resource<RampupList> &list) {
   return held ? held->items : none;
 }
 
-// Sums one figure of every row, held at the ends of the range.
-template <typename Figure> qint64 rampupStoreSum(const QList<RampupItem> &rows, Figure figure) {
-  qint64 sum = 0;
-  for (const RampupItem &row : rows) {
-    sum = saturatingAdd(sum, figure(row));
-  }
-  return sum;
-}
-
 } // namespace
 
 RampupStore::RampupStore(QObject *parent)
@@ -53,7 +44,13 @@ RampupStore::RampupStore(QObject *parent)
                                            this)),
       selection_(new RampupSelection(*this)), caches_(new RampupCaches(*this)),
       operations_(new RampupOperations(*this)),
-      templateOperations_(new RampupTemplateOperations(*this)) {}
+      templateOperations_(new RampupTemplateOperations(*this)) {
+  // Connected before anything else can read them: every change of the rows comes through here.
+  connect(list_, &ResourceBase::stateChanged, this, [this] {
+    phaseCounts_.reset();
+    totals_.reset();
+  });
+}
 
 RampupStore::~RampupStore() = default;
 
@@ -124,17 +121,27 @@ qint64 RampupStore::count(const RampupFilter &filter) const {
                        [&](const RampupItem &row) { return filter.matches(row); });
 }
 
-QList<qint64> RampupStore::counts(const QList<RampupFilter> &filters) const {
-  QList<qint64> out(filters.size(), 0);
-  for (const RampupItem &row : rampupStoreRows(*list_)) {
-    // A row's phase is read once for all the filters.
-    const std::optional<RampupWords::Phase> phase =
-        row.isPool() ? std::nullopt : std::optional(RampupWords::phase(row));
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-      if (!filters[i].phase || (phase && *phase == *filters[i].phase)) {
-        ++out[i];
+const RampupStore::PhaseCounts &RampupStore::phaseCounts() const {
+  if (!phaseCounts_) {
+    PhaseCounts made;
+    for (const RampupItem &row : rampupStoreRows(*list_)) {
+      ++made.rows;
+      // A "pool" row has no phase: only "all" counts it.
+      if (!row.isPool()) {
+        ++made.byPhase[RampupWords::phase(row).id()];
       }
     }
+    phaseCounts_ = std::move(made);
+  }
+  return *phaseCounts_;
+}
+
+QList<qint64> RampupStore::counts(const QList<RampupFilter> &filters) const {
+  const PhaseCounts &held = phaseCounts();
+  QList<qint64> out;
+  out.reserve(filters.size());
+  for (const RampupFilter &filter : filters) {
+    out.append(filter.phase ? held.byPhase.value(filter.phase->id(), 0) : held.rows);
   }
   return out;
 }
@@ -177,67 +184,44 @@ std::optional<Mailbox> RampupStore::mailbox(const QString &id) const {
   return std::nullopt;
 }
 
-qint64 RampupStore::warmupSentToday() const {
-  return rampupStoreSum(rampupStoreRows(*list_), [](const RampupItem &r) { return r.sent.warmup; });
-}
-
-qint64 RampupStore::warmupPlannedToday() const {
-  return rampupStoreSum(rampupStoreRows(*list_), [](const RampupItem &r) -> qint64 {
-    if (r.sent.warmupPlanned) {
-      return *r.sent.warmupPlanned;
-    }
-    return r.plan ? r.plan->warmupToday.value_or(0) : 0;
-  });
-}
-
-qint64 RampupStore::campaignSentToday() const {
-  return rampupStoreSum(rampupStoreRows(*list_),
-                        [](const RampupItem &r) { return r.sent.campaign; });
-}
-
-qint64 RampupStore::campaignCapToday() const {
-  return rampupStoreSum(rampupStoreRows(*list_), [](const RampupItem &r) -> qint64 {
-    return r.plan ? r.plan->campaignCapToday : 0;
-  });
-}
-
-qint64 RampupStore::lowHealthCount() const {
-  const QList<RampupItem> &rows = rampupStoreRows(*list_);
-  return std::count_if(rows.cbegin(), rows.cend(),
-                       [](const RampupItem &r) { return !r.isPool() && r.health.low; });
-}
-
-qint64 RampupStore::healthChecked() const {
-  return rampupStoreSum(rampupStoreRows(*list_),
-                        [](const RampupItem &r) { return r.health.checked; });
-}
-
-qint64 RampupStore::healthSaved() const {
-  return rampupStoreSum(rampupStoreRows(*list_),
-                        [](const RampupItem &r) { return r.health.saved; });
-}
-
-std::optional<qint64> RampupStore::averageHealth() const {
-  // Summed wide, so that no list of scores can overflow before the division.
+RampupStore::Totals RampupStore::totals() const {
+  if (totals_) {
+    return *totals_;
+  }
+  Totals &totals = totals_.emplace();
+  // Scores summed wide, so that no list of them can overflow before the division.
   __extension__ using Wide = __int128;
-  Wide sum = 0;
+  Wide scoreSum = 0;
   qint64 scored = 0;
   for (const RampupItem &row : rampupStoreRows(*list_)) {
+    totals.warmupSent = saturatingAdd(totals.warmupSent, row.sent.warmup);
+    const qint64 planned = row.sent.warmupPlanned ? *row.sent.warmupPlanned
+                           : row.plan             ? row.plan->warmupToday.value_or(0)
+                                                  : 0;
+    totals.warmupPlanned = saturatingAdd(totals.warmupPlanned, planned);
+    totals.campaignSent = saturatingAdd(totals.campaignSent, row.sent.campaign);
+    totals.campaignCap =
+        saturatingAdd(totals.campaignCap, row.plan ? row.plan->campaignCapToday : 0);
+    if (!row.isPool() && row.health.low) {
+      ++totals.lowHealth;
+    }
+    totals.healthChecked = saturatingAdd(totals.healthChecked, row.health.checked);
+    totals.healthSaved = saturatingAdd(totals.healthSaved, row.health.saved);
     if (row.health.score) {
-      sum += *row.health.score;
+      scoreSum += *row.health.score;
       ++scored;
     }
   }
-  if (scored == 0) {
-    return std::nullopt;
+  if (scored > 0) {
+    Wide mean = scoreSum / scored;
+    const Wide rest = scoreSum % scored;
+    // Half away from zero: a remainder of at least half the count moves away from zero.
+    if (2 * (rest < 0 ? -rest : rest) >= scored) {
+      mean += scoreSum < 0 ? -1 : 1;
+    }
+    totals.averageHealth = qint64(mean);
   }
-  Wide mean = sum / scored;
-  const Wide rest = sum % scored;
-  // Half away from zero: a remainder of at least half the count moves away from zero.
-  if (2 * (rest < 0 ? -rest : rest) >= scored) {
-    mean += sum < 0 ? -1 : 1;
-  }
-  return qint64(mean);
+  return totals;
 }
 
 qint64 RampupStore::receivedToday() const {

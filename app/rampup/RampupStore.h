@@ -7,6 +7,7 @@
 #include "api/TaskHandle.h"
 #include "models/rampup/RampupItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -90,19 +91,22 @@ public:
   // The mailbox of that id in the accounts page's list.
   std::optional<Mailbox> mailbox(const QString &id) const;
 
-  // The strip's totals, over every row whatever the filter. Sums hold at the ends of the
-  // 64-bit range rather than wrapping.
-  qint64 warmupSentToday() const;
-  // Per row the planned count, else the plan's warm-up of today, else 0.
-  qint64 warmupPlannedToday() const;
-  qint64 campaignSentToday() const;
-  qint64 campaignCapToday() const;
-  // Rows with low health, "pool" ones left out.
-  qint64 lowHealthCount() const;
-  qint64 healthChecked() const;
-  qint64 healthSaved() const;
-  // The mean of the scores present, rounded half away from zero; none without a score.
-  std::optional<qint64> averageHealth() const;
+  // The strip's totals, over every row whatever the filter, read in one pass over the rows.
+  // Sums hold at the ends of the 64-bit range rather than wrapping.
+  struct Totals {
+    qint64 warmupSent = 0;
+    // Per row the planned count, else the plan's warm-up of today, else 0.
+    qint64 warmupPlanned = 0;
+    qint64 campaignSent = 0;
+    qint64 campaignCap = 0;
+    // Rows with low health, "pool" ones left out.
+    qint64 lowHealth = 0;
+    qint64 healthChecked = 0;
+    qint64 healthSaved = 0;
+    // The mean of the scores present, rounded half away from zero; none without a score.
+    std::optional<qint64> averageHealth;
+  };
+  Totals totals() const;
   // Warm-up e-mails received today by the accounts page's mailboxes, "pool" ones left out.
   qint64 receivedToday() const;
 
@@ -137,6 +141,15 @@ private:
   RampupTemplateOperations *const templateOperations_;
   TaskHandle firstLoad_;
   std::vector<TaskHandle> work_;
+  // What every showing of the page reads over all the rows, worked out once per state of
+  // the rows: the number of rows, of rows in each phase, and the totals.
+  struct PhaseCounts {
+    qint64 rows = 0;
+    QHash<QString, qint64> byPhase;
+  };
+  const PhaseCounts &phaseCounts() const;
+  mutable std::optional<PhaseCounts> phaseCounts_;
+  mutable std::optional<Totals> totals_;
 };
 
 } // namespace vto

@@ -46,20 +46,21 @@ void RampupStrip::showAll() {
   }
   const Resource<RampupList> &list = store_->list();
   const bool loading = list.value() == nullptr && list.isLoading();
-  cards_[0]->set(Format::num(store_->warmupSentToday()),
-                 Format::num(store_->warmupPlannedToday()) + QStringLiteral(" planned"),
+  const RampupStore::Totals totals = store_->totals();
+  cards_[0]->set(Format::num(totals.warmupSent),
+                 Format::num(totals.warmupPlanned) + QStringLiteral(" planned"),
                  Format::num(store_->receivedToday()) + QStringLiteral(" replies received"),
                  loading, false);
-  cards_[1]->set(Format::num(store_->campaignSentToday()),
-                 Format::num(store_->campaignCapToday()) + QStringLiteral(" suggested"),
+  cards_[1]->set(Format::num(totals.campaignSent),
+                 Format::num(totals.campaignCap) + QStringLiteral(" suggested"),
                  QStringLiteral("the roadmap\u2019s guide, never a limit"), loading, false);
-  const std::optional<qint64> average = store_->averageHealth();
-  const qint64 low = store_->lowHealthCount();
+  const std::optional<qint64> average = totals.averageHealth;
+  const qint64 low = totals.lowHealth;
   cards_[2]->set(
       average ? QString::number(*average) + QLatin1Char('%') : QStringLiteral("-"), std::nullopt,
       Format::num(low) + QStringLiteral(" under ") + QString::number(MailboxHealth::lowBelow) +
-          QStringLiteral(" \u00b7 ") + Format::num(store_->healthChecked()) +
-          QStringLiteral(" checked this week \u00b7 ") + Format::num(store_->healthSaved()) +
+          QStringLiteral(" \u00b7 ") + Format::num(totals.healthChecked) +
+          QStringLiteral(" checked this week \u00b7 ") + Format::num(totals.healthSaved) +
           QStringLiteral(" saved from spam"),
       loading, low > 0);
 }

@@ -13,6 +13,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -284,12 +285,28 @@ void Format::resetEnvironment() {
 
 QString Format::num(qint64 n) {
   const auto shared = countFormatter(userLocale());
+  // Small counts come again and again (a table's column of them): each thread keeps the texts
+  // it made for them with the formatter it made them with.
+  constexpr qint64 keptCounts = 1024;
+  thread_local std::shared_ptr<const CountFormatter> keptFor;
+  thread_local std::array<QString, keptCounts> kept;
+  const bool small = n >= 0 && n < keptCounts;
+  if (small) {
+    if (keptFor != shared) {
+      keptFor = shared;
+      kept.fill(QString());
+    }
+    if (!kept[size_t(n)].isNull()) {
+      return kept[size_t(n)];
+    }
+  }
   UErrorCode status = U_ZERO_ERROR;
   const icu::UnicodeString text = shared->formatter.formatInt(n, status).toString(status);
-  if (U_FAILURE(status) || text.isEmpty()) {
-    return QString::number(n);
+  const QString made = U_FAILURE(status) || text.isEmpty() ? QString::number(n) : toQString(text);
+  if (small) {
+    kept[size_t(n)] = made;
   }
-  return toQString(text);
+  return made;
 }
 
 QString Format::value(qint64 n) {

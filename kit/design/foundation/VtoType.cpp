@@ -2,11 +2,14 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace vto {
 
@@ -222,6 +225,39 @@ void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &te
 
 namespace {
 
+// Widths kept per font and text, each font's list emptied when it grows past a bound, the
+// fonts themselves few (a screen's handful of styles).
+class KeptWidths {
+public:
+  template <typename Measure>
+  double get(const QFont &font, const QString &text, const Measure &measure) {
+    constexpr qsizetype keptTexts = 512;
+    constexpr size_t keptFonts = 16;
+    auto it = std::ranges::find(fonts_, font, &Entry::font);
+    if (it == fonts_.end()) {
+      if (fonts_.size() >= keptFonts) {
+        fonts_.clear();
+      }
+      fonts_.push_back(Entry{font, {}});
+      it = std::prev(fonts_.end());
+    }
+    if (const auto found = it->widths.constFind(text); found != it->widths.cend()) {
+      return *found;
+    }
+    if (it->widths.size() >= keptTexts) {
+      it->widths.clear();
+    }
+    return *it->widths.insert(text, measure());
+  }
+
+private:
+  struct Entry {
+    QFont font;
+    QHash<QString, double> widths;
+  };
+  std::vector<Entry> fonts_;
+};
+
 double digitCell(const QFontMetricsF &metrics) {
   double widest = 0;
   for (char digit = '0'; digit <= '9'; ++digit) {
@@ -232,14 +268,22 @@ double digitCell(const QFontMetricsF &metrics) {
 
 } // namespace
 
+double keptAdvance(const QFont &font, const QString &text) {
+  static KeptWidths kept;
+  return kept.get(font, text, [&] { return QFontMetricsF(font).horizontalAdvance(text); });
+}
+
 double TabularText::width(const QFont &font, const QString &text) {
-  const QFontMetricsF metrics(font);
-  const double cell = digitCell(metrics);
-  double total = 0;
-  for (const QChar ch : text) {
-    total += ch.isDigit() ? cell : metrics.horizontalAdvance(ch);
-  }
-  return total;
+  static KeptWidths kept;
+  return kept.get(font, text, [&] {
+    const QFontMetricsF metrics(font);
+    const double cell = digitCell(metrics);
+    double total = 0;
+    for (const QChar ch : text) {
+      total += ch.isDigit() ? cell : metrics.horizontalAdvance(ch);
+    }
+    return total;
+  });
 }
 
 void TabularText::draw(QPainter &painter, const QPointF &baseline, const QFont &font,
@@ -247,7 +291,11 @@ void TabularText::draw(QPainter &painter, const QPointF &baseline, const QFont &
   const QFontMetricsF metrics(font);
   const double cell = digitCell(metrics);
   painter.save();
-  painter.setFont(font);
+  // Each character is drawn on its own, so shaping has nothing to join or kern: scripts that
+  // need it are still shaped, the rest skip the cost of it.
+  QFont single = font;
+  single.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  painter.setFont(single);
   double x = baseline.x();
   for (const QChar ch : text) {
     const double advance = metrics.horizontalAdvance(ch);

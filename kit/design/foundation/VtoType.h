@@ -73,6 +73,10 @@ inline VtoTextStyle vtoText(const TypeSpec &type, std::optional<ThemedColor> col
   return {type, color};
 }
 
+// The width of one line of `text` in `font`, shaped once and kept: for the few texts a screen
+// draws again and again (a status in every row, a column's dash). Read on the GUI thread only.
+double keptAdvance(const QFont &font, const QString &text);
+
 // Figures with equal digit widths, so that numbers in columns line up: every digit takes the
 // cell of the widest one, centred in it.
 namespace TabularText {

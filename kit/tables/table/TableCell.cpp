@@ -242,7 +242,7 @@ double pieceWidth(const CellPiece &piece) {
         using P = std::decay_t<decltype(p)>;
         if constexpr (std::is_same_v<P, CellText>) {
           const QString shown = p.type && p.type->uppercase ? p.text.toUpper() : p.text;
-          return QFontMetricsF(textFont(p)).horizontalAdvance(shown);
+          return keptAdvance(textFont(p), shown);
         } else if constexpr (std::is_same_v<P, RowName>) {
           return QFontMetricsF(rowNameFont(p.size)).horizontalAdvance(p.text);
         } else if constexpr (std::is_same_v<P, NumText>) {
@@ -452,8 +452,10 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
       const QFont font = textFont(*text);
       const QFontMetricsF metrics(font);
       const QString shown = text->type && text->type->uppercase ? text->text.toUpper() : text->text;
-      const QString cut = metrics.elidedText(shown, Qt::ElideRight, room);
-      p.width = std::min(room, metrics.horizontalAdvance(cut));
+      // Cell texts repeat down a column: a text that fits is measured once and not elided.
+      const double whole = keptAdvance(font, shown);
+      const QString cut = whole <= room ? shown : metrics.elidedText(shown, Qt::ElideRight, room);
+      p.width = std::min(room, whole <= room ? whole : metrics.horizontalAdvance(cut));
       room = std::max(0.0, room - p.width);
       ReadyText ready{staticText(cut, font), font, QPointF(0, middle - metrics.height() / 2),
                       text->color.resolved(scheme), QColor()};
@@ -531,39 +533,19 @@ constexpr double badgeDotGap = Tokens::Space::s1_5;
 
 } // namespace
 
-namespace {
-
-// A table makes a badge for each of its rows, mostly with a handful of texts (a status, a
-// phase): the width of a text is shaped once per caption font, not once per row.
-double badgeTextWidth(const QFontMetricsF &metrics, const QFont &font, const QString &text) {
-  constexpr qsizetype kept = 512;
-  static QString fontKey;
-  static QHash<QString, double> widths;
-  if (const QString key = font.key(); key != fontKey) {
-    fontKey = key;
-    widths.clear();
-  }
-  if (const auto found = widths.constFind(text); found != widths.cend()) {
-    return *found;
-  }
-  if (widths.size() >= kept) {
-    widths.clear();
-  }
-  return *widths.insert(text, metrics.horizontalAdvance(text));
-}
-
-} // namespace
-
 CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bool dot) {
   const QFont font = VtoType::caption();
   const QFontMetricsF metrics(font);
   const double lead = dot ? Tokens::Size::dot + badgeDotGap : 0;
-  const QSizeF size(2 * badgePadX + lead + badgeTextWidth(metrics, font, text),
-                    metrics.height() + 2 * badgePadY);
+  // A table makes a badge for each of its rows, mostly with a handful of texts (a status, a
+  // phase): the width of a text is shaped once per font, not once per row.
+  const double textWidth = keptAdvance(font, text);
+  const QSizeF size(2 * badgePadX + lead + textWidth, metrics.height() + 2 * badgePadY);
   // Two badges alike but for the dot draw differently, so the key tells them apart.
   return CellCustom{
       dot ? key : key + QStringLiteral("\nno dot"), size,
-      [text, tone, dot, lead](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
+      [text, tone, dot, lead, textWidth](QPainter &painter, const QRectF &rect, ColorScheme scheme,
+                                         bool) {
         const BadgeColors colors = Palette::badge(tone);
         const QColor foreground = colors.foreground.resolved(scheme);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -578,9 +560,12 @@ CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bo
         const QRectF textRect(x, rect.top(), rect.right() - x - badgePadX, rect.height());
         painter.setFont(VtoType::caption());
         painter.setPen(foreground);
-        painter.drawText(
-            textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetricsF(VtoType::caption()).elidedText(text, Qt::ElideRight, textRect.width()));
+        // A text that fits is drawn as it is: eliding would shape it once more to find that.
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         textWidth <= textRect.width()
+                             ? text
+                             : QFontMetricsF(VtoType::caption())
+                                   .elidedText(text, Qt::ElideRight, textRect.width()));
       }};
 }
 

@@ -199,6 +199,7 @@ void VtoTableBase::setActionsWidth(double width) {
 void VtoTableBase::setColumnInfos(std::vector<ColumnInfo> columns) {
   columns_ = std::move(columns);
   demandsStale_ = true;
+  measured_.clear();
   requestSync();
 }
 
@@ -211,6 +212,7 @@ void VtoTableBase::setHasActions(bool actions) {
 
 void VtoTableBase::rowsChanged() {
   demandsStale_ = true;
+  measured_.clear();
   keysKept_ = 0;
   listCellsKept_ = 0;
   keys_.clear();
@@ -236,11 +238,13 @@ void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &ord
   listCellsKept_ = 0;
   appended_ = true;
   demandsStale_ = true;
+  measured_.clear();
   requestSync();
 }
 
 void VtoTableBase::rowsAppendedAtEnd(qsizetype from) {
   const qsizetype total = rowTotal().value_or(0);
+  measured_.clear();
   keys_.resize(std::min(from, keys_.size()));
   keysKept_ = std::min(keysKept_, keys_.size());
   listCellsKept_ = std::min(listCellsKept_, from);
@@ -258,6 +262,7 @@ void VtoTableBase::rowsAppendedAtEnd(qsizetype from) {
 
 void VtoTableBase::cellsChanged() {
   listCellsKept_ = 0;
+  measured_.clear();
   requestSync();
 }
 
@@ -306,6 +311,7 @@ QStringList VtoTableBase::shownColumnIds() const {
 
 void VtoTableBase::measureColumns() {
   demands_.clear();
+  measured_.clear();
   const double insets = 2 * TableMetrics::cellInset;
   // A title may use the inset on the side away from its alignment; a header view stands in
   // the cell.
@@ -335,12 +341,13 @@ void VtoTableBase::measureColumns() {
   }
   every->shownTo = int(columns_.size());
   for (qsizetype i = 0; i < std::min(total, measuredRows); ++i) {
-    const TableRow row = makeRow(i, every);
+    TableRow row = makeRow(i, every);
     for (size_t c = 0; c < columns_.size() && c < row.cells.size(); ++c) {
       if (!row.cells[c].empty()) {
         demands_[c].content = std::max(demands_[c].content, naturalWidth(row.cells[c]) + insets);
       }
     }
+    measured_.emplace_back(std::move(row));
   }
 }
 
@@ -444,6 +451,8 @@ void VtoTableBase::sync() {
   const double offered = area.width();
   if (std::exchange(demandsStale_, false)) {
     measureColumns();
+  } else {
+    measured_.clear();
   }
   ColumnPlan plan = TableMetrics::plan(demands_, hasActions_, offered, actionsWidth_);
   contentWidth_ = plan.width;
@@ -580,6 +589,14 @@ void VtoTableBase::retire(QWidget *path) {
 std::shared_ptr<const TableCell>
 VtoTableBase::cellAt(int index, const std::shared_ptr<const RowLayout> &layout,
                      qsizetype shown) const {
+  const bool everyColumn = layout->shownFrom == 0 && layout->shownTo == int(columns_.size()) &&
+                           std::ranges::find(layout->left, true) == layout->left.end();
+  if (everyColumn && index >= 0 && size_t(index) < measured_.size() && measured_[size_t(index)]) {
+    TableRow row = std::move(*measured_[size_t(index)]);
+    measured_[size_t(index)].reset();
+    row.layout = layout;
+    return std::make_shared<TableCell>(std::move(row), index == shown - 1);
+  }
   return std::make_shared<TableCell>(makeRow(index, layout), index == shown - 1);
 }
 

@@ -271,6 +271,10 @@ private:
   double offeredWidth_ = -1;
   std::vector<ColumnDemand> demands_;
   bool demandsStale_ = true;
+  // The rows the columns were last measured with, every column built: until anything the
+  // cells read changes, or the next sync, a row drawn with every column takes its built row
+  // rather than being built again.
+  mutable std::vector<std::optional<TableRow>> measured_;
   ColumnPlan plan_;
   QStringList columnIds_;
   std::shared_ptr<const RowLayout> layout_;

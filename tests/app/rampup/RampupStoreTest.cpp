@@ -200,7 +200,7 @@ TEST_F(RampupStoreTest, TotalsCoverEveryRowAndHoldAtTheEdge) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     holdRows(c.rows);
-    EXPECT_EQ(rampup().averageHealth(), c.average);
+    EXPECT_EQ(rampup().totals().averageHealth, c.average);
   }
 
   // Planned warm-up: the row's own count, else the plan's, else 0.
@@ -215,20 +215,20 @@ TEST_F(RampupStoreTest, TotalsCoverEveryRowAndHoldAtTheEdge) {
   RampupItem low = rampupRow("f");
   low.health.low = true;
   holdRows({planned, fromPlan, none, planWithout, pool, low});
-  EXPECT_EQ(rampup().warmupPlannedToday(), 11 + 5 + 5 + 5); // pool and low keep their plans
-  EXPECT_EQ(rampup().warmupSentToday(), 6 * 4);
-  EXPECT_EQ(rampup().campaignSentToday(), 6);
-  EXPECT_EQ(rampup().campaignCapToday(), 5 * 2) << "no plan counts 0";
-  EXPECT_EQ(rampup().lowHealthCount(), 1) << "the pool is left out";
-  EXPECT_EQ(rampup().healthChecked(), 60);
-  EXPECT_EQ(rampup().healthSaved(), 6);
+  EXPECT_EQ(rampup().totals().warmupPlanned, 11 + 5 + 5 + 5); // pool and low keep their plans
+  EXPECT_EQ(rampup().totals().warmupSent, 6 * 4);
+  EXPECT_EQ(rampup().totals().campaignSent, 6);
+  EXPECT_EQ(rampup().totals().campaignCap, 5 * 2) << "no plan counts 0";
+  EXPECT_EQ(rampup().totals().lowHealth, 1) << "the pool is left out";
+  EXPECT_EQ(rampup().totals().healthChecked, 60);
+  EXPECT_EQ(rampup().totals().healthSaved, 6);
 
   RampupItem huge = rampupRow("h");
   huge.sent.warmup = std::numeric_limits<qint64>::max();
   huge.health.checked = std::numeric_limits<qint64>::max();
   holdRows({huge, huge, rampupRow("i")});
-  EXPECT_EQ(rampup().warmupSentToday(), std::numeric_limits<qint64>::max());
-  EXPECT_EQ(rampup().healthChecked(), std::numeric_limits<qint64>::max());
+  EXPECT_EQ(rampup().totals().warmupSent, std::numeric_limits<qint64>::max());
+  EXPECT_EQ(rampup().totals().healthChecked, std::numeric_limits<qint64>::max());
 
   // Received today: the accounts page's rows, the pool left out.
   QJsonObject received{

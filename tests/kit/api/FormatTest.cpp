@@ -319,6 +319,24 @@ TEST_F(FormatTest, DayTextsFollowEachChangeOfLocaleAndZone) {
   }
 }
 
+// Small counts are kept once formatted: the next locale's grouping must still show.
+TEST_F(FormatTest, KeptCountsFollowEachChangeOfLocale) {
+  struct Step {
+    const char *locale;
+    qint64 count;
+    const char *text;
+  };
+  const Step steps[] = {
+      {"en_US", 1'023, "1,023"}, {"de_DE", 1'023, "1.023"}, {"de_DE", 7, "7"},
+      {"en_US", 1'023, "1,023"}, {"en_US", 1'024, "1,024"}, {"de_DE", 1'024, "1.024"},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(std::string(step.locale) + " " + std::to_string(step.count));
+    Format::setEnvironment({QLocale(QString::fromLatin1(step.locale)), QTimeZone::utc(), {}});
+    EXPECT_EQ(str(Format::num(step.count)), str(QString::fromLatin1(step.text)));
+  }
+}
+
 TEST_F(FormatTest, DigitsOnlyKeepsDecimalDigitsOfAnyScriptAsZeroToNine) {
   struct Case {
     const char *text;
