@@ -75,9 +75,10 @@ InboxSetupPage::InboxSetupPage(InboxSetupStore *store, AppModel *model, QWidget 
   bar_ = new ProjectsSelectionBar(store, barSlot_);
   barFade_ = new QGraphicsOpacityEffect(bar_);
   bar_->setGraphicsEffect(barFade_);
-  // The page, on screen from the first frame, keeps the clock going; the list below moves
-  // with the bar and is repainted anyway.
-  barIn_.setOwner(this);
+  // The page, on screen from the first frame, keeps the clock going. It is not repainted as a
+  // whole: the bar and the list below repaint as they move, and until they do (the first frame
+  // of a selection) nothing of the page has changed.
+  barIn_.setOwner(this, FrameClock::Repaint::itself);
   column_->addWidget(barSlot_);
   connect(&FrameClock::shared(), &FrameClock::frame, this, &InboxSetupPage::placeBar);
   keys_ = new ProjectsSelectionKeys(store, model, this);

@@ -337,6 +337,7 @@ void InboxSetupStore::toggleSelection(const QString &projectId, bool range) {
 void InboxSetupStore::selectAll() {
   QSet<QString> all;
   if (const SetupProjectPage *page = projects_->value()) {
+    all.reserve(page->items.size());
     for (const SetupProject &item : page->items) {
       all.insert(item.id);
     }

@@ -105,9 +105,10 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
   setAccessibleName(project_.name);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
-  // The fill and border are painted by the card itself, inside the scale its hover gives.
-  ControlPaint::castShadow(this, Tokens::Shadow::sm,
-                           [](const QSizeF &) { return projectCardRadius; });
+  // The fill and border are painted by the card itself, inside the scale its hover gives; the
+  // fill is opaque in both schemes, so the shadow need not be drawn beneath the card's middle.
+  ControlPaint::castShadow(
+      this, Tokens::Shadow::sm, [](const QSizeF &) { return projectCardRadius; }, nullptr, true);
   vtoEdgeLight(this, projectCardRadius);
   hover_.setOwner(this);
   selectedBorder_.setOwner(this);

@@ -174,22 +174,29 @@ void icon(QPainter &painter, const QRectF &frame, const QString &key, const QCol
 }
 
 Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
-                     std::function<double(const QSizeF &)> radius,
-                     std::function<double()> opacity) {
+                     std::function<double(const QSizeF &)> radius, std::function<double()> opacity,
+                     bool opaque) {
   const QMarginsF m = shadowMargins(shadow);
   const QMargins outset(int(std::ceil(m.left())), int(std::ceil(m.top())),
                         int(std::ceil(m.right())), int(std::ceil(m.bottom())));
   QPointer<QWidget> source(target);
   return new Underlay(target, outset,
-                      [source, shadow, radius = std::move(radius),
-                       opacity = std::move(opacity)](QPainter &p, const QRectF &r) {
+                      [source, shadow, radius = std::move(radius), opacity = std::move(opacity),
+                       opaque](QPainter &p, const QRectF &r) {
                         if (!source) {
                           return;
                         }
                         if (opacity) {
                           p.setOpacity(p.opacity() * opacity());
                         }
-                        vtoShadow(p, r, radius(r.size()), shadow, schemeFor(source));
+                        const double corner = radius(r.size());
+                        // Beneath an opaque target only the band between its corners is
+                        // hidden for certain, whatever the corners' curve.
+                        const double inset = std::ceil(std::max(corner, 0.0));
+                        const QRectF covered = opaque && (!opacity || opacity() >= 1)
+                                                   ? r.adjusted(inset, 0, -inset, 0)
+                                                   : QRectF();
+                        vtoShadow(p, r, corner, shadow, schemeFor(source), covered);
                       });
 }
 

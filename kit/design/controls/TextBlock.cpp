@@ -126,7 +126,7 @@ void TextBlock::paintEvent(QPaintEvent *) {
   } else {
     flags |= Qt::TextSingleLine;
   }
-  style_.draw(painter, rect(), style_.shown(text_), schemeFor(this), flags);
+  style_.draw(painter, rect(), style_.shown(text_), schemeFor(this), flags, line_);
 }
 
 } // namespace vto

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "design/foundation/TextLine.h"
 #include "design/foundation/VtoType.h"
 
 #include <QWidget>
@@ -51,6 +52,8 @@ private:
   mutable QSize size_;
   mutable std::array<Measured, 4> heights_{};
   mutable size_t nextHeight_ = 0;
+  // One line keeps its shaping from paint to paint.
+  TextLine line_;
 };
 
 } // namespace vto

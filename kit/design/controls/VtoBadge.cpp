@@ -131,9 +131,7 @@ void VtoBadge::paintEvent(QPaintEvent *) {
   painter.setFont(VtoType::caption());
   painter.setPen(foreground);
   const QRectF textRect(x, 0, bounds.width() - x - padX, bounds.height());
-  const QString shown =
-      QFontMetricsF(VtoType::caption()).elidedText(text_, Qt::ElideRight, textRect.width());
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  label_.draw(painter, textRect, text_, VtoType::caption(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace vto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/BadgeTone.h"
+#include "design/foundation/TextLine.h"
 
 #include <QWidget>
 
@@ -53,6 +54,8 @@ private:
   bool dot_;
   bool pulse_;
   RepeatingAnimation *pulseAnimation_;
+  // The label keeps its shaping from paint to paint.
+  TextLine label_;
 };
 
 } // namespace vto

@@ -108,9 +108,7 @@ void VtoTaskTag::paintEvent(QPaintEvent *) {
   const QRectF textRect(x, 0, width() - x, height());
   painter.setFont(labelFont());
   painter.setPen(ControlPaint::withAlpha(ink, labelOpacity));
-  painter.drawText(
-      textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-      QFontMetricsF(labelFont()).elidedText(text_.toUpper(), Qt::ElideRight, textRect.width()));
+  label_.draw(painter, textRect, text_.toUpper(), labelFont(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace vto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/foundation/TextLine.h"
+
 #include <QWidget>
 
 namespace vto {
@@ -31,6 +33,8 @@ private:
   QString text_;
   State state_;
   RepeatingAnimation *spin_;
+  // The label keeps its shaping from paint to paint.
+  TextLine label_;
 };
 
 } // namespace vto

@@ -15,7 +15,7 @@ void AnimatedValue::animateTo(double target, std::optional<Animation> animation)
   animation_ = *animation;
   start_ = FrameClock::shared().now();
   if (!subscription_.isActive()) {
-    subscription_ = FrameClock::shared().subscribe(owner_);
+    subscription_ = FrameClock::shared().subscribe(owner_, repaint_);
   }
 }
 

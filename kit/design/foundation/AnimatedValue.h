@@ -16,8 +16,12 @@ class AnimatedValue {
 public:
   explicit AnimatedValue(double value = 0) : from_(value), to_(value) {}
 
-  // The widget repainted while the value moves.
-  void setOwner(QWidget *owner) { owner_ = owner; }
+  // The widget repainted while the value moves; one that repaints what changed itself (from
+  // the clock's frames) only keeps the clock going.
+  void setOwner(QWidget *owner, FrameClock::Repaint repaint = FrameClock::Repaint::whole) {
+    owner_ = owner;
+    repaint_ = repaint;
+  }
 
   // Moves from the value now to `target` with `animation`; none (reduce motion) jumps.
   // Asking again for the target already in flight changes nothing.
@@ -34,6 +38,7 @@ private:
   double start_ = 0;
   Animation animation_;
   QWidget *owner_ = nullptr;
+  FrameClock::Repaint repaint_ = FrameClock::Repaint::whole;
   mutable FrameClock::Subscription subscription_;
 };
 

@@ -127,7 +127,7 @@ QMarginsF shadowMargins(const ShadowSpec &shadow) {
 }
 
 void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
-               const ShadowSpec &shadow, ColorScheme scheme) {
+               const ShadowSpec &shadow, ColorScheme scheme, const QRectF &covered) {
   const QColor color = shadow.color.resolved(scheme);
   if (color.alpha() == 0 || shape.isEmpty()) {
     return;
@@ -188,6 +188,11 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       const QRectF target(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
+      // The stretched middle of a card's shadow lies under the card; drawing it is most of the
+      // shadow's cost.
+      if (!covered.isEmpty() && covered.contains(target)) {
+        continue;
+      }
       const QRectF source(QPointF(sourceCuts[column], sourceCuts[row]),
                           QPointF(sourceCuts[column + 1], sourceCuts[row + 1]));
       // The middle is one pixel of one colour spread under the whole shape: on whole pixels,

@@ -1,5 +1,7 @@
 #include "design/foundation/VtoType.h"
 
+#include "design/foundation/TextLine.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -188,6 +190,12 @@ QSizeF VtoTextStyle::measure(const QString &text, std::optional<double> width) c
 
 void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &text,
                         ColorScheme scheme, int flags) const {
+  TextLine line;
+  draw(painter, rect, text, scheme, flags, line);
+}
+
+void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &text,
+                        ColorScheme scheme, int flags, TextLine &line) const {
   const QFont styled = font();
   painter.save();
   painter.setFont(styled);
@@ -195,10 +203,8 @@ void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &te
     painter.setPen(color->resolved(scheme));
   }
   if ((flags & Qt::TextWordWrap) == 0) {
-    const QFontMetricsF metrics(styled);
     // Elide on the shown text: capitalisation widens letters.
-    const QString elided = metrics.elidedText(shown(text), Qt::ElideRight, rect.width());
-    painter.drawText(rect, flags & ~Qt::TextWordWrap, elided);
+    line.draw(painter, rect, shown(text), styled, flags);
     painter.restore();
     return;
   }

@@ -14,6 +14,8 @@ class QSizeF;
 
 namespace vto {
 
+class TextLine;
+
 // The UI font: Inter (variable), carried in the kit's resources and registered for this
 // process only.
 namespace VtoFont {
@@ -65,6 +67,10 @@ struct VtoTextStyle {
   // with an ellipsis when too wide; with it, lines wrap and keep the style's line spacing.
   void draw(QPainter &painter, const QRectF &rect, const QString &text, ColorScheme scheme,
             int flags = Qt::AlignLeft | Qt::AlignTop) const;
+  // The same, a line keeping its shaping in `line` between paints (wrapped text is laid out
+  // each time).
+  void draw(QPainter &painter, const QRectF &rect, const QString &text, ColorScheme scheme,
+            int flags, TextLine &line) const;
 
   friend bool operator==(const VtoTextStyle &, const VtoTextStyle &) = default;
 };
