@@ -175,7 +175,12 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
       for (int column = 0; column < 3; ++column) {
         runs(row, ys, [&](double y, double sourceY, double h) {
           runs(column, xs, [&](double x, double sourceX, double w) {
-            painter.drawImage(QRectF(x, y, w, h), stretched, QRectF(sourceX, sourceY, w, h));
+            const QRectF target(x, y, w, h);
+            // What lies under an opaque card is never seen.
+            if (!covered.isEmpty() && covered.contains(target)) {
+              return;
+            }
+            painter.drawImage(target, stretched, QRectF(sourceX, sourceY, w, h));
           });
         });
       }

@@ -3,9 +3,9 @@
 #include "design/foundation/Tokens.h"
 
 #include <QMarginsF>
+#include <QRectF>
 
 class QPainter;
-class QRectF;
 
 namespace vto {
 
