@@ -200,18 +200,7 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
       }
       const QRectF source(QPointF(sourceCuts[column], sourceCuts[row]),
                           QPointF(sourceCuts[column + 1], sourceCuts[row + 1]));
-      // The middle is one pixel of one colour spread under the whole shape: on whole pixels,
-      // drawn without antialiasing, it is a plain fill of that colour rather than an image
-      // scaled over every pixel the shape covers.
-      const bool plainFill = row == 1 && column == 1 && QRectF(target.toRect()) == target &&
-                             painter.testRenderHint(QPainter::Antialiasing);
-      if (plainFill) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-      }
       painter.drawImage(target, nine, source);
-      if (plainFill) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-      }
     }
   }
 }
