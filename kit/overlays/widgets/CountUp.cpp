@@ -42,7 +42,6 @@ void CountUp::setValue(std::optional<qint64> value) {
   }
   const bool arrived = !value_ && value;
   value_ = value;
-  textWidth_.reset();
   roll_.reset();
   updateAccessibleName();
   updateGeometry();
@@ -95,8 +94,10 @@ void CountUp::hideEvent(QHideEvent *event) {
 }
 
 double CountUp::textWidth() const {
-  if (!textWidth_) {
-    textWidth_ = QFontMetricsF(font_).horizontalAdvance(text());
+  // Keyed on the text, not the value: the same value reads otherwise after a change of locale.
+  if (const QString shown = text(); !textWidth_ || shown != measuredText_) {
+    measuredText_ = shown;
+    textWidth_ = QFontMetricsF(font_).horizontalAdvance(shown);
   }
   return *textWidth_;
 }

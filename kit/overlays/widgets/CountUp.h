@@ -51,7 +51,7 @@ protected:
 private:
   void countUp();
   void updateAccessibleName();
-  // The shown text's width in the font, measured once per value: the card asks for the hint at
+  // The shown text's width in the font, measured once per text: the card asks for the hint at
   // every layout pass.
   double textWidth() const;
 
@@ -59,6 +59,7 @@ private:
   QFont font_;
   ThemedColor color_;
   Formatter format_;
+  mutable QString measuredText_;
   mutable std::optional<double> textWidth_;
   bool ran_ = false;
   // The text the roll leaves; the roll runs from it to the target's text.
