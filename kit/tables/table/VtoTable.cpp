@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
@@ -121,6 +122,7 @@ std::unique_ptr<TableLoadMore> VtoTableBase::makeLoadMore(bool settled) {
 }
 
 VtoTableBase::~VtoTableBase() {
+  stopWatchingView();
   // The rows go first, while what their reports reach still stands; the loader's waits and
   // the scroll watcher end here too, before anything they touch goes.
   for (QAbstractScrollArea *path : {static_cast<QAbstractScrollArea *>(tiles_.data()),
@@ -309,7 +311,73 @@ QStringList VtoTableBase::shownColumnIds() const {
   return ids;
 }
 
-void VtoTableBase::measureColumns() {
+bool VtoTableBase::outOfView() const {
+  if (!isVisible()) {
+    return false; // measured as soon as asked: nothing decides when it shows
+  }
+  // The table's rectangle cut by each widget it sits in, in the table's coordinates.
+  QRect shown = rect();
+  QPoint offset;
+  for (const QWidget *w = this; !w->isWindow() && w->parentWidget() != nullptr;
+       w = w->parentWidget()) {
+    offset -= w->pos();
+    shown &= QRect(offset, w->parentWidget()->size());
+    if (shown.isEmpty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void VtoTableBase::measureWhenInView() {
+  std::vector<QPointer<QWidget>> chain;
+  for (QWidget *w = this; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    chain.emplace_back(w);
+  }
+  if (chain == viewWatched_) {
+    return;
+  }
+  stopWatchingView();
+  viewWatched_ = std::move(chain);
+  // The table's own events come to `event`.
+  for (size_t i = 1; i < viewWatched_.size(); ++i) {
+    viewWatched_[i]->installEventFilter(this);
+  }
+}
+
+bool VtoTableBase::event(QEvent *event) {
+  if (!viewWatched_.empty()) {
+    viewMayHaveChanged(event->type());
+  }
+  return QWidget::event(event);
+}
+
+void VtoTableBase::viewMayHaveChanged(QEvent::Type type) {
+  if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show &&
+      type != QEvent::Paint && type != QEvent::ParentChange) {
+    return;
+  }
+  if (!demandsStale_) {
+    stopWatchingView();
+  } else if (type == QEvent::ParentChange) {
+    measureWhenInView(); // it sits in other widgets now
+  } else if (syncing_) {
+    requestSync(); // a sync's own resize: the next one measures
+  } else if (!outOfView()) {
+    sync(); // now, before the paint that shows it
+  }
+}
+
+void VtoTableBase::stopWatchingView() {
+  const std::vector<QPointer<QWidget>> watched = std::exchange(viewWatched_, {});
+  for (size_t i = 1; i < watched.size(); ++i) {
+    if (watched[i]) {
+      watched[i]->removeEventFilter(this);
+    }
+  }
+}
+
+void VtoTableBase::measureColumns(bool cells) {
   demands_.clear();
   measured_.clear();
   const double insets = 2 * TableMetrics::cellInset;
@@ -318,7 +386,9 @@ void VtoTableBase::measureColumns() {
   const double titleInsets = TableMetrics::cellInset + TableMetrics::titleGap;
   for (const ColumnInfo &c : columns_) {
     double header = 0;
-    if (c.headerView) {
+    if (!cells) {
+      // Not measured yet: the columns stand by their width rules alone.
+    } else if (c.headerView) {
       const QWidget *view = header_->headerView(c.id);
       header = view != nullptr ? view->sizeHint().width() + insets : 0;
     } else {
@@ -330,7 +400,7 @@ void VtoTableBase::measureColumns() {
     demands_.push_back(ColumnDemand{c.width, header, c.leaveOut});
   }
   const qsizetype total = rowTotal().value_or(0);
-  if (total == 0 || columns_.empty()) {
+  if (!cells || total == 0 || columns_.empty()) {
     return;
   }
   // Every column built, at its own width: the cells' natural widths do not depend on it.
@@ -433,6 +503,7 @@ void VtoTableBase::updateShownColumns(double offset, double viewport) {
 }
 
 void VtoTableBase::sync() {
+  const QScopedValueRollback syncing(syncing_, true);
   syncPending_ = false;
   if (!synced_) {
     synced_ = true;
@@ -449,7 +520,13 @@ void VtoTableBase::sync() {
 
   const QRect area = contentArea();
   const double offered = area.width();
-  if (std::exchange(demandsStale_, false)) {
+  if (demandsStale_ && outOfView()) {
+    // A table scrolled out of view is measured when it comes into view, before it is painted:
+    // a long page does not build the first rows of a table below the fold for its first frame.
+    measureColumns(false);
+    measureWhenInView();
+  } else if (std::exchange(demandsStale_, false)) {
+    stopWatchingView();
     measureColumns();
   } else {
     measured_.clear();
@@ -979,6 +1056,9 @@ void VtoTableBase::releaseSurface(QAbstractScrollArea *path) {
 }
 
 bool VtoTableBase::eventFilter(QObject *watched, QEvent *event) {
+  if (std::ranges::any_of(viewWatched_, [watched](const auto &w) { return w == watched; })) {
+    viewMayHaveChanged(event->type());
+  }
   RowSurface *surface = rowSurface();
   auto *path = dynamic_cast<QAbstractScrollArea *>(surface);
   if (path == nullptr || (watched != path && watched != path->viewport())) {

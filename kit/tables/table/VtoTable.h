@@ -184,6 +184,7 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
 
   // Assistive technology's view of the rows.
   int accessibleRowCount() const override;
@@ -217,8 +218,19 @@ private:
   void placeActions();
   std::optional<qsizetype> locate(const QString &key, qsizetype hint) const;
   bool listEndEnabled() const;
-  // What each column's content asks for: its header and the cells of the first rows.
-  void measureColumns();
+  // What each column's content asks for: its header and the cells of the first rows; without
+  // `cells`, nothing measured (the plain width rules).
+  void measureColumns(bool cells = true);
+  // Whether the table is shown but lies wholly outside what the views it sits in show (a page
+  // scrolled away from it): nothing of it can be painted until one of them moves or resizes.
+  bool outOfView() const;
+  // Measures the cells when the table next comes into view, watching it and the widgets it
+  // sits in until then; forgets the watch once measured.
+  void measureWhenInView();
+  void stopWatchingView();
+  // Measures the cells now if a move, resize, showing or paint of the table or a widget it sits
+  // in brought it into view.
+  void viewMayHaveChanged(QEvent::Type type);
   void adoptSurface(QAbstractScrollArea *path);
   void releaseSurface(QAbstractScrollArea *path);
   // The pointer left the rows (not scrolled from under them).
@@ -260,6 +272,7 @@ private:
   // View state
   bool synced_ = false;
   bool syncPending_ = false;
+  bool syncing_ = false;
   std::optional<bool> loadingMoreChange_;
   std::optional<ColumnRange> shownColumns_;
   OffsetBox lastOffset_;
@@ -270,7 +283,11 @@ private:
   double contentWidth_ = 0;
   double offeredWidth_ = -1;
   std::vector<ColumnDemand> demands_;
+  // The cells are still to be measured: set by a change until a sync measures them, which it
+  // puts off while the table is out of view (the columns then stand by their headers alone).
   bool demandsStale_ = true;
+  // The table and the widgets it sits in, watched for the table coming into view.
+  std::vector<QPointer<QWidget>> viewWatched_;
   // The rows the columns were last measured with, every column built: until anything the
   // cells read changes, or the next sync, a row drawn with every column takes its built row
   // rather than being built again.

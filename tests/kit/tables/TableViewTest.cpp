@@ -5,10 +5,12 @@
 #include "overlays/widgets/ListEndLoader.h"
 #include "tables/table/TableHeader.h"
 #include "tables/table/TableListView.h"
+#include "tables/table/TableMetrics.h"
 #include "tables/table/TileList.h"
 #include "tables/table/VtoTable.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -162,6 +164,51 @@ TEST_F(TableViewTest, MakesRowsOfOneHeightWhenFirstDrawn) {
     EXPECT_TRUE(made.contains(QStringLiteral("l119"))) << c.name;
     EXPECT_TRUE(list->isMade(119)) << c.name;
   }
+}
+
+// A table scrolled out of view measures its columns as it comes into view, before it is painted:
+// nothing of it is built for a frame it is not in, and it shows as if measured at once.
+TEST_F(TableViewTest, ATableOutOfViewIsMeasuredAsItComesIntoView) {
+  const auto columns = [](QSet<QString> &made) {
+    QList<VtoColumn<Lead>> list = test::leadColumns();
+    list.append(VtoColumn<Lead>(QStringLiteral("note"), QStringLiteral("Note"),
+                                ColumnWidth::fixed(60), ColumnAlign::start, 0.4,
+                                [&made](CellBuilder &cell, const Lead &lead) {
+                                  made.insert(lead.id);
+                                  cell.text(QStringLiteral("A note far wider than its column"));
+                                }));
+    return list;
+  };
+  QSet<QString> madeAbove;
+  QSet<QString> madeBelow;
+  QScrollArea frame;
+  frame.setWidgetResizable(true);
+  frame.resize(800, 400);
+  auto *page = new QWidget;
+  auto *stack = new QVBoxLayout(page);
+  auto *above = new VtoTable<Lead>(columns(madeAbove), nullptr, clock);
+  auto *below = new VtoTable<Lead>(columns(madeBelow), nullptr, clock);
+  for (VtoTable<Lead> *t : {above, below}) {
+    t->setFill(false);
+    t->setRowHeight(44);
+    t->setRows(test::leads(3));
+  }
+  stack->addWidget(above);
+  stack->addSpacing(1000);
+  stack->addWidget(below);
+  frame.setWidget(page);
+  frame.show();
+  QCoreApplication::processEvents();
+  frame.grab();
+  EXPECT_TRUE(madeAbove.contains(QStringLiteral("l0")));
+  EXPECT_TRUE(madeBelow.isEmpty()) << "nothing built while out of view";
+
+  frame.verticalScrollBar()->setValue(frame.verticalScrollBar()->maximum());
+  EXPECT_TRUE(madeBelow.contains(QStringLiteral("l0"))) << "measured as it moved into view";
+  const int note = int(test::leadColumns().size());
+  const QRectF measured = above->header()->titleRect(note);
+  EXPECT_GT(measured.width(), 60) << "the note's column took spare width for its text";
+  EXPECT_EQ(below->header()->titleRect(note), measured) << "laid out before its first paint";
 }
 
 // A row first drawn after the rows changed, before the table caught up, is the row its list
