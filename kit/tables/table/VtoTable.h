@@ -284,7 +284,7 @@ private:
   double offeredWidth_ = -1;
   std::vector<ColumnDemand> demands_;
   // The cells are still to be measured: set by a change until a sync measures them, which it
-  // puts off while the table is out of view (the columns then stand by their headers alone).
+  // puts off while the table is out of view (the columns then stand by their width rules).
   bool demandsStale_ = true;
   // The table and the widgets it sits in, watched for the table coming into view.
   std::vector<QPointer<QWidget>> viewWatched_;
