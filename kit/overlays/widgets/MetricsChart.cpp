@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -114,15 +115,19 @@ std::array<QRectF, 4> pillRects(MetricsChart::Tracking tracking) {
   return rects;
 }
 
+// Shaped once for both its width and its glyphs: a year's day labels are shaped half as often
+// as measuring them and then drawing them would.
 void drawCentred(QPainter &painter, const QPointF &centre, const QString &text, const QFont &font,
                  const QColor &color) {
   const QFontMetricsF metrics(font);
-  const double width = metrics.horizontalAdvance(text);
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const double baseline = centre.y() + (metrics.ascent() - metrics.descent()) / 2;
   painter.setFont(font);
   painter.setPen(color);
-  painter.drawText(
-      QPointF(centre.x() - width / 2, centre.y() + (metrics.ascent() - metrics.descent()) / 2),
-      text);
+  line.draw(&painter, QPointF(centre.x() - line.naturalTextWidth() / 2, baseline - line.ascent()));
 }
 
 } // namespace
