@@ -115,19 +115,26 @@ std::array<QRectF, 4> pillRects(MetricsChart::Tracking tracking) {
   return rects;
 }
 
-// Shaped once for both its width and its glyphs: a year's day labels are shaped half as often
-// as measuring them and then drawing them would.
-void drawCentred(QPainter &painter, const QPointF &centre, const QString &text, const QFont &font,
-                 const QColor &color) {
-  const QFontMetricsF metrics(font);
+// Draws `text` on `baseline`, its left edge where `left` puts it for the text's width. Shaped
+// once for both its width and its glyphs: a year's labels are shaped half as often as measuring
+// them and then drawing them would, with the same pixels.
+template <typename Left>
+void drawShaped(QPainter &painter, double baseline, const QString &text, const QFont &font,
+                const QColor &color, Left left) {
   QTextLayout layout(text, font);
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  const double baseline = centre.y() + (metrics.ascent() - metrics.descent()) / 2;
   painter.setFont(font);
   painter.setPen(color);
-  line.draw(&painter, QPointF(centre.x() - line.naturalTextWidth() / 2, baseline - line.ascent()));
+  line.draw(&painter, QPointF(left(line.naturalTextWidth()), baseline - line.ascent()));
+}
+
+void drawCentred(QPainter &painter, const QPointF &centre, const QString &text, const QFont &font,
+                 const QColor &color) {
+  const QFontMetricsF metrics(font);
+  drawShaped(painter, centre.y() + (metrics.ascent() - metrics.descent()) / 2, text, font, color,
+             [&centre](double width) { return centre.x() - width / 2; });
 }
 
 } // namespace
@@ -502,12 +509,9 @@ void MetricsChart::paintEvent(QPaintEvent *) {
     painter.fillRect(QRectF(padLeft, y - Tokens::Size::hairline / 2, g.width - padRight - padLeft,
                             Tokens::Size::hairline),
                      Palette::borderSubtle.resolved(scheme));
-    const QString text = axis.label(j);
-    painter.setFont(caption);
-    painter.setPen(Palette::textHint.resolved(scheme));
-    painter.drawText(QPointF(valueLabelRight - captionMetrics.horizontalAdvance(text),
-                             y + (captionMetrics.ascent() - captionMetrics.descent()) / 2),
-                     text);
+    drawShaped(painter, y + (captionMetrics.ascent() - captionMetrics.descent()) / 2, axis.label(j),
+               caption, Palette::textHint.resolved(scheme),
+               [](double width) { return valueLabelRight - width; });
   }
 
   // Hover band and rule.
