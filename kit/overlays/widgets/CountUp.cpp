@@ -110,13 +110,16 @@ double CountUp::fitScale() const {
   return std::max(minimumScale, double(width()) / natural);
 }
 
+int CountUp::lineHeight() const {
+  return int(std::ceil(QFontMetricsF(font_).height()));
+}
+
 QSize CountUp::sizeHint() const {
-  const QFontMetricsF metrics(font_);
-  return QSize(int(std::ceil(textWidth())), int(std::ceil(metrics.height())));
+  return QSize(int(std::ceil(textWidth())), lineHeight());
 }
 
 QSize CountUp::minimumSizeHint() const {
-  return QSize(0, sizeHint().height());
+  return QSize(0, lineHeight());
 }
 
 void CountUp::paintEvent(QPaintEvent *) {

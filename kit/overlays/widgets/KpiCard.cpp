@@ -97,15 +97,18 @@ void KpiCard::setDanger(bool danger) {
 void KpiCard::setSpark(std::optional<QList<qint64>> spark) {
   spark_ = std::move(spark);
   const bool shows = spark_ && spark_->size() > 1;
-  if (shows && sparkline_ == nullptr) {
+  const bool made = shows && sparkline_ == nullptr;
+  if (made) {
     sparkline_ = new Sparkline(*spark_, Palette::brand, this);
-    sparkline_->show();
   } else if (shows) {
     sparkline_->setValues(*spark_);
   } else if (sparkline_ != nullptr) {
     delete std::exchange(sparkline_, nullptr);
   }
   relayout();
+  if (made) {
+    sparkline_->show(); // placed first, as the number is
+  }
   updateGeometry();
 }
 
@@ -115,13 +118,14 @@ void KpiCard::rebuildNumber() {
   delete std::exchange(placeholder_, nullptr);
   if (loading_) {
     placeholder_ = new SkeletonLine(placeholderFraction, placeholderHeight, this);
-    placeholder_->show();
   } else {
     number_ = new CountUp(value_, VtoType::display(), Palette::textPrimary, &Format::num, this);
-    number_->show();
   }
   restyle();
+  // Placed before it is shown: a child shown without a size of its own is first sized to its
+  // hint, which measures the text.
   relayout();
+  (placeholder_ != nullptr ? static_cast<QWidget *>(placeholder_) : number_)->show();
   updateGeometry();
 }
 
@@ -148,7 +152,7 @@ double KpiCard::detailHeight(double inner) const {
 double KpiCard::contentHeight(double inner) const {
   double y = labelStyle().height() + gap;
   y += loading_ ? placeholderHeight + 2 * placeholderPadding
-                : double(number_ != nullptr ? number_->sizeHint().height() : 0);
+                : double(number_ != nullptr ? number_->lineHeight() : 0);
   y += gap + detailHeight(inner);
   if (sparkline_ != nullptr) {
     y += gap + sparkPadding + sparkHeight;
@@ -173,7 +177,7 @@ void KpiCard::relayout() {
                               int(placeholderHeight));
     y += placeholderHeight + 2 * placeholderPadding;
   } else if (number_ != nullptr) {
-    const int h = number_->sizeHint().height();
+    const int h = number_->lineHeight();
     number_->setGeometry(int(kpiPadding), int(std::lround(y)), int(inner), h);
     y += h;
   }

@@ -197,25 +197,29 @@ void StatTile::setDetail(const QString &detail) {
 void StatTile::setSpark(std::optional<QList<qint64>> spark) {
   spark_ = std::move(spark);
   const bool shows = spark_ && spark_->size() > 1;
-  if (shows && sparkline_ == nullptr) {
+  const bool made = shows && sparkline_ == nullptr;
+  if (made) {
     sparkline_ = new Sparkline(*spark_, tone_, body_);
-    sparkline_->show();
   } else if (shows) {
     sparkline_->setValues(*spark_);
   } else if (sparkline_ != nullptr) {
     delete std::exchange(sparkline_, nullptr);
   }
   relayout();
+  if (made) {
+    sparkline_->show(); // placed first, as the number is
+  }
   updateGeometry();
 }
 
 void StatTile::rebuildNumber() {
+  QWidget *made = nullptr;
   if (value_) {
     delete std::exchange(placeholder_, nullptr);
     if (number_ == nullptr) {
       number_ = new CountUp(value_, VtoType::inter(numberSize, QFont::DemiBold),
                             Palette::textPrimary, &Format::value, body_);
-      number_->show();
+      made = number_;
     } else {
       number_->setValue(value_);
     }
@@ -223,16 +227,21 @@ void StatTile::rebuildNumber() {
     delete std::exchange(number_, nullptr);
     if (placeholder_ == nullptr) {
       placeholder_ = new SkeletonLine(tilePlaceholderFraction, tilePlaceholderHeight, body_);
-      placeholder_->show();
+      made = placeholder_;
     }
   }
   relayout();
+  if (made != nullptr) {
+    // Placed before it is shown: a child shown without a size of its own is first sized to
+    // its hint, which measures the text.
+    made->show();
+  }
   updateGeometry();
 }
 
 int StatTile::heightForWidth(int width) const {
   const double inner = std::max(0.0, width - 2 * tilePadding);
-  const double numberHeight = number_ ? number_->sizeHint().height() : tilePlaceholderHeight;
+  const double numberHeight = number_ ? number_->lineHeight() : tilePlaceholderHeight;
   const ColumnLayout c = columnLayout(inner, numberHeight, extra_, detail_, sparkline_);
   return int(std::ceil(2 * tilePadding + std::max(minColumn, c.height)));
 }
@@ -248,7 +257,7 @@ QSize StatTile::minimumSizeHint() const {
 
 void StatTile::relayout() {
   const double inner = std::max(0.0, width() - 2 * tilePadding);
-  const double numberHeight = number_ ? number_->sizeHint().height() : tilePlaceholderHeight;
+  const double numberHeight = number_ ? number_->lineHeight() : tilePlaceholderHeight;
   const ColumnLayout c = columnLayout(inner, numberHeight, extra_, detail_, sparkline_);
   const int left = int(tilePadding);
   const int innerWidth = int(inner);
