@@ -25,7 +25,8 @@ const QString noValue = QStringLiteral("-");
 
 CountUp::CountUp(std::optional<qint64> value, const QFont &font, const ThemedColor &color,
                  Formatter format, QWidget *parent)
-    : QWidget(parent), value_(value), font_(font), color_(color), format_(std::move(format)) {
+    : QWidget(parent), value_(value), font_(font), color_(color), format_(std::move(format)),
+      lineHeight_(int(std::ceil(QFontMetricsF(font_).height()))) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   roll_.setOwner(this);
@@ -111,7 +112,7 @@ double CountUp::fitScale() const {
 }
 
 int CountUp::lineHeight() const {
-  return int(std::ceil(QFontMetricsF(font_).height()));
+  return lineHeight_;
 }
 
 QSize CountUp::sizeHint() const {

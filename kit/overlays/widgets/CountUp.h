@@ -62,6 +62,7 @@ private:
   QFont font_;
   ThemedColor color_;
   Formatter format_;
+  int lineHeight_ = 0;
   mutable QString measuredText_;
   mutable std::optional<double> textWidth_;
   bool ran_ = false;

@@ -34,6 +34,12 @@ VtoTextStyle labelStyle() {
 VtoTextStyle detailStyle() {
   return vtoText(Tokens::Typography::small);
 }
+// The caption's line height, asked at every layout pass and paint; the app's fonts are fixed
+// for the run, and the height otherwise costs a font lookup each time.
+double labelHeight() {
+  static const double height = labelStyle().height();
+  return height;
+}
 
 } // namespace
 
@@ -150,7 +156,7 @@ double KpiCard::detailHeight(double inner) const {
 }
 
 double KpiCard::contentHeight(double inner) const {
-  double y = labelStyle().height() + gap;
+  double y = labelHeight() + gap;
   y += loading_ ? placeholderHeight + 2 * placeholderPadding
                 : double(number_ != nullptr ? number_->lineHeight() : 0);
   y += gap + detailHeight(inner);
@@ -171,7 +177,7 @@ QSize KpiCard::sizeHint() const {
 
 void KpiCard::relayout() {
   const double inner = std::max(0.0, width() - 2 * kpiPadding);
-  double y = kpiPadding + labelStyle().height() + gap;
+  double y = kpiPadding + labelHeight() + gap;
   if (placeholder_ != nullptr) {
     placeholder_->setGeometry(int(kpiPadding), int(std::lround(y + placeholderPadding)), int(inner),
                               int(placeholderHeight));
@@ -199,9 +205,8 @@ void KpiCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const double inner = width() - 2 * kpiPadding;
-  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelStyle().height()), label_,
-                    scheme);
-  double top = kpiPadding + labelStyle().height() + gap;
+  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme);
+  double top = kpiPadding + labelHeight() + gap;
   top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
                                  : double(number_ != nullptr ? number_->height() : 0);
   top += gap;

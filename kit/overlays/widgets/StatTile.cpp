@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vto {
@@ -49,6 +51,22 @@ VtoTextStyle tileLabelStyle() {
 VtoTextStyle tileDetailStyle() {
   return vtoText(Tokens::Typography::small);
 }
+// The caption's and the detail's heights, asked at every layout pass and paint: the app's
+// fonts are fixed for the run, and a height otherwise costs a font lookup each time.
+double tileLabelHeight() {
+  static const double height = tileLabelStyle().height();
+  return height;
+}
+double tileDetailHeight(int lines) {
+  static const std::array<double, tileDetailLines + 1> heights = [] {
+    std::array<double, tileDetailLines + 1> each{};
+    for (int n = 0; n <= tileDetailLines; ++n) {
+      each[std::size_t(n)] = tileDetailStyle().height(n);
+    }
+    return each;
+  }();
+  return heights[std::size_t(std::clamp(lines, 0, tileDetailLines))];
+}
 
 std::optional<Animation> hoverMotion() {
   return Motion::resolved(Motion::emphasized(Motion::base), reduceMotion());
@@ -68,7 +86,7 @@ struct ColumnLayout {
 ColumnLayout columnLayout(double inner, double numberHeight, QWidget *extra, const QString &detail,
                           bool spark) {
   ColumnLayout c;
-  double y = tileLabelStyle().height();
+  double y = tileLabelHeight();
   y += tileGap + numberPadding;
   c.numberTop = y;
   c.numberHeight = numberHeight;
@@ -85,7 +103,7 @@ ColumnLayout columnLayout(double inner, double numberHeight, QWidget *extra, con
     y += tileGap;
   }
   c.detailTop = y;
-  y += tileDetailStyle().height(lines);
+  y += tileDetailHeight(lines);
   if (spark) {
     y += tileGap + tileGap + tileSparkHeight; // around the spacer, which may shrink to nothing
   }
@@ -118,8 +136,7 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double inner = width() - 2 * tilePadding;
-    tileLabelStyle().draw(painter,
-                          QRectF(tilePadding, tilePadding, inner, tileLabelStyle().height()),
+    tileLabelStyle().draw(painter, QRectF(tilePadding, tilePadding, inner, tileLabelHeight()),
                           tile_->label_, scheme);
     ClampedText::draw(painter, QRectF(tilePadding, detailTop, inner, 0), tile_->detail_,
                       tileDetailStyle(), tileDetailLines, Palette::textMuted.resolved(scheme));
