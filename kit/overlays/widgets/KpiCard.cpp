@@ -5,6 +5,7 @@
 #include "design/controls/EdgeLight.h"
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/widgets/ClampedText.h"
 #include "overlays/widgets/CountUp.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <map>
 
 namespace vto {
 
@@ -39,6 +41,18 @@ VtoTextStyle detailStyle() {
 double labelHeight() {
   static const double height = labelStyle().height();
   return height;
+}
+
+// The caption's line, kept by its text for the run: the cards show a handful of fixed
+// captions, and shaping one (measured for its ellipsis, then laid out) is the dearest part of
+// a card's first paint, paid again by every page that is made anew.
+TextLine &captionLine(const QString &caption) {
+  constexpr std::size_t keptCaptions = 64;
+  static std::map<QString, TextLine> lines;
+  if (lines.size() >= keptCaptions && !lines.contains(caption)) {
+    lines.clear();
+  }
+  return lines[caption];
 }
 
 } // namespace
@@ -205,7 +219,8 @@ void KpiCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const double inner = width() - 2 * kpiPadding;
-  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme);
+  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme,
+                    Qt::AlignLeft | Qt::AlignTop, captionLine(label_));
   double top = kpiPadding + labelHeight() + gap;
   top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
                                  : double(number_ != nullptr ? number_->height() : 0);

@@ -233,7 +233,7 @@ void Sparkline::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QPainterPath line = Chart::curve(pts);
   // The line is drawn in pieces (see `Chart::pieces`), their round ends meeting where one
-  // piece ends. Each piece is flattened once and serves the line and the area under it: the
+  // piece ends. Each piece is flattened once and serves the line and the strip under it: the
   // raster engine fills straight edges without flattening curves again, and the line's outline
   // is built here rather than by Qt's stroker, which offsets each cubic segment and costs
   // several times the fill.
@@ -243,25 +243,24 @@ void Sparkline::paintEvent(QPaintEvent *) {
   for (const QPainterPath &piece : pieces) {
     flat.append(sparkFlattened(piece));
   }
-  // The area under the line is filled on its side (see `Chart::fillOnItsSide`), where each of
-  // its pixel columns is one run: in one piece, from the edges as the line runs.
-  qsizetype corners = 2;
-  for (const QPolygonF &piece : flat) {
-    corners += piece.size();
+  // The area under the line is filled in strips, one under each piece, on their side (see
+  // `Chart::fillOnItsSide`): a strip then gives a few runs for each of its pixel columns, too
+  // few for the raster engine to hand the fill to its threads, which one shape as wide as the
+  // line would give it. The strips meet without a visible seam.
+  const QColor fill = ControlPaint::withAlpha(color, fillOpacity);
+  QList<Chart::Fill> strips;
+  strips.reserve(flat.size());
+  for (qsizetype i = 0; i < flat.size(); ++i) {
+    QPolygonF strip = flat[i];
+    // The first and last strips reach the edges, as the whole area does.
+    strip << QPointF(i + 1 == flat.size() ? width() : strip.last().x(), height())
+          << QPointF(i == 0 ? 0 : strip.first().x(), height());
+    QPainterPath path;
+    path.addPolygon(strip);
+    path.closeSubpath();
+    strips.append({path, fill});
   }
-  QPolygonF area;
-  area.reserve(corners);
-  for (const QPolygonF &piece : flat) {
-    // Each piece starts where the one before ends.
-    for (qsizetype k = area.isEmpty() ? 0 : 1; k < piece.size(); ++k) {
-      area << piece[k];
-    }
-  }
-  area << QPointF(width(), height()) << QPointF(0, height());
-  QPainterPath under;
-  under.addPolygon(area);
-  under.closeSubpath();
-  Chart::fillOnItsSide(painter, {{under, ControlPaint::withAlpha(color, fillOpacity)}});
+  Chart::fillOnItsSide(painter, strips);
   if (drawn_.value() >= 1) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
