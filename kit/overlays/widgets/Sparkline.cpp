@@ -20,6 +20,8 @@ constexpr double margin = 4;
 constexpr double sparkLineWidth = 2;
 // How much one fill takes: the cost of a fill grows with the edges that cross a pixel row.
 constexpr int sparkSegmentsPerPiece = 8;
+// How many corners of the flattened line one strip of the area under it spans.
+constexpr qsizetype sparkStripCorners = 12;
 constexpr double fillOpacity = 0.10;
 constexpr double drawInDelay = 0.2;
 constexpr int preferredWidth = 120;
@@ -243,18 +245,26 @@ void Sparkline::paintEvent(QPaintEvent *) {
   for (const QPainterPath &piece : pieces) {
     flat.append(sparkFlattened(piece));
   }
-  // The area under the line is filled in strips, one under each piece, on their side (see
-  // `Chart::fillOnItsSide`): a strip then gives a few runs for each of its pixel columns, too
-  // few for the raster engine to hand the fill to its threads, which one shape as wide as the
-  // line would give it. The strips meet without a visible seam.
+  // The area under the line is filled in narrow strips on their side (see
+  // `Chart::fillOnItsSide`): a strip of a few corners of the line gives a few runs for each of
+  // its pixel columns, too few for the raster engine to hand the fill to its threads, which a
+  // wider one gives it where the line is steep. The strips meet without a visible seam.
   const QColor fill = ControlPaint::withAlpha(color, fillOpacity);
+  QPolygonF top;
+  for (const QPolygonF &piece : flat) {
+    // Each piece starts where the one before ends.
+    for (qsizetype k = top.isEmpty() ? 0 : 1; k < piece.size(); ++k) {
+      top << piece[k];
+    }
+  }
   QList<Chart::Fill> strips;
-  strips.reserve(flat.size());
-  for (qsizetype i = 0; i < flat.size(); ++i) {
-    QPolygonF strip = flat[i];
+  strips.reserve(top.size() / sparkStripCorners + 1);
+  for (qsizetype start = 0; start + 1 < top.size(); start += sparkStripCorners) {
+    const qsizetype end = std::min(top.size() - 1, start + sparkStripCorners);
+    QPolygonF strip(top.begin() + start, top.begin() + end + 1);
     // The first and last strips reach the edges, as the whole area does.
-    strip << QPointF(i + 1 == flat.size() ? width() : strip.last().x(), height())
-          << QPointF(i == 0 ? 0 : strip.first().x(), height());
+    strip << QPointF(end + 1 == top.size() ? width() : strip.last().x(), height())
+          << QPointF(start == 0 ? 0 : strip.first().x(), height());
     QPainterPath path;
     path.addPolygon(strip);
     path.closeSubpath();
