@@ -25,7 +25,8 @@ const QString noValue = QStringLiteral("-");
 
 CountUp::CountUp(std::optional<qint64> value, const QFont &font, const ThemedColor &color,
                  Formatter format, QWidget *parent)
-    : QWidget(parent), value_(value), font_(font), color_(color), format_(std::move(format)) {
+    : QWidget(parent), value_(value), font_(font), color_(color), format_(std::move(format)),
+      lineHeight_(int(std::ceil(QFontMetricsF(font_).height()))) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   roll_.setOwner(this);
@@ -110,13 +111,16 @@ double CountUp::fitScale() const {
   return std::max(minimumScale, double(width()) / natural);
 }
 
+int CountUp::lineHeight() const {
+  return lineHeight_;
+}
+
 QSize CountUp::sizeHint() const {
-  const QFontMetricsF metrics(font_);
-  return QSize(int(std::ceil(textWidth())), int(std::ceil(metrics.height())));
+  return QSize(int(std::ceil(textWidth())), lineHeight());
 }
 
 QSize CountUp::minimumSizeHint() const {
-  return QSize(0, sizeHint().height());
+  return QSize(0, lineHeight());
 }
 
 void CountUp::paintEvent(QPaintEvent *) {

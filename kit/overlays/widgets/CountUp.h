@@ -40,6 +40,9 @@ public:
   // The factor the text is drawn at to fit the width, 0.6 to 1.
   double fitScale() const;
 
+  // The height the number is laid out at, known without measuring its text: a card places
+  // the number by it before the number is drawn.
+  int lineHeight() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -59,6 +62,7 @@ private:
   QFont font_;
   ThemedColor color_;
   Formatter format_;
+  int lineHeight_ = 0;
   mutable QString measuredText_;
   mutable std::optional<double> textWidth_;
   bool ran_ = false;

@@ -5,6 +5,7 @@
 #include "design/controls/EdgeLight.h"
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/widgets/ClampedText.h"
 #include "overlays/widgets/CountUp.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <map>
 
 namespace vto {
 
@@ -33,6 +35,24 @@ VtoTextStyle labelStyle() {
 }
 VtoTextStyle detailStyle() {
   return vtoText(Tokens::Typography::small);
+}
+// The caption's line height, asked at every layout pass and paint; the app's fonts are fixed
+// for the run, and the height otherwise costs a font lookup each time.
+double labelHeight() {
+  static const double height = labelStyle().height();
+  return height;
+}
+
+// The caption's line, kept by its text for the run: the cards show a handful of fixed
+// captions, and shaping one (measured for its ellipsis, then laid out) is the dearest part of
+// a card's first paint, paid again by every page that is made anew.
+TextLine &captionLine(const QString &caption) {
+  constexpr std::size_t keptCaptions = 64;
+  static std::map<QString, TextLine> lines;
+  if (lines.size() >= keptCaptions && !lines.contains(caption)) {
+    lines.clear();
+  }
+  return lines[caption];
 }
 
 } // namespace
@@ -97,15 +117,18 @@ void KpiCard::setDanger(bool danger) {
 void KpiCard::setSpark(std::optional<QList<qint64>> spark) {
   spark_ = std::move(spark);
   const bool shows = spark_ && spark_->size() > 1;
-  if (shows && sparkline_ == nullptr) {
+  const bool made = shows && sparkline_ == nullptr;
+  if (made) {
     sparkline_ = new Sparkline(*spark_, Palette::brand, this);
-    sparkline_->show();
   } else if (shows) {
     sparkline_->setValues(*spark_);
   } else if (sparkline_ != nullptr) {
     delete std::exchange(sparkline_, nullptr);
   }
   relayout();
+  if (made) {
+    sparkline_->show(); // placed first, as the number is
+  }
   updateGeometry();
 }
 
@@ -115,13 +138,14 @@ void KpiCard::rebuildNumber() {
   delete std::exchange(placeholder_, nullptr);
   if (loading_) {
     placeholder_ = new SkeletonLine(placeholderFraction, placeholderHeight, this);
-    placeholder_->show();
   } else {
     number_ = new CountUp(value_, VtoType::display(), Palette::textPrimary, &Format::num, this);
-    number_->show();
   }
   restyle();
+  // Placed before it is shown: a child shown without a size of its own is first sized to its
+  // hint, which measures the text.
   relayout();
+  (placeholder_ != nullptr ? static_cast<QWidget *>(placeholder_) : number_)->show();
   updateGeometry();
 }
 
@@ -146,9 +170,9 @@ double KpiCard::detailHeight(double inner) const {
 }
 
 double KpiCard::contentHeight(double inner) const {
-  double y = labelStyle().height() + gap;
+  double y = labelHeight() + gap;
   y += loading_ ? placeholderHeight + 2 * placeholderPadding
-                : double(number_ != nullptr ? number_->sizeHint().height() : 0);
+                : double(number_ != nullptr ? number_->lineHeight() : 0);
   y += gap + detailHeight(inner);
   if (sparkline_ != nullptr) {
     y += gap + sparkPadding + sparkHeight;
@@ -167,13 +191,13 @@ QSize KpiCard::sizeHint() const {
 
 void KpiCard::relayout() {
   const double inner = std::max(0.0, width() - 2 * kpiPadding);
-  double y = kpiPadding + labelStyle().height() + gap;
+  double y = kpiPadding + labelHeight() + gap;
   if (placeholder_ != nullptr) {
     placeholder_->setGeometry(int(kpiPadding), int(std::lround(y + placeholderPadding)), int(inner),
                               int(placeholderHeight));
     y += placeholderHeight + 2 * placeholderPadding;
   } else if (number_ != nullptr) {
-    const int h = number_->sizeHint().height();
+    const int h = number_->lineHeight();
     number_->setGeometry(int(kpiPadding), int(std::lround(y)), int(inner), h);
     y += h;
   }
@@ -195,9 +219,9 @@ void KpiCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const double inner = width() - 2 * kpiPadding;
-  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelStyle().height()), label_,
-                    scheme);
-  double top = kpiPadding + labelStyle().height() + gap;
+  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme,
+                    Qt::AlignLeft | Qt::AlignTop, captionLine(label_));
+  double top = kpiPadding + labelHeight() + gap;
   top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
                                  : double(number_ != nullptr ? number_->height() : 0);
   top += gap;

@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vto {
@@ -49,6 +51,22 @@ VtoTextStyle tileLabelStyle() {
 VtoTextStyle tileDetailStyle() {
   return vtoText(Tokens::Typography::small);
 }
+// The caption's and the detail's heights, asked at every layout pass and paint: the app's
+// fonts are fixed for the run, and a height otherwise costs a font lookup each time.
+double tileLabelHeight() {
+  static const double height = tileLabelStyle().height();
+  return height;
+}
+double tileDetailHeight(int lines) {
+  static const std::array<double, tileDetailLines + 1> heights = [] {
+    std::array<double, tileDetailLines + 1> each{};
+    for (int n = 0; n <= tileDetailLines; ++n) {
+      each[std::size_t(n)] = tileDetailStyle().height(n);
+    }
+    return each;
+  }();
+  return heights[std::size_t(std::clamp(lines, 0, tileDetailLines))];
+}
 
 std::optional<Animation> hoverMotion() {
   return Motion::resolved(Motion::emphasized(Motion::base), reduceMotion());
@@ -68,7 +86,7 @@ struct ColumnLayout {
 ColumnLayout columnLayout(double inner, double numberHeight, QWidget *extra, const QString &detail,
                           bool spark) {
   ColumnLayout c;
-  double y = tileLabelStyle().height();
+  double y = tileLabelHeight();
   y += tileGap + numberPadding;
   c.numberTop = y;
   c.numberHeight = numberHeight;
@@ -85,7 +103,7 @@ ColumnLayout columnLayout(double inner, double numberHeight, QWidget *extra, con
     y += tileGap;
   }
   c.detailTop = y;
-  y += tileDetailStyle().height(lines);
+  y += tileDetailHeight(lines);
   if (spark) {
     y += tileGap + tileGap + tileSparkHeight; // around the spacer, which may shrink to nothing
   }
@@ -118,8 +136,7 @@ protected:
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double inner = width() - 2 * tilePadding;
-    tileLabelStyle().draw(painter,
-                          QRectF(tilePadding, tilePadding, inner, tileLabelStyle().height()),
+    tileLabelStyle().draw(painter, QRectF(tilePadding, tilePadding, inner, tileLabelHeight()),
                           tile_->label_, scheme);
     ClampedText::draw(painter, QRectF(tilePadding, detailTop, inner, 0), tile_->detail_,
                       tileDetailStyle(), tileDetailLines, Palette::textMuted.resolved(scheme));
@@ -197,25 +214,29 @@ void StatTile::setDetail(const QString &detail) {
 void StatTile::setSpark(std::optional<QList<qint64>> spark) {
   spark_ = std::move(spark);
   const bool shows = spark_ && spark_->size() > 1;
-  if (shows && sparkline_ == nullptr) {
+  const bool made = shows && sparkline_ == nullptr;
+  if (made) {
     sparkline_ = new Sparkline(*spark_, tone_, body_);
-    sparkline_->show();
   } else if (shows) {
     sparkline_->setValues(*spark_);
   } else if (sparkline_ != nullptr) {
     delete std::exchange(sparkline_, nullptr);
   }
   relayout();
+  if (made) {
+    sparkline_->show(); // placed first, as the number is
+  }
   updateGeometry();
 }
 
 void StatTile::rebuildNumber() {
+  QWidget *made = nullptr;
   if (value_) {
     delete std::exchange(placeholder_, nullptr);
     if (number_ == nullptr) {
       number_ = new CountUp(value_, VtoType::inter(numberSize, QFont::DemiBold),
                             Palette::textPrimary, &Format::value, body_);
-      number_->show();
+      made = number_;
     } else {
       number_->setValue(value_);
     }
@@ -223,16 +244,21 @@ void StatTile::rebuildNumber() {
     delete std::exchange(number_, nullptr);
     if (placeholder_ == nullptr) {
       placeholder_ = new SkeletonLine(tilePlaceholderFraction, tilePlaceholderHeight, body_);
-      placeholder_->show();
+      made = placeholder_;
     }
   }
   relayout();
+  if (made != nullptr) {
+    // Placed before it is shown: a child shown without a size of its own is first sized to
+    // its hint, which measures the text.
+    made->show();
+  }
   updateGeometry();
 }
 
 int StatTile::heightForWidth(int width) const {
   const double inner = std::max(0.0, width - 2 * tilePadding);
-  const double numberHeight = number_ ? number_->sizeHint().height() : tilePlaceholderHeight;
+  const double numberHeight = number_ ? number_->lineHeight() : tilePlaceholderHeight;
   const ColumnLayout c = columnLayout(inner, numberHeight, extra_, detail_, sparkline_);
   return int(std::ceil(2 * tilePadding + std::max(minColumn, c.height)));
 }
@@ -248,7 +274,7 @@ QSize StatTile::minimumSizeHint() const {
 
 void StatTile::relayout() {
   const double inner = std::max(0.0, width() - 2 * tilePadding);
-  const double numberHeight = number_ ? number_->sizeHint().height() : tilePlaceholderHeight;
+  const double numberHeight = number_ ? number_->lineHeight() : tilePlaceholderHeight;
   const ColumnLayout c = columnLayout(inner, numberHeight, extra_, detail_, sparkline_);
   const int left = int(tilePadding);
   const int innerWidth = int(inner);
