@@ -574,8 +574,27 @@ CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bo
 
 PieceMotion badgePulse(BadgeTone tone) {
   const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
-  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
-                            Tokens::Size::dot, Palette::badge(tone).foreground);
+  // Every pulsing badge of a tone pulses alike: a table asks once per row, the ring is made
+  // once per tone and caption height.
+  struct Made {
+    BadgeTone tone;
+    double height;
+    PieceMotion motion;
+  };
+  static std::vector<Made> made;
+  const auto found = std::ranges::find_if(
+      made, [&](const Made &m) { return m.tone == tone && m.height == height; });
+  if (found != made.end()) {
+    return found->motion;
+  }
+  PieceMotion motion = PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
+                                          Tokens::Size::dot, Palette::badge(tone).foreground);
+  // Tones are few; a change of caption size starts the list again.
+  if (made.size() >= 16) {
+    made.clear();
+  }
+  made.push_back(Made{tone, height, motion});
+  return motion;
 }
 
 double naturalWidth(const std::vector<CellPiece> &cell) {

@@ -23,6 +23,18 @@ QImage canvas(QSize size, const QColor &backdrop) {
   return image;
 }
 
+// What `draw` paints in `ink` on white, the painter moved by `moved`.
+template <typename Draw>
+QImage drawnOnWhite(QSize size, QPointF moved, const QColor &ink, const Draw &draw) {
+  QImage image = canvas(size, Qt::white);
+  QPainter painter(&image);
+  painter.translate(moved);
+  painter.setPen(ink);
+  draw(painter);
+  painter.end();
+  return image;
+}
+
 TEST(SamePixels, ALineKeepingItsShapingDrawsAsDrawText) {
   QFont plainFont = QGuiApplication::font();
   plainFont.setPixelSize(13);
@@ -89,13 +101,10 @@ TEST(SamePixels, ALineAtItsOwnWidthOrOnABaselineDrawsAsDrawText) {
       for (const QPointF baseline : {QPointF(4, 16), QPointF(4.3, 15.55), QPointF(0.5, 17.25)}) {
         const QString cut = metrics.elidedText(text, Qt::ElideRight, room);
         const auto paint = [&](const auto &draw) {
-          QImage image = canvas(QSize(240, 48), Qt::white);
-          QPainter painter(&image);
-          painter.setFont(font);
-          painter.setPen(ink);
-          draw(painter);
-          painter.end();
-          return image;
+          return drawnOnWhite(QSize(240, 48), QPointF(), ink, [&](QPainter &painter) {
+            painter.setFont(font);
+            draw(painter);
+          });
         };
         const QString what =
             text +
@@ -145,13 +154,7 @@ TEST(SamePixels, TabularFiguresDrawAsEachCharacterDrawnAlone) {
     for (const QPointF baseline : {QPointF(2, 16), QPointF(3.7, 15.4), QPointF(0.3, 16.8)}) {
       for (const QPointF moved : {QPointF(0, 0), QPointF(10.5, 2.25)}) {
         const auto paint = [&](const auto &draw) {
-          QImage image = canvas(QSize(140, 28), Qt::white);
-          QPainter painter(&image);
-          painter.translate(moved);
-          painter.setPen(ink);
-          draw(painter);
-          painter.end();
-          return image;
+          return drawnOnWhite(QSize(140, 28), moved, ink, draw);
         };
         const QImage expected = paint([&](QPainter &painter) {
           painter.setFont(single);
