@@ -2,6 +2,7 @@
 
 #include "api/Format.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/VtoType.h"
 #include "models/rampup/RampupWords.h"
 #include "tables/layouts/SelectMark.h"
@@ -10,7 +11,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace vto::RampupColumns {
 
@@ -35,31 +38,33 @@ CellCustom accountPiece(const RampupItem &item) {
   if (!display.isEmpty()) {
     height += accountLineGap + QFontMetricsF(smallFont).height();
   }
-  return CellCustom{
-      QStringLiteral("account\n") + address + QLatin1Char('\n') + display, QSizeF(1, height),
-      [address, display, nameFont, smallFont](QPainter &painter, const QRectF &rect,
-                                              ColorScheme scheme, bool lit) {
-        const QFontMetricsF nameMetrics(nameFont);
-        const QFontMetricsF smallMetrics(smallFont);
-        double top = rect.center().y() - nameMetrics.height() / 2;
-        if (!display.isEmpty()) {
-          top -= (accountLineGap + smallMetrics.height()) / 2;
-        }
-        painter.setFont(nameFont);
-        painter.setPen(
-            (lit ? Palette::textPrimary : Palette::textPrimary.withOpacity(accountNameOpacity))
-                .resolved(scheme));
-        painter.drawText(QPointF(rect.left(), top + nameMetrics.ascent()),
-                         nameMetrics.elidedText(address, Qt::ElideRight, rect.width()));
-        if (!display.isEmpty()) {
-          const double y = top + nameMetrics.height() + accountLineGap;
-          painter.setFont(smallFont);
-          painter.setPen(Palette::textMuted.resolved(scheme));
-          painter.drawText(QPointF(rect.left(), y + smallMetrics.ascent()),
-                           smallMetrics.elidedText(display, Qt::ElideRight, rect.width()));
-        }
-      },
-      true};
+  // The row's two lines keep their shaping from paint to paint (a hover, a tick).
+  auto lines = std::make_shared<std::array<TextLine, 2>>();
+  return CellCustom{QStringLiteral("account\n") + address + QLatin1Char('\n') + display,
+                    QSizeF(1, height),
+                    [address, display, nameFont, smallFont,
+                     lines](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool lit) {
+                      const QFontMetricsF nameMetrics(nameFont);
+                      const QFontMetricsF smallMetrics(smallFont);
+                      double top = rect.center().y() - nameMetrics.height() / 2;
+                      if (!display.isEmpty()) {
+                        top -= (accountLineGap + smallMetrics.height()) / 2;
+                      }
+                      painter.setFont(nameFont);
+                      painter.setPen((lit ? Palette::textPrimary
+                                          : Palette::textPrimary.withOpacity(accountNameOpacity))
+                                         .resolved(scheme));
+                      (*lines)[0].draw(painter, QPointF(rect.left(), top + nameMetrics.ascent()),
+                                       address, nameFont, rect.width());
+                      if (!display.isEmpty()) {
+                        const double y = top + nameMetrics.height() + accountLineGap;
+                        painter.setFont(smallFont);
+                        painter.setPen(Palette::textMuted.resolved(scheme));
+                        (*lines)[1].draw(painter, QPointF(rect.left(), y + smallMetrics.ascent()),
+                                         display, smallFont, rect.width());
+                      }
+                    },
+                    true};
 }
 
 // "{shown} / {of}" at the cell's trailing edge: the shown number in `ink`, the rest muted,

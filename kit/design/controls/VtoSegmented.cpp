@@ -4,6 +4,7 @@
 #include "design/controls/ControlPaint.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/Shadow.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 
@@ -44,7 +45,8 @@ std::optional<QString> VtoSegmented::countText(const Item &item) {
 }
 
 double VtoSegmented::naturalWidth(const Item &item) const {
-  double width = QFontMetricsF(itemFont()).horizontalAdvance(item.label);
+  // Asked on every paint and layout pass, for the same few labels: measured once per font.
+  double width = keptAdvance(itemFont(), item.label);
   if (const auto count = countText(item)) {
     width += countGap + TabularText::width(itemFont(), *count);
   }
@@ -112,26 +114,27 @@ void VtoSegmented::paintEvent(QPaintEvent *) {
   const QList<Item> all = items();
   const QList<QRectF> rects = itemRects();
   const int picked = selectedIndex();
-  const QFontMetricsF fm(itemFont());
-  painter.setFont(itemFont());
+  const QFont &font = itemFont();
+  const QFontMetricsF fm(font);
+  painter.setFont(font);
   for (int i = 0; i < all.size(); ++i) {
     const Item &item = all[i];
     const bool on = i == picked;
     const std::optional<QString> count = countText(item);
-    const double labelWidth = fm.horizontalAdvance(item.label);
-    const double countWidth = count ? countGap + TabularText::width(itemFont(), *count) : 0;
+    const double labelWidth = keptAdvance(font, item.label);
+    const double countWidth = count ? countGap + TabularText::width(font, *count) : 0;
     const QRectF area = rects[i].adjusted(segmentPadX, 0, -segmentPadX, 0);
     const double used = std::min(labelWidth + countWidth, area.width());
     double x = area.center().x() - used / 2;
     const double baseline = area.center().y() + (fm.ascent() - fm.descent()) / 2;
     painter.setPen(itemInk(on, scheme));
-    painter.drawText(QRectF(x, area.top(), std::max(0.0, used - countWidth), area.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fm.elidedText(item.label, Qt::ElideRight, std::max(0.0, used - countWidth)));
+    keptLine(font, item.label)
+        .draw(painter, QRectF(x, area.top(), std::max(0.0, used - countWidth), area.height()),
+              item.label, font, Qt::AlignLeft | Qt::AlignVCenter);
     if (count) {
       x += used - countWidth + countGap;
       painter.setPen((on ? Palette::textMuted : Palette::textHint).resolved(scheme));
-      TabularText::draw(painter, QPointF(x, baseline), itemFont(), *count);
+      TabularText::draw(painter, QPointF(x, baseline), font, *count);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "design/foundation/TextLine.h"
 
+#include "design/foundation/KeptPerFont.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -65,46 +67,88 @@ const QString &TextLine::elided(const QString &text, const QFont &font, double w
   return shown_;
 }
 
-void TextLine::draw(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
-                    int flags) {
-  const QString &shown = elided(text, font, rect.width());
-  if (shown.isEmpty()) {
-    return;
-  }
-  // What drawText treats in ways of its own is left to it.
-  constexpr int ownWays = Qt::AlignRight | Qt::AlignJustify | Qt::TextWordWrap |
-                          Qt::TextWrapAnywhere | Qt::TextDontClip | Qt::TextExpandTabs |
-                          Qt::TextShowMnemonic | Qt::TextHideMnemonic | Qt::TextJustificationForced;
-  const bool plain = std::none_of(shown.cbegin(), shown.cend(), [](QChar c) {
+namespace {
+
+// Characters drawText treats in ways of its own.
+bool isPlain(const QString &text) {
+  return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
     return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
            c == u'&';
   });
-  if ((flags & ownWays) != 0 || !plain) {
-    painter.drawText(rect, flags | Qt::TextSingleLine, shown);
-    return;
+}
+
+} // namespace
+
+const TextLine::Laid *TextLine::laidFor(QPainter &painter, const QString &text, const QFont &font,
+                                        double width) {
+  const bool known = width == width_ && text == text_ && font == font_;
+  // A text that fits is shown whole: shaped once for the drawing, which also gives its width,
+  // rather than once more to find that it needs no ellipsis. A laid width on the shaper's grid
+  // that is no wider than the room is one the ellipsis check lets through too; it is measured in
+  // the same font, at a size in pixels that no device's resolution changes.
+  if (!known && font.pixelSize() > 0 && font == painter.font() && isPlain(text)) {
+    lay(painter, text);
+    if (laid_->width <= width) {
+      text_ = text;
+      font_ = font;
+      width_ = width;
+      shown_ = text;
+      return laid_.get();
+    }
   }
+  const QString &shown = elided(text, font, width);
+  if (shown.isEmpty() || !isPlain(shown)) {
+    return nullptr;
+  }
+  lay(painter, shown);
+  return laid_.get();
+}
+
+void TextLine::lay(QPainter &painter, const QString &shown) {
   if (!laid_ || !laid_->fits(shown, painter.font(), painter.device(), painter.layoutDirection())) {
     laid_ =
         std::make_unique<Laid>(shown, painter.font(), painter.device(), painter.layoutDirection());
   }
-  QTextLine line = laid_->layout.lineAt(0);
-  if (!line.isValid()) {
+}
+
+void TextLine::draw(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
+                    int flags) {
+  // What drawText treats in ways of its own is left to it.
+  constexpr int ownWays = Qt::AlignRight | Qt::AlignJustify | Qt::TextWordWrap |
+                          Qt::TextWrapAnywhere | Qt::TextDontClip | Qt::TextExpandTabs |
+                          Qt::TextShowMnemonic | Qt::TextHideMnemonic | Qt::TextJustificationForced;
+  if ((flags & ownWays) != 0) {
+    const QString &shown = elided(text, font, rect.width());
+    if (!shown.isEmpty()) {
+      painter.drawText(rect, flags | Qt::TextSingleLine, shown);
+    }
+    return;
+  }
+  const Laid *laid = laidFor(painter, text, font, rect.width());
+  if (laid == nullptr) {
+    if (!shown_.isEmpty()) {
+      painter.drawText(rect, flags | Qt::TextSingleLine, shown_);
+    }
+    return;
+  }
+  QTextLine line = laid->layout.lineAt(0);
+  if (!line.isValid() || shown_.isEmpty()) {
     return;
   }
   // Placed as drawText places one line: centred or at the bottom by its height, centred across
   // by its advance, and clipped to the rectangle only when it does not fit inside.
   double top = 0;
   if (flags & Qt::AlignBottom) {
-    top = rect.height() - laid_->height;
+    top = rect.height() - laid->height;
   } else if (flags & Qt::AlignVCenter) {
-    top = (rect.height() - laid_->height) / 2;
+    top = (rect.height() - laid->height) / 2;
   }
   double left = 0;
   if (flags & Qt::AlignHCenter) {
     left = (rect.width() - line.horizontalAdvance()) / 2;
   }
   const QPointF at(rect.x() + left, rect.y() + top);
-  const bool clip = !rect.contains(QRectF(at, QSizeF(laid_->width, laid_->height)));
+  const bool clip = !rect.contains(QRectF(at, QSizeF(laid->width, laid->height)));
   if (clip) {
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
@@ -113,6 +157,26 @@ void TextLine::draw(QPainter &painter, const QRectF &rect, const QString &text, 
   if (clip) {
     painter.restore();
   }
+}
+
+void TextLine::draw(QPainter &painter, const QPointF &baseline, const QString &text,
+                    const QFont &font, double width) {
+  const Laid *laid = laidFor(painter, text, font, width);
+  if (laid == nullptr) {
+    if (!shown_.isEmpty()) {
+      painter.drawText(baseline, shown_);
+    }
+    return;
+  }
+  QTextLine line = laid->layout.lineAt(0);
+  if (line.isValid() && !shown_.isEmpty()) {
+    line.draw(&painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
+  }
+}
+
+TextLine &keptLine(const QFont &font, const QString &text) {
+  static KeptPerFont<std::unique_ptr<TextLine>, 256> kept;
+  return *kept.get(font, text, [] { return std::make_unique<TextLine>(); });
 }
 
 } // namespace vto

@@ -1,9 +1,11 @@
 #include "design/foundation/VtoType.h"
 
+#include "design/foundation/KeptPerFont.h"
 #include "design/foundation/TextLine.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
@@ -231,39 +233,6 @@ void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &te
 
 namespace {
 
-// Widths kept per font and text, each font's list emptied when it grows past a bound, the
-// fonts themselves few (a screen's handful of styles).
-class KeptWidths {
-public:
-  template <typename Measure>
-  double get(const QFont &font, const QString &text, const Measure &measure) {
-    constexpr qsizetype keptTexts = 512;
-    constexpr size_t keptFonts = 16;
-    auto it = std::ranges::find(fonts_, font, &Entry::font);
-    if (it == fonts_.end()) {
-      if (fonts_.size() >= keptFonts) {
-        fonts_.clear();
-      }
-      fonts_.push_back(Entry{font, {}});
-      it = std::prev(fonts_.end());
-    }
-    if (const auto found = it->widths.constFind(text); found != it->widths.cend()) {
-      return *found;
-    }
-    if (it->widths.size() >= keptTexts) {
-      it->widths.clear();
-    }
-    return *it->widths.insert(text, measure());
-  }
-
-private:
-  struct Entry {
-    QFont font;
-    QHash<QString, double> widths;
-  };
-  std::vector<Entry> fonts_;
-};
-
 double digitCell(const QFontMetricsF &metrics) {
   double widest = 0;
   for (char digit = '0'; digit <= '9'; ++digit) {
@@ -275,12 +244,12 @@ double digitCell(const QFontMetricsF &metrics) {
 } // namespace
 
 double keptAdvance(const QFont &font, const QString &text) {
-  static KeptWidths kept;
+  static KeptPerFont<double> kept;
   return kept.get(font, text, [&] { return QFontMetricsF(font).horizontalAdvance(text); });
 }
 
 double TabularText::width(const QFont &font, const QString &text) {
-  static KeptWidths kept;
+  static KeptPerFont<double> kept;
   return kept.get(font, text, [&] {
     const QFontMetricsF metrics(font);
     const double cell = digitCell(metrics);
@@ -294,26 +263,44 @@ double TabularText::width(const QFont &font, const QString &text) {
 
 void TabularText::draw(QPainter &painter, const QPointF &baseline, const QFont &font,
                        const QString &text) {
-  const QFontMetricsF metrics(font);
-  const double cell = digitCell(metrics);
-  painter.save();
-  // Each character is drawn on its own, so shaping has nothing to join or kern: scripts that
-  // need it are still shaped, the rest skip the cost of it.
-  QFont single = font;
-  single.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-  painter.setFont(single);
-  double x = baseline.x();
-  for (const QChar ch : text) {
-    const double advance = metrics.horizontalAdvance(ch);
-    if (ch.isDigit()) {
-      painter.drawText(QPointF(x + (cell - advance) / 2, baseline.y()), QString(ch));
-      x += cell;
-    } else {
-      painter.drawText(QPointF(x, baseline.y()), QString(ch));
-      x += advance;
+  // A column of figures repeats a few texts: each one's glyphs and places are found once per
+  // font. Each character is laid out on its own, so shaping has nothing to join or kern:
+  // scripts that need it are still shaped, the rest skip the cost of it. Its glyphs are those
+  // drawText draws for it alone, at the place drawText would draw it, so the pixels are the same.
+  static KeptPerFont<std::vector<QGlyphRun>> kept;
+  const std::vector<QGlyphRun> &runs = kept.get(font, text, [&] {
+    const QFontMetricsF metrics(font);
+    const double cell = digitCell(metrics);
+    QFont single = font;
+    single.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    std::vector<QGlyphRun> placed;
+    double x = 0;
+    for (const QChar ch : text) {
+      const double advance = metrics.horizontalAdvance(ch);
+      const double left = ch.isDigit() ? x + (cell - advance) / 2 : x;
+      QTextLayout layout(QString(ch), single);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      layout.endLayout();
+      if (line.isValid()) {
+        // The layout's glyphs stand on its first line's baseline.
+        const QPointF shift(left, -line.ascent());
+        for (QGlyphRun run : layout.glyphRuns()) {
+          QList<QPointF> positions = run.positions();
+          for (QPointF &position : positions) {
+            position += shift;
+          }
+          run.setPositions(positions);
+          placed.push_back(std::move(run));
+        }
+      }
+      x += ch.isDigit() ? cell : advance;
     }
+    return placed;
+  });
+  for (const QGlyphRun &run : runs) {
+    painter.drawGlyphRun(baseline, run);
   }
-  painter.restore();
 }
 
 } // namespace vto

@@ -3,7 +3,9 @@
 #include "api/Format.h"
 #include "design/controls/ControlPaint.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/KeptPerFont.h"
 #include "design/foundation/Motion.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/ListEnd.h"
@@ -387,12 +389,17 @@ const PlacedTarget *TableRowPaint::targetAt(QPointF point) const {
 
 namespace {
 
+// Cell texts repeat down a column (a dash, a template's name): each is prepared once per font
+// and shared, as prepared texts are.
 QStaticText staticText(const QString &text, const QFont &font) {
-  QStaticText prepared(text);
-  prepared.setTextFormat(Qt::PlainText);
-  prepared.setPerformanceHint(QStaticText::AggressiveCaching);
-  prepared.prepare(QTransform(), font);
-  return prepared;
+  static KeptPerFont<QStaticText> kept;
+  return kept.get(font, text, [&] {
+    QStaticText prepared(text);
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.setPerformanceHint(QStaticText::AggressiveCaching);
+    prepared.prepare(QTransform(), font);
+    return prepared;
+  });
 }
 
 // A number's glyphs with every digit centred in a cell of the widest digit's width.
@@ -544,8 +551,7 @@ CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bo
   // Two badges alike but for the dot draw differently, so the key tells them apart.
   return CellCustom{
       dot ? key : key + QStringLiteral("\nno dot"), size,
-      [text, tone, dot, lead, textWidth](QPainter &painter, const QRectF &rect, ColorScheme scheme,
-                                         bool) {
+      [text, tone, dot, lead](QPainter &painter, const QRectF &rect, ColorScheme scheme, bool) {
         const BadgeColors colors = Palette::badge(tone);
         const QColor foreground = colors.foreground.resolved(scheme);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -558,21 +564,37 @@ CellCustom badgeCell(const QString &key, const QString &text, BadgeTone tone, bo
         }
         const double x = rect.left() + badgePadX + lead;
         const QRectF textRect(x, rect.top(), rect.right() - x - badgePadX, rect.height());
-        painter.setFont(VtoType::caption());
+        const QFont font = VtoType::caption();
+        painter.setFont(font);
         painter.setPen(foreground);
-        // A text that fits is drawn as it is: eliding would shape it once more to find that.
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         textWidth <= textRect.width()
-                             ? text
-                             : QFontMetricsF(VtoType::caption())
-                                   .elidedText(text, Qt::ElideRight, textRect.width()));
+        // Rows repeat a handful of captions: each is shaped once, not once per row and paint.
+        keptLine(font, text).draw(painter, textRect, text, font, Qt::AlignLeft | Qt::AlignVCenter);
       }};
 }
 
 PieceMotion badgePulse(BadgeTone tone) {
   const double height = QFontMetricsF(VtoType::caption()).height() + 2 * badgePadY;
-  return PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
-                            Tokens::Size::dot, Palette::badge(tone).foreground);
+  // Every pulsing badge of a tone pulses alike: a table asks once per row, the ring is made
+  // once per tone and caption height.
+  struct Made {
+    BadgeTone tone;
+    double height;
+    PieceMotion motion;
+  };
+  static std::vector<Made> made;
+  const auto found = std::ranges::find_if(
+      made, [&](const Made &m) { return m.tone == tone && m.height == height; });
+  if (found != made.end()) {
+    return found->motion;
+  }
+  PieceMotion motion = PieceMotion::pulse(QPointF(badgePadX + Tokens::Size::dot / 2, height / 2),
+                                          Tokens::Size::dot, Palette::badge(tone).foreground);
+  // Tones are few; a change of caption size starts the list again.
+  if (made.size() >= 16) {
+    made.clear();
+  }
+  made.push_back(Made{tone, height, motion});
+  return motion;
 }
 
 double naturalWidth(const std::vector<CellPiece> &cell) {

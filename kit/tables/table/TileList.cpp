@@ -74,6 +74,52 @@ int pixels(double length) {
   return std::max(0, position(std::ceil(length)));
 }
 
+// Where each key first stands among the rows, learnt in row order only as far as a question
+// needs: the first frame of a long list asks about the rows in view near its top, and hashing
+// every key of it would cost more than building those rows. Rows appended after the learnt
+// ones change nothing learnt.
+class KeyIndex {
+public:
+  void clear() {
+    first_.clear();
+    learnt_ = 0;
+  }
+
+  // The first row with `key`; -1 when no row has it (every key is learnt then).
+  int rowOf(const QStringList &keys, const QString &key) {
+    if (const auto found = first_.constFind(key); found != first_.cend()) {
+      return *found;
+    }
+    while (learnt_ < keys.size()) {
+      const int row = int(learnt_);
+      learn(keys.at(learnt_));
+      if (keys.at(row) == key) {
+        return row;
+      }
+    }
+    return -1;
+  }
+
+  // Whether `row` is the first row with its key.
+  bool isFirst(const QStringList &keys, int row) {
+    while (learnt_ <= row) {
+      learn(keys.at(learnt_));
+    }
+    return first_.value(keys.at(row), -1) == row;
+  }
+
+private:
+  void learn(const QString &key) {
+    if (!first_.contains(key)) {
+      first_.insert(key, int(learnt_));
+    }
+    ++learnt_;
+  }
+
+  QHash<QString, int> first_;
+  qsizetype learnt_ = 0;
+};
+
 } // namespace
 
 struct TileList::Engine {
@@ -95,7 +141,8 @@ struct TileList::Engine {
   QHash<QString, Tile *> tiles;
   std::vector<Tile *> pool;
   std::vector<std::unique_ptr<Tile>> owned; // every tile, live or pooled
-  QHash<QString, int> indexOf;
+  // Asked from const reads too (a row's paint, the moving areas): learning is not a change.
+  mutable KeyIndex index;
   quint64 stamp = 0;
   QPointer<QWidget> header;
   QPointer<QWidget> footer;
@@ -181,7 +228,7 @@ struct TileList::Engine {
 
   std::optional<QString> keyAt(double contentY) const {
     const auto row = rowAt(contentY);
-    return row ? std::optional(list.keys[*row]) : std::nullopt;
+    return row ? std::optional(list.keys.at(*row)) : std::nullopt;
   }
 
   int tileCap() const { return int((viewHeight() * 2.5 + 2000) / std::max(1.0, rowHeight())); }
@@ -236,7 +283,7 @@ struct TileList::Engine {
 
   void updateKey(const std::optional<QString> &key) {
     if (key) {
-      updateRow(indexOf.value(*key, -1));
+      updateRow(index.rowOf(list.keys, *key));
     }
   }
 
@@ -246,8 +293,8 @@ struct TileList::Engine {
     const auto [first, end] = visibleRows();
     const QRect view = q->viewport()->rect();
     for (int row = first; row < end; ++row) {
-      const Tile *tile = tiles.value(list.keys[row]);
-      if (tile == nullptr || !tile->paint || indexOf.value(list.keys[row]) != row) {
+      const Tile *tile = tiles.value(list.keys.at(row));
+      if (tile == nullptr || !tile->paint || !index.isFirst(list.keys, row)) {
         continue;
       }
       const QPointF origin = rowRect(row).topLeft();
@@ -272,7 +319,7 @@ struct TileList::Engine {
   }
 
   void retire(Tile *tile) {
-    const int row = indexOf.value(tile->key, -1);
+    const int row = index.rowOf(list.keys, tile->key);
     tiles.remove(tile->key);
     tile->key.clear();
     tile->value.reset();
@@ -286,7 +333,7 @@ struct TileList::Engine {
     if (!hasList || !list.cell || row < 0 || row >= count()) {
       return false;
     }
-    const QString &key = list.keys[row];
+    const QString &key = list.keys.at(row);
     if (tiles.contains(key)) {
       return true;
     }
@@ -298,11 +345,11 @@ struct TileList::Engine {
         Tile *farthest = nullptr;
         int distance = -1;
         for (Tile *tile : std::as_const(tiles)) {
-          const int index = indexOf.value(tile->key, -1);
-          if (index < 0) {
+          const int at = index.rowOf(list.keys, tile->key);
+          if (at < 0) {
             continue;
           }
-          const int d = std::abs(index - middle);
+          const int d = std::abs(at - middle);
           if (d > distance) {
             distance = d;
             farthest = tile;
@@ -347,7 +394,7 @@ struct TileList::Engine {
     if (!cell || (tile.value && cell->equals(*tile.value) && tile.theme == scheme)) {
       return;
     }
-    fill(tile, std::move(cell), list.keys[row]);
+    fill(tile, std::move(cell), list.keys.at(row));
     updateRow(row);
   }
 
@@ -358,8 +405,8 @@ struct TileList::Engine {
     }
     const auto [first, end] = visibleRows();
     for (int row = first; row < end; ++row) {
-      const QString &key = list.keys[row];
-      if (Tile *tile = tiles.value(key); tile && indexOf.value(key) == row) {
+      const QString &key = list.keys.at(row);
+      if (Tile *tile = tiles.value(key); tile && index.isFirst(list.keys, row)) {
         refresh(*tile, row);
       }
     }
@@ -476,7 +523,7 @@ struct TileList::Engine {
     const double h = viewHeight();
     const double p = y + speed * lookAhead;
     const auto missing = [&](int row) {
-      return row >= 0 && row < count() && !tiles.contains(list.keys[row]);
+      return row >= 0 && row < count() && !tiles.contains(list.keys.at(row));
     };
     const auto [first, end] = rows(std::min(y, p), std::max(y, p) + h);
     const int n = end - first;
@@ -608,7 +655,7 @@ struct TileList::Engine {
         cover();
         return;
       }
-      const int row = indexOf.value(tile->key, -1);
+      const int row = index.rowOf(list.keys, tile->key);
       if (row >= 0) {
         refresh(*tile, row);
       }
@@ -687,38 +734,27 @@ struct TileList::Engine {
     if (newList) {
       ++stamp;
       const bool keysChanged = previous == nullptr || previous->keys != list.keys;
-      // Rows appended after the previous ones keep every key and place: only the new keys
-      // are indexed, so a page coming in costs its own rows.
+      // Rows appended after the previous ones keep every key and place: what the index learnt
+      // of the previous keys still holds, so a page coming in costs its own rows.
       const bool extended = previous != nullptr && previous->keys.size() <= list.keptKeys &&
                             list.keptKeys <= list.keys.size();
-      if (keysChanged && extended) {
-        indexOf.reserve(count());
-        for (int i = int(previous->keys.size()); i < count(); ++i) {
-          if (!indexOf.contains(list.keys[i])) {
-            indexOf.insert(list.keys[i], i);
-          }
-        }
-      } else if (keysChanged) {
-        indexOf.clear();
-        indexOf.reserve(count());
-        for (int i = 0; i < count(); ++i) {
-          if (!indexOf.contains(list.keys[i])) {
-            indexOf.insert(list.keys[i], i);
-          }
-        }
+      if (keysChanged && !extended) {
+        index.clear();
         for (Tile *tile : tiles.values()) {
-          if (!indexOf.contains(tile->key)) {
+          if (index.rowOf(list.keys, tile->key) < 0) {
             retire(tile);
           }
         }
-        if (lit && !indexOf.contains(*lit)) {
+        if (lit && index.rowOf(list.keys, *lit) < 0) {
           lit.reset();
         }
       }
       const std::optional<QString> before = previous ? previous->reveal : std::nullopt;
       std::optional<int> revealing;
-      if (list.reveal && list.reveal != before && indexOf.contains(*list.reveal)) {
-        revealing = indexOf.value(*list.reveal);
+      if (list.reveal && list.reveal != before) {
+        if (const int row = index.rowOf(list.keys, *list.reveal); row >= 0) {
+          revealing = row;
+        }
       }
       // Appended rows leave every row above where it was: the rows that come into view are
       // placed below, and nothing else needs drawing again.
@@ -735,9 +771,9 @@ struct TileList::Engine {
       const bool fast = std::abs(speed) > fastScroll && isMoving();
       const auto [first, end] = visibleRows();
       for (int row = first; row < end; ++row) {
-        const QString &key = list.keys[row];
+        const QString &key = list.keys.at(row);
         if (Tile *tile = tiles.value(key)) {
-          if (indexOf.value(key) == row) {
+          if (index.isFirst(list.keys, row)) {
             refresh(*tile, row);
           }
         } else if (!fast) {
@@ -774,7 +810,7 @@ struct TileList::Engine {
       placeFooter();
       const auto [first, end] = visibleRows();
       for (int row = first; row < end; ++row) {
-        if (!tiles.contains(list.keys[row])) {
+        if (!tiles.contains(list.keys.at(row))) {
           place(row);
         }
       }
@@ -794,9 +830,9 @@ struct TileList::Engine {
     const double t = now();
     for (int row = first; row < end; ++row) {
       const QRectF rect = rowRect(row);
-      const QString &key = list.keys[row];
+      const QString &key = list.keys.at(row);
       const bool isLit = lit && *lit == key;
-      if (indexOf.value(key, row) != row) {
+      if (!index.isFirst(list.keys, row)) {
         // A key seen earlier in the list: its tile belongs to the first row with it, so this
         // row is painted from its own cell.
         if (list.cell) {
@@ -973,9 +1009,9 @@ const TilePaint *TileList::rowPaint(int row) const {
   if (!e.hasList || row < 0 || row >= e.count()) {
     return nullptr;
   }
-  const QString &key = e.list.keys[row];
+  const QString &key = e.list.keys.at(row);
   const Engine::Tile *tile = e.tiles.value(key);
-  return tile != nullptr && e.indexOf.value(key) == row ? tile->paint.get() : nullptr;
+  return tile != nullptr && e.index.isFirst(e.list.keys, row) ? tile->paint.get() : nullptr;
 }
 
 void TileList::revealRow(int row) {

@@ -32,7 +32,7 @@ public:
   struct Inputs {
     QStringList keys; // one per row, in order
     // The first this many keys stand as in the previous inputs, rows having been appended
-    // after them: the list then indexes only the keys past the previous ones.
+    // after them: the list then keeps where it found those keys.
     qsizetype keptKeys = 0;
     double rowHeight = 0;
     double contentWidth = 0;

@@ -1,6 +1,7 @@
 #include "design/controls/ControlPaint.h"
 #include "design/foundation/Shadow.h"
 #include "design/foundation/TextLine.h"
+#include "design/foundation/VtoType.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,18 @@ namespace samepixelstest {
 QImage canvas(QSize size, const QColor &backdrop) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(backdrop);
+  return image;
+}
+
+// What `draw` paints in `ink` on white, the painter moved by `moved`.
+template <typename Draw>
+QImage drawnOnWhite(QSize size, QPointF moved, const QColor &ink, const Draw &draw) {
+  QImage image = canvas(size, Qt::white);
+  QPainter painter(&image);
+  painter.translate(moved);
+  painter.setPen(ink);
+  draw(painter);
+  painter.end();
   return image;
 }
 
@@ -69,6 +82,99 @@ TEST(SamePixels, ALineKeepingItsShapingDrawsAsDrawText) {
       line.draw(painter, c.rect, c.text, c.font, c.flags);
       painter.end();
       EXPECT_EQ(drawn, expected) << c.text.toStdString() << " turn " << turn;
+    }
+  }
+}
+
+// Rooms on either side of a text's own width, where it is shown whole or cut, and baselines
+// between pixels; a kept line shared by texts in turn.
+TEST(SamePixels, ALineAtItsOwnWidthOrOnABaselineDrawsAsDrawText) {
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(12);
+  const QColor ink(0x14, 0x1E, 0x28);
+  const QStringList texts{QStringLiteral("mb_00042@bench.example"), QStringLiteral("Warm-up"),
+                          QStringLiteral("W"), QStringLiteral("caf\u00e9 \u00b7 ok ")};
+  const QFontMetricsF metrics(font);
+  for (const QString &text : texts) {
+    const double own = metrics.horizontalAdvance(text);
+    for (const double room : {own, own + 0.004, own - 0.004, own - 1 / 64.0, own - 3}) {
+      for (const QPointF baseline : {QPointF(4, 16), QPointF(4.3, 15.55), QPointF(0.5, 17.25)}) {
+        const QString cut = metrics.elidedText(text, Qt::ElideRight, room);
+        const auto paint = [&](const auto &draw) {
+          return drawnOnWhite(QSize(240, 48), QPointF(), ink, [&](QPainter &painter) {
+            painter.setFont(font);
+            draw(painter);
+          });
+        };
+        const QString what =
+            text +
+            QStringLiteral(" in %1 at %2,%3").arg(room - own).arg(baseline.x()).arg(baseline.y());
+        const QRectF rect(baseline.x(), baseline.y() - 12, room, 20);
+        const QImage onBaseline =
+            paint([&](QPainter &painter) { painter.drawText(baseline, cut); });
+        const QImage inRect = paint([&](QPainter &painter) {
+          painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cut);
+        });
+        TextLine line;
+        for (int turn = 0; turn < 2; ++turn) {
+          EXPECT_EQ(
+              paint([&](QPainter &painter) { line.draw(painter, baseline, text, font, room); }),
+              onBaseline)
+              << what.toStdString() << " turn " << turn;
+        }
+        EXPECT_EQ(paint([&](QPainter &painter) {
+                    keptLine(font, text)
+                        .draw(painter, rect, text, font, Qt::AlignLeft | Qt::AlignVCenter);
+                  }),
+                  inRect)
+            << what.toStdString();
+      }
+    }
+  }
+}
+
+// Tabular figures from their kept glyphs against each character drawn alone by drawText in
+// its digit cell, on baselines between pixels and in a moved painter.
+TEST(SamePixels, TabularFiguresDrawAsEachCharacterDrawnAlone) {
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(12);
+  QFont single = font;
+  single.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+  const QFontMetricsF metrics(font);
+  double cell = 0;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    cell = std::max(cell, metrics.horizontalAdvance(QLatin1Char(digit)));
+  }
+  const QColor ink(0x14, 0x1E, 0x28);
+  const QStringList texts{QStringLiteral("12 / 28"), QStringLiteral("1,204"), QStringLiteral("76%"),
+                          QStringLiteral("\u2212"
+                                         "3.5"),
+                          QString()};
+  for (const QString &text : texts) {
+    for (const QPointF baseline : {QPointF(2, 16), QPointF(3.7, 15.4), QPointF(0.3, 16.8)}) {
+      for (const QPointF moved : {QPointF(0, 0), QPointF(10.5, 2.25)}) {
+        const auto paint = [&](const auto &draw) {
+          return drawnOnWhite(QSize(140, 28), moved, ink, draw);
+        };
+        const QImage expected = paint([&](QPainter &painter) {
+          painter.setFont(single);
+          double x = baseline.x();
+          for (const QChar ch : text) {
+            const double advance = metrics.horizontalAdvance(ch);
+            painter.drawText(QPointF(ch.isDigit() ? x + (cell - advance) / 2 : x, baseline.y()),
+                             QString(ch));
+            x += ch.isDigit() ? cell : advance;
+          }
+        });
+        // Twice: the second time from the kept glyphs.
+        for (int turn = 0; turn < 2; ++turn) {
+          EXPECT_EQ(
+              paint([&](QPainter &painter) { TabularText::draw(painter, baseline, font, text); }),
+              expected)
+              << text.toStdString() << " at " << baseline.x() << "," << baseline.y() << " turn "
+              << turn;
+        }
+      }
     }
   }
 }

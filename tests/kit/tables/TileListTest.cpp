@@ -383,6 +383,32 @@ TEST_F(TileListTest, RepeatedKeysStillPaintTheirRows) {
   EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
   EXPECT_EQ(image.pixelColor(5, 25), QColor(Qt::green));
   EXPECT_EQ(image.pixelColor(5, 45), QColor(Qt::blue));
+
+  // Rows appended after them, one repeating a key above: it too paints from its own cell, and
+  // a reveal of the repeated key goes to the first row with it.
+  colors[3] = Qt::yellow;
+  colors[4] = Qt::cyan;
+  QStringList more{"a", "b", "a", "b", "c"};
+  for (int i = 5; i < 40; ++i) {
+    more.append(QStringLiteral("k%1").arg(i));
+  }
+  TileList::Inputs appended = inputs(more);
+  appended.keptKeys = 3;
+  list->setInputs(appended);
+  settle();
+  const QImage after = test::render(list.get());
+  EXPECT_EQ(after.pixelColor(5, 25), QColor(Qt::green));
+  EXPECT_EQ(after.pixelColor(5, 65), QColor(Qt::yellow));
+  EXPECT_EQ(after.pixelColor(5, 85), QColor(Qt::cyan));
+  scrollTo(400);
+  appended.reveal = QStringLiteral("b");
+  list->setInputs(appended);
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 10; ++i) {
+    now += 0.02;
+    list->frame();
+  }
+  EXPECT_EQ(list->scrollOffset().y(), 20);
 }
 
 TEST_F(TileListTest, EdgeGeometry) {
