@@ -36,7 +36,11 @@ InboxSetupStore::InboxSetupStore(QObject *parent)
     : QObject(parent), projects_(new Resource<SetupProjectPage>(inboxSetupStorePageIsEmpty, this)),
       archived_(new Resource<SetupProjectPage>(inboxSetupStorePageIsEmpty, this)),
       lifetime_(TaskHandle::start([]() -> QCoro::Task<> { co_return; })),
-      turns_([this](const QString &id, bool active) { setBusyFromTurns(id, active); }) {}
+      turns_([this](const QString &id, bool active) { setBusyFromTurns(id, active); }) {
+  // Every change of the list passes through its state; connected first, so that nothing which
+  // follows the list can select all from the ids of the list before.
+  connect(projects_, &ResourceBase::stateChanged, this, [this] { allIds_.reset(); });
+}
 
 // The handles cancel the pollers and the store's work; each ends at its next resumption.
 InboxSetupStore::~InboxSetupStore() = default;
@@ -335,14 +339,17 @@ void InboxSetupStore::toggleSelection(const QString &projectId, bool range) {
 }
 
 void InboxSetupStore::selectAll() {
-  QSet<QString> all;
-  if (const SetupProjectPage *page = projects_->value()) {
-    all.reserve(page->items.size());
-    for (const SetupProject &item : page->items) {
-      all.insert(item.id);
+  if (!allIds_) {
+    QSet<QString> all;
+    if (const SetupProjectPage *page = projects_->value()) {
+      all.reserve(page->items.size());
+      for (const SetupProject &item : page->items) {
+        all.insert(item.id);
+      }
     }
+    allIds_ = std::move(all);
   }
-  setSelected(std::move(all));
+  setSelected(*allIds_);
 }
 
 void InboxSetupStore::clearSelection() {

@@ -272,6 +272,8 @@ private:
   QSet<QString> runLoading_;
   QSet<QString> busy_;
   QSet<QString> selected_;
+  // Every listed project's id, kept until the list changes: selecting all then shares it.
+  std::optional<QSet<QString>> allIds_;
   std::optional<QString> anchor_;
   bool loaded_ = false;
   std::optional<TaskHandle> listPoller_;

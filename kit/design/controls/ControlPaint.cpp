@@ -7,6 +7,7 @@
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 
@@ -60,13 +61,68 @@ void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QC
   if (color.alpha() == 0 || width <= 0) {
     return;
   }
-  const double half = width / 2;
   QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   pen.setMiterLimit(10);
+  strokeInside(painter, rect, radius, pen);
+}
+
+void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QPen &pen) {
+  const double half = pen.widthF() / 2;
+  const QRectF inner = rect.adjusted(half, half, -half, -half);
+  const double r = std::clamp(radius - half, 0.0, std::min(inner.width(), inner.height()) / 2);
+  const QPainterPath path = roundedRect(inner, r);
   painter.save();
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(roundedRect(rect.adjusted(half, half, -half, -half), radius - half));
+  // The raster engine hands a thin line's pixels to its blending in batches, and splits a batch
+  // of more than about a hundred over its helper threads; the long straight sides of a border
+  // fill whole batches, and on a busy or single core the painting thread then waits for those
+  // threads. Drawn band by band through clips, every batch stays small and the pixels are the
+  // same: the stroker's geometry does not depend on the clip, and a straight side's middle rows
+  // do not depend on where the side ends.
+  const QTransform device = painter.deviceTransform();
+  const bool whole = device.type() <= QTransform::TxTranslate &&
+                     device.dx() == std::round(device.dx()) &&
+                     device.dy() == std::round(device.dy());
+  const double dy = device.dy();
+  // Rows a rounded corner and a side's end may reach, with room to spare.
+  constexpr int cornerRoom = 3;
+  // At most two pixels a row on each side: a batch of a band's side stays under the split.
+  constexpr int bandRows = 40;
+  const int sidesTop = int(std::floor(dy + inner.top() + r)) + cornerRoom;
+  const int sidesBottom = int(std::ceil(dy + inner.bottom() - r)) - cornerRoom;
+  if (pen.widthF() != 1 || !whole || !painter.testRenderHint(QPainter::Antialiasing) ||
+      painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster ||
+      sidesBottom - sidesTop < bandRows) {
+    painter.drawPath(path);
+    painter.restore();
+    return;
+  }
+  QPainterPath sides;
+  for (int i = 1; i < path.elementCount(); ++i) {
+    const QPainterPath::Element from = path.elementAt(i - 1);
+    const QPainterPath::Element to = path.elementAt(i);
+    if (to.isLineTo() && from.x == to.x && from.y != to.y) {
+      sides.moveTo(from);
+      sides.lineTo(to);
+    }
+  }
+  const QRectF reach = rect.adjusted(-2, -2, 2, 2);
+  const auto band = [&](double top, double bottom) {
+    return QRectF(reach.left(), top - dy, reach.width(), bottom - top);
+  };
+  const auto drawIn = [&](const QRectF &clip, const QPainterPath &part) {
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    painter.drawPath(part);
+    painter.restore();
+  };
+  // The corners with the top and bottom edges, then the sides' middle a band at a time.
+  drawIn(band(std::floor(dy + reach.top()), sidesTop), path);
+  drawIn(band(sidesBottom, std::ceil(dy + reach.bottom())), path);
+  for (int top = sidesTop; top < sidesBottom; top += bandRows) {
+    drawIn(band(top, std::min(top + bandRows, sidesBottom)), sides);
+  }
   painter.restore();
 }
 

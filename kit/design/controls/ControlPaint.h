@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QPen>
 #include <QRectF>
 
 #include <functional>
@@ -28,6 +29,8 @@ void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &co
 // A border of `width` drawn inside the rounded rectangle's edge, never spilling out.
 void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QColor &color,
                   double width = Tokens::Size::hairline);
+// The same with a pen of its own (a gradient, say); the pen's width is the border's.
+void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QPen &pen);
 
 // `a` mixed towards `b` by `t` (0 gives a, 1 gives b), alpha included.
 QColor mix(const QColor &a, const QColor &b, double t);

@@ -135,12 +135,8 @@ void EdgeLight::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(strength);
-  const double half = Tokens::Size::hairline / 2;
-  QPen pen(QBrush(light), Tokens::Size::hairline);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(
-      ControlPaint::roundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius_ - half));
+  ControlPaint::strokeInside(painter, QRectF(rect()), radius_,
+                             QPen(QBrush(light), Tokens::Size::hairline));
 }
 
 EdgeLight *vtoEdgeLight(QWidget *surface, double radius) {

@@ -166,6 +166,11 @@ QPalette ThemeEnvironment::qtPalette(ColorScheme scheme) {
 
 ColorScheme schemeFor(const QWidget *widget) {
   for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+    // The scheme is a dynamic property: asking for it by name would first search the class's
+    // declared properties, for every ancestor of every widget painted.
+    if (!w->dynamicPropertyNames().contains(forcedSchemeProperty)) {
+      continue;
+    }
     const QVariant forced = w->property(forcedSchemeProperty);
     if (forced.isValid()) {
       return forced.toInt() == int(ColorScheme::dark) ? ColorScheme::dark : ColorScheme::light;

@@ -316,6 +316,14 @@ TEST_F(InboxSetupStoreTest, SelectionStepsFollowTheAnchor) {
   setup().clearSelection();
   EXPECT_TRUE(setup().selected().isEmpty());
   EXPECT_EQ(setup().anchor(), "p2");
+
+  // Selecting all takes the list as it is now: after a new list, and after an edit in place.
+  setup().projects().set(setupPage(QStringList{"p1", "p6"}));
+  setup().selectAll();
+  EXPECT_EQ(setup().selected(), (QSet<QString>{"p1", "p6"}));
+  setup().projects().update([](SetupProjectPage &page) { page.items.removeFirst(); });
+  setup().selectAll();
+  EXPECT_EQ(setup().selected(), (QSet<QString>{"p6"}));
 }
 
 } // namespace inboxsetupstoretest

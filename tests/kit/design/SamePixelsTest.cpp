@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRadialGradient>
 
 using namespace vto;
 
@@ -194,6 +195,75 @@ TEST(SamePixels, AShadowBeneathAnOpaqueCardLeavesOutOnlyWhatTheCardHides) {
         return image;
       };
       EXPECT_EQ(drawn(card.adjusted(16, 0, -16, 0)), drawn(QRectF())) << shadow.radius;
+    }
+  }
+}
+
+// A backdrop with every pixel different, so that any change in how a pixel is blended shows.
+QImage noisy(QSize size, QImage::Format format) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  quint32 seed = 12345;
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) {
+      seed = seed * 1664525 + 1013904223;
+      const int a = format == QImage::Format_RGB32 ? 255 : int(seed >> 24);
+      image.setPixel(x, y,
+                     qRgba(int((seed >> 8) & 0xFF) * a / 255, int((seed >> 16) & 0xFF) * a / 255,
+                           int(seed & 0xFF) * a / 255, a));
+    }
+  }
+  return image.convertToFormat(format);
+}
+
+TEST(SamePixels, ABorderDrawnBandByBandIsThePlainStroke) {
+  QRadialGradient light(QPointF(60, 40), 126);
+  light.setColorAt(0, QColor(255, 255, 255, 80));
+  light.setColorAt(1, QColor(255, 255, 255, 0));
+  struct Case {
+    QRectF rect;
+    double radius;
+    QPen pen;
+    QPoint offset;
+    QRegion clip;
+  };
+  const QPen quiet(QColor(0xF0, 0xF4, 0xF8), 1);
+  const QPen faint(QColor(255, 255, 255, 15), 1);
+  const QPen brand(QColor(0x00, 0x87, 0xF7, 128), 1);
+  const QPen lit(QBrush(light), 1);
+  const Case cases[] = {
+      {{0, 0, 330, 196}, 16, quiet, {17, 9}, {}},
+      {{0, 0, 330, 196}, 16, faint, {301, 240}, {}},
+      {{0, 0, 330, 196}, 16, brand, {0, 0}, {}},
+      {{0, 0, 330, 196}, 16, lit, {40, 33}, {}},
+      {{0.5, 0.25, 301.5, 170.25}, 8, brand, {5, 5}, {}},
+      {{0, 0, 120, 240}, 4.5, quiet, {3, 400}, {}},
+      {{0, 0, 200, 300}, 0, faint, {12, 21}, {}},
+      {{0, 0, 200, 300}, 1000, quiet, {12, 21}, {}},
+      {{0, 0, 330, 196}, 16, brand, {17, 9}, QRegion(0, 7, 168, 171)},
+      {{0, 0, 330, 196}, 16, quiet, {17, 9}, QRegion(0, 0, 40, 300) + QRegion(0, 60, 500, 30)},
+  };
+  for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+    const QImage backdrop = noisy(QSize(720, 720), format);
+    for (const Case &c : cases) {
+      QImage expected = backdrop;
+      QImage drawn = backdrop;
+      for (QImage *image : {&expected, &drawn}) {
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(c.offset);
+        if (!c.clip.isEmpty()) {
+          painter.setClipRegion(c.clip);
+        }
+        if (image == &drawn) {
+          ControlPaint::strokeInside(painter, c.rect, c.radius, c.pen);
+        } else {
+          painter.setPen(c.pen);
+          painter.drawPath(
+              ControlPaint::roundedRect(c.rect.adjusted(0.5, 0.5, -0.5, -0.5), c.radius - 0.5));
+        }
+      }
+      EXPECT_EQ(drawn, expected) << c.rect.width() << "x" << c.rect.height() << " radius "
+                                 << c.radius << " format " << format;
     }
   }
 }
