@@ -11,6 +11,108 @@
 
 namespace vto::Chart {
 
+namespace {
+
+// How far the flattened line and its rounded ends may stray from the true ones, in pixels:
+// closer than Qt's stroker keeps to a curve, and less than an antialiased edge shows.
+constexpr double lineTolerance = 0.1;
+constexpr double roundTolerance = 0.1;
+
+// Appends the cubic segment from `p0` to `p3` as lines, after its start: halved until its
+// control points lie within `lineTolerance` of its chord, so the curve, which lies inside
+// them, does too.
+void flattenCubic(QPolygonF &out, const QPointF &p0, const QPointF &p1, const QPointF &p2,
+                  const QPointF &p3, int depth = 0) {
+  const QPointF chord = p3 - p0;
+  const double length = std::sqrt(QPointF::dotProduct(chord, chord));
+  const auto away = [&](const QPointF &p) {
+    const QPointF d = p - p0;
+    return length > 0 ? std::abs(chord.x() * d.y() - chord.y() * d.x()) / length
+                      : std::sqrt(QPointF::dotProduct(d, d));
+  };
+  constexpr int deepest = 16;
+  if (depth >= deepest || std::max(away(p1), away(p2)) <= lineTolerance) {
+    out << p3;
+    return;
+  }
+  const QPointF a = (p0 + p1) / 2;
+  const QPointF b = (p1 + p2) / 2;
+  const QPointF c = (p2 + p3) / 2;
+  const QPointF ab = (a + b) / 2;
+  const QPointF bc = (b + c) / 2;
+  const QPointF middle = (ab + bc) / 2;
+  flattenCubic(out, p0, a, ab, middle, depth + 1);
+  flattenCubic(out, middle, bc, c, p3, depth + 1);
+}
+
+// A round join or end of the line, `radius` from its centre.
+struct Round {
+  double radius;
+  // The largest turn between two of its points that keeps within `roundTolerance`.
+  double step = 2 * std::acos(std::max(-1.0, 1 - roundTolerance / radius));
+  // The cosine of the largest turn whose outer corner may be a sharp one: its tip then lies
+  // within `roundTolerance` outside the round join, as the arc's chords lie inside it.
+  double sharpCos = 2 * std::pow(radius / (radius + roundTolerance), 2) - 1;
+};
+
+// The points of an arc about `centre` from `from` (a radius vector) turning by `sweep`
+// radians, after its start, appended to `out`.
+void arc(QPolygonF &out, const QPointF &centre, QPointF from, double sweep, const Round &round) {
+  const int n = std::max(1, int(std::ceil(std::abs(sweep) / round.step)));
+  const double c = std::cos(sweep / n);
+  const double s = std::sin(sweep / n);
+  for (int k = 0; k < n; ++k) {
+    from = QPointF(from.x() * c - from.y() * s, from.x() * s + from.y() * c);
+    out << centre + from;
+  }
+}
+
+// One side of the outline of `line` drawn `radius` thick on each side, with round joins, then
+// the round end: the side to the right of travel (y down), so that a winding fill of the
+// outline covers the stroke once. A corner that turns a little is met where the two offset
+// edges meet: on the outer side a sharp corner within `roundTolerance` of the round one, on the
+// inner side exactly the stroke's edge; a flattened curve turns a little at nearly every
+// corner, and one point there rather than two or three leaves the rasteriser half the edges.
+// A sharper outer corner is rounded; a sharper inner one, or one whose offset edges would meet
+// beyond half of either segment, passes through the corner itself.
+void side(QPolygonF &out, const QPolygonF &line, const Round &round) {
+  const double radius = round.radius;
+  const double squared = radius * radius;
+  const qsizetype n = line.size();
+  QPointF normal;
+  QPointF along;
+  double before = 0;
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    const QPointF d = line[i + 1] - line[i];
+    const double length = std::sqrt(QPointF::dotProduct(d, d));
+    const QPointF next(-d.y() / length * radius, d.x() / length * radius);
+    if (i == 0) {
+      out << line[0] + next;
+    } else {
+      const double cross = along.x() * d.y() - along.y() * d.x();
+      const bool outer = cross < 0 || (cross == 0 && QPointF::dotProduct(along, d) < 0);
+      const double cosTurn = QPointF::dotProduct(normal, next) / squared;
+      const double sinTurn = (normal.x() * next.y() - normal.y() * next.x()) / squared;
+      // How far from the corner, along either segment, the offset edges meet.
+      const double reach = cosTurn > -1 ? radius * std::abs(sinTurn) / (1 + cosTurn) : length;
+      if (outer ? cosTurn >= round.sharpCos : reach <= std::min(before, length) / 2) {
+        out.last() = line[i] + (normal + next) / (1 + cosTurn);
+      } else if (outer) {
+        arc(out, line[i], normal, cross == 0 ? -M_PI : std::atan2(sinTurn, cosTurn), round);
+      } else {
+        out << line[i] << line[i] + next;
+      }
+    }
+    out << line[i + 1] + next;
+    normal = next;
+    along = d;
+    before = length;
+  }
+  arc(out, line[n - 1], normal, -M_PI, round);
+}
+
+} // namespace
+
 QPainterPath curve(const QList<QPointF> &points) {
   QPainterPath path;
   const qsizetype n = points.size();
@@ -103,6 +205,47 @@ QList<QPointF> onePerColumn(const QList<QPointF> &points) {
     i = end;
   }
   out.append(points.last());
+  return out;
+}
+
+QPolygonF flattened(const QPainterPath &piece) {
+  QPolygonF out;
+  out.reserve(piece.elementCount());
+  for (int i = 0; i < piece.elementCount();) {
+    const QPainterPath::Element &e = piece.elementAt(i);
+    if (e.type == QPainterPath::CurveToElement && i + 2 < piece.elementCount() && !out.isEmpty()) {
+      flattenCubic(out, out.last(), e, piece.elementAt(i + 1), piece.elementAt(i + 2));
+      i += 3;
+    } else {
+      out << QPointF(e);
+      ++i;
+    }
+  }
+  return out;
+}
+
+QPolygonF roundStroke(const QPolygonF &line, double width) {
+  const Round round{width / 2};
+  QPolygonF kept;
+  kept.reserve(line.size());
+  for (const QPointF &p : line) {
+    if (kept.isEmpty() || QLineF(kept.last(), p).length() > 1e-9) {
+      kept << p;
+    }
+  }
+  QPolygonF out;
+  if (kept.size() < 2) {
+    // A dot: the round ends meet.
+    if (!kept.isEmpty()) {
+      out << kept[0] + QPointF(round.radius, 0);
+      arc(out, kept[0], QPointF(round.radius, 0), 2 * M_PI, round);
+    }
+    return out;
+  }
+  out.reserve(kept.size() * 3);
+  side(out, kept, round);
+  std::reverse(kept.begin(), kept.end());
+  side(out, kept, round);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 
 class QImage;
 class QPainter;
@@ -24,6 +25,17 @@ QPainterPath curve(const QList<QPointF> &points);
 // A long curve drawn piece by piece rasterises in far less time than in one go, since the
 // rasteriser's cost grows with how many edges cross each pixel row of one fill.
 QList<QPainterPath> pieces(const QPainterPath &curve, int segments);
+
+// `piece` (a move, then cubic or straight segments) as a polyline that keeps within a tenth of
+// a pixel of it: closer than Qt's stroker keeps to a curve, and less than an antialiased edge
+// shows.
+QPolygonF flattened(const QPainterPath &piece);
+
+// The outline of the polyline `line` stroked `width` wide with round joins and ends, to be
+// filled with `Qt::WindingFill`: the same shape as a round-capped, round-joined pen's, built
+// without Qt's stroker, which offsets each cubic segment of a curve and costs several times the
+// fill. Within a tenth of a pixel of the exact stroke of `line`; a single point gives a dot.
+QPolygonF roundStroke(const QPolygonF &line, double width);
 
 // At most one of `points` (x increasing) per pixel column: in each column the one farthest
 // from the column's mean height, so peaks and troughs stay; the first and last points always.

@@ -608,16 +608,19 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       }
       const QList<QPointF> points = pointsOf(series);
       const QColor color = series.color().resolved(scheme);
-      QPen pen(color, chartLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
       // At rest the curve is drawn piece by piece; the pieces' round ends meet where one ends.
+      // Each piece's outline is filled (see `Chart::roundStroke`) rather than stroked by Qt.
       if (e >= 1) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
         for (const QPainterPath &piece :
              Chart::pieces(Chart::curve(points), chartSegmentsPerPiece)) {
-          painter.drawPath(piece);
+          painter.drawPolygon(Chart::roundStroke(Chart::flattened(piece), chartLineWidth),
+                              Qt::WindingFill);
         }
       } else {
+        painter.setPen(QPen(color, chartLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
         painter.drawPath(Chart::trimmed(Chart::curve(points), e));
       }
       const auto drawDot = [&](qsizetype i, double radius) {
