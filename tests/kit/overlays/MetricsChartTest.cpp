@@ -230,6 +230,63 @@ TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
   }
 }
 
+// A polyline's outline, filled with the winding rule, covers the pixels Qt's round-capped,
+// round-joined pen covers on the same polyline: no hole at a join, no missing end, no
+// overlap filled twice. Edge pixels may differ by what a tenth of a pixel of coverage is.
+TEST(ChartRoundStroke, CoversWhatARoundPenStrokes) {
+  QPolygonF gentle;
+  for (int i = 0; i <= 40; ++i) {
+    gentle << QPointF(8 + i * 1.2, 30 + 18 * std::sin(i / 7.0));
+  }
+  const struct {
+    const char *name;
+    QPolygonF line;
+  } cases[] = {
+      {"a straight line", {QPointF(6, 10), QPointF(50, 40)}},
+      {"a gently bending curve, flattened", gentle},
+      {"sharp zigzag turns",
+       {QPointF(6, 50), QPointF(14, 8), QPointF(22, 52), QPointF(30, 6), QPointF(40, 50),
+        QPointF(58, 44)}},
+      {"right-angled corners",
+       {QPointF(10, 10), QPointF(40, 10), QPointF(40, 40), QPointF(20, 40)}},
+      {"turning straight back", {QPointF(10, 30), QPointF(50, 30), QPointF(20, 30)}},
+      {"segments shorter than the width",
+       {QPointF(20, 20), QPointF(20.4, 20.3), QPointF(20.6, 21), QPointF(21.5, 21.2),
+        QPointF(40, 45)}},
+      {"a repeated point", {QPointF(10, 40), QPointF(30, 30), QPointF(30, 30), QPointF(50, 20)}},
+      {"a single point", {QPointF(30.3, 30.6)}},
+  };
+  for (const auto &c : cases) {
+    QImage pen(64, 64, QImage::Format_ARGB32_Premultiplied);
+    pen.fill(Qt::white);
+    QImage outline = pen;
+    {
+      QPainter painter(&pen);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      if (c.line.size() == 1) {
+        painter.drawPoint(c.line[0]);
+      } else {
+        painter.drawPolyline(c.line);
+      }
+    }
+    {
+      QPainter painter(&outline);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(Qt::black);
+      painter.drawPolygon(Chart::roundStroke(c.line, 2), Qt::WindingFill);
+    }
+    int furthest = 0;
+    for (int y = 0; y < pen.height(); ++y) {
+      for (int x = 0; x < pen.width(); ++x) {
+        furthest = std::max(furthest, std::abs(qRed(pen.pixel(x, y)) - qRed(outline.pixel(x, y))));
+      }
+    }
+    EXPECT_LE(furthest, 40) << c.name;
+  }
+}
+
 // --- Geometry, selection and hover ----------------------------------------------------------
 
 TEST(ChartGeometry, NinetyDaysInAPlotEightHundredWide) {
