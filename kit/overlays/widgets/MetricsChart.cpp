@@ -534,23 +534,36 @@ void MetricsChart::paintEvent(QPaintEvent *) {
     return points;
   };
 
+  // A line's curve cut into pieces (see `Chart::pieces`), each flattened once: the replies'
+  // serve both the area under them and their line.
+  std::array<QList<QPolygonF>, 4> flat;
+  const auto flatPieces = [&](Series series) -> const QList<QPolygonF> & {
+    QList<QPolygonF> &pieces = flat[size_t(Series::Case(series))];
+    if (pieces.isEmpty()) {
+      for (const QPainterPath &piece :
+           Chart::pieces(Chart::curve(pointsOf(series)), chartSegmentsPerPiece)) {
+        pieces.append(Chart::flattened(piece));
+      }
+    }
+    return pieces;
+  };
+
   // The area and the bars are tall and narrow: filled on their side (see
   // `Chart::fillOnItsSide`).
   QList<Chart::Fill> fills;
-  // Replies area, filled in strips under pieces of the curve (see `Chart::pieces`). The faint
+  // Replies area, filled in strips under the flattened pieces of its line. The faint
   // shade's strips meet without a visible seam.
   if (series_.contains(Series::replies) && n >= 2) {
     QLinearGradient shade(0, padTop, 0, g.baseline);
     const QColor ink = Palette::textPrimary.resolved(scheme);
     shade.setColorAt(0, ControlPaint::withAlpha(ink, areaTopOpacity));
     shade.setColorAt(1, ControlPaint::withAlpha(ink, 0));
-    for (QPainterPath strip :
-         Chart::pieces(Chart::curve(pointsOf(Series::replies)), chartSegmentsPerPiece)) {
-      const QPointF start = strip.elementAt(0);
-      strip.lineTo(strip.currentPosition().x(), g.baseline);
-      strip.lineTo(start.x(), g.baseline);
-      strip.closeSubpath();
-      fills.append({strip, shade});
+    for (QPolygonF strip : flatPieces(Series::replies)) {
+      strip << QPointF(strip.last().x(), g.baseline) << QPointF(strip.first().x(), g.baseline);
+      QPainterPath path;
+      path.addPolygon(strip);
+      path.closeSubpath();
+      fills.append({path, shade});
     }
   }
 
@@ -613,10 +626,8 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       if (e >= 1) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        for (const QPainterPath &piece :
-             Chart::pieces(Chart::curve(points), chartSegmentsPerPiece)) {
-          painter.drawPolygon(Chart::roundStroke(Chart::flattened(piece), chartLineWidth),
-                              Qt::WindingFill);
+        for (const QPolygonF &piece : flatPieces(series)) {
+          painter.drawPolygon(Chart::roundStroke(piece, chartLineWidth), Qt::WindingFill);
         }
       } else {
         painter.setPen(QPen(color, chartLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
