@@ -106,7 +106,7 @@ void phaseCell(CellBuilder &cell, const RampupItem &item) {
   const RampupWords::Phase phase = RampupWords::phase(item);
   const bool dot = phase == RampupWords::Phase::warmup || phase == RampupWords::Phase::rampup;
   cell.add(rampupBadge(phase.label(), phase.tone(), dot));
-  cell.tooltip(RampupWords::phaseHint(item), TooltipPlacement::bottom);
+  cell.tooltip([&item] { return RampupWords::phaseHint(item); }, TooltipPlacement::bottom);
   if (phase == RampupWords::Phase::warmup) {
     cell.animate(badgePulse(phase.tone()));
   }
@@ -200,7 +200,7 @@ QList<VtoColumn<RampupItem>> all(std::function<bool(const QString &)> ticked,
                }
                cell.add(fractionPiece(QStringLiteral("day"), Format::num(shownDay(*item.plan)),
                                       Format::num(item.plan->length), Palette::textPrimary));
-               cell.tooltip(dayTip(*item.plan), TooltipPlacement::bottom);
+               cell.tooltip([&item] { return dayTip(*item.plan); }, TooltipPlacement::bottom);
              }),
       Column("warmup", "Warm-up today", ColumnWidth::fixed(160), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const RampupItem &item) {
@@ -208,7 +208,7 @@ QList<VtoColumn<RampupItem>> all(std::function<bool(const QString &)> ticked,
                                       Format::num(plannedWarmup(item)),
                                       item.settings.enabled ? Palette::textPrimary
                                                             : Palette::textMuted));
-               cell.tooltip(warmupTip(item), TooltipPlacement::bottom);
+               cell.tooltip([&item] { return warmupTip(item); }, TooltipPlacement::bottom);
              }),
       Column("campaignToday", "Campaign today", ColumnWidth::fixed(165), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const RampupItem &item) {
@@ -218,7 +218,7 @@ QList<VtoColumn<RampupItem>> all(std::function<bool(const QString &)> ticked,
                }
                cell.add(fractionPiece(QStringLiteral("campaign"), Format::num(item.sent.campaign),
                                       Format::num(campaignCap(item)), Palette::textPrimary));
-               cell.tooltip(campaignTip(item), TooltipPlacement::bottom);
+               cell.tooltip([&item] { return campaignTip(item); }, TooltipPlacement::bottom);
              }),
       Column("health", "Health", ColumnWidth::fixed(100), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const RampupItem &item) {
@@ -232,7 +232,8 @@ QList<VtoColumn<RampupItem>> all(std::function<bool(const QString &)> ticked,
                const BadgeTone tone = item.health.low ? BadgeTone::danger : BadgeTone::success;
                cell.add(badgeCell(QStringLiteral("health\n%1\n").arg(int(tone)) + *text, *text,
                                   tone, false));
-               cell.tooltip(RampupWords::healthHint(item.health), TooltipPlacement::bottom);
+               cell.tooltip([&item] { return RampupWords::healthHint(item.health); },
+                            TooltipPlacement::bottom);
              }),
   };
 }

@@ -109,8 +109,11 @@ void RampupTable::showAll() {
   }
   const Resource<RampupList> &list = store_->list();
   table_->setLoading(list.isLoading());
-  table_->setRows(list.value() != nullptr ? std::optional(store_->filteredItems()) : std::nullopt);
-  showEmpty();
+  std::optional<QList<RampupItem>> rows =
+      list.value() != nullptr ? std::optional(store_->filteredItems()) : std::nullopt;
+  const bool rowsShown = rows && !rows->isEmpty();
+  table_->setRows(std::move(rows));
+  showEmpty(rowsShown);
   showRoles();
   showTicks();
 }
@@ -146,7 +149,7 @@ void RampupTable::tickAll() {
   }
 }
 
-void RampupTable::showEmpty() {
+void RampupTable::showEmpty(bool rowsShown) {
   const Resource<RampupList> &list = store_->list();
   const std::optional<APIError> error = list.value() == nullptr ? list.error() : std::nullopt;
   const RampupFilter &filter = store_->filter();
@@ -159,6 +162,11 @@ void RampupTable::showEmpty() {
         state->setError(*error);
       }
     }
+    return;
+  }
+  if (rowsShown && !emptyShown_) {
+    // The first empty view waits until the rows run out (every change of the rows comes
+    // through here): a page opening on its rows does not build and lay out a hidden one.
     return;
   }
   emptyShown_ = wanted;

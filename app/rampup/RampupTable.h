@@ -47,7 +47,7 @@ public:
 
 private:
   void showTicks();
-  void showEmpty();
+  void showEmpty(bool rowsShown);
   void showRoles();
   void tickAll();
   QWidget *rowActions(const RampupItem &item);

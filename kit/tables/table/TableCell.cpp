@@ -123,7 +123,7 @@ PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor colo
 }
 
 PieceTarget *CellBuilder::lastMark() {
-  if (pieces_.empty()) {
+  if (pieces_.empty() || measuring_) {
     return nullptr; // a mark names the piece before it
   }
   const int piece = int(pieces_.size()) - 1;
@@ -149,6 +149,13 @@ void CellBuilder::cursor(VtoCursor cursor) {
 void CellBuilder::tooltip(QString text, TooltipPlacement placement) {
   if (PieceTarget *mark = lastMark()) {
     mark->tooltip = std::move(text);
+    mark->placement = placement;
+  }
+}
+
+void CellBuilder::tooltip(const std::function<QString()> &text, TooltipPlacement placement) {
+  if (PieceTarget *mark = lastMark()) {
+    mark->tooltip = text();
     mark->placement = placement;
   }
 }

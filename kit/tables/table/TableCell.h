@@ -138,6 +138,12 @@ struct MarkedPiece {
 //   cell.tooltip(QStringLiteral("5 of 8 leads are through the sequence"));
 class CellBuilder {
 public:
+  CellBuilder() = default;
+  // `measuring`: only the pieces' natural widths are read, so the marks (targets, tooltips,
+  // ticks, motion) are left out.
+  explicit CellBuilder(bool measuring) : measuring_(measuring) {}
+
+  bool measuring() const { return measuring_; }
   void text(QString text, ThemedColor color = Palette::textPrimary) {
     pieces_.push_back(CellText{std::move(text), color, std::nullopt});
   }
@@ -164,6 +170,9 @@ public:
   void cursor(VtoCursor cursor);
   // Gives the last piece a tooltip.
   void tooltip(QString text, TooltipPlacement placement = TooltipPlacement::bottom);
+  // The same, its text made only when the mark is kept (not while measuring).
+  void tooltip(const std::function<QString()> &text,
+               TooltipPlacement placement = TooltipPlacement::bottom);
   // Makes the last piece a click target that changes data, ticked or not, named `name` for
   // assistive technology and reachable with the keyboard.
   void tick(QString id, bool ticked, QString name);
@@ -183,6 +192,7 @@ private:
 
   std::vector<CellPiece> pieces_;
   std::vector<MarkedPiece> marks_;
+  bool measuring_ = false;
 };
 
 // How wide a cell's pieces are at their natural size, with the gaps between them (the side

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cmath>
@@ -410,14 +411,24 @@ void VtoTableBase::measureColumns(bool cells) {
     every->aligns.push_back(c.align);
   }
   every->shownTo = int(columns_.size());
+  // The rows that may show in the first frame are kept to be drawn as they are; the rest are
+  // only measured, so they are made without what the pointer needs (tooltips, ticks' names).
+  qsizetype kept = measuredRows;
+  if (rowHeight_ && *rowHeight_ > 0) {
+    const QScreen *shown = screen();
+    const int tallest = std::max(window()->height(), shown ? shown->geometry().height() : 0);
+    kept = qsizetype(std::ceil(tallest / *rowHeight_)) + 1;
+  }
   for (qsizetype i = 0; i < std::min(total, measuredRows); ++i) {
-    TableRow row = makeRow(i, every);
+    TableRow row = i < kept ? makeRow(i, every) : measureRow(i, every);
     for (size_t c = 0; c < columns_.size() && c < row.cells.size(); ++c) {
       if (!row.cells[c].empty()) {
         demands_[c].content = std::max(demands_[c].content, naturalWidth(row.cells[c]) + insets);
       }
     }
-    measured_.emplace_back(std::move(row));
+    if (i < kept) {
+      measured_.emplace_back(std::move(row));
+    }
   }
 }
 

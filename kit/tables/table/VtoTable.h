@@ -164,6 +164,11 @@ protected:
   virtual QString keyAt(qsizetype index) const = 0;
   virtual TableRow makeRow(qsizetype index,
                            const std::shared_ptr<const RowLayout> &layout) const = 0;
+  // A row made only for its cells' natural widths, without the marks a drawn row carries.
+  virtual TableRow measureRow(qsizetype index,
+                              const std::shared_ptr<const RowLayout> &layout) const {
+    return makeRow(index, layout);
+  }
   // Makes rows later from the rows, their order and the columns as they stand now: a row the
   // list makes when it first draws it is the row this sync listed, whatever came since.
   virtual std::function<TableRow(qsizetype index)>
@@ -452,6 +457,10 @@ protected:
   TableRow makeRow(qsizetype index, const std::shared_ptr<const RowLayout> &layout) const override {
     return buildRow(rowAt(index), columns_, isSelected_, layout);
   }
+  TableRow measureRow(qsizetype index,
+                      const std::shared_ptr<const RowLayout> &layout) const override {
+    return buildRow(rowAt(index), columns_, isSelected_, layout, true);
+  }
   std::function<TableRow(qsizetype index)>
   rowMaker(std::shared_ptr<const RowLayout> layout) const override {
     return [rows = rows_.value_or(QList<Row>{}), order = order_, columns = columns_,
@@ -498,14 +507,14 @@ protected:
 private:
   static TableRow buildRow(const Row &row, const QList<VtoColumn<Row>> &columns,
                            const std::function<bool(const Row &)> &isSelected,
-                           const std::shared_ptr<const RowLayout> &layout) {
+                           const std::shared_ptr<const RowLayout> &layout, bool measuring = false) {
     TableRow made;
     made.layout = layout;
     made.cells.resize(size_t(columns.size()));
     for (int c = layout->shownFrom; c < layout->shownTo && c < columns.size(); ++c) {
       const bool left = size_t(c) < layout->left.size() && layout->left[size_t(c)];
       if (columns[c].cell && !left) {
-        CellBuilder builder;
+        CellBuilder builder(measuring);
         columns[c].cell(builder, row);
         made.cells[size_t(c)] = builder.take();
         for (MarkedPiece &mark : builder.takeMarks()) {

@@ -382,6 +382,57 @@ TEST_F(TableViewTest, WithoutPagingThereIsNoFooter) {
   EXPECT_FALSE(table->loader()->isVisible());
 }
 
+// The rows below the first frame are made only to be measured: their widest cell still widens
+// its column as much as in the first row, and a row made later to be drawn has its tooltip.
+TEST_F(TableViewTest, RowsMeasuredPastTheFirstFrameWidenTheirColumnAndKeepTheirTooltips) {
+  QSet<QString> tipped;
+  QList<VtoColumn<Lead>> columns;
+  columns.append(VtoColumn<Lead>(QStringLiteral("name"), QStringLiteral("Name"),
+                                 ColumnWidth::fixed(60), ColumnAlign::start, 0.5,
+                                 [&tipped](CellBuilder &cell, const Lead &lead) {
+                                   cell.text(lead.name);
+                                   cell.tooltip([&] {
+                                     tipped.insert(lead.id);
+                                     return QStringLiteral("About ") + lead.name;
+                                   });
+                                 }));
+  columns.append(
+      VtoColumn<Lead>(QStringLiteral("status"), QStringLiteral("Status"), ColumnWidth::flex(100),
+                      ColumnAlign::start, 0.5,
+                      [](CellBuilder &cell, const Lead &lead) { cell.text(lead.status); }));
+  table->setColumns(columns);
+  table->setRowHeight(44);
+  show();
+  const auto cellOf = [&](int row) {
+    return std::dynamic_pointer_cast<const TableCell>(table->tileList()->inputs().cell(row));
+  };
+  std::optional<std::vector<double>> widths;
+  for (const int wide : {0, 50}) {
+    tipped.clear();
+    QList<Lead> rows = test::leads(64);
+    rows[wide].name = QStringLiteral("A name far wider than its column's sixty points");
+    table->setRows(rows);
+    QCoreApplication::processEvents();
+    table->grab();
+    const auto first = cellOf(0);
+    ASSERT_TRUE(first) << wide;
+    const std::vector<double> shown = first->row().layout->widths;
+    ASSERT_EQ(shown.size(), 2U) << wide;
+    EXPECT_GT(shown[0], 60) << wide;
+    if (widths) {
+      EXPECT_EQ(shown, *widths) << wide;
+    }
+    widths = shown;
+    EXPECT_TRUE(tipped.contains(QStringLiteral("l0"))) << wide;
+    EXPECT_FALSE(tipped.contains(QStringLiteral("l50"))) << wide;
+    const auto late = cellOf(50);
+    ASSERT_TRUE(late) << wide;
+    ASSERT_EQ(late->row().marks.size(), 1U) << wide;
+    EXPECT_EQ(late->row().marks[0].target.tooltip, QStringLiteral("About ") + rows[50].name)
+        << wide;
+  }
+}
+
 TEST_F(TableViewTest, ANarrowTableDrawsOnlyTheColumnsInView) {
   QList<VtoColumn<Lead>> columns;
   for (int i = 0; i < 4; ++i) {
