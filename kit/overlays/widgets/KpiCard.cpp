@@ -14,7 +14,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <map>
 
 namespace vto {
 
@@ -41,18 +40,6 @@ VtoTextStyle detailStyle() {
 double labelHeight() {
   static const double height = labelStyle().height();
   return height;
-}
-
-// The caption's line, kept by its text for the run: the cards show a handful of fixed
-// captions, and shaping one (measured for its ellipsis, then laid out) is the dearest part of
-// a card's first paint, paid again by every page that is made anew.
-TextLine &captionLine(const QString &caption) {
-  constexpr std::size_t keptCaptions = 64;
-  static std::map<QString, TextLine> lines;
-  if (lines.size() >= keptCaptions && !lines.contains(caption)) {
-    lines.clear();
-  }
-  return lines[caption];
 }
 
 } // namespace
@@ -219,8 +206,10 @@ void KpiCard::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const double inner = width() - 2 * kpiPadding;
-  labelStyle().draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme,
-                    Qt::AlignLeft | Qt::AlignTop, captionLine(label_));
+  // The cards show a handful of fixed captions: each is shaped once, not once per card.
+  const VtoTextStyle label = labelStyle();
+  label.draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme,
+             Qt::AlignLeft | Qt::AlignTop, keptLine(label.font(), label_));
   double top = kpiPadding + labelHeight() + gap;
   top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
                                  : double(number_ != nullptr ? number_->height() : 0);
