@@ -60,8 +60,11 @@ void vtoCardSurface(QWidget *widget, const CardSurface &surface) {
     surface.paint(painter, shape, schemeFor(w));
   });
   if (surface.shadow) {
-    ControlPaint::castShadow(widget, Tokens::Shadow::sm,
-                             [radius = surface.radius](const QSizeF &) { return radius; });
+    // A solid fill in both schemes hides the shadow beneath it.
+    const bool opaque = surface.background.light.a >= 1 && surface.background.dark.a >= 1;
+    ControlPaint::castShadow(
+        widget, Tokens::Shadow::sm, [radius = surface.radius](const QSizeF &) { return radius; },
+        nullptr, opaque);
   }
 }
 

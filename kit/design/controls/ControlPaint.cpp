@@ -246,13 +246,9 @@ Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
                           p.setOpacity(p.opacity() * opacity());
                         }
                         const double corner = radius(r.size());
-                        // Beneath an opaque target only the band between its corners is
-                        // hidden for certain, whatever the corners' curve.
-                        const double inset = std::ceil(std::max(corner, 0.0));
-                        const QRectF covered = opaque && (!opacity || opacity() >= 1)
-                                                   ? r.adjusted(inset, 0, -inset, 0)
-                                                   : QRectF();
-                        vtoShadow(p, r, corner, shadow, schemeFor(source), covered);
+                        const QRectF covered =
+                            opaque && (!opacity || opacity() >= 1) ? r : QRectF();
+                        vtoShadow(p, r, corner, shadow, schemeFor(source), covered, corner);
                       });
 }
 

@@ -71,8 +71,8 @@ void icon(QPainter &painter, const QRectF &frame, const QString &key, const QCol
 // reach past the target's rectangle. `radius` gives the shape's corner radius for its size;
 // `opacity`, when given, the opacity the target is drawn at now, which the shadow shares.
 // A target whose opacity changes repaints the returned underlay. An `opaque` target paints
-// every pixel of its rounded shape opaquely (a card's solid fill), so the shadow beneath its
-// middle, between the corners, is never seen and is not drawn.
+// every pixel of its rounded shape opaquely (a card's solid fill), so the shadow beneath it,
+// inside its corners, is never seen and is not drawn.
 Underlay *castShadow(QWidget *target, const ShadowSpec &shadow,
                      std::function<double(const QSizeF &)> radius,
                      std::function<double()> opacity = nullptr, bool opaque = false);

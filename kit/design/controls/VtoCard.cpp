@@ -84,8 +84,9 @@ VtoCard::VtoCard(std::optional<QString> title, std::optional<QString> descriptio
     layout_->addStretch(1);
   }
   new CardBorder(this);
-  shadow_ = ControlPaint::castShadow(this, Tokens::Shadow::sm,
-                                     [](const QSizeF &) { return cardSurface().radius; });
+  // The card's solid fill hides the shadow beneath it.
+  shadow_ = ControlPaint::castShadow(
+      this, Tokens::Shadow::sm, [](const QSizeF &) { return cardSurface().radius; }, nullptr, true);
   relayout();
 }
 

@@ -118,6 +118,62 @@ bool isWhole(double value) {
   return value == std::round(value);
 }
 
+// The whole pixels inside `rect`.
+QRectF wholeInside(const QRectF &rect) {
+  const QPointF from(std::ceil(rect.left()), std::ceil(rect.top()));
+  const QPointF to(std::floor(rect.right()), std::floor(rect.bottom()));
+  return to.x() > from.x() && to.y() > from.y() ? QRectF(from, to) : QRectF();
+}
+
+// The pixels an opaque rounded rectangle hides whatever its corners' curve: the band between
+// its corners across and the one between them down, each on whole pixels.
+struct Hidden {
+  QRectF across;
+  QRectF down;
+
+  Hidden(const QRectF &covered, double corner) {
+    if (covered.isEmpty()) {
+      return;
+    }
+    const double inset = std::ceil(std::max(corner, 0.0));
+    across = wholeInside(covered.adjusted(inset, 0, -inset, 0));
+    down = wholeInside(covered.adjusted(0, inset, 0, -inset));
+  }
+
+  bool hides(const QRectF &target) const {
+    return (!across.isEmpty() && across.contains(target)) ||
+           (!down.isEmpty() && down.contains(target));
+  }
+};
+
+// Calls `each` with what of `target` lies outside `band`: the target itself, nothing, or the
+// parts of it before and after a band that runs right across it.
+template <typename Each> void outside(const QRectF &target, const QRectF &band, Each &&each) {
+  if (band.isEmpty() || !band.intersects(target)) {
+    each(target);
+    return;
+  }
+  if (band.left() <= target.left() && band.right() >= target.right()) {
+    if (target.top() < band.top()) {
+      each(QRectF(target.topLeft(), QPointF(target.right(), band.top())));
+    }
+    if (band.bottom() < target.bottom()) {
+      each(QRectF(QPointF(target.left(), band.bottom()), target.bottomRight()));
+    }
+    return;
+  }
+  if (band.top() <= target.top() && band.bottom() >= target.bottom()) {
+    if (target.left() < band.left()) {
+      each(QRectF(target.topLeft(), QPointF(band.left(), target.bottom())));
+    }
+    if (band.right() < target.right()) {
+      each(QRectF(QPointF(band.right(), target.top()), target.bottomRight()));
+    }
+    return;
+  }
+  each(target);
+}
+
 } // namespace
 
 QMarginsF shadowMargins(const ShadowSpec &shadow) {
@@ -127,7 +183,8 @@ QMarginsF shadowMargins(const ShadowSpec &shadow) {
 }
 
 void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
-               const ShadowSpec &shadow, ColorScheme scheme, const QRectF &covered) {
+               const ShadowSpec &shadow, ColorScheme scheme, const QRectF &covered,
+               double coveredCorner) {
   const QColor color = shadow.color.resolved(scheme);
   if (color.alpha() == 0 || shape.isEmpty()) {
     return;
@@ -136,6 +193,7 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
   const double corner = std::clamp(cornerRadius, 0.0, std::min(shape.width(), shape.height()) / 2);
   const int extent = blurExtent(shadow.radius);
   const QRectF moved = shape.translated(shadow.x, shadow.y);
+  const Hidden hidden(covered, coveredCorner);
   const QRectF outer = moved.marginsAdded(QMarginsF(extent, extent, extent, extent));
 
   // The slice reaches past the corner and the blur on each side; the one-pixel middle is
@@ -158,7 +216,8 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
                      std::all_of(std::begin(ys), std::end(ys), isWhole);
   if (whole) {
     // On whole pixels the middles are copied from the stretched slices in runs; corners and
-    // the edges' depth are copied whole.
+    // the edges' depth are copied whole. What lies under an opaque card is never seen: of an
+    // edge, mostly only the few rows or columns the blur and the offset reach past the card.
     const QImage &stretched = stretchedSlices(nine, int(tile));
     const double from[3] = {0, tile, tile + stretchedRun};
     const auto runs = [&](int slice, const double *cuts, auto &&draw) {
@@ -175,12 +234,13 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
       for (int column = 0; column < 3; ++column) {
         runs(row, ys, [&](double y, double sourceY, double h) {
           runs(column, xs, [&](double x, double sourceX, double w) {
-            const QRectF target(x, y, w, h);
-            // What lies under an opaque card is never seen.
-            if (!covered.isEmpty() && covered.contains(target)) {
-              return;
-            }
-            painter.drawImage(target, stretched, QRectF(sourceX, sourceY, w, h));
+            outside(QRectF(x, y, w, h), hidden.across, [&](const QRectF &part) {
+              outside(part, hidden.down, [&](const QRectF &piece) {
+                painter.drawImage(piece, stretched,
+                                  QRectF(sourceX + piece.x() - x, sourceY + piece.y() - y,
+                                         piece.width(), piece.height()));
+              });
+            });
           });
         });
       }
@@ -195,7 +255,7 @@ void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
       const QRectF target(QPointF(xs[column], ys[row]), QPointF(xs[column + 1], ys[row + 1]));
       // The stretched middle of a card's shadow lies under the card; drawing it is most of the
       // shadow's cost.
-      if (!covered.isEmpty() && covered.contains(target)) {
+      if (hidden.hides(target)) {
         continue;
       }
       const QRectF source(QPointF(sourceCuts[column], sourceCuts[row]),

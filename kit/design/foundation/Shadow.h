@@ -17,9 +17,10 @@ QMarginsF shadowMargins(const ShadowSpec &shadow);
 // shape moved by the shadow's offset, blurred by its radius, in its colour for the scheme. The
 // blurred corners and edges come from a cache, so drawing allocates nothing after the first
 // time; no graphics effect is involved.
-// `covered`, when given, is where the caller paints opaque pixels over the shadow afterwards:
-// the parts of the shadow wholly inside it are not drawn.
+// `covered`, when given, is a rounded rectangle (corners of `coveredCorner`) the caller paints
+// opaque pixels over afterwards: the parts of the shadow inside it are not drawn.
 void vtoShadow(QPainter &painter, const QRectF &shape, double cornerRadius,
-               const ShadowSpec &shadow, ColorScheme scheme, const QRectF &covered = QRectF());
+               const ShadowSpec &shadow, ColorScheme scheme, const QRectF &covered = QRectF(),
+               double coveredCorner = 0);
 
 } // namespace vto

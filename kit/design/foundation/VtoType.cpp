@@ -6,11 +6,15 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -113,7 +117,50 @@ QFont VtoType::font(const TypeSpec &type) {
   return makeFont(type);
 }
 
-QFont VtoTextStyle::font() const {
+namespace {
+
+// Bumped whenever the fonts on the system change (an application font added, say), which may
+// change what a style's font resolves to.
+std::atomic<unsigned> fontsChanged{0};
+
+void watchFonts() {
+  // Watched from the application's thread, once per application.
+  static QPointer<QGuiApplication> watched;
+  if (qGuiApp == nullptr || watched == qGuiApp || QThread::currentThread() != qGuiApp->thread()) {
+    return;
+  }
+  watched = qGuiApp;
+  QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
+                   [] { fontsChanged.fetch_add(1, std::memory_order_relaxed); });
+  fontsChanged.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A style's font and the height of one of its lines. Every text asks for its style's font when
+// it is measured, laid out and drawn, and building a font and looking up its metrics is dear
+// next to a small text's drawing; a screen has a handful of styles. Kept per thread, as fonts
+// belong to the thread that uses them.
+struct Styled {
+  TypeSpec type;
+  QFont font;
+  double natural = 0;
+};
+
+const Styled &styled(const TypeSpec &type) {
+  watchFonts();
+  thread_local std::vector<Styled> kept;
+  thread_local unsigned keptFor = 0;
+  const unsigned now = fontsChanged.load(std::memory_order_relaxed);
+  if (keptFor != now) {
+    kept.clear();
+    keptFor = now;
+  }
+  const auto found = std::ranges::find(kept, type, &Styled::type);
+  if (found != kept.end()) {
+    return *found;
+  }
+  if (kept.size() >= 64) {
+    kept.clear(); // a runaway of styles made on the fly
+  }
   QFont font = makeFont(type);
   if (type.tracking != 0) {
     font.setLetterSpacing(QFont::AbsoluteSpacing, type.tracking);
@@ -121,7 +168,14 @@ QFont VtoTextStyle::font() const {
   if (type.uppercase) {
     font.setCapitalization(QFont::AllUppercase);
   }
-  return font;
+  const double natural = QFontMetricsF(font).height();
+  return kept.emplace_back(Styled{type, std::move(font), natural});
+}
+
+} // namespace
+
+QFont VtoTextStyle::font() const {
+  return styled(type).font;
 }
 
 double VtoTextStyle::lineSpacing() const {
@@ -132,8 +186,7 @@ double VtoTextStyle::height(int lines) const {
   if (lines <= 0) {
     return 0;
   }
-  const double natural = QFontMetricsF(font()).height();
-  return lines * natural + (lines - 1) * lineSpacing();
+  return lines * styled(type).natural + (lines - 1) * lineSpacing();
 }
 
 QString VtoTextStyle::shown(const QString &text) const {

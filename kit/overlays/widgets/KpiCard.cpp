@@ -35,11 +35,8 @@ VtoTextStyle labelStyle() {
 VtoTextStyle detailStyle() {
   return vtoText(Tokens::Typography::small);
 }
-// The caption's line height, asked at every layout pass and paint; the app's fonts are fixed
-// for the run, and the height otherwise costs a font lookup each time.
 double labelHeight() {
-  static const double height = labelStyle().height();
-  return height;
+  return labelStyle().height();
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vto {
@@ -51,21 +50,11 @@ VtoTextStyle tileLabelStyle() {
 VtoTextStyle tileDetailStyle() {
   return vtoText(Tokens::Typography::small);
 }
-// The caption's and the detail's heights, asked at every layout pass and paint: the app's
-// fonts are fixed for the run, and a height otherwise costs a font lookup each time.
 double tileLabelHeight() {
-  static const double height = tileLabelStyle().height();
-  return height;
+  return tileLabelStyle().height();
 }
 double tileDetailHeight(int lines) {
-  static const std::array<double, tileDetailLines + 1> heights = [] {
-    std::array<double, tileDetailLines + 1> each{};
-    for (int n = 0; n <= tileDetailLines; ++n) {
-      each[std::size_t(n)] = tileDetailStyle().height(n);
-    }
-    return each;
-  }();
-  return heights[std::size_t(std::clamp(lines, 0, tileDetailLines))];
+  return tileDetailStyle().height(std::clamp(lines, 0, tileDetailLines));
 }
 
 std::optional<Animation> hoverMotion() {
@@ -395,10 +384,17 @@ void StatTile::paintBackdrop(QPainter &painter, const QRectF &tile) {
   const double h = hover_.value();
   const QRectF card = tile.translated(0, entranceDrop * (1 - e) - lift());
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(e * (1 - h));
-  vtoShadow(painter, card, tileRadius, Tokens::Shadow::sm, scheme);
-  painter.setOpacity(e * h);
-  vtoShadow(painter, card, tileRadius, Tokens::Shadow::md, scheme);
+  // The card's fill, drawn over the shadows, hides what lies beneath it once it is opaque; a
+  // shadow at no opacity draws nothing.
+  const QRectF covered = e >= 1 ? card : QRectF();
+  const auto shadow = [&](const ShadowSpec &spec, double opacity) {
+    if (opacity > 0) {
+      painter.setOpacity(opacity);
+      vtoShadow(painter, card, tileRadius, spec, scheme, covered, tileRadius);
+    }
+  };
+  shadow(Tokens::Shadow::sm, e * (1 - h));
+  shadow(Tokens::Shadow::md, e * h);
   painter.setOpacity(e);
   ControlPaint::fill(painter, card, tileRadius, Palette::surfaceCard.resolved(scheme));
   ControlPaint::strokeInside(painter, card, tileRadius,

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <cmath>
+
 using namespace vto;
 
 namespace samepixelstest {
@@ -181,20 +183,35 @@ TEST(SamePixels, TabularFiguresDrawAsEachCharacterDrawnAlone) {
 }
 
 TEST(SamePixels, AShadowBeneathAnOpaqueCardLeavesOutOnlyWhatTheCardHides) {
-  const QRectF card(20, 20, 160, 90);
+  // Cards on whole pixels (the shadow copied in runs), off them (drawn scaled), small enough to
+  // be drawn whole, and with corners that are not whole.
+  struct Case {
+    QRectF card;
+    double corner;
+  };
+  const Case cases[] = {{{20, 20, 160, 90}, 16},
+                        {{20.5, 20.25, 160, 90}, 16},
+                        {{24, 30, 40, 30}, 16},
+                        {{20, 20, 150, 96}, 11.5}};
   const ShadowSpec shadows[] = {Tokens::Shadow::sm, Tokens::Shadow::md, Tokens::Shadow::lg};
-  for (const ShadowSpec &shadow : shadows) {
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-      const auto drawn = [&](const QRectF &covered) {
-        QImage image = canvas(QSize(200, 140), QColor(0xF6F8FA));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        vtoShadow(painter, card, 16, shadow, scheme, covered);
-        ControlPaint::fill(painter, card, 16, QColor(0xFFFFFF));
-        ControlPaint::strokeInside(painter, card, 16, QColor(0xF0F4F8));
-        return image;
-      };
-      EXPECT_EQ(drawn(card.adjusted(16, 0, -16, 0)), drawn(QRectF())) << shadow.radius;
+  for (const Case &c : cases) {
+    for (const ShadowSpec &shadow : shadows) {
+      for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const auto drawn = [&](const QRectF &covered, double coveredCorner) {
+          QImage image = canvas(QSize(200, 140), QColor(0xF6F8FA));
+          QPainter painter(&image);
+          painter.setRenderHint(QPainter::Antialiasing);
+          vtoShadow(painter, c.card, c.corner, shadow, scheme, covered, coveredCorner);
+          ControlPaint::fill(painter, c.card, c.corner, QColor(0xFFFFFF));
+          ControlPaint::strokeInside(painter, c.card, c.corner, QColor(0xF0F4F8));
+          return image;
+        };
+        const QImage whole = drawn(QRectF(), 0);
+        const double inset = std::ceil(c.corner);
+        EXPECT_EQ(drawn(c.card.adjusted(inset, 0, -inset, 0), 0), whole)
+            << shadow.radius << " " << c.card.x();
+        EXPECT_EQ(drawn(c.card, c.corner), whole) << shadow.radius << " " << c.card.x();
+      }
     }
   }
 }
