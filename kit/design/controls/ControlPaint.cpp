@@ -98,15 +98,6 @@ void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QP
     painter.restore();
     return;
   }
-  QPainterPath sides;
-  for (int i = 1; i < path.elementCount(); ++i) {
-    const QPainterPath::Element from = path.elementAt(i - 1);
-    const QPainterPath::Element to = path.elementAt(i);
-    if (to.isLineTo() && from.x == to.x && from.y != to.y) {
-      sides.moveTo(from);
-      sides.lineTo(to);
-    }
-  }
   const QRectF reach = rect.adjusted(-2, -2, 2, 2);
   const auto band = [&](double top, double bottom) {
     return QRectF(reach.left(), top - dy, reach.width(), bottom - top);
@@ -117,9 +108,35 @@ void strokeInside(QPainter &painter, const QRectF &rect, double radius, const QP
     painter.drawPath(part);
     painter.restore();
   };
-  // The corners with the top and bottom edges, then the sides' middle a band at a time.
+  // The corners with the top and bottom edges.
   drawIn(band(std::floor(dy + reach.top()), sidesTop), path);
   drawIn(band(sidesBottom, std::ceil(dy + reach.bottom())), path);
+  // A plain colour's straight sides down the middle of whole pixel columns cover each row's
+  // pixel wholly and nothing beside it: filled as such, the pixels are the stroke's, without
+  // the stroker walking the path again for every band. Filled in bands too, as a translucent
+  // fill hands its rows to the blending in one batch.
+  if (pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+      painter.opacity() >= 1 && rect.left() == std::round(rect.left()) &&
+      rect.right() == std::round(rect.right())) {
+    const QColor color = pen.color();
+    for (int top = sidesTop; top < sidesBottom; top += bandRows) {
+      const double rows = std::min(top + bandRows, sidesBottom) - top;
+      painter.fillRect(QRectF(rect.left(), top - dy, 1, rows), color);
+      painter.fillRect(QRectF(rect.right() - 1, top - dy, 1, rows), color);
+    }
+    painter.restore();
+    return;
+  }
+  QPainterPath sides;
+  for (int i = 1; i < path.elementCount(); ++i) {
+    const QPainterPath::Element from = path.elementAt(i - 1);
+    const QPainterPath::Element to = path.elementAt(i);
+    if (to.isLineTo() && from.x == to.x && from.y != to.y) {
+      sides.moveTo(from);
+      sides.lineTo(to);
+    }
+  }
+  // The sides' middle a band at a time.
   for (int top = sidesTop; top < sidesBottom; top += bandRows) {
     drawIn(band(top, std::min(top + bandRows, sidesBottom)), sides);
   }
