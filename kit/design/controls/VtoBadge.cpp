@@ -64,6 +64,7 @@ bool VtoBadge::isPulsing() const {
 }
 
 void VtoBadge::changed() {
+  hint_ = QSize();
   setAccessibleName(text_);
   pulseAnimation_->setWanted(dot_ && pulse_);
   updateGeometry();
@@ -93,10 +94,13 @@ void VtoBadge::paintPlain(QPainter &painter, const QRectF &bounds, const QString
 }
 
 QSize VtoBadge::sizeHint() const {
-  const QFontMetricsF fm(VtoType::caption());
-  const double lead = dot_ ? Tokens::Size::dot + dotGap : 0;
-  return QSize(int(std::ceil(2 * padX + lead + fm.horizontalAdvance(text_))),
-               int(std::ceil(fm.height() + 2 * padY)));
+  if (!hint_.isValid()) {
+    const QFontMetricsF fm(VtoType::caption());
+    const double lead = dot_ ? Tokens::Size::dot + dotGap : 0;
+    hint_ = QSize(int(std::ceil(2 * padX + lead + fm.horizontalAdvance(text_))),
+                  int(std::ceil(fm.height() + 2 * padY)));
+  }
+  return hint_;
 }
 
 QSize VtoBadge::minimumSizeHint() const {

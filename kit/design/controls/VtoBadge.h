@@ -54,6 +54,9 @@ private:
   bool dot_;
   bool pulse_;
   RepeatingAnimation *pulseAnimation_;
+  // The size measured for the text and dot shown now: layouts ask for it again and again, and
+  // each answer otherwise shapes the text anew.
+  mutable QSize hint_;
   // The label keeps its shaping from paint to paint.
   TextLine label_;
 };

@@ -33,9 +33,11 @@ QStringList layOutLines(const QString &shown, const QFont &font, double width, i
   return lines;
 }
 
+// Keyed by the type style, which decides the font, rather than by the font's own key: a font's
+// key is a string built anew on each call, dear next to a kept answer.
 struct LinesKey {
   QString text;
-  QString font;
+  TypeSpec type;
   double width;
   int maxLines;
 
@@ -43,7 +45,7 @@ struct LinesKey {
 };
 
 size_t qHash(const LinesKey &key, size_t seed = 0) {
-  return qHashMulti(seed, key.text, key.font, key.width, key.maxLines);
+  return qHashMulti(seed, key.text, key.type, key.width, key.maxLines);
 }
 
 // A layout pass asks a card's height for the same texts and widths many times over, and
@@ -56,16 +58,15 @@ QStringList linesOf(const QString &text, const VtoTextStyle &style, double width
     return {};
   }
   const QString shown = style.shown(text);
-  const QFont font = style.font();
   thread_local QHash<LinesKey, QStringList> cache;
-  LinesKey key{shown, font.key(), width, maxLines};
+  LinesKey key{shown, style.type, width, maxLines};
   if (const auto found = cache.constFind(key); found != cache.constEnd()) {
     return *found;
   }
   if (cache.size() >= linesCacheSize) {
     cache.clear();
   }
-  QStringList lines = layOutLines(shown, font, width, maxLines);
+  QStringList lines = layOutLines(shown, style.font(), width, maxLines);
   cache.insert(std::move(key), lines);
   return lines;
 }
