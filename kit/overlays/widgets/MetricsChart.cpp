@@ -540,10 +540,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
   const auto flatPieces = [&](Series series) -> const QList<QPolygonF> & {
     QList<QPolygonF> &pieces = flat[size_t(Series::Case(series))];
     if (pieces.isEmpty()) {
-      for (const QPainterPath &piece :
-           Chart::pieces(Chart::curve(pointsOf(series)), chartSegmentsPerPiece)) {
-        pieces.append(Chart::flattened(piece));
-      }
+      pieces = Chart::flatPieces(pointsOf(series), chartSegmentsPerPiece);
     }
     return pieces;
   };
@@ -603,7 +600,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
         const double corner = std::clamp(std::min(g.barWidth / 2, barCorner), 0.0,
                                          std::min(bar.width(), bar.height()) / 2);
         QPainterPath &into = hovered < 0 || hovered == i ? lit : dimmed;
-        into.addRoundedRect(bar, corner, corner);
+        Chart::addRoundedRect(into, bar, corner);
       }
       fill(lit, barOpacity);
       fill(dimmed, barDimmedOpacity);
