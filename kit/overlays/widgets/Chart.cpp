@@ -236,7 +236,10 @@ QList<QPolygonF> flatPieces(const QList<QPointF> &points, int segments) {
   }
   QList<QPolygonF> out;
   out.reserve(qsizetype(kept.size()) / segments + 1);
+  // A day's segment of a chart flattens to a few lines.
+  const qsizetype room = 4 * qsizetype(std::min<size_t>(size_t(segments), kept.size())) + 1;
   QPolygonF piece;
+  piece.reserve(room);
   piece << points.first();
   for (size_t k = 0; k < kept.size(); ++k) {
     const Segment &segment = kept[k];
@@ -244,6 +247,7 @@ QList<QPolygonF> flatPieces(const QList<QPointF> &points, int segments) {
     if ((k + 1) % size_t(segments) == 0 && k + 1 < kept.size()) {
       out.append(piece);
       piece = QPolygonF();
+      piece.reserve(room);
       piece << segment.end;
     }
   }
@@ -303,7 +307,9 @@ QPolygonF roundStroke(const QPolygonF &line, double width) {
   QPolygonF kept;
   kept.reserve(line.size());
   for (const QPointF &p : line) {
-    if (kept.isEmpty() || QLineF(kept.last(), p).length() > 1e-9) {
+    // A point within a billionth of a pixel of the one before adds nothing (compared squared:
+    // the outline of a year's line meets this test at every point).
+    if (kept.isEmpty() || QPointF::dotProduct(p - kept.last(), p - kept.last()) > 1e-18) {
       kept << p;
     }
   }

@@ -55,6 +55,8 @@ constexpr double chartLineWidth = 2;
 // How much one fill takes: the cost of a fill grows with the edges that cross a pixel row.
 constexpr int chartSegmentsPerPiece = 8;
 constexpr qsizetype barsPerFill = 4;
+// What a bar's shape holds: a move, four corners and the sides between them.
+constexpr int barElements = 17;
 constexpr double dot = 3;
 constexpr double hoveredDot = 5;
 constexpr double dotOutline = 1.5;
@@ -579,11 +581,13 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       if (!bars.isEmpty()) {
         fills.append({bars, ControlPaint::withAlpha(brand, opacity)});
         bars = QPainterPath();
+        bars.reserve(int(barsPerFill) * barElements);
       }
     };
     for (qsizetype first = 0; first < stride; ++first) {
       QPainterPath lit;
       QPainterPath dimmed;
+      lit.reserve(int(barsPerFill) * barElements);
       qsizetype gathered = 0;
       for (qsizetype i = first; i < n; i += stride) {
         if (gathered++ % barsPerFill == 0) {
