@@ -36,6 +36,20 @@ QList<MetricDay> days(int count) {
   return result;
 }
 
+// The largest difference of one channel between two pictures of the same size.
+int furthestApart(const QImage &a, const QImage &b) {
+  int furthest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      furthest = std::max({furthest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return furthest;
+}
+
 const QSet<Series> all{Series::sent, Series::opens, Series::replies, Series::clicks};
 
 // --- Nice steps and the value axis -----------------------------------------------------------
@@ -258,17 +272,8 @@ TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
       painter.translate(c.offset);
       Chart::fillOnItsSide(painter, fills);
     }
-    int furthest = 0;
-    for (int y = 0; y < straight.height(); ++y) {
-      for (int x = 0; x < straight.width(); ++x) {
-        const QRgb a = straight.pixel(x, y);
-        const QRgb b = sideways.pixel(x, y);
-        furthest = std::max({furthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      }
-    }
     // The rasteriser rounds an edge pixel's coverage across a row and along it a step apart.
-    EXPECT_LE(furthest, 1) << c.name;
+    EXPECT_LE(furthestApart(straight, sideways), 1) << c.name;
   }
 }
 
@@ -302,16 +307,7 @@ TEST(ChartRoundedRect, FillsWhatQtsRoundedRectFills) {
       painter.setRenderHint(QPainter::Antialiasing);
       painter.fillPath(*path, QColor(20, 120, 230, 217));
     }
-    int furthest = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-      for (int x = 0; x < expected.width(); ++x) {
-        const QRgb a = expected.pixel(x, y);
-        const QRgb b = actual.pixel(x, y);
-        furthest = std::max({furthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b))});
-      }
-    }
-    EXPECT_EQ(furthest, 0) << c.name;
+    EXPECT_EQ(furthestApart(expected, actual), 0) << c.name;
   }
 }
 
