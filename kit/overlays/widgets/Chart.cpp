@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vto::Chart {
 
 namespace {
@@ -111,6 +115,27 @@ void side(QPolygonF &out, const QPolygonF &line, const Round &round) {
   arc(out, line[n - 1], normal, -M_PI, round);
 }
 
+// The curve's tangent at each of `points` (two or more, x increasing): the mean of the
+// neighbouring slopes, or flat at a peak, a trough or a flat side; the ends follow the end
+// slopes.
+QList<double> tangents(const QList<QPointF> &points) {
+  const qsizetype n = points.size();
+  std::vector<double> slope(static_cast<size_t>(n - 1));
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    const double dx = points[i + 1].x() - points[i].x();
+    slope[size_t(i)] = dx == 0 ? 0 : (points[i + 1].y() - points[i].y()) / dx;
+  }
+  QList<double> tangent(n);
+  tangent.front() = slope.front();
+  tangent.back() = slope.back();
+  for (qsizetype i = 1; i + 1 < n; ++i) {
+    const double before = slope[size_t(i - 1)];
+    const double after = slope[size_t(i)];
+    tangent[i] = before * after <= 0 ? 0 : (before + after) / 2;
+  }
+  return tangent;
+}
+
 } // namespace
 
 QPainterPath curve(const QList<QPointF> &points) {
@@ -123,25 +148,13 @@ QPainterPath curve(const QList<QPointF> &points) {
   if (n == 1) {
     return path;
   }
-  std::vector<double> slope(static_cast<size_t>(n - 1));
-  for (qsizetype i = 0; i + 1 < n; ++i) {
-    const double dx = points[i + 1].x() - points[i].x();
-    slope[size_t(i)] = dx == 0 ? 0 : (points[i + 1].y() - points[i].y()) / dx;
-  }
-  std::vector<double> tangent(static_cast<size_t>(n));
-  tangent.front() = slope.front();
-  tangent.back() = slope.back();
-  for (qsizetype i = 1; i + 1 < n; ++i) {
-    const double before = slope[size_t(i - 1)];
-    const double after = slope[size_t(i)];
-    tangent[size_t(i)] = before * after <= 0 ? 0 : (before + after) / 2;
-  }
+  const QList<double> tangent = tangents(points);
   for (qsizetype i = 0; i + 1 < n; ++i) {
     const QPointF &a = points[i];
     const QPointF &b = points[i + 1];
     const double h = (b.x() - a.x()) / 3;
-    path.cubicTo(QPointF(a.x() + h, a.y() + tangent[size_t(i)] * h),
-                 QPointF(b.x() - h, b.y() - tangent[size_t(i + 1)] * h), b);
+    path.cubicTo(QPointF(a.x() + h, a.y() + tangent[i] * h),
+                 QPointF(b.x() - h, b.y() - tangent[i + 1] * h), b);
   }
   return path;
 }
@@ -171,6 +184,71 @@ QList<QPainterPath> pieces(const QPainterPath &curve, int segments) {
       piece = QPainterPath();
       piece.moveTo(curve.elementAt(i - 1));
       inPiece = 0;
+    }
+  }
+  out.append(piece);
+  return out;
+}
+
+QList<QPolygonF> flatPieces(const QList<QPointF> &points, int segments) {
+  const auto usual = [&] {
+    QList<QPolygonF> out;
+    for (const QPainterPath &piece : pieces(curve(points), segments)) {
+      out.append(flattened(piece));
+    }
+    return out;
+  };
+  const qsizetype n = points.size();
+  if (n < 2 || segments < 1) {
+    return usual();
+  }
+  // A path takes no point that is not finite or is beyond its range, and drops a segment that
+  // does not leave where it starts; what the path keeps is what is cut and flattened here.
+  const auto valid = [](const QPointF &p) {
+    constexpr double far = 1e128;
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < far &&
+           std::abs(p.y()) < far;
+  };
+  const QList<double> tangent = tangents(points);
+  struct Segment {
+    QPointF c1, c2, end;
+  };
+  std::vector<Segment> kept;
+  kept.reserve(size_t(n - 1));
+  QPointF last = points.first();
+  if (!valid(last)) {
+    return usual();
+  }
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    const QPointF &a = points[i];
+    const QPointF &b = points[i + 1];
+    const double h = (b.x() - a.x()) / 3;
+    const Segment segment{QPointF(a.x() + h, a.y() + tangent[i] * h),
+                          QPointF(b.x() - h, b.y() - tangent[i + 1] * h), b};
+    if (!valid(segment.c1) || !valid(segment.c2) || !valid(segment.end)) {
+      return usual();
+    }
+    if (last == segment.c1 && segment.c1 == segment.c2 && segment.c2 == segment.end) {
+      continue;
+    }
+    kept.push_back(segment);
+    last = segment.end;
+  }
+  QList<QPolygonF> out;
+  out.reserve(qsizetype(kept.size()) / segments + 1);
+  // A day's segment of a chart flattens to a few lines.
+  const qsizetype room = 4 * qsizetype(std::min<size_t>(size_t(segments), kept.size())) + 1;
+  QPolygonF piece;
+  piece.reserve(room);
+  piece << points.first();
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const Segment &segment = kept[k];
+    flattenCubic(piece, piece.last(), segment.c1, segment.c2, segment.end);
+    if ((k + 1) % size_t(segments) == 0 && k + 1 < kept.size()) {
+      out.append(piece);
+      piece = QPolygonF();
+      piece.reserve(room);
+      piece << segment.end;
     }
   }
   out.append(piece);
@@ -229,7 +307,9 @@ QPolygonF roundStroke(const QPolygonF &line, double width) {
   QPolygonF kept;
   kept.reserve(line.size());
   for (const QPointF &p : line) {
-    if (kept.isEmpty() || QLineF(kept.last(), p).length() > 1e-9) {
+    // A point within a billionth of a pixel of the one before adds nothing (compared squared:
+    // the outline of a year's line meets this test at every point).
+    if (kept.isEmpty() || QPointF::dotProduct(p - kept.last(), p - kept.last()) > 1e-18) {
       kept << p;
     }
   }
@@ -247,6 +327,37 @@ QPolygonF roundStroke(const QPolygonF &line, double width) {
   std::reverse(kept.begin(), kept.end());
   side(out, kept, round);
   return out;
+}
+
+void addRoundedRect(QPainterPath &path, const QRectF &rect, double radius) {
+  const QRectF r = rect.normalized();
+  if (r.isNull()) {
+    return;
+  }
+  // Across and down, each at most half the side.
+  const double cx = std::min(radius, r.width() / 2);
+  const double cy = std::min(radius, r.height() / 2);
+  if (!(cx > 0) || !(cy > 0)) {
+    path.addRect(r);
+    return;
+  }
+  // A quarter of an ellipse as one cubic segment, as Qt's own arcs are.
+  constexpr double kappa = 0.5522847498;
+  const double kx = cx * kappa;
+  const double ky = cy * kappa;
+  const double left = r.left();
+  const double top = r.top();
+  const double right = r.right();
+  const double bottom = r.bottom();
+  path.moveTo(left, top + cy);
+  path.cubicTo(left, top + cy - ky, left + cx - kx, top, left + cx, top);
+  path.lineTo(right - cx, top);
+  path.cubicTo(right - cx + kx, top, right, top + cy - ky, right, top + cy);
+  path.lineTo(right, bottom - cy);
+  path.cubicTo(right, bottom - cy + ky, right - cx + kx, bottom, right - cx, bottom);
+  path.lineTo(left + cx, bottom);
+  path.cubicTo(left + cx - kx, bottom, left, bottom - cy + ky, left, bottom - cy);
+  path.closeSubpath();
 }
 
 double nice(double x) {
@@ -300,7 +411,8 @@ QImage transposed(const QImage &image) {
   if (image.depth() != 32 || out.isNull()) {
     return {};
   }
-  // In square blocks, so the column written stays in the cache.
+  // In square blocks, so the columns written stay in the cache; within a block four by four
+  // pixels at a time where the processor turns four rows of four in a few register moves.
   constexpr int block = 32;
   const int rows = image.height();
   const int columns = image.width();
@@ -310,7 +422,42 @@ QImage transposed(const QImage &image) {
     const int y1 = std::min(rows, y0 + block);
     for (int x0 = 0; x0 < columns; x0 += block) {
       const int x1 = std::min(columns, x0 + block);
-      for (int y = y0; y < y1; ++y) {
+      int y = y0;
+#if defined(__SSE2__)
+      for (; y + 4 <= y1; y += 4) {
+        const auto *r0 = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        const auto *r1 = reinterpret_cast<const quint32 *>(image.constScanLine(y + 1));
+        const auto *r2 = reinterpret_cast<const quint32 *>(image.constScanLine(y + 2));
+        const auto *r3 = reinterpret_cast<const quint32 *>(image.constScanLine(y + 3));
+        int x = x0;
+        for (; x + 4 <= x1; x += 4) {
+          const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r0 + x));
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r1 + x));
+          const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r2 + x));
+          const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(r3 + x));
+          const __m128i ab0 = _mm_unpacklo_epi32(a, b); // a0 b0 a1 b1
+          const __m128i ab1 = _mm_unpackhi_epi32(a, b); // a2 b2 a3 b3
+          const __m128i cd0 = _mm_unpacklo_epi32(c, d);
+          const __m128i cd1 = _mm_unpackhi_epi32(c, d);
+          quint32 *column = to + qsizetype(x) * stride + y;
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(column), _mm_unpacklo_epi64(ab0, cd0));
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(column + stride),
+                           _mm_unpackhi_epi64(ab0, cd0));
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(column + 2 * stride),
+                           _mm_unpacklo_epi64(ab1, cd1));
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(column + 3 * stride),
+                           _mm_unpackhi_epi64(ab1, cd1));
+        }
+        for (; x < x1; ++x) {
+          quint32 *column = to + qsizetype(x) * stride + y;
+          column[0] = r0[x];
+          column[1] = r1[x];
+          column[2] = r2[x];
+          column[3] = r3[x];
+        }
+      }
+#endif
+      for (; y < y1; ++y) {
         const auto *from = reinterpret_cast<const quint32 *>(image.constScanLine(y));
         for (int x = x0; x < x1; ++x) {
           to[qsizetype(x) * stride + y] = from[x];

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 
 class QImage;
 class QPainter;
@@ -26,6 +27,10 @@ QPainterPath curve(const QList<QPointF> &points);
 // rasteriser's cost grows with how many edges cross each pixel row of one fill.
 QList<QPainterPath> pieces(const QPainterPath &curve, int segments);
 
+// The pieces `pieces(curve(points), segments)` gives, each `flattened`: the same polygons,
+// worked out from the points without building a path for the curve and for each piece.
+QList<QPolygonF> flatPieces(const QList<QPointF> &points, int segments);
+
 // `piece` (a move, then cubic or straight segments) as a polyline that keeps within a tenth of
 // a pixel of it: closer than Qt's stroker keeps to a curve, and less than an antialiased edge
 // shows.
@@ -41,6 +46,12 @@ QPolygonF roundStroke(const QPolygonF &line, double width);
 // from the column's mean height, so peaks and troughs stay; the first and last points always.
 // A line over more points than pixels looks the same and costs a fraction to draw.
 QList<QPointF> onePerColumn(const QList<QPointF> &points);
+
+// Adds to `path` the rectangle with its corners rounded `radius` across and down (each at
+// most half the side): the same shape as `QPainterPath::addRoundedRect` with that radius, built
+// straight from its corners rather than from four arcs, which cost a year of bars several times
+// more.
+void addRoundedRect(QPainterPath &path, const QRectF &rect, double radius);
 
 // The step of a value axis: 1, 2 or 5 times a power of ten, the smallest not below `x`; 1 for
 // x of 0 or less or not a number.

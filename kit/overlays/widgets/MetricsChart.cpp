@@ -55,6 +55,8 @@ constexpr double chartLineWidth = 2;
 // How much one fill takes: the cost of a fill grows with the edges that cross a pixel row.
 constexpr int chartSegmentsPerPiece = 8;
 constexpr qsizetype barsPerFill = 4;
+// What a bar's shape holds: a move, four corners and the sides between them.
+constexpr int barElements = 17;
 constexpr double dot = 3;
 constexpr double hoveredDot = 5;
 constexpr double dotOutline = 1.5;
@@ -540,10 +542,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
   const auto flatPieces = [&](Series series) -> const QList<QPolygonF> & {
     QList<QPolygonF> &pieces = flat[size_t(Series::Case(series))];
     if (pieces.isEmpty()) {
-      for (const QPainterPath &piece :
-           Chart::pieces(Chart::curve(pointsOf(series)), chartSegmentsPerPiece)) {
-        pieces.append(Chart::flattened(piece));
-      }
+      pieces = Chart::flatPieces(pointsOf(series), chartSegmentsPerPiece);
     }
     return pieces;
   };
@@ -582,11 +581,13 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       if (!bars.isEmpty()) {
         fills.append({bars, ControlPaint::withAlpha(brand, opacity)});
         bars = QPainterPath();
+        bars.reserve(int(barsPerFill) * barElements);
       }
     };
     for (qsizetype first = 0; first < stride; ++first) {
       QPainterPath lit;
       QPainterPath dimmed;
+      lit.reserve(int(barsPerFill) * barElements);
       qsizetype gathered = 0;
       for (qsizetype i = first; i < n; i += stride) {
         if (gathered++ % barsPerFill == 0) {
@@ -603,7 +604,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
         const double corner = std::clamp(std::min(g.barWidth / 2, barCorner), 0.0,
                                          std::min(bar.width(), bar.height()) / 2);
         QPainterPath &into = hovered < 0 || hovered == i ? lit : dimmed;
-        into.addRoundedRect(bar, corner, corner);
+        Chart::addRoundedRect(into, bar, corner);
       }
       fill(lit, barOpacity);
       fill(dimmed, barDimmedOpacity);

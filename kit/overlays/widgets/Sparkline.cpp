@@ -106,17 +106,11 @@ void Sparkline::paintEvent(QPaintEvent *) {
   const QColor color = resolved(color_, this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QPainterPath line = Chart::curve(pts);
   // The line is drawn in pieces (see `Chart::pieces`), their round ends meeting where one
   // piece ends. Each piece is flattened once and serves the line and the strip under it: the
   // raster engine fills straight edges without flattening curves again, and the line's outline
   // comes from `Chart::roundStroke` rather than from Qt's stroker.
-  const QList<QPainterPath> pieces = Chart::pieces(line, sparkSegmentsPerPiece);
-  QList<QPolygonF> flat;
-  flat.reserve(pieces.size());
-  for (const QPainterPath &piece : pieces) {
-    flat.append(Chart::flattened(piece));
-  }
+  const QList<QPolygonF> flat = Chart::flatPieces(pts, sparkSegmentsPerPiece);
   // The area under the line is filled in narrow strips on their side (see
   // `Chart::fillOnItsSide`): a strip of a few corners of the line gives a few runs for each of
   // its pixel columns, too few for the raster engine to hand the fill to its threads, which a
@@ -152,7 +146,7 @@ void Sparkline::paintEvent(QPaintEvent *) {
   } else {
     painter.setPen(QPen(color, sparkLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Chart::trimmed(line, drawn_.value()));
+    painter.drawPath(Chart::trimmed(Chart::curve(pts), drawn_.value()));
   }
 }
 

@@ -36,6 +36,20 @@ QList<MetricDay> days(int count) {
   return result;
 }
 
+// The largest difference of one channel between two pictures of the same size.
+int furthestApart(const QImage &a, const QImage &b) {
+  int furthest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      furthest = std::max({furthest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return furthest;
+}
+
 const QSet<Series> all{Series::sent, Series::opens, Series::replies, Series::clicks};
 
 // --- Nice steps and the value axis -----------------------------------------------------------
@@ -150,21 +164,63 @@ TEST(ChartCurve, TrimmingKeepsAShareOfTheLength) {
   EXPECT_EQ(Chart::trimmed(line, 1), line);
 }
 
+// Cut and flattened from the points, the curve's pieces are the polygons its path gives cut by
+// `pieces` and flattened: also where the path drops a segment that goes nowhere or a point it
+// cannot take.
+TEST(ChartCurve, FlatPiecesMatchTheCurvesPathCutAndFlattened) {
+  QList<QPointF> year;
+  for (int i = 0; i < 365; ++i) {
+    year << QPointF(40 + i * 3.13, 120 - 60 * std::sin(i / 5.0) + (i % 7) * 3.5);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char *name;
+    QList<QPointF> points;
+    int segments;
+  } cases[] = {
+      {"a year in pieces of eight", year, 8},
+      {"a year in one piece", year, 400},
+      {"one segment a piece", year.mid(0, 20), 1},
+      {"pieces that end with the curve", year.mid(0, 17), 8},
+      {"two points", {QPointF(0, 0), QPointF(30, 60)}, 8},
+      {"one point", {QPointF(3, 4)}, 8},
+      {"no points", {}, 8},
+      {"a repeated point",
+       {QPointF(0, 0), QPointF(10, 5), QPointF(10, 5), QPointF(20, 0), QPointF(30, 8)},
+       2},
+      {"equal x", {QPointF(10, 0), QPointF(10, 50), QPointF(40, 80)}, 1},
+      {"a point that is not a number", {QPointF(0, 0), QPointF(10, nan), QPointF(20, 5)}, 8},
+  };
+  for (const auto &c : cases) {
+    QList<QPolygonF> expected;
+    for (const QPainterPath &piece : Chart::pieces(Chart::curve(c.points), c.segments)) {
+      expected.append(Chart::flattened(piece));
+    }
+    EXPECT_EQ(Chart::flatPieces(c.points, c.segments), expected) << c.name;
+  }
+}
+
 // --- Painting on its side -------------------------------------------------------------------
 
+// Sizes that fill whole blocks of the copy, end inside one, and leave rows and columns over
+// from four at a time.
 TEST(ChartOnItsSide, TransposingSwapsRowsAndColumns) {
-  QImage image(3, 2, QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) {
-      image.setPixel(x, y, qRgba(10 * x, 100 + y, 0, 255));
+  for (const QSize size : {QSize(3, 2), QSize(4, 4), QSize(64, 32), QSize(37, 70), QSize(1, 9)}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        image.setPixel(x, y, qRgba(x, y, (x * 7 + y) % 256, 255));
+      }
     }
-  }
-  const QImage side = Chart::transposed(image);
-  ASSERT_EQ(side.size(), QSize(2, 3));
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) {
-      EXPECT_EQ(side.pixel(y, x), image.pixel(x, y)) << x << "," << y;
+    const QImage side = Chart::transposed(image);
+    ASSERT_EQ(side.size(), size.transposed()) << size.width() << "x" << size.height();
+    int wrong = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        wrong += side.pixel(y, x) != image.pixel(x, y);
+      }
     }
+    EXPECT_EQ(wrong, 0) << size.width() << "x" << size.height();
   }
   EXPECT_TRUE(Chart::transposed(QImage(4, 4, QImage::Format_Grayscale8)).isNull());
 }
@@ -216,17 +272,42 @@ TEST(ChartOnItsSide, GivesTheSamePixelsAsPaintingStraight) {
       painter.translate(c.offset);
       Chart::fillOnItsSide(painter, fills);
     }
-    int furthest = 0;
-    for (int y = 0; y < straight.height(); ++y) {
-      for (int x = 0; x < straight.width(); ++x) {
-        const QRgb a = straight.pixel(x, y);
-        const QRgb b = sideways.pixel(x, y);
-        furthest = std::max({furthest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      }
-    }
     // The rasteriser rounds an edge pixel's coverage across a row and along it a step apart.
-    EXPECT_LE(furthest, 1) << c.name;
+    EXPECT_LE(furthestApart(straight, sideways), 1) << c.name;
+  }
+}
+
+// Rounded rectangles built from their corners fill the pixels Qt's own rounded rectangles do:
+// thin bars at fractions of a pixel, corners wider than the bar allows, no rounding, no height.
+TEST(ChartRoundedRect, FillsWhatQtsRoundedRectFills) {
+  const struct {
+    const char *name;
+    QRectF rect;
+    double radius;
+  } cases[] = {
+      {"a thin bar at fractions", QRectF(4.3, 12.7, 3, 40.2), 1.5},
+      {"a wide bar", QRectF(10.5, 8.25, 22, 30), 3},
+      {"corners wider than the bar", QRectF(6.6, 20.1, 2.2, 9), 3},
+      {"a bar lower than its corners", QRectF(30.2, 50.4, 8, 2.5), 3},
+      {"a bar the size of its corners", QRectF(12, 50, 3, 3), 1.5},
+      {"drawn upside down", QRectF(40.5, 60.5, -9, -20), 2},
+      {"no rounding", QRectF(3.5, 3.5, 10, 10), 0},
+      {"no height", QRectF(3.5, 30, 10, 0), 2},
+  };
+  for (const auto &c : cases) {
+    QPainterPath qt;
+    qt.addRoundedRect(c.rect, c.radius, c.radius);
+    QPainterPath built;
+    Chart::addRoundedRect(built, c.rect, c.radius);
+    QImage expected(64, 64, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    QImage actual = expected;
+    for (auto [image, path] : {std::pair{&expected, &qt}, std::pair{&actual, &built}}) {
+      QPainter painter(image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.fillPath(*path, QColor(20, 120, 230, 217));
+    }
+    EXPECT_EQ(furthestApart(expected, actual), 0) << c.name;
   }
 }
 
