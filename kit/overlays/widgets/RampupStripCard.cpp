@@ -3,6 +3,7 @@
 #include "design/controls/CardSurface.h"
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/ClampedText.h"
@@ -135,9 +136,11 @@ void RampupStripCard::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
   const double inner = std::max(0.0, width() - 2 * rampupCardPadding);
   double y = rampupCardPadding;
-  rampupCardLabelStyle().draw(painter,
-                              QRectF(rampupCardPadding, y, inner, rampupCardLabelStyle().height()),
-                              label_, scheme);
+  // A card's label is one of a few fixed words: shaped once per font, not on each card made.
+  const VtoTextStyle labelStyle = rampupCardLabelStyle();
+  labelStyle.draw(painter, QRectF(rampupCardPadding, y, inner, labelStyle.height()), label_, scheme,
+                  Qt::AlignLeft | Qt::AlignTop,
+                  keptLine(labelStyle.font(), labelStyle.shown(label_)));
   y += rampupCardLabelStyle().height() + rampupCardGap;
 
   if (!loading_) {

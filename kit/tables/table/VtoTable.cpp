@@ -234,7 +234,7 @@ void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &ord
   keys.reserve(qsizetype(order.size()));
   for (qsizetype place = 0; place < qsizetype(order.size()); ++place) {
     const auto &before = order[size_t(place)];
-    keys.append(before && *before < keys_.size() ? keys_[*before] : keyAt(place));
+    keys.append(before && *before < keys_.size() ? keys_.at(*before) : keyAt(place));
   }
   keys_ = std::move(keys);
   keysKept_ = 0;
@@ -526,7 +526,8 @@ void VtoTableBase::sync() {
   if (const auto change = std::exchange(loadingMoreChange_, std::nullopt)) {
     loadMore_->loadingMoreChanged(*change);
   }
-  loadMore_->firstRowChanged(keys_.isEmpty() ? std::nullopt : std::optional(keys_.first()));
+  // Read without a copy of the keys: the row surface shares them.
+  loadMore_->firstRowChanged(keys_.isEmpty() ? std::nullopt : std::optional(keys_.constFirst()));
   syncPending_ = false; // what the load-more steps asked for is done below
 
   const QRect area = contentArea();
@@ -908,7 +909,7 @@ void VtoTableBase::hoverAt(bool notify, double y) {
     return;
   }
   const auto i = qsizetype(index);
-  const QString &key = keys_[i];
+  const QString &key = keys_.at(i);
   if (pointer_.isOn(key)) {
     return;
   }
@@ -964,7 +965,7 @@ void VtoTableBase::onFooterShown() {
   // Once per first row: a list that ends inside its view, never scrolled, asks for more
   // without the loader.
   const std::optional<QString> first =
-      keys_.isEmpty() ? std::nullopt : std::optional(keys_.first());
+      keys_.isEmpty() ? std::nullopt : std::optional(keys_.constFirst());
   if (first == endPartKey_) {
     return;
   }
