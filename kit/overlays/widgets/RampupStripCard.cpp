@@ -83,6 +83,7 @@ void RampupStripCard::set(QString value, std::optional<QString> of, QString deta
   detail_ = std::move(detail);
   loading_ = loading;
   danger_ = danger;
+  heights_.clear();
   skeleton_->setVisible(loading_);
   setAccessibleDescription(loading_ ? QString()
                                     : value_ + QLatin1Char(' ') + rampupCardOfText(of_));
@@ -100,6 +101,15 @@ double RampupStripCard::figureScale() const {
 }
 
 int RampupStripCard::heightForWidth(int width) const {
+  if (const auto known = heights_.constFind(width); known != heights_.cend()) {
+    return *known;
+  }
+  const int height = laidOutHeight(width);
+  heights_.insert(width, height);
+  return height;
+}
+
+int RampupStripCard::laidOutHeight(int width) const {
   const double inner = std::max(0.0, double(width) - 2 * rampupCardPadding);
   const QString detail = loading_ ? QStringLiteral(" ") : detail_;
   const double detailHeight =
