@@ -3,6 +3,7 @@
 #include "design/controls/CardSurface.h"
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/ClampedText.h"
@@ -82,6 +83,7 @@ void RampupStripCard::set(QString value, std::optional<QString> of, QString deta
   detail_ = std::move(detail);
   loading_ = loading;
   danger_ = danger;
+  heights_.clear();
   skeleton_->setVisible(loading_);
   setAccessibleDescription(loading_ ? QString()
                                     : value_ + QLatin1Char(' ') + rampupCardOfText(of_));
@@ -99,6 +101,15 @@ double RampupStripCard::figureScale() const {
 }
 
 int RampupStripCard::heightForWidth(int width) const {
+  if (const auto known = heights_.constFind(width); known != heights_.cend()) {
+    return *known;
+  }
+  const int height = laidOutHeight(width);
+  heights_.insert(width, height);
+  return height;
+}
+
+int RampupStripCard::laidOutHeight(int width) const {
   const double inner = std::max(0.0, double(width) - 2 * rampupCardPadding);
   const QString detail = loading_ ? QStringLiteral(" ") : detail_;
   const double detailHeight =
@@ -135,9 +146,11 @@ void RampupStripCard::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
   const double inner = std::max(0.0, width() - 2 * rampupCardPadding);
   double y = rampupCardPadding;
-  rampupCardLabelStyle().draw(painter,
-                              QRectF(rampupCardPadding, y, inner, rampupCardLabelStyle().height()),
-                              label_, scheme);
+  // A card's label is one of a few fixed words: shaped once per font, not on each card made.
+  const VtoTextStyle labelStyle = rampupCardLabelStyle();
+  labelStyle.draw(painter, QRectF(rampupCardPadding, y, inner, labelStyle.height()), label_, scheme,
+                  Qt::AlignLeft | Qt::AlignTop,
+                  keptLine(labelStyle.font(), labelStyle.shown(label_)));
   y += rampupCardLabelStyle().height() + rampupCardGap;
 
   if (!loading_) {

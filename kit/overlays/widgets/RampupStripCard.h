@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -43,6 +44,7 @@ protected:
 
 private:
   void placeSkeleton();
+  int laidOutHeight(int width) const;
 
   QString label_;
   QString value_;
@@ -52,6 +54,9 @@ private:
   bool danger_;
   int detailLines_;
   SkeletonLine *skeleton_;
+  // The height for each width asked since the texts last changed: layouts ask for the same few
+  // widths again and again, and each answer wraps the detail.
+  mutable QHash<int, int> heights_;
 };
 
 } // namespace vto

@@ -112,7 +112,7 @@ void TableListView::setInputs(Inputs inputs) {
     tops_.reserve(size_t(n) + 1);
     indexOf_.reserve(n);
     for (int i = kept; i < n; ++i) {
-      const QString &key = list_.keys[i];
+      const QString &key = list_.keys.at(i);
       if (!indexOf_.contains(key)) {
         indexOf_.insert(key, i);
       }
@@ -433,7 +433,7 @@ void TableListView::paintEvent(QPaintEvent *event) {
          ++row) {
       const QRectF rect(-scrollX(), tops_[size_t(row)] - top, list_.contentWidth,
                         tops_[size_t(row) + 1] - tops_[size_t(row)]);
-      const QString &key = list_.keys[row];
+      const QString &key = list_.keys.at(row);
       const bool made = cells_[size_t(row)] && paints_[size_t(row)] != nullptr;
       const TilePaint *paint = rowPaint(row);
       if (paint == nullptr) {

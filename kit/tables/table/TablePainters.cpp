@@ -5,6 +5,7 @@
 #include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
+#include "design/foundation/TextLine.h"
 #include "design/foundation/VtoType.h"
 #include "tables/table/TableMetrics.h"
 
@@ -98,15 +99,18 @@ void headerBackground(QPainter &painter, const QRectF &row, ColorScheme scheme) 
   hairline(painter, row, Palette::borderDefault.resolved(scheme), Edge::bottom);
 }
 
+// A table's titles are the same few words each time it is made: each is measured and shaped
+// once per font, not once per table.
 double titleWidth(const QString &title) {
-  return title.isEmpty() ? 0 : labelStyle(Palette::textMuted).measure(title).width();
+  return title.isEmpty() ? 0 : keptAdvance(labelStyle(Palette::textMuted).font(), title);
 }
 
 void headerTitle(QPainter &painter, const QRectF &cell, const QString &title, ColumnAlign align,
                  ColorScheme scheme) {
-  labelStyle(Palette::textMuted)
-      .draw(painter, cell, title, scheme,
-            (align == ColumnAlign::end ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  const VtoTextStyle style = labelStyle(Palette::textMuted);
+  style.draw(painter, cell, title, scheme,
+             (align == ColumnAlign::end ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+             keptLine(style.font(), style.shown(title)));
 }
 
 void skeletonRow(QPainter &painter, const QRectF &row, const ColumnStrip &strip, ColorScheme scheme,

@@ -150,6 +150,8 @@ struct TileList::Engine {
   QString pictureKey;
   ThemedColor background = Palette::surfaceCard;
   double cornerRadius = 0;
+  // The size and radius the mask was last made for.
+  std::optional<std::pair<QSize, double>> masked;
 
   QTimer timer;
   bool linkRunning = false;
@@ -721,9 +723,16 @@ struct TileList::Engine {
   // corners lie in the band that scroll steps repaint rather than move.
   void applyMask() {
     if (cornerRadius <= 0) {
+      masked.reset();
       q->clearMask();
       return;
     }
+    // Every update pass comes here; the region is made again only when the shape changes.
+    const std::pair<QSize, double> shaped(q->size(), cornerRadius);
+    if (masked == shaped && !q->mask().isEmpty()) {
+      return;
+    }
+    masked = shaped;
     QPainterPath shape;
     shape.addRoundedRect(QRectF(q->rect()), cornerRadius, cornerRadius);
     q->setMask(QRegion(shape.toFillPolygon().toPolygon()));

@@ -36,6 +36,8 @@ constexpr double border = Tokens::Size::hairline;
 constexpr double innerRadius = TableMetrics::cardRadius - border;
 // Columns are measured against the cells of this many rows from the top.
 constexpr qsizetype measuredRows = 64;
+// The view and the rows a tile list builds ahead of it while idle, in views.
+constexpr double lookAheadViews = 3;
 // The keyboard focus: a ring around the focused row or target.
 constexpr double focusWidth = 1.5;
 constexpr double focusGap = 2;
@@ -234,7 +236,7 @@ void VtoTableBase::rowsAppended(const std::vector<std::optional<qsizetype>> &ord
   keys.reserve(qsizetype(order.size()));
   for (qsizetype place = 0; place < qsizetype(order.size()); ++place) {
     const auto &before = order[size_t(place)];
-    keys.append(before && *before < keys_.size() ? keys_[*before] : keyAt(place));
+    keys.append(before && *before < keys_.size() ? keys_.at(*before) : keyAt(place));
   }
   keys_ = std::move(keys);
   keysKept_ = 0;
@@ -270,6 +272,11 @@ void VtoTableBase::cellsChanged() {
 }
 
 void VtoTableBase::requestSync() {
+  toldSinceSync_ = true;
+  requestLayoutSync();
+}
+
+void VtoTableBase::requestLayoutSync() {
   if (syncPending_) {
     return;
   }
@@ -363,7 +370,7 @@ void VtoTableBase::viewMayHaveChanged(QEvent::Type type) {
   } else if (type == QEvent::ParentChange) {
     measureWhenInView(); // it sits in other widgets now
   } else if (syncing_) {
-    requestSync(); // a sync's own resize: the next one measures
+    requestLayoutSync(); // a sync's own resize: the next one measures
   } else if (!outOfView()) {
     sync(); // now, before the paint that shows it
   }
@@ -411,13 +418,16 @@ void VtoTableBase::measureColumns(bool cells) {
     every->aligns.push_back(c.align);
   }
   every->shownTo = int(columns_.size());
-  // The rows that may show in the first frame are kept to be drawn as they are; the rest are
-  // only measured, so they are made without what the pointer needs (tooltips, ticks' names).
+  // The rows that may show in the first frame, or that the tile list builds ahead of the
+  // table's view while idle (two views below it), are kept to be drawn as they are; the rest
+  // are only measured, so they are made without what the pointer needs (tooltips, ticks'
+  // names).
   qsizetype kept = measuredRows;
   if (rowHeight_ && *rowHeight_ > 0) {
     const QScreen *shown = screen();
     const int tallest = std::max(window()->height(), shown ? shown->geometry().height() : 0);
-    kept = qsizetype(std::ceil(tallest / *rowHeight_)) + 1;
+    const double reach = std::max(double(tallest), lookAheadViews * height());
+    kept = qsizetype(std::ceil(reach / *rowHeight_)) + 1;
   }
   for (qsizetype i = 0; i < std::min(total, measuredRows); ++i) {
     TableRow row = i < kept ? makeRow(i, every) : measureRow(i, every);
@@ -490,7 +500,7 @@ std::optional<QRectF> VtoTableBase::pieceRect(const QString &key, const QString 
 
 void VtoTableBase::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  requestSync();
+  requestLayoutSync();
 }
 
 void VtoTableBase::showEvent(QShowEvent *event) {
@@ -509,7 +519,7 @@ void VtoTableBase::updateShownColumns(double offset, double viewport) {
       plan_.atMinimum ? TableMetrics::shownColumns(plan_.widths, offset, viewport) : std::nullopt;
   if (shown != shownColumns_) {
     shownColumns_ = shown;
-    requestSync();
+    requestLayoutSync();
   }
 }
 
@@ -526,8 +536,10 @@ void VtoTableBase::sync() {
   if (const auto change = std::exchange(loadingMoreChange_, std::nullopt)) {
     loadMore_->loadingMoreChanged(*change);
   }
-  loadMore_->firstRowChanged(keys_.isEmpty() ? std::nullopt : std::optional(keys_.first()));
+  // Read without a copy of the keys: the row surface shares them.
+  loadMore_->firstRowChanged(keys_.isEmpty() ? std::nullopt : std::optional(keys_.constFirst()));
   syncPending_ = false; // what the load-more steps asked for is done below
+  const bool told = std::exchange(toldSinceSync_, false);
 
   const QRect area = contentArea();
   const double offered = area.width();
@@ -539,7 +551,7 @@ void VtoTableBase::sync() {
   } else if (std::exchange(demandsStale_, false)) {
     stopWatchingView();
     measureColumns();
-  } else {
+  } else if (told) {
     measured_.clear();
   }
   ColumnPlan plan = TableMetrics::plan(demands_, hasActions_, offered, actionsWidth_);
@@ -908,7 +920,7 @@ void VtoTableBase::hoverAt(bool notify, double y) {
     return;
   }
   const auto i = qsizetype(index);
-  const QString &key = keys_[i];
+  const QString &key = keys_.at(i);
   if (pointer_.isOn(key)) {
     return;
   }
@@ -964,7 +976,7 @@ void VtoTableBase::onFooterShown() {
   // Once per first row: a list that ends inside its view, never scrolled, asks for more
   // without the loader.
   const std::optional<QString> first =
-      keys_.isEmpty() ? std::nullopt : std::optional(keys_.first());
+      keys_.isEmpty() ? std::nullopt : std::optional(keys_.constFirst());
   if (first == endPartKey_) {
     return;
   }

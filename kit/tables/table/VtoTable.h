@@ -205,6 +205,8 @@ protected:
 
 private:
   std::unique_ptr<TableLoadMore> makeLoadMore(bool settled);
+  // A sync for the table's own size or scroll, nothing the screen set.
+  void requestLayoutSync();
   // Takes the table's own parts back from a path that goes, then deletes it.
   void retire(QWidget *path);
   QRect contentArea() const;
@@ -294,9 +296,12 @@ private:
   // The table and the widgets it sits in, watched for the table coming into view.
   std::vector<QPointer<QWidget>> viewWatched_;
   // The rows the columns were last measured with, every column built: until anything the
-  // cells read changes, or the next sync, a row drawn with every column takes its built row
-  // rather than being built again.
+  // cells read changes, or a sync after the screen set anything, a row drawn with every column
+  // takes its built row rather than being built again. A sync for the table's own size or
+  // scroll alone keeps them.
   mutable std::vector<std::optional<TableRow>> measured_;
+  // The screen set something since the last sync (not only the table's size or scroll).
+  bool toldSinceSync_ = false;
   ColumnPlan plan_;
   QStringList columnIds_;
   std::shared_ptr<const RowLayout> layout_;
