@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace vto;
@@ -119,6 +121,43 @@ void insightsBenchFirstFrame(QWidget *page, QImage &image) {
   frame.render(&image);
 }
 
+// The reference measured beside each frame: the bare parse of the analytics year, timed on its
+// own with the case's clock paused, so the frame's figures are those of the frame alone. The
+// machine's pace moves from case to case; the frame against the parse of the same iterations
+// does not move with it.
+class InsightsBenchReference {
+public:
+  InsightsBenchReference() : bytes_(bench::largeSummary()) {}
+
+  void parse(benchmark::State &state) {
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    QJsonDocument document = QJsonDocument::fromJson(bytes_);
+    benchmark::DoNotOptimize(document);
+    parse_ += std::chrono::steady_clock::now() - start;
+    state.ResumeTiming();
+  }
+  void frameStarted() { frameStart_ = std::chrono::steady_clock::now(); }
+  void frameEnded() { frame_ += std::chrono::steady_clock::now() - frameStart_; }
+
+  // `P_ms`, the parse's mean, and `ratio`, the frames' wall time over the parses'.
+  void report(benchmark::State &state) const {
+    if (state.iterations() == 0 || parse_.count() <= 0) {
+      return;
+    }
+    const double parseMs = std::chrono::duration<double, std::milli>(parse_).count();
+    const double frameMs = std::chrono::duration<double, std::milli>(frame_).count();
+    state.counters["P_ms"] = parseMs / double(state.iterations());
+    state.counters["ratio"] = frameMs / parseMs;
+  }
+
+private:
+  QByteArray bytes_;
+  std::chrono::steady_clock::duration parse_{};
+  std::chrono::steady_clock::duration frame_{};
+  std::chrono::steady_clock::time_point frameStart_;
+};
+
 // The reference: the bare parse of the analytics year.
 void BM_InsightsParseOnly(benchmark::State &state) {
   const QByteArray bytes = bench::largeSummary();
@@ -136,18 +175,25 @@ void BM_AnalyticsFirstFrame(benchmark::State &state) {
   insightsBenchServer->setBody(bench::largeSummary());
   const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
   QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
+  InsightsBenchReference reference;
   for (auto _ : state) {
-    AnalyticsStore store(Clock::system());
-    store.setSession(session.get());
-    insightsBenchFirstLoad(store);
-    if (!store.summary().value()) {
-      state.SkipWithError("the summary did not load");
-      break;
-    }
-    auto *page = new AnalyticsPage(&store, nullptr);
-    insightsBenchFirstFrame(page, image);
-    benchmark::DoNotOptimize(image.bits());
+    reference.parse(state);
+    reference.frameStarted();
+    {
+      AnalyticsStore store(Clock::system());
+      store.setSession(session.get());
+      insightsBenchFirstLoad(store);
+      if (!store.summary().value()) {
+        state.SkipWithError("the summary did not load");
+        break;
+      }
+      auto *page = new AnalyticsPage(&store, nullptr);
+      insightsBenchFirstFrame(page, image);
+      benchmark::DoNotOptimize(image.bits());
+    } // the page and the store go with the frame
+    reference.frameEnded();
   }
+  reference.report(state);
 }
 BENCHMARK(BM_AnalyticsFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -158,19 +204,26 @@ void BM_DashboardFirstFrame(benchmark::State &state) {
   insightsBenchServer->setBody(insightsBenchOverview());
   const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
   QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
+  InsightsBenchReference reference;
   for (auto _ : state) {
-    DashboardStore store(Clock::system());
-    store.setPreset(RangePreset::last12m); // before the session: no reload of its own
-    store.setSession(session.get());
-    insightsBenchFirstLoad(store);
-    if (!store.overview().value()) {
-      state.SkipWithError("the overview did not load");
-      break;
-    }
-    auto *page = new DashboardPage(&store, nullptr);
-    insightsBenchFirstFrame(page, image);
-    benchmark::DoNotOptimize(image.bits());
+    reference.parse(state);
+    reference.frameStarted();
+    {
+      DashboardStore store(Clock::system());
+      store.setPreset(RangePreset::last12m); // before the session: no reload of its own
+      store.setSession(session.get());
+      insightsBenchFirstLoad(store);
+      if (!store.overview().value()) {
+        state.SkipWithError("the overview did not load");
+        break;
+      }
+      auto *page = new DashboardPage(&store, nullptr);
+      insightsBenchFirstFrame(page, image);
+      benchmark::DoNotOptimize(image.bits());
+    } // the page and the store go with the frame
+    reference.frameEnded();
   }
+  reference.report(state);
 }
 BENCHMARK(BM_DashboardFirstFrame)->Unit(benchmark::kMillisecond);
 
