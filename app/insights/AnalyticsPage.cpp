@@ -2,7 +2,6 @@
 
 #include "insights/AnalyticsStore.h"
 #include "insights/InsightsDimmer.h"
-#include "insights/InsightsShow.h"
 
 #include "core/AppModel.h"
 
@@ -318,14 +317,14 @@ void AnalyticsPage::redraw() {
       resource.state().kind() == ScreenState<AnalyticsSummary>::Kind::offline) {
     shown = APIError::offline();
   }
-  insightsShow(error_, shown.has_value());
-  insightsShow(body_, !shown.has_value());
+  error_->setVisible(shown.has_value());
+  body_->setVisible(!shown.has_value());
   if (shown) {
     error_->setError(*shown);
     error_->setRetrying(resource.refreshing());
     return;
   }
-  insightsShow(banner_, summary != nullptr && summary->sample.value_or(false));
+  banner_->setVisible(summary != nullptr && summary->sample.value_or(false));
   showKpis(summary);
   showDays(summary);
 }
@@ -368,11 +367,11 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
   const bool showTags = options && (!options->tags.isEmpty() || store_->tag());
   const bool anyOption = options && (!options->campaigns.isEmpty() ||
                                      !options->mailboxes.isEmpty() || !options->tags.isEmpty());
-  insightsShow(filters_, store_->custom() || anyOption || store_->hasFilter());
+  filters_->setVisible(store_->custom() || anyOption || store_->hasFilter());
   if (store_->custom() && fromField_ == nullptr) {
     addDateFields();
   }
-  insightsShow(dates_, store_->custom());
+  dates_->setVisible(store_->custom());
   if (fromField_ != nullptr) {
     fromField_->setDate(store_->from());
     toField_->setDate(store_->to());
@@ -402,7 +401,7 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
     campaignSelect_->setItems(QVariant::fromValue(items));
     campaignSelect_->setValue(value);
   }
-  insightsShow(campaignSelect_, showCampaigns);
+  campaignSelect_->setVisible(showCampaigns);
 
   if (showInboxes) {
     QList<VtoMenuItem> items{analyticsPageItem(analyticsAll, QStringLiteral("All inboxes"),
@@ -427,7 +426,7 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
     inboxSelect_->setItems(QVariant::fromValue(items));
     inboxSelect_->setValue(value);
   }
-  insightsShow(inboxSelect_, showInboxes);
+  inboxSelect_->setVisible(showInboxes);
 
   if (showTags) {
     QList<VtoMenuItem> items{analyticsPageItem(analyticsAll, QStringLiteral("All tags"),
@@ -446,10 +445,10 @@ void AnalyticsPage::showFilters(const AnalyticsSummary *summary) {
     tagSelect_->setItems(QVariant::fromValue(items));
     tagSelect_->setValue(store_->tag().value_or(QStringLiteral("All tags")));
   }
-  insightsShow(tagSelect_, showTags);
-  insightsShow(clearLine_, store_->hasFilter());
+  tagSelect_->setVisible(showTags);
+  clearLine_->setVisible(store_->hasFilter());
 
-  insightsShow(range_, summary != nullptr);
+  range_->setVisible(summary != nullptr);
   if (summary != nullptr) {
     range_->setText(Format::dayLabel(summary->from) + QStringLiteral(" to ") +
                     Format::dayLabel(summary->to) + QStringLiteral(" \u00b7 ") + summary->timeZone);
@@ -513,12 +512,12 @@ void AnalyticsPage::showKpis(const AnalyticsSummary *summary) {
 
 void AnalyticsPage::showDays(const AnalyticsSummary *summary) {
   dayView_->setSelection(AnalyticsStore::rawValue(store_->dayView()));
-  insightsShow(daySkeleton_, summary == nullptr);
-  insightsShow(nothingSent_, summary != nullptr && summary->days.isEmpty());
+  daySkeleton_->setVisible(summary == nullptr);
+  nothingSent_->setVisible(summary != nullptr && summary->days.isEmpty());
   const bool hasDays = summary != nullptr && !summary->days.isEmpty();
   const bool asTable = store_->dayView() == AnalyticsStore::DayView::table;
-  insightsShow(chart_, hasDays && !asTable);
-  insightsShow(dayHolder_, hasDays && asTable);
+  chart_->setVisible(hasDays && !asTable);
+  dayHolder_->setVisible(hasDays && asTable);
   if (hasDays && !asTable) {
     chart_->setDays(summary->days);
     chart_->setTracking({summary->tracking.opens, summary->tracking.clicks});

@@ -1,7 +1,6 @@
 #include "insights/AnalyticsTables.h"
 
 #include "insights/AnalyticsStore.h"
-#include "insights/InsightsShow.h"
 
 #include "api/Format.h"
 #include "design/controls/VtoButton.h"
@@ -286,8 +285,8 @@ void AnalyticsTables::redraw() {
 
   auto *campaigns = static_cast<VtoTable<CampaignRow> *>(campaigns_);
   auto *accounts = static_cast<VtoTable<AccountRow> *>(accounts_);
-  insightsShow(campaigns, !accountsOpen);
-  insightsShow(accounts, accountsOpen);
+  campaigns->setVisible(!accountsOpen);
+  accounts->setVisible(accountsOpen);
   // Only the open table is given the rows: laying out hundreds of rows of the hidden one
   // would cost the page's first frame as much again. The other gets them when it opens.
   if (accountsOpen) {

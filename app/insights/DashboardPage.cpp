@@ -3,7 +3,6 @@
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardStore.h"
 #include "insights/InsightsDimmer.h"
-#include "insights/InsightsShow.h"
 
 #include "core/AppModel.h"
 #include "core/Router.h"
@@ -53,6 +52,15 @@ QList<qint64> dashboardSpark(const QList<MetricDay> &days,
     spark << value(day);
   }
   return spark;
+}
+
+// Shows or hides `widget` only when that changes: a child not hidden already shows with its
+// parent, and showing it again would lay out everything inside it at once, at a size it does
+// not keep.
+void dashboardShow(QWidget *widget, bool visible) {
+  if (widget->isHidden() == visible) {
+    widget->setVisible(visible);
+  }
 }
 
 // mailboxes − active, held inside the 64-bit range whatever the service sends.
@@ -207,8 +215,8 @@ void DashboardPage::redraw() {
       resource.state().kind() == ScreenState<AnalyticsOverview>::Kind::offline) {
     shown = APIError::offline();
   }
-  insightsShow(error_, shown.has_value());
-  insightsShow(body_, !shown.has_value());
+  dashboardShow(error_, shown.has_value());
+  dashboardShow(body_, !shown.has_value());
   if (shown) {
     error_->setError(*shown);
     error_->setRetrying(resource.refreshing());
@@ -307,8 +315,8 @@ void DashboardPage::showDays(const AnalyticsOverview *overview) {
   const QList<MetricDay> days = overview != nullptr
                                     ? overview->combined.metricDays.value_or(QList<MetricDay>{})
                                     : QList<MetricDay>{};
-  insightsShow(placeholder_, days.isEmpty());
-  insightsShow(chart_, !days.isEmpty());
+  dashboardShow(placeholder_, days.isEmpty());
+  dashboardShow(chart_, !days.isEmpty());
   if (!days.isEmpty()) {
     chart_->setDays(days);
     chart_->setTracking(store_->tracking());
@@ -342,7 +350,7 @@ void DashboardPage::showToday(const AnalyticsOverview *overview) {
     tiles_[0]->setDetail(QStringLiteral("Ramp-up and campaign emails"));
     tiles_[2]->setDetail(QStringLiteral("Active mailboxes"));
     tiles_[3]->setDetail(QStringLiteral("In the leads database"));
-    insightsShow(inactive_, false);
+    dashboardShow(inactive_, false);
     return;
   }
   tiles_[0]->setValue(today->sent());
@@ -359,7 +367,7 @@ void DashboardPage::showToday(const AnalyticsOverview *overview) {
   tiles_[2]->setDetail(health);
   const qint64 notActive = dashboardNotActive(*today);
   inactive_->setText(Format::num(notActive) + QStringLiteral(" not active"));
-  insightsShow(inactive_, notActive > 0);
+  dashboardShow(inactive_, notActive > 0);
   tiles_[3]->setValue(today->leads);
   tiles_[3]->setDetail(Format::num(today->lists) +
                        (today->lists == 1 ? QStringLiteral(" list") : QStringLiteral(" lists")));
