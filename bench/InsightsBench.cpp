@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -168,11 +169,15 @@ void BM_InsightsParseOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_InsightsParseOnly)->Unit(benchmark::kMillisecond);
 
-// The analytics year from the answer to the first frame: loaded through the store, the page
-// on the campaigns table and the chart.
-void BM_AnalyticsFirstFrame(benchmark::State &state) {
+// Serves `answer`, then in each iteration loads it through a new store (set up by `prepare`
+// before its session is given) and renders a new page's first frame; the page and the store go
+// with the frame. `loaded` tells whether the store holds the answer.
+template <typename Store, typename Page>
+void insightsBenchFrames(benchmark::State &state, const QByteArray &answer,
+                         const std::function<void(Store &)> &prepare,
+                         const std::function<bool(const Store &)> &loaded, const char *failure) {
   ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
-  insightsBenchServer->setBody(bench::largeSummary());
+  insightsBenchServer->setBody(answer);
   const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
   QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
   InsightsBenchReference reference;
@@ -180,50 +185,42 @@ void BM_AnalyticsFirstFrame(benchmark::State &state) {
     reference.parse(state);
     reference.frameStarted();
     {
-      AnalyticsStore store(Clock::system());
+      Store store(Clock::system());
+      prepare(store);
       store.setSession(session.get());
       insightsBenchFirstLoad(store);
-      if (!store.summary().value()) {
-        state.SkipWithError("the summary did not load");
+      if (!loaded(store)) {
+        state.SkipWithError(failure);
         break;
       }
-      auto *page = new AnalyticsPage(&store, nullptr);
+      auto *page = new Page(&store, nullptr);
       insightsBenchFirstFrame(page, image);
       benchmark::DoNotOptimize(image.bits());
-    } // the page and the store go with the frame
+    }
     reference.frameEnded();
   }
   reference.report(state);
+}
+
+// The analytics year from the answer to the first frame: loaded through the store, the page
+// on the campaigns table and the chart.
+void BM_AnalyticsFirstFrame(benchmark::State &state) {
+  insightsBenchFrames<AnalyticsStore, AnalyticsPage>(
+      state, bench::largeSummary(), [](AnalyticsStore &) {},
+      [](const AnalyticsStore &store) { return store.summary().value() != nullptr; },
+      "the summary did not load");
 }
 BENCHMARK(BM_AnalyticsFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The dashboard's year from the answer to the first frame: loaded through the store on "Last
 // 12 months", the figure cards, the chart and today's tiles.
 void BM_DashboardFirstFrame(benchmark::State &state) {
-  ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
-  insightsBenchServer->setBody(insightsBenchOverview());
-  const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
-  QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
-  InsightsBenchReference reference;
-  for (auto _ : state) {
-    reference.parse(state);
-    reference.frameStarted();
-    {
-      DashboardStore store(Clock::system());
-      store.setPreset(RangePreset::last12m); // before the session: no reload of its own
-      store.setSession(session.get());
-      insightsBenchFirstLoad(store);
-      if (!store.overview().value()) {
-        state.SkipWithError("the overview did not load");
-        break;
-      }
-      auto *page = new DashboardPage(&store, nullptr);
-      insightsBenchFirstFrame(page, image);
-      benchmark::DoNotOptimize(image.bits());
-    } // the page and the store go with the frame
-    reference.frameEnded();
-  }
-  reference.report(state);
+  insightsBenchFrames<DashboardStore, DashboardPage>(
+      state, insightsBenchOverview(),
+      // Before the session: no reload of its own.
+      [](DashboardStore &store) { store.setPreset(RangePreset::last12m); },
+      [](const DashboardStore &store) { return store.overview().value() != nullptr; },
+      "the overview did not load");
 }
 BENCHMARK(BM_DashboardFirstFrame)->Unit(benchmark::kMillisecond);
 
