@@ -125,7 +125,7 @@ void insightsBenchFirstFrame(QWidget *page, QImage &image) {
 // The reference measured beside each frame: the bare parse of the analytics year, timed on its
 // own with the case's clock paused, so the frame's figures are those of the frame alone. The
 // machine's pace moves from case to case; the frame against the parse of the same iterations
-// does not move with it.
+// moves far less with it.
 class InsightsBenchReference {
 public:
   InsightsBenchReference() : bytes_(bench::largeSummary()) {}
