@@ -30,6 +30,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
+
 namespace {
 
 using namespace vto;
@@ -119,6 +122,43 @@ void insightsBenchFirstFrame(QWidget *page, QImage &image) {
   frame.render(&image);
 }
 
+// The reference measured beside each frame: the bare parse of the analytics year, timed on its
+// own with the case's clock paused, so the frame's figures are those of the frame alone. The
+// machine's pace moves from case to case; the frame against the parse of the same iterations
+// moves far less with it.
+class InsightsBenchReference {
+public:
+  InsightsBenchReference() : bytes_(bench::largeSummary()) {}
+
+  void parse(benchmark::State &state) {
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    QJsonDocument document = QJsonDocument::fromJson(bytes_);
+    benchmark::DoNotOptimize(document);
+    parse_ += std::chrono::steady_clock::now() - start;
+    state.ResumeTiming();
+  }
+  void frameStarted() { frameStart_ = std::chrono::steady_clock::now(); }
+  void frameEnded() { frame_ += std::chrono::steady_clock::now() - frameStart_; }
+
+  // `P_ms`, the parse's mean, and `ratio`, the frames' wall time over the parses'.
+  void report(benchmark::State &state) const {
+    if (state.iterations() == 0 || parse_.count() <= 0) {
+      return;
+    }
+    const double parseMs = std::chrono::duration<double, std::milli>(parse_).count();
+    const double frameMs = std::chrono::duration<double, std::milli>(frame_).count();
+    state.counters["P_ms"] = parseMs / double(state.iterations());
+    state.counters["ratio"] = frameMs / parseMs;
+  }
+
+private:
+  QByteArray bytes_;
+  std::chrono::steady_clock::duration parse_{};
+  std::chrono::steady_clock::duration frame_{};
+  std::chrono::steady_clock::time_point frameStart_;
+};
+
 // The reference: the bare parse of the analytics year.
 void BM_InsightsParseOnly(benchmark::State &state) {
   const QByteArray bytes = bench::largeSummary();
@@ -129,48 +169,58 @@ void BM_InsightsParseOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_InsightsParseOnly)->Unit(benchmark::kMillisecond);
 
+// Serves `answer`, then in each iteration loads it through a new store (set up by `prepare`
+// before its session is given) and renders a new page's first frame; the page and the store go
+// with the frame. `loaded` tells whether the store holds the answer.
+template <typename Store, typename Page>
+void insightsBenchFrames(benchmark::State &state, const QByteArray &answer,
+                         const std::function<void(Store &)> &prepare,
+                         const std::function<bool(const Store &)> &loaded, const char *failure) {
+  ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
+  insightsBenchServer->setBody(answer);
+  const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
+  QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
+  InsightsBenchReference reference;
+  for (auto _ : state) {
+    reference.parse(state);
+    reference.frameStarted();
+    {
+      Store store(Clock::system());
+      prepare(store);
+      store.setSession(session.get());
+      insightsBenchFirstLoad(store);
+      if (!loaded(store)) {
+        state.SkipWithError(failure);
+        break;
+      }
+      auto *page = new Page(&store, nullptr);
+      insightsBenchFirstFrame(page, image);
+      benchmark::DoNotOptimize(image.bits());
+    }
+    reference.frameEnded();
+  }
+  reference.report(state);
+}
+
 // The analytics year from the answer to the first frame: loaded through the store, the page
 // on the campaigns table and the chart.
 void BM_AnalyticsFirstFrame(benchmark::State &state) {
-  ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
-  insightsBenchServer->setBody(bench::largeSummary());
-  const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
-  QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    AnalyticsStore store(Clock::system());
-    store.setSession(session.get());
-    insightsBenchFirstLoad(store);
-    if (!store.summary().value()) {
-      state.SkipWithError("the summary did not load");
-      break;
-    }
-    auto *page = new AnalyticsPage(&store, nullptr);
-    insightsBenchFirstFrame(page, image);
-    benchmark::DoNotOptimize(image.bits());
-  }
+  insightsBenchFrames<AnalyticsStore, AnalyticsPage>(
+      state, bench::largeSummary(), [](AnalyticsStore &) {},
+      [](const AnalyticsStore &store) { return store.summary().value() != nullptr; },
+      "the summary did not load");
 }
 BENCHMARK(BM_AnalyticsFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The dashboard's year from the answer to the first frame: loaded through the store on "Last
 // 12 months", the figure cards, the chart and today's tiles.
 void BM_DashboardFirstFrame(benchmark::State &state) {
-  ThemeEnvironment::shared().setReduceMotion(true); // every bar and curve drawn at rest
-  insightsBenchServer->setBody(insightsBenchOverview());
-  const std::shared_ptr<WorkspaceSession> session = insightsBenchSession();
-  QImage image(insightsBenchWindow, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    DashboardStore store(Clock::system());
-    store.setPreset(RangePreset::last12m); // before the session: no reload of its own
-    store.setSession(session.get());
-    insightsBenchFirstLoad(store);
-    if (!store.overview().value()) {
-      state.SkipWithError("the overview did not load");
-      break;
-    }
-    auto *page = new DashboardPage(&store, nullptr);
-    insightsBenchFirstFrame(page, image);
-    benchmark::DoNotOptimize(image.bits());
-  }
+  insightsBenchFrames<DashboardStore, DashboardPage>(
+      state, insightsBenchOverview(),
+      // Before the session: no reload of its own.
+      [](DashboardStore &store) { store.setPreset(RangePreset::last12m); },
+      [](const DashboardStore &store) { return store.overview().value() != nullptr; },
+      "the overview did not load");
 }
 BENCHMARK(BM_DashboardFirstFrame)->Unit(benchmark::kMillisecond);
 

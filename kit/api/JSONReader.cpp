@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace vto {
@@ -118,40 +120,86 @@ bool decodeValue(const JSONNode &value, double &out, DecodeError &error) {
 } // namespace detail
 
 JSONReader::JSONReader(const JSONNode &value) : m_node(value) {
-  if (!value.isObject())
-    m_error = detail::typeMismatch("an object", value);
+  start();
 }
 
 JSONReader::JSONReader(const QJsonValue &value) : m_owned(JSONTree::fromJsonValue(value)) {
   m_node = m_owned->root();
-  if (!m_node.isObject())
-    m_error = detail::typeMismatch("an object", m_node);
+  start();
 }
+
+void JSONReader::start() {
+  if (!m_node.isObject()) {
+    m_error = detail::typeMismatch("an object", m_node);
+    return;
+  }
+  m_end = m_node.m_tree->entry(m_node.m_index).end;
+  m_nextKey = m_node.m_index + 1;
+}
+
+namespace {
+// The first eight bytes of `size` at `text`, zero past its end.
+std::uint64_t keyHead(const char *text, std::size_t size) {
+  std::uint64_t head = 0;
+  std::memcpy(&head, text, std::min<std::size_t>(size, sizeof head));
+  return head;
+}
+} // namespace
 
 JSONNode JSONReader::find(JSONKey key) {
   const QLatin1String wanted = key.latin1();
+  const JSONTree *tree = m_node.m_tree;
+  const std::uint32_t guess = std::exchange(m_guess, noSlot);
   if (!m_indexed) {
-    const auto next = m_next ? m_next : m_node.firstMember();
-    if (next && next->keyIs(wanted)) {
-      m_next = m_node.nextMember(*next);
-      return next->value();
+    if (m_nextKey < m_end && tree->stringEquals(m_nextKey, wanted)) {
+      const std::uint32_t value = m_nextKey + 1;
+      m_nextKey = tree->entry(value).end;
+      m_found = std::uint32_t(m_hint++);
+      return JSONNode(tree, value);
     }
     buildIndex();
   }
-  const std::string_view text(wanted.data(), std::size_t(wanted.size()));
-  for (const IndexedKey &indexed : m_index) {
-    if (indexed.plain ? *indexed.plain == text : indexed.member.keyIs(wanted)) {
-      m_next = m_node.nextMember(indexed.member);
-      return indexed.member.value();
-    }
+  const qsizetype count = m_index.size();
+  // No plain key of a text under 4 GiB is as long as escapedKey.
+  const bool fits = wanted.size() < qsizetype(escapedKey);
+  const std::uint32_t size = fits ? std::uint32_t(wanted.size()) : 0;
+  const std::uint64_t head = keyHead(wanted.data(), size);
+  const auto matches = [&](const IndexedKey &indexed) {
+    if (indexed.size == escapedKey)
+      return tree->stringEquals(indexed.keyNode, wanted);
+    return fits && indexed.size == size && indexed.head == head &&
+           (size <= sizeof head || tree->stringEquals(indexed.keyNode, wanted));
+  };
+  const auto found = [&](qsizetype slot) {
+    m_hint = slot + 1;
+    m_found = std::uint32_t(slot);
+    return JSONNode(tree, m_index[slot].keyNode + 1);
+  };
+  if (guess < count && matches(m_index[guess]))
+    return found(guess);
+  qsizetype slot = m_hint;
+  for (qsizetype seen = 0; seen < count; ++seen, ++slot) {
+    if (slot >= count)
+      slot = 0;
+    if (matches(m_index[slot]))
+      return found(slot);
   }
+  m_found = noSlot;
   return {};
 }
 
 void JSONReader::buildIndex() {
   m_indexed = true;
-  for (auto member = m_node.firstMember(); member; member = m_node.nextMember(*member))
-    m_index.append(IndexedKey{member->plainKey(), *member});
+  const JSONTree *tree = m_node.m_tree;
+  for (std::uint32_t keyNode = m_node.m_index + 1; keyNode < m_end;
+       keyNode = tree->entry(keyNode + 1).end) {
+    const JSONTree::Entry &entry = tree->entry(keyNode);
+    if (entry.flag)
+      m_index.append(IndexedKey{0, escapedKey, keyNode});
+    else
+      m_index.append(
+          IndexedKey{keyHead(tree->text() + entry.offset, entry.count), entry.count, keyNode});
+  }
 }
 
 void JSONReader::fail(DecodeError error) {

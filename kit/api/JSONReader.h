@@ -14,7 +14,9 @@
 #include <QVarLengthArray>
 
 #include <concepts>
+#include <cstdint>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -313,6 +315,13 @@ public:
     return Patchable<T>(std::move(*present));
   }
 
+  // Where the next look-up tries first once the object is indexed: a slot foundAt() gave for
+  // the same key in an earlier object of the same shape. Only a guess: the key is compared.
+  void expectAt(std::uint32_t slot) { m_guess = slot; }
+  // The slot of the member the last look-up found (noSlot when it found none).
+  std::uint32_t foundAt() const { return m_found; }
+  static constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
+
   // The raw value of `key` (undefined when missing), for a rule of the record's own.
   JSONNode value(JSONKey key) { return find(key); }
   // The object being read (undefined when the value was not an object).
@@ -339,9 +348,12 @@ public:
 private:
   // The value of `key`. A record that reads its keys in the order the service writes them finds
   // each one right after the one before; otherwise the keys are looked up in an index of the
-  // object made on the first miss.
+  // object made on the first miss, starting after the member found last, since a record's
+  // keys mostly keep some of the answer's order.
   JSONNode find(JSONKey key);
   void buildIndex();
+  // Checks that the value is an object and readies the first look-up.
+  void start();
 
   // A value that is there and not null: of the right type, or a failure.
   template <typename T> std::optional<T> readPresent(JSONKey key, const JSONNode &value) {
@@ -362,14 +374,24 @@ private:
 
   std::shared_ptr<const JSONTree> m_owned;
   JSONNode m_node;
-  // The member after the one found last: where the next key most likely is.
-  std::optional<JSONNode::Member> m_next;
-  // The object's members with their keys' bytes (absent for a key with escapes).
+  // The object's nodes, past its last member: 0 when the value is not an object.
+  std::uint32_t m_end = 0;
+  // The key node of the member after the one found last: where the next key most likely is.
+  std::uint32_t m_nextKey = 0;
+  // The object's members, each compared by its key's length and first bytes before its text.
   struct IndexedKey {
-    std::optional<std::string_view> plain;
-    JSONNode::Member member;
+    // The key's first eight bytes as written, zero past its end.
+    std::uint64_t head = 0;
+    // The key's length in bytes; escapedKey for a key with escapes, compared unescaped.
+    std::uint32_t size = 0;
+    std::uint32_t keyNode = 0;
   };
+  static constexpr std::uint32_t escapedKey = std::numeric_limits<std::uint32_t>::max();
   QVarLengthArray<IndexedKey, 24> m_index;
+  // The slot of m_index where the next look-up starts: the one after the member found last.
+  qsizetype m_hint = 0;
+  std::uint32_t m_guess = noSlot;
+  std::uint32_t m_found = noSlot;
   bool m_indexed = false;
   std::optional<DecodeError> m_error;
 };

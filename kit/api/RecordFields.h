@@ -34,10 +34,13 @@
 
 #include <QJsonObject>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace vto::record {
 
@@ -186,11 +189,21 @@ template <typename R, typename F> size_t hash(size_t seed, const R &in, const F 
   return recordHash::field(seed, in.*f.member);
 }
 
+template <typename R, std::size_t... I>
+void readFieldsAt(JSONReader &r, R &out, std::index_sequence<I...>) {
+  // Where each key was found in the object of this type read last: the objects of one list
+  // keep one order of keys, so an object whose keys come in another order than the fields
+  // still finds each key at the first try.
+  static thread_local std::array<std::uint32_t, sizeof...(I)> places{};
+  ((r.expectAt(places[I]), read(r, out, std::get<I>(Fields<R>::list)), places[I] = r.foundAt()),
+   ...);
+}
 } // namespace detail
 
 // Reads every field of R's list; the first failure stays in the reader.
 template <typename R> void readFields(JSONReader &r, R &out) {
-  std::apply([&](const auto &...f) { (detail::read(r, out, f), ...); }, Fields<R>::list);
+  detail::readFieldsAt(r, out,
+                       std::make_index_sequence<std::tuple_size_v<decltype(Fields<R>::list)>>());
 }
 
 // Writes every field of R's list.

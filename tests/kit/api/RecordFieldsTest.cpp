@@ -165,6 +165,38 @@ TEST(RecordFields, EveryFieldCountsInEqualityAndHash) {
   EXPECT_EQ(qHash(*base), qHash(Kinds(*base)));
 }
 
+TEST(RecordFields, ListElementsWithKeysInAnyOrderDecodeAlike) {
+  // Each element writes its keys in another order than the one before, so where a key was
+  // found in one element is wrong for the next; "deletedAx" shares the length and first
+  // bytes of "deletedAt"; "\u0069d" is "id" written with an escape.
+  const QByteArray text = R"([
+    {"tags":["t"],"limit":5,"id":"1","deletedAt":"d","note":"n","logoUrl":"u","retryIn":3},
+    {"id":"1","note":"n","deletedAt":"d","retryIn":3,"logoUrl":"u","limit":5,"tags":["t"]},
+    {"deletedAt":"d","id":"1","limit":5,"logoUrl":"u","note":"n","retryIn":3,"tags":["t"]},
+    {"note":"n","\u0069d":"1","tags":["t"],"retryIn":3,"limit":5,"deletedAt":"d","logoUrl":"u"},
+    {"deletedAx":"x","deletedAt":"d","id":"1","limit":5,"logoUrl":"u","note":"n","retryIn":3,
+     "tags":["t"]}])";
+  const auto rows = JSONCoding::decode<QList<Kinds>>(text);
+  ASSERT_TRUE(rows.has_value()) << rows.error().message.toStdString();
+  ASSERT_EQ(rows->size(), 5);
+  for (const Kinds &row : *rows) {
+    EXPECT_EQ(row, rows->first());
+    EXPECT_EQ(row.id, "1");
+    EXPECT_EQ(row.deletedAt, "d");
+  }
+
+  // A key the element before had, missing from the next: absent, or a failure at its path.
+  const auto partial = JSONCoding::decode<QList<Kinds>>(
+      R"([{"deletedAt":"d","id":"1","note":"n","tags":[]},{"deletedAt":"d","id":"2","tags":[]}])");
+  ASSERT_TRUE(partial.has_value()) << partial.error().message.toStdString();
+  EXPECT_EQ(partial->at(0).note, "n");
+  EXPECT_EQ(partial->at(1).note, std::nullopt);
+  const auto failing = JSONCoding::decode<QList<Kinds>>(
+      R"([{"deletedAt":"d","id":"1","tags":[]},{"deletedAx":"d","id":"2","tags":[]}])");
+  ASSERT_FALSE(failing.has_value());
+  EXPECT_EQ(failing.error().path, "[1].deletedAt");
+}
+
 TEST(RecordFields, ALargeFlatAnswerDecodes) {
   QByteArray text = "[";
   const QByteArray row = R"({"id":"row","deletedAt":null,"limit":12345,"tags":["a","b"]},)";
