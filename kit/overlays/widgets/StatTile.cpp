@@ -387,14 +387,14 @@ void StatTile::paintBackdrop(QPainter &painter, const QRectF &tile) {
   // The card's fill, drawn over the shadows, hides what lies beneath it once it is opaque; a
   // shadow at no opacity draws nothing.
   const QRectF covered = e >= 1 ? card : QRectF();
-  const auto shadow = [&](const ShadowSpec &spec, double opacity) {
+  const auto drawShadow = [&](const ShadowSpec &shadow, double opacity) {
     if (opacity > 0) {
       painter.setOpacity(opacity);
-      vtoShadow(painter, card, tileRadius, spec, scheme, covered, tileRadius);
+      vtoShadow(painter, card, tileRadius, shadow, scheme, covered, tileRadius);
     }
   };
-  shadow(Tokens::Shadow::sm, e * (1 - h));
-  shadow(Tokens::Shadow::md, e * h);
+  drawShadow(Tokens::Shadow::sm, e * (1 - h));
+  drawShadow(Tokens::Shadow::md, e * h);
   painter.setOpacity(e);
   ControlPaint::fill(painter, card, tileRadius, Palette::surfaceCard.resolved(scheme));
   ControlPaint::strokeInside(painter, card, tileRadius,
