@@ -136,6 +136,19 @@ QList<double> tangents(const QList<QPointF> &points) {
   return tangent;
 }
 
+// The cubic segment of the curve from `points[i]` to the point after it, its control points a
+// third of the way across along each end's tangent.
+struct Segment {
+  QPointF c1, c2, end;
+};
+Segment cubicAt(const QList<QPointF> &points, const QList<double> &tangent, qsizetype i) {
+  const QPointF &a = points[i];
+  const QPointF &b = points[i + 1];
+  const double h = (b.x() - a.x()) / 3;
+  return {QPointF(a.x() + h, a.y() + tangent[i] * h),
+          QPointF(b.x() - h, b.y() - tangent[i + 1] * h), b};
+}
+
 } // namespace
 
 QPainterPath curve(const QList<QPointF> &points) {
@@ -150,11 +163,8 @@ QPainterPath curve(const QList<QPointF> &points) {
   }
   const QList<double> tangent = tangents(points);
   for (qsizetype i = 0; i + 1 < n; ++i) {
-    const QPointF &a = points[i];
-    const QPointF &b = points[i + 1];
-    const double h = (b.x() - a.x()) / 3;
-    path.cubicTo(QPointF(a.x() + h, a.y() + tangent[i] * h),
-                 QPointF(b.x() - h, b.y() - tangent[i + 1] * h), b);
+    const Segment s = cubicAt(points, tangent, i);
+    path.cubicTo(s.c1, s.c2, s.end);
   }
   return path;
 }
@@ -210,9 +220,6 @@ QList<QPolygonF> flatPieces(const QList<QPointF> &points, int segments) {
            std::abs(p.y()) < far;
   };
   const QList<double> tangent = tangents(points);
-  struct Segment {
-    QPointF c1, c2, end;
-  };
   std::vector<Segment> kept;
   kept.reserve(size_t(n - 1));
   QPointF last = points.first();
@@ -220,11 +227,7 @@ QList<QPolygonF> flatPieces(const QList<QPointF> &points, int segments) {
     return usual();
   }
   for (qsizetype i = 0; i + 1 < n; ++i) {
-    const QPointF &a = points[i];
-    const QPointF &b = points[i + 1];
-    const double h = (b.x() - a.x()) / 3;
-    const Segment segment{QPointF(a.x() + h, a.y() + tangent[i] * h),
-                          QPointF(b.x() - h, b.y() - tangent[i + 1] * h), b};
+    const Segment segment = cubicAt(points, tangent, i);
     if (!valid(segment.c1) || !valid(segment.c2) || !valid(segment.end)) {
       return usual();
     }
@@ -327,6 +330,15 @@ QPolygonF roundStroke(const QPolygonF &line, double width) {
   std::reverse(kept.begin(), kept.end());
   side(out, kept, round);
   return out;
+}
+
+void drawLine(QPainter &painter, const QList<QPolygonF> &pieces, const QColor &color,
+              double width) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  for (const QPolygonF &piece : pieces) {
+    painter.drawPolygon(roundStroke(piece, width), Qt::WindingFill);
+  }
 }
 
 void addRoundedRect(QPainterPath &path, const QRectF &rect, double radius) {

@@ -42,6 +42,11 @@ QPolygonF flattened(const QPainterPath &piece);
 // fill. Within a tenth of a pixel of the exact stroke of `line`; a single point gives a dot.
 QPolygonF roundStroke(const QPolygonF &line, double width);
 
+// Draws each of `pieces` (a curve's flattened pieces, each starting where the one before ends)
+// as a round-capped, round-joined line `width` wide in `color`: their outlines filled, their
+// round ends meeting where one piece ends.
+void drawLine(QPainter &painter, const QList<QPolygonF> &pieces, const QColor &color, double width);
+
 // At most one of `points` (x increasing) per pixel column: in each column the one farthest
 // from the column's mean height, so peaks and troughs stay; the first and last points always.
 // A line over more points than pixels looks the same and costs a fraction to draw.

@@ -625,11 +625,7 @@ void MetricsChart::paintEvent(QPaintEvent *) {
       // At rest the curve is drawn piece by piece; the pieces' round ends meet where one ends.
       // Each piece's outline is filled (see `Chart::roundStroke`) rather than stroked by Qt.
       if (e >= 1) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        for (const QPolygonF &piece : flatPieces(series)) {
-          painter.drawPolygon(Chart::roundStroke(piece, chartLineWidth), Qt::WindingFill);
-        }
+        Chart::drawLine(painter, flatPieces(series), color, chartLineWidth);
       } else {
         painter.setPen(QPen(color, chartLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);

@@ -138,11 +138,7 @@ void Sparkline::paintEvent(QPaintEvent *) {
   }
   Chart::fillOnItsSide(painter, strips);
   if (drawn_.value() >= 1) {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    for (const QPolygonF &piece : flat) {
-      painter.drawPolygon(Chart::roundStroke(piece, sparkLineWidth), Qt::WindingFill);
-    }
+    Chart::drawLine(painter, flat, color, sparkLineWidth);
   } else {
     painter.setPen(QPen(color, sparkLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
