@@ -609,13 +609,6 @@ bool JSONNode::Member::keyIs(QLatin1String key) const {
   return m_tree->stringEquals(m_key, key);
 }
 
-std::optional<std::string_view> JSONNode::Member::plainKey() const {
-  const JSONTree::Entry &e = m_tree->entry(m_key);
-  if (e.flag)
-    return std::nullopt;
-  return std::string_view(m_tree->text() + e.offset, e.count);
-}
-
 JSONNode JSONNode::Member::value() const {
   return JSONNode(m_tree, m_key + 1);
 }

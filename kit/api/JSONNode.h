@@ -10,7 +10,6 @@
 #include <expected>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 class QJsonValue;
@@ -67,8 +66,6 @@ public:
     QString key() const;
     // Whether the key is `key`, compared without copying it.
     bool keyIs(QLatin1String key) const;
-    // The key's bytes as written, when it holds no escapes (nothing otherwise).
-    std::optional<std::string_view> plainKey() const;
     JSONNode value() const;
     friend bool operator==(const Member &, const Member &) = default;
 
