@@ -249,6 +249,11 @@ void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &te
   draw(painter, rect, text, scheme, flags, line);
 }
 
+void VtoTextStyle::drawKept(QPainter &painter, const QRectF &rect, const QString &text,
+                            ColorScheme scheme, int flags) const {
+  draw(painter, rect, text, scheme, flags, keptLine(font(), shown(text)));
+}
+
 void VtoTextStyle::draw(QPainter &painter, const QRectF &rect, const QString &text,
                         ColorScheme scheme, int flags, TextLine &line) const {
   const QFont styled = font();

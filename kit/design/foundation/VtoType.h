@@ -71,6 +71,10 @@ struct VtoTextStyle {
   // each time).
   void draw(QPainter &painter, const QRectF &rect, const QString &text, ColorScheme scheme,
             int flags, TextLine &line) const;
+  // The same for one of the few fixed words a screen shows again and again (a caption, a
+  // column's title): its line shaped once per font and shared by every caller (`keptLine`).
+  void drawKept(QPainter &painter, const QRectF &rect, const QString &text, ColorScheme scheme,
+                int flags = Qt::AlignLeft | Qt::AlignTop) const;
 
   friend bool operator==(const VtoTextStyle &, const VtoTextStyle &) = default;
 };

@@ -5,7 +5,6 @@
 #include "design/controls/EdgeLight.h"
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
-#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/widgets/ClampedText.h"
 #include "overlays/widgets/CountUp.h"
@@ -204,9 +203,8 @@ void KpiCard::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double inner = width() - 2 * kpiPadding;
   // The cards show a handful of fixed captions: each is shaped once, not once per card.
-  const VtoTextStyle label = labelStyle();
-  label.draw(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_, scheme,
-             Qt::AlignLeft | Qt::AlignTop, keptLine(label.font(), label_));
+  labelStyle().drawKept(painter, QRectF(kpiPadding, kpiPadding, inner, labelHeight()), label_,
+                        scheme);
   double top = kpiPadding + labelHeight() + gap;
   top += placeholder_ != nullptr ? placeholderHeight + 2 * placeholderPadding
                                  : double(number_ != nullptr ? number_->height() : 0);

@@ -3,7 +3,6 @@
 #include "design/controls/CardSurface.h"
 #include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
-#include "design/foundation/TextLine.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "overlays/widgets/ClampedText.h"
@@ -148,9 +147,8 @@ void RampupStripCard::paintEvent(QPaintEvent *) {
   double y = rampupCardPadding;
   // A card's label is one of a few fixed words: shaped once per font, not on each card made.
   const VtoTextStyle labelStyle = rampupCardLabelStyle();
-  labelStyle.draw(painter, QRectF(rampupCardPadding, y, inner, labelStyle.height()), label_, scheme,
-                  Qt::AlignLeft | Qt::AlignTop,
-                  keptLine(labelStyle.font(), labelStyle.shown(label_)));
+  labelStyle.drawKept(painter, QRectF(rampupCardPadding, y, inner, labelStyle.height()), label_,
+                      scheme);
   y += rampupCardLabelStyle().height() + rampupCardGap;
 
   if (!loading_) {

@@ -5,7 +5,6 @@
 #include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
-#include "design/foundation/TextLine.h"
 #include "design/foundation/VtoType.h"
 #include "tables/table/TableMetrics.h"
 
@@ -107,10 +106,9 @@ double titleWidth(const QString &title) {
 
 void headerTitle(QPainter &painter, const QRectF &cell, const QString &title, ColumnAlign align,
                  ColorScheme scheme) {
-  const VtoTextStyle style = labelStyle(Palette::textMuted);
-  style.draw(painter, cell, title, scheme,
-             (align == ColumnAlign::end ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-             keptLine(style.font(), style.shown(title)));
+  labelStyle(Palette::textMuted)
+      .drawKept(painter, cell, title, scheme,
+                (align == ColumnAlign::end ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 void skeletonRow(QPainter &painter, const QRectF &row, const ColumnStrip &strip, ColorScheme scheme,
