@@ -127,11 +127,15 @@ void DustField::step(QPainter *painter, bool still, QSizeF size, double now) {
   }
 }
 
+double DustField::reach(const Mote &mote) {
+  return dustRadius(mote) + 1;
+}
+
 bool DustField::seen(const Mote &mote) const {
   if (!mote.shows) {
     return false;
   }
-  const double r = dustRadius(mote) + 1;
+  const double r = reach(mote);
   const QRectF drawn(mote.x - r, mote.y - r, 2 * r, 2 * r);
   return std::none_of(covered_.begin(), covered_.end(),
                       [&](const QRectF &area) { return area.contains(drawn); });
@@ -170,7 +174,7 @@ QRegion DustField::drawnArea() const {
     if (!seen(mote)) {
       continue;
     }
-    const double r = dustRadius(mote) + 1;
+    const double r = reach(mote);
     const QRect drawn = QRectF(mote.x - r, mote.y - r, 2 * r, 2 * r).toAlignedRect();
     for (int line = cellOf(drawn.top()); line <= cellOf(drawn.bottom()); ++line) {
       for (int column = cellOf(drawn.left()); column <= cellOf(drawn.right()); ++column) {

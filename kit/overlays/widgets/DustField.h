@@ -59,6 +59,8 @@ public:
 
   // How opaque a mote is drawn at `now`: brightness, twinkle and its fade in and out.
   static double opacity(const Mote &mote, double now);
+  // How far from its centre a mote's drawing reaches, its antialiased edge included.
+  static double reach(const Mote &mote);
 
 private:
   // Shown and not under glass.

@@ -455,44 +455,67 @@ TEST(DustField, OpacityTwinklesAndFadesAtBothEnds) {
 }
 
 // Glass shows the backdrop through its blur, which a faint mote does not survive: a mote
-// wholly under glass is neither drawn nor repainted; one only partly under it is both.
+// wholly under glass is neither drawn nor repainted; one only partly under it is both. Each
+// case draws one mote, placed by the case, so that no other mote's edge can reach its pixels.
 TEST(DustField, MotesUnderGlassAreNeitherDrawnNorRepainted) {
-  DustField field;
-  field.step(nullptr, true, QSizeF(300, 200), 5);
-  for (DustField::Mote &mote : field.motes()) {
+  const QRectF glass(100, 50, 100, 100);
+  const auto moteAt = [](QPointF at) {
+    DustField::Mote mote;
+    mote.x = at.x();
+    mote.y = at.y();
+    mote.z = 1;
     mote.shows = true;
     mote.age = 5;
     mote.life = 20;
-    mote.z = 1; // 2 points across, 3 with its soft edge
-  }
-  const QRectF glass(100, 50, 100, 100);
-  field.setCovered({glass});
-  QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::black);
-  {
-    QPainter painter(&image);
-    field.draw(painter, 1.0);
-  }
-  const QRegion area = field.drawnArea();
-  int under = 0;
-  int outside = 0;
-  for (const DustField::Mote &mote : field.motes()) {
-    const QPoint at(int(mote.x), int(mote.y));
-    if (!image.rect().contains(at)) {
-      continue;
+    return mote;
+  };
+  const double reach = DustField::reach(moteAt({}));
+  struct Case {
+    const char *what;
+    QPointF at;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in the middle of the glass", glass.center(), false},
+      {"its edge just inside the glass's left side", {glass.left() + reach + 0.25, 100}, false},
+      {"its edge just inside the glass's bottom", {150, glass.bottom() - reach - 0.25}, false},
+      {"only its soft edge across the left side", {glass.left() + reach - 0.5, 100}, true},
+      {"its centre on the glass's top side", {150, glass.top()}, true},
+      {"beside the glass", {40, 100}, true},
+      {"below the glass", {150, 180}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DustField field;
+    field.step(nullptr, true, QSizeF(300, 200), 5);
+    field.motes() = {moteAt(c.at)};
+    field.setCovered({glass});
+    ASSERT_GT(DustField::opacity(field.motes().front(), 5), 0.3);
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    {
+      QPainter painter(&image);
+      field.draw(painter, 5);
     }
-    const QRectF drawn(mote.x - 3, mote.y - 3, 6, 6);
-    if (glass.contains(drawn)) {
-      ++under;
-      EXPECT_EQ(image.pixel(at), qRgb(0, 0, 0));
-    } else if (!drawn.intersects(glass)) {
-      ++outside;
-      EXPECT_NE(image.pixel(at), qRgb(0, 0, 0));
-      EXPECT_TRUE(area.contains(at));
+    const QPoint centre(int(c.at.x()), int(c.at.y()));
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != qRgb(0, 0, 0)) {
+          ++lit;
+          EXPECT_LE(std::abs(x + 0.5 - c.at.x()), reach) << "drawn beyond its reach";
+          EXPECT_LE(std::abs(y + 0.5 - c.at.y()), reach) << "drawn beyond its reach";
+        }
+      }
+    }
+    if (c.drawn) {
+      EXPECT_NE(image.pixel(centre), qRgb(0, 0, 0));
+      EXPECT_TRUE(field.drawnArea().contains(centre));
+    } else {
+      EXPECT_EQ(lit, 0);
+      EXPECT_TRUE(field.drawnArea().isEmpty());
     }
   }
-  EXPECT_GT(under, 0);
-  EXPECT_GT(outside, 0);
 }
 
 // The backdrop learns where glass stands from the glass drawing itself over it.
