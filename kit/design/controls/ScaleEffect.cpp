@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vto {
 
 ScaleEffect::ScaleEffect(QWidget *widget, double maxScale, std::function<double()> scale)
@@ -16,13 +18,16 @@ QRectF ScaleEffect::boundingRectFor(const QRectF &rect) const {
 }
 
 void ScaleEffect::draw(QPainter *painter) {
-  const double scale = scale_ ? scale_() : 1;
-  if (scale <= 1) {
-    drawSource(painter);
-    return;
-  }
+  // Always through a picture of the source, also at a scale of 1: drawing the source straight
+  // would paint its children with this painter still open on the window, and a child with an
+  // effect of its own (a fading check box) then cannot open its own, and is not drawn.
+  const double scale = std::max(scale_ ? scale_() : 1, 1.0);
   QPoint offset;
   const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+  if (scale == 1) {
+    painter->drawPixmap(offset, source);
+    return;
+  }
   const QSizeF size = QSizeF(source.size()) / source.devicePixelRatio();
   const QPointF centre = QPointF(offset) + QPointF(size.width() / 2, size.height() / 2);
   painter->save();
