@@ -86,9 +86,20 @@ def click_button(d, name, within=None, what=None):
     d.click(button)
 
 
+def shown_toasts(d):
+    """The toasts on screen. A toast stands beside the page, right under the window's overlay
+    host, so it is read there rather than after a walk of the whole page: a toast shows for a
+    few seconds, and on a busy machine one walk of a full page can take as long."""
+    window = d.window()
+    if window is None:
+        return []
+    return [node for layer in window.children() for node in layer.children()
+            if node.role == "filler" and node.name and node.showing]
+
+
 def wait_toast(d, matches, what):
     return d.wait("the toast says %s" % what,
-                  lambda: next((n for n in d.find_all("filler") if matches(n.name)), None))
+                  lambda: next((n for n in shown_toasts(d) if matches(n.name)), None))
 
 
 def dialog(d, title, prefix=False):
@@ -2859,6 +2870,9 @@ def account_menu(d):
 # --- Running ------------------------------------------------------------------------------
 
 SANITIZER = re.compile(r"ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:")
+# Qt's painter warns when a widget is painted while it is already being painted (a grab or a
+# graphics effect inside a paint), and what it then draws is broken.
+PAINTER = re.compile(r"^.*\bQ(Painter|WidgetEffectSourcePrivate)::.*$", re.MULTILINE)
 
 
 def check_log(args):
@@ -2867,6 +2881,9 @@ def check_log(args):
     match = SANITIZER.search(text)
     if match:
         raise StepFailed("the app wrote a sanitizer report: %s" % text[match.start():][:600])
+    match = PAINTER.search(text)
+    if match:
+        raise StepFailed("the app's painter warned: %s" % text[match.start():][:600])
 
 
 def check_health(d, args):
