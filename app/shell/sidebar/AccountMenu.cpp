@@ -1,4 +1,4 @@
-#include "shell/AccountMenu.h"
+#include "shell/sidebar/AccountMenu.h"
 
 #include "core/AppModel.h"
 #include "core/Router.h"

@@ -1,4 +1,4 @@
-#include "shell/UpdateBox.h"
+#include "shell/sidebar/UpdateBox.h"
 
 #include "design/controls/LoadingRing.h"
 #include "design/foundation/Icon.h"

@@ -2,9 +2,9 @@
 #include "support/ManualClock.h"
 
 #include "core/Appearance.h"
-#include "shell/AppearanceToggle.h"
-#include "shell/NavItem.h"
-#include "shell/UpdateBox.h"
+#include "shell/sidebar/AppearanceToggle.h"
+#include "shell/sidebar/NavItem.h"
+#include "shell/sidebar/UpdateBox.h"
 
 #include "design/controls/LoadingRing.h"
 #include "design/controls/VtoIconButton.h"

@@ -1,4 +1,4 @@
-#include "shell/AppearanceToggle.h"
+#include "shell/sidebar/AppearanceToggle.h"
 
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/Icons.h"

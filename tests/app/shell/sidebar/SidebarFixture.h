@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 
 #include "core/WorkspaceSession.h"
-#include "shell/AccountMenu.h"
-#include "shell/NavItem.h"
-#include "shell/Sidebar.h"
-#include "shell/WorkspaceSwitcher.h"
+#include "shell/sidebar/AccountMenu.h"
+#include "shell/sidebar/NavItem.h"
+#include "shell/sidebar/Sidebar.h"
+#include "shell/sidebar/WorkspaceSwitcher.h"
 
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"

@@ -1,5 +1,5 @@
-#include "shell/MenuBarExtra.h"
-#include "shell/MenuBarView.h"
+#include "shell/tray/MenuBarExtra.h"
+#include "shell/tray/MenuBarView.h"
 
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"

@@ -2,9 +2,9 @@
 #include "kit/design/ControlTestSupport.h"
 
 #include "core/Router.h"
-#include "shell/NavItem.h"
-#include "shell/NewClientWorkspaceModal.h"
-#include "shell/UpdateBox.h"
+#include "shell/sidebar/NavItem.h"
+#include "shell/sidebar/NewClientWorkspaceModal.h"
+#include "shell/sidebar/UpdateBox.h"
 
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoTextField.h"

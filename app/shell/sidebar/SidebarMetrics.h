@@ -1,18 +1,15 @@
 #pragma once
 
-#include "design/controls/VtoControl.h"
 #include "design/foundation/Motion.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <optional>
 
 namespace vto {
 
-class LandingLogo;
-
-namespace sidebarparts {
+// The sidebar's measures and motion, shared by the column and the controls it draws itself.
+namespace sidebarmetrics {
 
 // Sizes in points.
 inline constexpr double sideInset = 14;
@@ -47,36 +44,6 @@ std::optional<Animation> change();
 
 QColor updateInk();
 
-} // namespace sidebarparts
-
-// The logo's frame: it takes no clicks (the strip behind it drags the window) and draws what
-// its landing logo says.
-class SidebarLogoSlot final : public QWidget {
-public:
-  explicit SidebarLogoSlot(QWidget *parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-
-  LandingLogo *landing = nullptr;
-
-protected:
-  void paintEvent(QPaintEvent *) override;
-};
-
-// The search button: a faint rounded field that opens the command palette.
-class SidebarSearchButton final : public VtoControl {
-public:
-  explicit SidebarSearchButton(QWidget *parent) : VtoControl(parent) {
-    setAccessibleName(QStringLiteral("Search"));
-    setFocusRingRadius(sidebarparts::searchRadius);
-  }
-
-  bool collapsed = false;
-
-  void setCollapsed(bool value);
-
-protected:
-  void paintEvent(QPaintEvent *) override;
-};
+} // namespace sidebarmetrics
 
 } // namespace vto

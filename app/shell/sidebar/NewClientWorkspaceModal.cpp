@@ -1,4 +1,4 @@
-#include "shell/NewClientWorkspaceModal.h"
+#include "shell/sidebar/NewClientWorkspaceModal.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"

@@ -1,8 +1,8 @@
-#include "shell/WorkspaceSwitcher.h"
+#include "shell/sidebar/WorkspaceSwitcher.h"
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "shell/NewClientWorkspaceModal.h"
+#include "shell/sidebar/NewClientWorkspaceModal.h"
 
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"

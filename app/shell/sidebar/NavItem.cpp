@@ -1,4 +1,4 @@
-#include "shell/NavItem.h"
+#include "shell/sidebar/NavItem.h"
 
 #include "design/foundation/Icon.h"
 #include "design/foundation/Motion.h"

@@ -1,10 +1,10 @@
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 
 #include "core/Appearance.h"
 #include "core/WorkspaceSession.h"
 #include "overlays/host/TextEditing.h"
-#include "shell/PaletteHost.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteHost.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "design/controls/ControlHooks.h"
 #include "overlays/host/Overlays.h"

@@ -1,6 +1,6 @@
 #include "SidebarFixture.h"
 
-#include "shell/NewClientWorkspaceModal.h"
+#include "shell/sidebar/NewClientWorkspaceModal.h"
 
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"

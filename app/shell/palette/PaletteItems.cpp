@@ -1,4 +1,4 @@
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "campaigns/NewCampaignModal.h"
 #include "core/AppModel.h"

@@ -1,11 +1,11 @@
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 
 #include "core/AppDelegate.h"
 #include "core/NotifierPort.h"
 #include "core/Router.h"
 #include "insights/DashboardStore.h"
-#include "shell/MenuBarExtra.h"
-#include "shell/MenuBarView.h"
+#include "shell/tray/MenuBarExtra.h"
+#include "shell/tray/MenuBarView.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 

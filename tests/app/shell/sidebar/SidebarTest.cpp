@@ -3,10 +3,10 @@
 
 #include "core/Router.h"
 #include "notify/Updater.h"
-#include "shell/AppearanceToggle.h"
 #include "shell/LandingLogo.h"
-#include "shell/NavItem.h"
-#include "shell/UpdateBox.h"
+#include "shell/sidebar/AppearanceToggle.h"
+#include "shell/sidebar/NavItem.h"
+#include "shell/sidebar/UpdateBox.h"
 
 #include "api/Format.h"
 #include "design/controls/VtoIconButton.h"

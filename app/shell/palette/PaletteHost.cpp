@@ -1,9 +1,9 @@
-#include "shell/PaletteHost.h"
+#include "shell/palette/PaletteHost.h"
 
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "overlays/widgets/CommandPalette.h"
 

@@ -1,18 +1,20 @@
-#include "shell/Sidebar.h"
+#include "shell/sidebar/Sidebar.h"
 
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "core/WorkspaceStore.h"
-#include "shell/AccountMenu.h"
-#include "shell/AppearanceToggle.h"
 #include "shell/IntroMark.h"
 #include "shell/LandingLogo.h"
-#include "shell/NavItem.h"
-#include "shell/SidebarParts.h"
-#include "shell/UpdateBox.h"
-#include "shell/WorkspaceSwitcher.h"
+#include "shell/sidebar/AccountMenu.h"
+#include "shell/sidebar/AppearanceToggle.h"
+#include "shell/sidebar/NavItem.h"
+#include "shell/sidebar/SidebarLogoSlot.h"
+#include "shell/sidebar/SidebarMetrics.h"
+#include "shell/sidebar/SidebarSearchButton.h"
+#include "shell/sidebar/UpdateBox.h"
+#include "shell/sidebar/WorkspaceSwitcher.h"
 #include "signin/Wordmark.h"
 
 #include "design/controls/VtoControl.h"
@@ -250,7 +252,7 @@ void Sidebar::followEntry() {
   for (qsizetype i = 0; i < items_.size(); ++i) {
     if (entryIn) {
       // Each row keeps its place in the whole list: hidden pages leave gaps in the stagger.
-      items_[i]->enter(sidebarparts::entranceDelay + sidebarparts::entranceStep * double(i));
+      items_[i]->enter(sidebarmetrics::entranceDelay + sidebarmetrics::entranceStep * double(i));
     } else {
       items_[i]->hideForEntrance();
     }
@@ -279,7 +281,7 @@ void Sidebar::followRouter() {
     NavItem *now = navItem(page);
     if (now != nullptr) {
       if (slides && now->isVisible()) {
-        pillY_.animateTo(now->y(), sidebarparts::change());
+        pillY_.animateTo(now->y(), sidebarmetrics::change());
       } else {
         pillY_.jumpTo(now->y());
       }
@@ -314,7 +316,7 @@ void Sidebar::applyForm() {
 }
 
 void Sidebar::rebuildLogo() {
-  using namespace sidebarparts;
+  using namespace sidebarmetrics;
   delete landing_;
   landing_ = nullptr;
   logo_->landing = nullptr;
@@ -356,7 +358,7 @@ void Sidebar::resizeEvent(QResizeEvent *) {
 }
 
 void Sidebar::layoutParts() {
-  using namespace sidebarparts;
+  using namespace sidebarmetrics;
   if (collapse_ == nullptr) {
     return; // still being built
   }
@@ -420,7 +422,7 @@ void Sidebar::layoutParts() {
 }
 
 void Sidebar::layoutList() {
-  using namespace sidebarparts;
+  using namespace sidebarmetrics;
   const double w = list_->width();
   const double inset = collapsed_ ? 0 : sideInset;
   const QList<Page> shown = shownPages();
@@ -442,7 +444,7 @@ void Sidebar::layoutList() {
   if (NavItem *active = activePage_ ? navItem(*activePage_) : nullptr;
       active && active->isVisible()) {
     if (pillY_.isMoving()) {
-      pillY_.animateTo(active->y(), sidebarparts::change());
+      pillY_.animateTo(active->y(), sidebarmetrics::change());
     } else {
       pillY_.jumpTo(active->y());
     }
@@ -493,7 +495,7 @@ void Sidebar::scrollToActive(bool animated) {
   }
   scroll_.jumpTo(now);
   if (animated) {
-    scroll_.animateTo(target, sidebarparts::change());
+    scroll_.animateTo(target, sidebarmetrics::change());
   } else {
     scroll_.jumpTo(target);
   }
@@ -509,7 +511,7 @@ void Sidebar::setUpdaterState(UpdaterState state) {
   updaterState_ = std::move(state);
   if (!updaterState_.isIdle()) {
     if (updateBox_ == nullptr) {
-      updateBox_ = new UpdateBox(updaterState_, collapsed_, sidebarparts::updateInk(), this);
+      updateBox_ = new UpdateBox(updaterState_, collapsed_, sidebarmetrics::updateInk(), this);
       connect(updateBox_, &UpdateBox::clicked, this, [this] {
         if (updateAction_) {
           updateAction_();
@@ -520,10 +522,10 @@ void Sidebar::setUpdaterState(UpdaterState state) {
     } else {
       updateBox_->setState(updaterState_);
     }
-    updatePresence_.animateTo(1, sidebarparts::change());
+    updatePresence_.animateTo(1, sidebarmetrics::change());
   } else {
     // It leaves showing what it last said.
-    updatePresence_.animateTo(0, sidebarparts::change());
+    updatePresence_.animateTo(0, sidebarmetrics::change());
   }
   layoutParts();
 }

@@ -1,6 +1,4 @@
-#include "shell/SidebarParts.h"
-
-#include "shell/LandingLogo.h"
+#include "shell/sidebar/SidebarSearchButton.h"
 
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
@@ -15,23 +13,6 @@
 
 namespace vto {
 
-std::optional<Animation> sidebarparts::change() {
-  return Motion::resolved(Motion::emphasized(changeSeconds), reduceMotion());
-}
-
-QColor sidebarparts::updateInk() {
-  return QColor::fromRgbF(0.09f, 0.09f, 0.09f);
-}
-
-void SidebarLogoSlot::paintEvent(QPaintEvent *) {
-  if (landing == nullptr) {
-    return;
-  }
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  landing->paint(painter);
-}
-
 void SidebarSearchButton::setCollapsed(bool value) {
   collapsed = value;
   vtoTooltip(this, collapsed ? QStringLiteral("Search  Ctrl+K") : QString(),
@@ -40,7 +21,7 @@ void SidebarSearchButton::setCollapsed(bool value) {
 }
 
 void SidebarSearchButton::paintEvent(QPaintEvent *) {
-  using namespace sidebarparts;
+  using namespace sidebarmetrics;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const ColorScheme scheme = schemeFor(this);

@@ -1,4 +1,4 @@
-#include "shell/MenuBarView.h"
+#include "shell/tray/MenuBarView.h"
 
 #include "core/AppModel.h"
 #include "core/NotifierPort.h"
