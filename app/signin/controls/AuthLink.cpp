@@ -1,4 +1,4 @@
-#include "signin/AuthLink.h"
+#include "signin/controls/AuthLink.h"
 
 #include "signin/SignInLook.h"
 

@@ -1,4 +1,4 @@
-#include "signin/CodeField.h"
+#include "signin/controls/CodeField.h"
 
 #include "signin/SignInLook.h"
 

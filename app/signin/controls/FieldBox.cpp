@@ -1,4 +1,4 @@
-#include "signin/FieldBox.h"
+#include "signin/controls/FieldBox.h"
 
 #include "signin/SignInLook.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signin/FieldBox.h"
+#include "signin/controls/FieldBox.h"
 
 namespace vto {
 

@@ -1,4 +1,4 @@
-#include "signin/AuthBanner.h"
+#include "signin/controls/AuthBanner.h"
 
 #include "signin/SignInLook.h"
 

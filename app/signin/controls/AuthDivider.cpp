@@ -1,4 +1,4 @@
-#include "signin/AuthDivider.h"
+#include "signin/controls/AuthDivider.h"
 
 #include "signin/SignInLook.h"
 

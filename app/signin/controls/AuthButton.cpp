@@ -1,4 +1,4 @@
-#include "signin/AuthButton.h"
+#include "signin/controls/AuthButton.h"
 
 #include "signin/SignInLook.h"
 

@@ -1,4 +1,4 @@
-#include "signin/GoogleButton.h"
+#include "signin/controls/GoogleButton.h"
 
 #include "signin/SignInLook.h"
 

@@ -1,4 +1,4 @@
-#include "signin/AuthField.h"
+#include "signin/controls/AuthField.h"
 
 #include "signin/SignInLook.h"
 
