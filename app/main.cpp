@@ -5,7 +5,7 @@
 #include "notify/WhatsNewCheck.h"
 #include "overlays/widgets/AuthBackdrop.h"
 #include "shell/MainWindow.h"
-#include "shell/MenuBarExtra.h"
+#include "shell/tray/MenuBarExtra.h"
 #include "signin/AppSignIn.h"
 
 #include "overlays/menus/OverlayHooks.h"

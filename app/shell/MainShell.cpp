@@ -6,9 +6,9 @@
 #include "overlays/widgets/AuthBackdrop.h"
 #include "shell/HeldThroughWindowMove.h"
 #include "shell/PageHost.h"
-#include "shell/PaletteHost.h"
 #include "shell/ShellKeys.h"
-#include "shell/Sidebar.h"
+#include "shell/palette/PaletteHost.h"
+#include "shell/sidebar/Sidebar.h"
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"

@@ -12,6 +12,7 @@
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPage.h"
 #include "inbox/InboxPageStores.h"
+#include "inbox/InboxStore.h"
 #include "inboxsetup/InboxSetupPage.h"
 #include "inboxsetup/InboxSetupStore.h"
 #include "inboxsetup/ProjectView.h"

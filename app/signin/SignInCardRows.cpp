@@ -1,8 +1,8 @@
 #include "signin/SignInCardRows.h"
 
-#include "signin/AuthLink.h"
 #include "signin/SignInCard.h"
 #include "signin/SignInLook.h"
+#include "signin/controls/AuthLink.h"
 
 #include "design/controls/ControlPaint.h"
 #include "design/controls/TextBlock.h"

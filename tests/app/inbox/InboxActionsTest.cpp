@@ -1,7 +1,7 @@
 #include "InboxFixture.h"
 
 #include "models/inbox/ThreadPatch.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 namespace vto::test {
 namespace inboxactionstest {

@@ -7,7 +7,7 @@
 #include "inboxsetup/RenameProjectModal.h"
 #include "inboxsetup/SetupProjectName.h"
 #include "shell/MainWindow.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "core/Router.h"
 #include "design/controls/TextBlock.h"

@@ -2,7 +2,7 @@
 
 #include "support/FileManagerStandIn.h"
 
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "api/TaskHandle.h"
 

@@ -5,7 +5,7 @@
 #include "leads/CsvImportModal.h"
 #include "leads/ImportHistoryModal.h"
 #include "leads/LeadsPage.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "core/Router.h"
 #include "design/controls/TextBlock.h"

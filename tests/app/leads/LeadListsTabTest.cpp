@@ -3,7 +3,7 @@
 #include "leads/LeadListsTab.h"
 #include "leads/NewListModal.h"
 #include "leads/RenameListModal.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "core/Router.h"
 #include "design/controls/VtoButton.h"

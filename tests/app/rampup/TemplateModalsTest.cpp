@@ -4,7 +4,7 @@
 #include "rampup/ArchivedTemplatesModal.h"
 #include "rampup/NewTemplateModal.h"
 #include "rampup/RenameTemplateModal.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"

@@ -7,7 +7,7 @@
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
 #include "overlays/host/OverlayHost.h"
-#include "shell/PaletteItems.h"
+#include "shell/palette/PaletteItems.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #include "core/AppFixture.h"
 
 #include "core/AppDelegate.h"
-#include "shell/MenuBarExtra.h"
+#include "shell/tray/MenuBarExtra.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

@@ -1,0 +1,179 @@
+#include "SidebarFixture.h"
+#include "kit/design/ControlTestSupport.h"
+
+#include "core/Router.h"
+#include "shell/sidebar/NavItem.h"
+#include "shell/sidebar/NewClientWorkspaceModal.h"
+#include "shell/sidebar/UpdateBox.h"
+
+#include "design/controls/VtoIconButton.h"
+#include "design/controls/VtoTextField.h"
+#include "overlays/host/ModalLayer.h"
+
+#include <QEnterEvent>
+#include <QLineEdit>
+
+namespace vto::test {
+namespace sidebarlooktest {
+
+using namespace std::chrono_literals;
+
+// Pictures of the sidebar for a person to look at, written beside the test executable.
+class SidebarLookTest : public SidebarFixture {
+protected:
+  AppModel &signedIn() {
+    server.on("GET", featuresPath("north")).json(200, switches({"warmup"}));
+    server.on("GET", creditsPath("north")).json(200, credits(12500));
+    QList<WorkspaceSummary> list{workspace("north", "North Co"), workspace("south", "South & Sons"),
+                                 workspace("east", "East Ltd with a very long name indeed")};
+    StoredSession stored = session(list, QStringLiteral("north"));
+    stored.user.isPlatformAdmin = true;
+    seed(stored);
+    server.on("GET", "/api/v1/auth/me").stall();
+    return start();
+  }
+
+  // Opens the inbox in a window; true once the sidebar shows the credit balance.
+  bool showInbox(AppModel &app) {
+    app.router()->go(Page::inbox);
+    openWindow(app, QSize(1100, 760));
+    return waitUntil([&] { return sidebar()->creditBalance().has_value(); });
+  }
+
+  // The sidebar and a strip of the page beside it.
+  QImage sidebarShot(const QString &name) {
+    const QImage whole = shot(name + QStringLiteral("-window.png"));
+    const QImage strip = whole.copy(0, 0, 340, whole.height());
+    strip.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".png")));
+    return strip;
+  }
+};
+
+TEST_F(SidebarLookTest, FormsAndSchemes) {
+  AppModel &app = signedIn();
+  ASSERT_TRUE(showInbox(app));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    for (const bool collapsed : {false, true}) {
+      app.router()->setCollapsed(collapsed);
+      play(400ms);
+      hover(sidebar()->navItem(Page::leads));
+      const QString name = QStringLiteral("sidebar-%1-%2")
+                               .arg(scheme == ColorScheme::light ? "light" : "dark")
+                               .arg(collapsed ? "rail" : "wide");
+      EXPECT_FALSE(sidebarShot(name).isNull());
+      hover(sidebar()->navItem(Page::leads), false);
+    }
+  }
+}
+
+TEST_F(SidebarLookTest, MenusOpen) {
+  AppModel &app = signedIn();
+  for (const bool collapsed : {false, true}) {
+    app.router()->setCollapsed(collapsed);
+    openWindow(app, QSize(1100, 760));
+    ASSERT_TRUE(waitUntil([&] { return sidebar()->creditBalance().has_value(); }));
+    play(300ms);
+    QTest::mouseClick(sidebar()->switcher()->button(), Qt::LeftButton);
+    play(300ms);
+    ASSERT_TRUE(app.overlays()->menu());
+    shot(QStringLiteral("sidebar-menu-workspaces-%1.png").arg(collapsed ? "rail" : "wide"));
+    app.overlays()->closeMenu();
+    play(400ms);
+    QTest::mouseClick(sidebar()->accountMenu()->button(), Qt::LeftButton);
+    play(400ms);
+    ASSERT_TRUE(app.overlays()->menu());
+    shot(QStringLiteral("sidebar-menu-account-%1.png").arg(collapsed ? "rail" : "wide"));
+    app.overlays()->closeMenu();
+    play(400ms);
+    window.reset();
+    runEvents();
+  }
+}
+
+// The focus ring where Tab leaves it: on a page row, and on the row of a menu the keyboard
+// opened and moved through.
+TEST_F(SidebarLookTest, KeyboardFocus) {
+  AppModel &app = signedIn();
+  ASSERT_TRUE(showInbox(app));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    const QString tone = scheme == ColorScheme::light ? "light" : "dark";
+    NavItem *leads = sidebar()->navItem(Page::leads);
+    leads->setFocus(Qt::TabFocusReason);
+    play(300ms);
+    EXPECT_TRUE(leads->showsFocusRing());
+    EXPECT_FALSE(sidebarShot(QStringLiteral("sidebar-focus-%1").arg(tone)).isNull());
+    sidebar()->collapseButton()->setFocus(Qt::TabFocusReason);
+    play(300ms);
+    EXPECT_FALSE(sidebarShot(QStringLiteral("sidebar-focus-collapse-%1").arg(tone)).isNull());
+
+    sidebar()->switcher()->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sidebar()->switcher()->button(), Qt::Key_Return);
+    play(300ms);
+    ASSERT_TRUE(app.overlays()->menu());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    play(300ms);
+    shot(QStringLiteral("sidebar-focus-menu-%1.png").arg(tone));
+    app.overlays()->closeMenu();
+    play(400ms);
+  }
+}
+
+TEST_F(SidebarLookTest, UpdateStates) {
+  AppModel &app = signedIn();
+  const QList<std::pair<QString, UpdaterState>> states{
+      {QStringLiteral("available"), UpdaterState::available(QStringLiteral("2.1"))},
+      {QStringLiteral("ready"), UpdaterState::ready(QStringLiteral("2.1"))},
+      {QStringLiteral("installing"), UpdaterState::installing()},
+  };
+  openWindow(app, QSize(1100, 760));
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    for (const bool collapsed : {false, true}) {
+      app.router()->setCollapsed(collapsed);
+      for (const auto &[name, state] : states) {
+        sidebar()->setUpdaterState(state);
+        play(350ms);
+        const QImage whole = shot(QStringLiteral("sidebar-update-window.png"));
+        whole.copy(0, whole.height() - 260, 300, 260)
+            .save(QDir(QCoreApplication::applicationDirPath())
+                      .filePath(QStringLiteral("sidebar-update-%1-%2-%3.png")
+                                    .arg(name, scheme == ColorScheme::light ? "light" : "dark",
+                                         collapsed ? "rail" : "wide")));
+      }
+    }
+  }
+}
+
+TEST_F(SidebarLookTest, ModalWithItsErrors) {
+  server.on("POST", "/api/v1/w/north/client-workspaces")
+      .json(422, QJsonObject{{"title", "Workspace exists"},
+                             {"detail", "A workspace with that name already exists."}});
+  AppModel &app = signedIn();
+  openWindow(app, QSize(1100, 760));
+  play(400ms);
+  // The panel comes in at once: its entrance is the overlays' concern, not this picture's.
+  ThemeEnvironment::shared().setReduceMotion(true);
+  openNewClientWorkspaceModal(&app);
+  runEvents();
+  auto *form = app.overlays()->modal()
+                   ? qobject_cast<NewClientWorkspaceModal *>(app.overlays()->modal()->content())
+                   : nullptr;
+  ASSERT_TRUE(form);
+  form->emailField()->editor()->setText(QStringLiteral("not an address"));
+  form->create();
+  play(400ms);
+  shot(QStringLiteral("sidebar-modal-errors.png"));
+  form->companyField()->editor()->setText(QStringLiteral("Acme & Co"));
+  form->emailField()->editor()->setText(QStringLiteral("Jo@Acme.com"));
+  form->create();
+  ASSERT_TRUE(waitUntil([&] { return form->problem().has_value(); }));
+  play(400ms);
+  shot(QStringLiteral("sidebar-modal-problem.png"));
+}
+
+} // namespace sidebarlooktest
+} // namespace vto::test
