@@ -1,5 +1,5 @@
-#include "inboxsetup/DomainsCard.h"
 #include "inboxsetup/InboxSetupStore.h"
+#include "inboxsetup/project/domains/DomainsCard.h"
 
 #include "tables/layouts/VirtualGrid.h"
 

@@ -1,6 +1,6 @@
 #include "inboxsetup/InboxSetupPage.h"
 #include "inboxsetup/InboxSetupStore.h"
-#include "inboxsetup/ProgressTable.h"
+#include "inboxsetup/project/progress/ProgressTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

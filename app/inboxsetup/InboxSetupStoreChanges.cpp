@@ -1,5 +1,5 @@
 #include "inboxsetup/InboxSetupStore.h"
-#include "inboxsetup/SetupFieldRules.h"
+#include "inboxsetup/project/SetupFieldRules.h"
 
 #include "inboxsetup/SetupListEdits.h"
 

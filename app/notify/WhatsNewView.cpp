@@ -1,6 +1,7 @@
 #include "notify/WhatsNewView.h"
 
-#include "notify/WhatsNewParts.h"
+#include "notify/whatsnew/Earlier.h"
+#include "notify/whatsnew/Feature.h"
 
 #include "core/AppModel.h"
 

@@ -15,7 +15,7 @@
 #include "inbox/InboxStore.h"
 #include "inboxsetup/InboxSetupPage.h"
 #include "inboxsetup/InboxSetupStore.h"
-#include "inboxsetup/ProjectView.h"
+#include "inboxsetup/project/ProjectView.h"
 #include "insights/AnalyticsPage.h"
 #include "insights/AnalyticsStore.h"
 #include "insights/DashboardPage.h"

@@ -1,7 +1,11 @@
 #include "shell/ShellFixture.h"
 
-#include "notify/WhatsNewParts.h"
 #include "notify/WhatsNewView.h"
+#include "notify/whatsnew/ArtBanner.h"
+#include "notify/whatsnew/Banner.h"
+#include "notify/whatsnew/ChangeRow.h"
+#include "notify/whatsnew/Earlier.h"
+#include "notify/whatsnew/Feature.h"
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
