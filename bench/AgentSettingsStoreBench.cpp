@@ -1,4 +1,4 @@
-#include "inbox/AgentSettingsStore.h"
+#include "inbox/agent/AgentSettingsStore.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
 #include "BenchSession.h"
 
-#include "inbox/AgentCampaignColumn.h"
-#include "inbox/AgentCampaignsCard.h"
-#include "inbox/AgentLearned.h"
-#include "inbox/AgentSettingsStore.h"
 #include "inbox/InboxPageStores.h"
-#include "inbox/LessonList.h"
+#include "inbox/agent/AgentCampaignColumn.h"
+#include "inbox/agent/AgentCampaignsCard.h"
+#include "inbox/agent/AgentLearned.h"
+#include "inbox/agent/AgentSettingsStore.h"
+#include "inbox/agent/LessonList.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"

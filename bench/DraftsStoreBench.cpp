@@ -1,6 +1,6 @@
 #include "BenchSession.h"
 
-#include "inbox/DraftsStore.h"
+#include "inbox/drafts/DraftsStore.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"

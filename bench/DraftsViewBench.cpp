@@ -1,12 +1,12 @@
 #include "BenchSession.h"
 
-#include "inbox/DraftCard.h"
-#include "inbox/DraftsHistoryRow.h"
-#include "inbox/DraftsHistoryView.h"
-#include "inbox/DraftsStore.h"
-#include "inbox/DraftsView.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
+#include "inbox/drafts/DraftCard.h"
+#include "inbox/drafts/DraftsHistoryRow.h"
+#include "inbox/drafts/DraftsHistoryView.h"
+#include "inbox/drafts/DraftsStore.h"
+#include "inbox/drafts/DraftsView.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"

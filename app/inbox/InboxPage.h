@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inbox/AgentSettingsView.h"
+#include "inbox/agent/AgentSettingsView.h"
 
 #include "api/TaskHandle.h"
 
@@ -107,19 +107,22 @@ protected:
 private:
   void setupHeader();
   void setupSections();
-  QWidget *setupColumn();
   QWidget *setupDrafts();
   QWidget *setupAgent();
   void showDraftsHistory();
-  void setupFilters(QWidget *block);
-  void setupStatusLine(QWidget *line);
   void connectStore();
 
   void showAll();
   void showHeader();
+  void applyWidth();
+
+  // The column of the search, the filters, the thread list and the status line, in
+  // InboxPageColumn.cpp.
+  QWidget *setupColumn();
+  void setupFilters(QWidget *block);
+  void setupStatusLine(QWidget *line);
   void showFilters();
   void showStatusLine();
-  void applyWidth();
   void searchChanged(const QString &text);
   // Shows the thread a request from elsewhere asks for, and clears the request.
   void takeThreadRequest();

@@ -1,8 +1,8 @@
 #include "inbox/InboxPageStores.h"
 
-#include "inbox/AgentSettingsStore.h"
-#include "inbox/DraftsStore.h"
 #include "inbox/InboxStore.h"
+#include "inbox/agent/AgentSettingsStore.h"
+#include "inbox/drafts/DraftsStore.h"
 
 #include "core/WorkspaceSession.h"
 

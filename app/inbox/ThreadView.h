@@ -36,6 +36,9 @@ class ThreadView final : public QWidget {
   Q_OBJECT
 
 public:
+  // The padding around the header's row, the message column and the cards standing in for it.
+  static constexpr int padding = 16;
+
   ThreadView(InboxStore *store, InboxThread thread, AppModel *model, QWidget *parent = nullptr);
 
   const QString &threadId() const { return thread_.id; }
@@ -93,6 +96,8 @@ private:
   double composerScrollTarget() const;
   void refresh();
   void refreshHeader();
+
+  // The column of cards, in ThreadViewCards.cpp.
   void refreshMessages();
   void placeNewCards(const QList<QWidget *> &order, const QList<QWidget *> &made);
   // The height a card is likely to take at the column's width, its text not laid out.

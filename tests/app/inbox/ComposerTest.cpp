@@ -9,6 +9,7 @@
 #include "core/AppModel.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/Overlays.h"
