@@ -1,5 +1,5 @@
-#include "campaigns/AddLeadsText.h"
-#include "campaigns/LeadColumns.h"
+#include "campaigns/leads/AddLeadsText.h"
+#include "campaigns/leads/LeadColumns.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/campaigns/CampaignLead.h"

@@ -1,7 +1,7 @@
 #include "campaigns/DraftStep.h"
-#include "campaigns/FlowNode.h"
-#include "campaigns/GlassPane.h"
-#include "campaigns/SequenceFlow.h"
+#include "campaigns/sequence/GlassPane.h"
+#include "campaigns/sequence/flow/FlowNode.h"
+#include "campaigns/sequence/flow/SequenceFlow.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/campaigns/CampaignStep.h"

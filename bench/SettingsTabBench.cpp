@@ -1,7 +1,9 @@
-#include "campaigns/CampaignSettingsEditor.h"
 #include "campaigns/CampaignStore.h"
-#include "campaigns/SettingsTabParts.h"
-#include "campaigns/TagChip.h"
+#include "campaigns/settings/CampaignSettingsEditor.h"
+#include "campaigns/settings/InboxList.h"
+#include "campaigns/settings/InboxRows.h"
+#include "campaigns/settings/TagArea.h"
+#include "campaigns/settings/TagChip.h"
 
 #include "models/campaigns/Campaign.h"
 #include "models/mailboxes/Mailbox.h"

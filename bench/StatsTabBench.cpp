@@ -1,6 +1,6 @@
 #include "campaigns/CampaignAnalytics.h"
 #include "campaigns/CampaignStore.h"
-#include "campaigns/StatsTab.h"
+#include "campaigns/stats/StatsTab.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/analytics/AnalyticsSummary.h"

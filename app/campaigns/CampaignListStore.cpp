@@ -1,8 +1,8 @@
 #include "campaigns/CampaignListStore.h"
 
-#include "campaigns/AnalyticsCSV.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/FieldMessage.h"
+#include "campaigns/list/AnalyticsCSV.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 #include "overlays/desktop/SaveFilePanel.h"

@@ -1,10 +1,10 @@
 #include "campaigns/CampaignTabFactory.h"
 
-#include "campaigns/CampaignSettingsTab.h"
-#include "campaigns/LeadsTab.h"
-#include "campaigns/SequenceTab.h"
-#include "campaigns/StatsTab.h"
-#include "campaigns/SubsequencesTab.h"
+#include "campaigns/leads/LeadsTab.h"
+#include "campaigns/sequence/SequenceTab.h"
+#include "campaigns/sequence/SubsequencesTab.h"
+#include "campaigns/settings/CampaignSettingsTab.h"
+#include "campaigns/stats/StatsTab.h"
 
 #include "design/controls/VtoEmptyState.h"
 #include "design/foundation/Icons.h"

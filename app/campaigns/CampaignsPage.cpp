@@ -1,11 +1,8 @@
 #include "campaigns/CampaignsPage.h"
 
-#include "campaigns/CampaignColumns.h"
 #include "campaigns/CampaignListStore.h"
-#include "campaigns/CampaignStore.h"
-#include "campaigns/CampaignsPageStore.h"
-#include "campaigns/NewCampaignModal.h"
-#include "campaigns/RenameCampaignModal.h"
+#include "campaigns/list/CampaignColumns.h"
+#include "campaigns/list/NewCampaignModal.h"
 #include "core/AppModel.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
@@ -24,11 +21,8 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "design/foundation/VtoType.h"
 #include "models/campaigns/Campaign.h"
-#include "models/campaigns/RequestsCampaigns.h"
 #include "models/workspace/Role.h"
 #include "overlays/host/Overlays.h"
-#include "overlays/host/Toasts.h"
-#include "overlays/images/Clipboard.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "tables/table/RowActionsButton.h"
@@ -37,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,12 +78,6 @@ protected:
 private:
   std::function<QString()> text_;
 };
-
-VtoMenuItem menuItem(const QString &id, const QString &label, QLatin1StringView icon,
-                     std::function<void()> action, bool danger = false) {
-  return VtoMenuItem(id, label, QString(icon), danger, false, std::nullopt, false, false,
-                     std::nullopt, std::move(action));
-}
 
 } // namespace
 
@@ -502,127 +489,6 @@ void CampaignsPage::showArchivedEmpty() {
       QString(Icons::archive), QStringLiteral("Nothing archived"),
       QStringLiteral("A campaign you delete waits here for 30 days, so you can restore it."),
       back));
-}
-
-QList<VtoMenuItem> CampaignsPage::liveMenu(const CampaignSummary &campaign) {
-  QPointer<CampaignListStore> store = store_;
-  QPointer<AppModel> model = model_;
-  const auto act = [store](std::function<QCoro::Task<>(CampaignListStore *, CancelToken)> work) {
-    return [store, work] {
-      if (store) {
-        store->run([store, work](CancelToken cancel) -> QCoro::Task<> {
-          if (store) {
-            auto working = work(store, cancel);
-            co_await working;
-          }
-        });
-      }
-    };
-  };
-  QList<VtoMenuItem> items;
-  items << menuItem(
-      QStringLiteral("rename"), QStringLiteral("Rename"), Icons::pencil,
-      [store, model, campaign] { RenameCampaignModal::open(campaign, store, model); });
-  items << menuItem(QStringLiteral("duplicate"), QStringLiteral("Duplicate"), Icons::copy,
-                    act([campaign](CampaignListStore *s, CancelToken c) {
-                      return s->duplicate(campaign, std::move(c));
-                    }));
-  if (campaign.status == CampaignStatus::running) {
-    items << menuItem(QStringLiteral("pause"), QStringLiteral("Pause"), Icons::pause,
-                      act([campaign](CampaignListStore *s, CancelToken c) {
-                        return s->setStatus(
-                            campaign, CampaignStatus::paused, Requests::pauseCampaign(campaign.id),
-                            campaign.name + QStringLiteral(" paused"), std::move(c));
-                      }));
-  } else if (campaign.status == CampaignStatus::paused) {
-    items << menuItem(QStringLiteral("resume"), QStringLiteral("Resume"), Icons::play,
-                      act([campaign](CampaignListStore *s, CancelToken c) {
-                        return s->setStatus(campaign, CampaignStatus::running,
-                                            Requests::launchCampaign(campaign.id, true),
-                                            campaign.name + QStringLiteral(" resumed"),
-                                            std::move(c));
-                      }));
-  }
-  items << menuItem(QStringLiteral("csv"), QStringLiteral("Download analytics CSV"),
-                    Icons::download, act([campaign](CampaignListStore *s, CancelToken c) {
-                      return s->downloadAnalytics(campaign, std::move(c));
-                    }));
-  items << menuItem(QStringLiteral("link"), QStringLiteral("Copy link"), Icons::link,
-                    [self = QPointer<CampaignsPage>(this), campaign] {
-                      if (self) {
-                        self->copyLink(campaign);
-                      }
-                    });
-  items << VtoMenuItem::separator();
-  items << menuItem(QStringLiteral("delete"), QStringLiteral("Delete"), Icons::trash,
-                    act([campaign](CampaignListStore *s, CancelToken c) {
-                      return s->deleteCampaign(campaign, std::move(c));
-                    }),
-                    true);
-  return items;
-}
-
-QList<VtoMenuItem> CampaignsPage::archivedMenu(const CampaignSummary &campaign) {
-  QPointer<CampaignListStore> store = store_;
-  const auto act = [store](std::function<QCoro::Task<>(CampaignListStore *, CancelToken)> work) {
-    return [store, work] {
-      if (store) {
-        store->run([store, work](CancelToken cancel) -> QCoro::Task<> {
-          if (store) {
-            auto working = work(store, cancel);
-            co_await working;
-          }
-        });
-      }
-    };
-  };
-  return {
-      menuItem(QStringLiteral("restore"), QStringLiteral("Restore"), Icons::archiveRestore,
-               act([campaign](CampaignListStore *s, CancelToken c) {
-                 return s->restore(campaign, std::move(c));
-               })),
-      VtoMenuItem::separator(),
-      menuItem(QStringLiteral("forever"), QStringLiteral("Delete for good"), Icons::trash,
-               act([campaign](CampaignListStore *s, CancelToken c) {
-                 return s->deleteForGood(campaign, std::move(c));
-               }),
-               true),
-  };
-}
-
-void CampaignsPage::openLive(const CampaignSummary &campaign) {
-  if (model_.isNull()) {
-    return;
-  }
-  Router *router = model_->router();
-  router->setDirection(1);
-  router->openCampaign(campaign.id);
-}
-
-void CampaignsPage::openArchived(const CampaignSummary &campaign) {
-  openLive(campaign);
-  // An archived campaign sends no more: its figures are what there is to see.
-  if (model_.isNull() || !model_->session()) {
-    return;
-  }
-  const std::shared_ptr<CampaignStore> store =
-      CampaignsPageStore::of(*model_->session())->campaign(campaign.id);
-  if (store->tab() != CampaignTab::stats) {
-    store->setTab(CampaignTab::stats);
-  }
-}
-
-void CampaignsPage::copyLink(const CampaignSummary &campaign) {
-  if (model_.isNull() || !model_->session()) {
-    return;
-  }
-  // The slug and the id each go as one path segment, whatever they hold.
-  const QString slug =
-      QString::fromLatin1(QUrl::toPercentEncoding(model_->session()->workspace().slug));
-  const QString id = QString::fromLatin1(QUrl::toPercentEncoding(campaign.id));
-  copyPlainText(model_->environment().origin() + QStringLiteral("/w/") + slug +
-                QStringLiteral("/campaigns/") + id);
-  model_->toasts()->show(QStringLiteral("Link copied"), Toasts::Tone::success);
 }
 
 } // namespace vto

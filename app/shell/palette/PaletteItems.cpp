@@ -1,6 +1,6 @@
 #include "shell/palette/PaletteItems.h"
 
-#include "campaigns/NewCampaignModal.h"
+#include "campaigns/list/NewCampaignModal.h"
 #include "core/AppModel.h"
 #include "core/Appearance.h"
 #include "core/Router.h"

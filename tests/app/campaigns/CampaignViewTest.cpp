@@ -3,7 +3,7 @@
 
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignView.h"
-#include "campaigns/SubsequencesIcon.h"
+#include "campaigns/header/SubsequencesIcon.h"
 #include "core/Router.h"
 #include "shell/MainWindow.h"
 

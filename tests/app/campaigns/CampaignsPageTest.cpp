@@ -1,11 +1,11 @@
 #include "CampaignListFixture.h"
 
-#include "campaigns/CampaignColumns.h"
 #include "campaigns/CampaignStore.h"
 #include "campaigns/CampaignsPage.h"
 #include "campaigns/CampaignsPageStore.h"
-#include "campaigns/NewCampaignModal.h"
-#include "campaigns/RenameCampaignModal.h"
+#include "campaigns/list/CampaignColumns.h"
+#include "campaigns/list/NewCampaignModal.h"
+#include "campaigns/list/RenameCampaignModal.h"
 #include "shell/MainWindow.h"
 
 #include "api/Format.h"

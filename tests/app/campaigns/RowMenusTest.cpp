@@ -1,7 +1,7 @@
 #include "CampaignListFixture.h"
 
 #include "campaigns/CampaignsPage.h"
-#include "campaigns/RenameCampaignModal.h"
+#include "campaigns/list/RenameCampaignModal.h"
 #include "shell/MainWindow.h"
 
 #include "design/foundation/ThemeEnvironment.h"
