@@ -1,9 +1,9 @@
-#include "leads/CsvColumnList.h"
-#include "leads/CsvFile.h"
-#include "leads/CsvImportForm.h"
-#include "leads/CsvImportModal.h"
-#include "leads/ImportHistoryModal.h"
 #include "leads/LeadsStore.h"
+#include "leads/import/CsvColumnList.h"
+#include "leads/import/CsvFile.h"
+#include "leads/import/CsvImportForm.h"
+#include "leads/import/CsvImportModal.h"
+#include "leads/import/ImportHistoryModal.h"
 
 #include "overlays/host/ModalScroll.h"
 

@@ -5,10 +5,10 @@
 // Files come from a seeded generator (quoted fields with doubled quotes, delimiters and line
 // breaks inside, ragged rows) in six encodings, written to a temporary folder.
 
-#include "leads/CsvFile.h"
-#include "leads/CsvImportForm.h"
-#include "leads/CsvParser.h"
-#include "leads/CsvText.h"
+#include "leads/import/CsvFile.h"
+#include "leads/import/CsvImportForm.h"
+#include "leads/import/CsvParser.h"
+#include "leads/import/CsvText.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

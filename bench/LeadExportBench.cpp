@@ -2,7 +2,7 @@
 // temporary-file write that replaces the chosen file, synced to disk. The peak memory growth
 // while saving shows that the bytes are not copied after they arrive.
 
-#include "leads/ExportModal.h"
+#include "leads/lists/ExportModal.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

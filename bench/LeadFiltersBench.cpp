@@ -5,8 +5,9 @@
 #include "leads/filters/FilterGroupView.h"
 #include "leads/filters/LeadChips.h"
 #include "leads/filters/LeadsFilterPanel.h"
-#include "leads/filters/SavedSearchActions.h"
-#include "leads/filters/SavedSearches.h"
+#include "leads/filters/saved/ArchivedSearchesModal.h"
+#include "leads/filters/saved/SavedSearchActions.h"
+#include "leads/filters/saved/SavedSearchesMenu.h"
 
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"

@@ -1,5 +1,5 @@
-#include "leads/LeadListsTab.h"
 #include "leads/LeadsStore.h"
+#include "leads/lists/LeadListsTab.h"
 
 #include "design/foundation/Palette.h"
 

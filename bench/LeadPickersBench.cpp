@@ -1,8 +1,8 @@
 #include "BenchSession.h"
 
-#include "leads/CampaignPicker.h"
 #include "leads/LeadsStore.h"
-#include "leads/ListPicker.h"
+#include "leads/pickers/CampaignPicker.h"
+#include "leads/pickers/ListPicker.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"

@@ -7,9 +7,9 @@
 #include "core/AppModel.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
-#include "leads/SelectHeader.h"
-#include "leads/SelectionBar.h"
-#include "leads/SelectionKeys.h"
+#include "leads/results/SelectHeader.h"
+#include "leads/results/SelectionBar.h"
+#include "leads/results/SelectionKeys.h"
 
 #include "api/Format.h"
 #include "models/leads/Lead.h"

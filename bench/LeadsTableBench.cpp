@@ -1,6 +1,6 @@
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
-#include "leads/LeadsTable.h"
+#include "leads/results/LeadsTable.h"
 
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/ThemeEnvironment.h"

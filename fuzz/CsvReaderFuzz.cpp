@@ -3,9 +3,9 @@
 
 #include "FuzzInput.h"
 
-#include "leads/CsvImportForm.h"
-#include "leads/CsvParser.h"
-#include "leads/CsvText.h"
+#include "leads/import/CsvImportForm.h"
+#include "leads/import/CsvParser.h"
+#include "leads/import/CsvText.h"
 #include "models/leads/LeadImport.h"
 #include "models/leads/RequestsLeads.h"
 

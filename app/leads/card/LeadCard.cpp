@@ -1,10 +1,19 @@
 #include "leads/card/LeadCard.h"
 
-#include "leads/LeadsStore.h"
-#include "leads/ListPicker.h"
-#include "leads/SourceChip.h"
+#include "leads/card/CampaignRows.h"
+#include "leads/card/CardIcon.h"
+#include "leads/card/FactTile.h"
 #include "leads/card/LeadCardFooter.h"
-#include "leads/card/LeadCardPieces.h"
+#include "leads/card/LeadCopyButton.h"
+#include "leads/card/LeadTagChip.h"
+#include "leads/card/LineEntrance.h"
+#include "leads/card/PaintedFieldRows.h"
+#include "leads/card/PaintedText.h"
+#include "leads/card/SectionsFade.h"
+
+#include "leads/LeadsStore.h"
+#include "leads/pickers/ListPicker.h"
+#include "leads/results/SourceChip.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"

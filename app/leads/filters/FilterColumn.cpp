@@ -4,7 +4,7 @@
 #include "leads/filters/FilterGroupView.h"
 #include "leads/filters/KeywordBlock.h"
 #include "leads/filters/KeywordCommits.h"
-#include "leads/filters/SavedSearches.h"
+#include "leads/filters/saved/SavedSearchesMenu.h"
 
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"

@@ -4,6 +4,7 @@
 #include "leads/filters/ExcludeReveal.h"
 #include "leads/filters/FacetList.h"
 #include "leads/filters/FilterChip.h"
+#include "leads/filters/FilterGroupHeader.h"
 #include "leads/filters/FollowersFilter.h"
 #include "leads/filters/KeywordCommits.h"
 #include "leads/filters/LeadChips.h"
@@ -12,15 +13,13 @@
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 
+#include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
-#include "api/Format.h"
 #include "design/controls/ControlHooks.h"
-#include "design/controls/ControlPaint.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoControl.h"
-#include "design/foundation/Icons.h"
 #include "design/foundation/Motion.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -28,9 +27,7 @@
 #include "models/leads/LeadSearch.h"
 #include "tables/layouts/FlowRow.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,29 +37,8 @@ namespace vto {
 
 namespace {
 
-constexpr double filterGroupHeaderHeight = 36;
-constexpr double filterGroupPadding = 10;
-constexpr double filterGroupGap = 10;
-constexpr double filterGroupRadius = 8;
-constexpr double filterGroupHoverFill = 0.04;
-constexpr double filterGroupIcon = 16;
-constexpr double filterGroupChevron = 14;
-constexpr double filterGroupClearSide = 20;
-constexpr double filterGroupClearIcon = 13;
-constexpr double filterGroupBadgeHeight = 18;
-constexpr double filterGroupBadgePadding = 6;
 constexpr double filterGroupChipSpacing = 6;
 constexpr double filterGroupBodySpacing = 10;
-
-QFont filterGroupTitleFont() {
-  QFont font = VtoType::small();
-  font.setWeight(QFont::DemiBold);
-  return font;
-}
-
-QFont filterGroupBadgeFont() {
-  return VtoType::inter(11, QFont::DemiBold);
-}
 
 // One facet request with every argument held by value, for the loaders' lambdas.
 QCoro::Task<QList<FacetPage::Item>> filterGroupFacets(QPointer<LeadsStore> store, QString key,
@@ -82,126 +58,6 @@ LeadWords::Table filterGroupTechOptions() {
   }
   return out;
 }
-
-// The clear button inside the header: a small cross that clears without toggling.
-class FilterGroupClear final : public VtoControl {
-public:
-  explicit FilterGroupClear(QWidget *parent) : VtoControl(parent) {
-    setFixedSize(int(filterGroupClearSide), int(filterGroupClearSide));
-    setFocusRingRadius(filterGroupClearSide / 2);
-    hide();
-  }
-
-protected:
-  void controlStateChanged() override { update(); }
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRectF icon(0, 0, filterGroupClearIcon, filterGroupClearIcon);
-    icon.moveCenter(QRectF(rect()).center());
-    ControlPaint::icon(painter, icon, Icons::close.toString(), resolved(Palette::textHint, this),
-                       2);
-  }
-};
-
-// The header row: everything but the clear button is painted here.
-class FilterGroupHeader final : public VtoControl {
-public:
-  FilterGroupHeader(FilterGroupKey group, QWidget *parent) : VtoControl(parent), group_(group) {
-    setFixedHeight(int(filterGroupHeaderHeight));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusRingRadius(filterGroupRadius);
-  }
-
-  void show(const QString &title, qint64 count, bool open) {
-    title_ = title;
-    count_ = count;
-    open_ = open;
-    setAccessibleName(title_);
-    setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
-    update();
-  }
-
-  // Where the clear button goes: just before the chevron.
-  QPoint clearAt() const {
-    return QPoint(int(width() - filterGroupPadding - filterGroupChevron - filterGroupGap -
-                      filterGroupClearSide),
-                  int((height() - filterGroupClearSide) / 2));
-  }
-
-  QSize sizeHint() const override {
-    return QSize(int(2 * filterGroupPadding + filterGroupIcon + filterGroupGap +
-                     QFontMetricsF(filterGroupTitleFont()).horizontalAdvance(title_)),
-                 int(filterGroupHeaderHeight));
-  }
-
-  std::function<void()> onHover;
-
-protected:
-  void controlStateChanged() override {
-    if (onHover) {
-      onHover();
-    }
-    update();
-  }
-
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (isHovered()) {
-      QPainterPath shape;
-      shape.addRoundedRect(rect(), filterGroupRadius, filterGroupRadius);
-      painter.fillPath(shape,
-                       resolved(Palette::textPrimary.withOpacity(filterGroupHoverFill), this));
-    }
-    double x = filterGroupPadding;
-    ControlPaint::icon(
-        painter, QRectF(x, (height() - filterGroupIcon) / 2, filterGroupIcon, filterGroupIcon),
-        FilterGroups::icon(group_),
-        resolved(count_ < 1 ? Palette::textMuted : Palette::textPrimary, this), 2);
-    x += filterGroupIcon + filterGroupGap;
-
-    const QFont titleFont = filterGroupTitleFont();
-    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title_);
-    painter.setFont(titleFont);
-    painter.setPen(resolved(Palette::textPrimary, this));
-    painter.drawText(QRectF(x, 0, titleWidth + 1, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
-    x += titleWidth + filterGroupGap;
-
-    if (count_ >= 1) {
-      const QString text = Format::num(count_);
-      const double badgeWidth =
-          std::max(filterGroupBadgeHeight,
-                   2 * filterGroupBadgePadding +
-                       QFontMetricsF(filterGroupBadgeFont()).horizontalAdvance(text));
-      const QRectF badge(x, (height() - filterGroupBadgeHeight) / 2, badgeWidth,
-                         filterGroupBadgeHeight);
-      QPainterPath capsule;
-      capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-      painter.fillPath(capsule, resolved(Palette::brandSoft, this));
-      painter.setFont(filterGroupBadgeFont());
-      painter.setPen(resolved(Palette::brandText, this));
-      painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, text);
-    }
-
-    QRectF chevron(width() - filterGroupPadding - filterGroupChevron,
-                   (height() - filterGroupChevron) / 2, filterGroupChevron, filterGroupChevron);
-    painter.save();
-    painter.translate(chevron.center());
-    painter.rotate(open_ ? 180 : 0);
-    painter.translate(-chevron.center());
-    ControlPaint::icon(painter, chevron, Icons::chevronDown.toString(),
-                       resolved(Palette::textHint, this), 2);
-    painter.restore();
-  }
-
-private:
-  FilterGroupKey group_;
-  QString title_;
-  qint64 count_ = 0;
-  bool open_ = false;
-};
 
 } // namespace
 
@@ -369,7 +225,7 @@ void FilterGroupView::rebuildChips() {
   }
   chips_ = new QWidget(this);
   auto *flow = new FlowRow(filterGroupChipSpacing, chips_);
-  flow->setContentsMargins(int(filterGroupPadding), 0, int(filterGroupPadding), 8);
+  flow->setContentsMargins(int(FilterGroupHeader::padding), 0, int(FilterGroupHeader::padding), 8);
   for (const LeadChips::Chip &chip : chips) {
     flow->addWidget(filterChipFor(store_, chip, FilterChipPrefix::notOnly, chips_));
   }
@@ -584,7 +440,8 @@ void FilterGroupView::buildBody() {
   into_ = body_;
   builtDatabase_ = store_ ? store_->results().search().database() : QString();
   auto *stack = new QVBoxLayout(body_);
-  stack->setContentsMargins(int(filterGroupPadding), 4, int(filterGroupPadding), 12);
+  stack->setContentsMargins(int(FilterGroupHeader::padding), 4, int(FilterGroupHeader::padding),
+                            12);
   stack->setSpacing(int(filterGroupBodySpacing));
   buildFacetGroups();
   switch (group_) {

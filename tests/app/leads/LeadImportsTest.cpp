@@ -1,6 +1,6 @@
 #include "LeadUseFixture.h"
 
-#include "leads/CsvFile.h"
+#include "leads/import/CsvFile.h"
 
 #include "models/leads/LeadImport.h"
 

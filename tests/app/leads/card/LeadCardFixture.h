@@ -4,7 +4,6 @@
 
 #include "leads/card/LeadCard.h"
 #include "leads/card/LeadCardFooter.h"
-#include "leads/card/LeadCardPieces.h"
 
 #include "api/Format.h"
 #include "design/controls/SelectableText.h"

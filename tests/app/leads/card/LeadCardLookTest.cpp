@@ -1,6 +1,6 @@
 #include "LeadCardFixture.h"
 
-#include "leads/card/LeadCardPieces.h"
+#include "leads/card/PaintedText.h"
 #include "overlays/host/ModalScroll.h"
 
 #include <QScrollArea>

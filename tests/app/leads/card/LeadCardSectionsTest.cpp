@@ -1,7 +1,13 @@
 #include "LeadCardFixture.h"
 
-#include "leads/SourceChip.h"
-#include "leads/card/LeadCardPieces.h"
+#include "leads/card/CampaignRows.h"
+#include "leads/card/FactTile.h"
+#include "leads/card/LeadTagChip.h"
+#include "leads/card/LineEntrance.h"
+#include "leads/card/PaintedFieldRows.h"
+#include "leads/card/PaintedText.h"
+#include "leads/card/SectionsFade.h"
+#include "leads/results/SourceChip.h"
 
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoPill.h"

@@ -1,6 +1,6 @@
 #include "LeadCardFixture.h"
 
-#include "leads/ListPicker.h"
+#include "leads/pickers/ListPicker.h"
 
 #include "design/controls/VtoBadge.h"
 #include "overlays/host/ModalScroll.h"
