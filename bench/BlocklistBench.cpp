@@ -1,6 +1,6 @@
 #include "BenchSession.h"
 
-#include "settings/BlocklistTab.h"
+#include "settings/outreach/BlocklistTab.h"
 
 #include "models/settings/BlockEntry.h"
 #include "tables/table/VtoTable.h"

@@ -1,5 +1,5 @@
-#include "settings/CompanyFindings.h"
-#include "settings/CompanyFindingsRules.h"
+#include "settings/company/CompanyFindings.h"
+#include "settings/company/CompanyFindingsRules.h"
 
 #include "models/company/CompanyProfile.h"
 

@@ -1,4 +1,4 @@
-#include "settings/CreditsTab.h"
+#include "settings/credits/CreditsTab.h"
 
 #include "api/Clock.h"
 #include "models/credits/Credits.h"

@@ -1,4 +1,4 @@
-#include "settings/RegistrarModal.h"
+#include "settings/connections/RegistrarModal.h"
 
 #include "design/controls/VtoTextField.h"
 

@@ -1,4 +1,4 @@
-#include "settings/MemberColumns.h"
+#include "settings/workspace/MemberColumns.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/Member.h"

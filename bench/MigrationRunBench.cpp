@@ -1,4 +1,4 @@
-#include "settings/MigrationRunView.h"
+#include "settings/migration/MigrationRunView.h"
 
 #include "tables/table/VtoTable.h"
 

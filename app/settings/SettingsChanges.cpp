@@ -1,5 +1,7 @@
 #include "settings/SettingsChanges.h"
 
+#include "core/AppModel.h"
+
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
 

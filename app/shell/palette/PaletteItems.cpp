@@ -15,8 +15,8 @@
 #include "leads/lists/NewListModal.h"
 #include "rampup/NewTemplateModal.h"
 #include "rampup/RampupStore.h"
-#include "settings/InviteModal.h"
 #include "settings/SettingsStore.h"
+#include "settings/workspace/InviteModal.h"
 #include "shell/ShellKeys.h"
 
 #include "design/foundation/Icons.h"

@@ -2,7 +2,7 @@
 
 #include "SettingsFixture.h"
 
-#include "settings/MembersTab.h"
+#include "settings/workspace/MembersTab.h"
 
 #include "core/Appearance.h"
 

@@ -1,9 +1,9 @@
 #include "SettingsFixture.h"
 
-#include "settings/NotificationsTab.h"
 #include "settings/SettingsMenu.h"
 #include "settings/SettingsMenuRow.h"
 #include "settings/SettingsPage.h"
+#include "settings/outreach/NotificationsTab.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 
