@@ -1,6 +1,6 @@
-#include "accounts/AccountsSelectionBar.h"
 #include "accounts/AccountsStore.h"
 #include "accounts/CapacityStrip.h"
+#include "accounts/bulk/AccountsSelectionBar.h"
 
 #include "models/mailboxes/MailboxPage.h"
 #include "models/mailboxes/RequestsMailboxes.h"

@@ -1,4 +1,4 @@
-#include "accounts/ActivityChart.h"
+#include "accounts/detail/ActivityChart.h"
 
 #include "design/foundation/ThemeEnvironment.h"
 

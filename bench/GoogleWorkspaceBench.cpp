@@ -1,4 +1,4 @@
-#include "accounts/GoogleWorkspaceFlow.h"
+#include "accounts/connect/GoogleWorkspaceFlow.h"
 
 #include "models/mailboxes/MailboxConnectionIn.h"
 

@@ -1,14 +1,14 @@
 #include "BenchSession.h"
 
-#include "rampup/AddAccountsModal.h"
 #include "rampup/RampupCaches.h"
 #include "rampup/RampupPage.h"
 #include "rampup/RampupSelection.h"
 #include "rampup/RampupStore.h"
 #include "rampup/RampupTable.h"
-#include "rampup/RoadmapDetail.h"
-#include "rampup/RoadmapPreview.h"
-#include "rampup/WarmupChart.h"
+#include "rampup/roadmaps/RoadmapDetail.h"
+#include "rampup/roadmaps/RoadmapPreview.h"
+#include "rampup/roadmaps/WarmupChart.h"
+#include "rampup/templates/AddAccountsModal.h"
 
 #include "models/rampup/RampupItem.h"
 #include "support/TestServer.h"

@@ -1,5 +1,6 @@
 #include "accounts/AccountsStore.h"
 
+#include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Format.h"

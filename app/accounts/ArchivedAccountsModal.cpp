@@ -14,6 +14,7 @@
 #include "design/controls/VtoErrorState.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
 #include "models/mailboxes/AccountWords.h"
 #include "models/mailboxes/RequestsMailboxes.h"
 #include "models/workspace/Role.h"

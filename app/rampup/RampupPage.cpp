@@ -1,8 +1,8 @@
 #include "rampup/RampupPage.h"
 
-#include "rampup/ArchivedTemplatesModal.h"
-#include "rampup/NewTemplateModal.h"
-#include "rampup/TemplatesRow.h"
+#include "rampup/templates/ArchivedTemplatesModal.h"
+#include "rampup/templates/NewTemplateModal.h"
+#include "rampup/templates/TemplatesRow.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -13,7 +13,7 @@
 #include "rampup/RampupStore.h"
 #include "rampup/RampupStrip.h"
 #include "rampup/RampupTable.h"
-#include "rampup/RoadmapDetail.h"
+#include "rampup/roadmaps/RoadmapDetail.h"
 
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"

@@ -7,7 +7,7 @@
 #include "rampup/RampupOperations.h"
 #include "rampup/RampupSelection.h"
 #include "rampup/RampupStore.h"
-#include "rampup/RoadmapEditor.h"
+#include "rampup/roadmaps/RoadmapEditor.h"
 
 #include "api/Format.h"
 #include "design/controls/ControlPaint.h"

@@ -7,7 +7,7 @@
 #include "rampup/RampupColumns.h"
 #include "rampup/RampupSelection.h"
 #include "rampup/RampupStore.h"
-#include "rampup/WarmupSettingsModal.h"
+#include "rampup/roadmaps/WarmupSettingsModal.h"
 
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"

@@ -2,8 +2,8 @@
 
 #include "AccountsFixture.h"
 
-#include "accounts/AccountSelectionKeys.h"
 #include "accounts/AccountsPage.h"
+#include "accounts/bulk/AccountSelectionKeys.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 

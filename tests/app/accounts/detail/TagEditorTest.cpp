@@ -1,0 +1,142 @@
+#include "accounts/detail/TagEditor.h"
+
+#include "design/controls/TextBlock.h"
+#include "design/controls/VtoTextField.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vto {
+namespace tageditortest {
+
+struct Typed {
+  const char *name;
+  QStringList before;
+  QString typed; // then Return
+  QStringList after;
+  QString left;    // in the field afterwards
+  QString message; // under the field, empty for none
+};
+
+TEST(TagEditorTest, CommitsTrimmedLowerCaseTagsAndSaysWhyItRefusesOne) {
+  const QString forty(40, u'x');
+  const Typed cases[] = {
+      {"two spaces", {}, QStringLiteral("  "), {}, QString(), QString()},
+      {"mixed case with spaces",
+       {},
+       QStringLiteral("  Sales EU "),
+       {"sales eu"},
+       QString(),
+       QString()},
+      {"forty characters", {}, forty, {forty}, QString(), QString()},
+      {"forty-one characters",
+       {},
+       forty + u'y',
+       {},
+       forty + u'y',
+       QStringLiteral("A tag has 40 characters at most.")},
+      {"forty accented letters as typed",
+       {},
+       QString(40, u'e').replace(u'e', QStringLiteral("e\u0301")),
+       {QString(40, u'e').replace(u'e', QStringLiteral("e\u0301"))},
+       QString(),
+       QString()},
+      {"already there",
+       {"vip"},
+       QStringLiteral("VIP"),
+       {"vip"},
+       QStringLiteral("VIP"),
+       QStringLiteral("That tag is already there.")},
+      {"a stored capital does not block",
+       {"VIP"},
+       QStringLiteral("vip"),
+       {"VIP", "vip"},
+       QString(),
+       QString()},
+  };
+  for (const Typed &c : cases) {
+    QWidget window;
+    auto *editor = new TagEditor(c.before, &window);
+    window.show();
+    QSignalSpy changed(editor, &TagEditor::tagsChanged);
+    editor->field()->editor()->setFocus();
+    editor->field()->editor()->insert(c.typed);
+    QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
+    EXPECT_EQ(editor->tags(), c.after) << c.name;
+    EXPECT_EQ(editor->draft(), c.left) << c.name;
+    EXPECT_EQ(editor->showsMessage(), !c.message.isEmpty()) << c.name;
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(editor->message()->text(), c.message) << c.name;
+      QTest::keyClick(editor->field()->editor(), Qt::Key_Backspace);
+      EXPECT_FALSE(editor->showsMessage()) << c.name << ": gone at the next edit";
+    }
+    EXPECT_EQ(changed.isEmpty(), c.after == c.before) << c.name;
+  }
+}
+
+TEST(TagEditorTest, ACommaEndsATagAndAPasteBecomesOneTag) {
+  QWidget window;
+  auto *editor = new TagEditor({}, &window);
+  window.show();
+  editor->field()->editor()->setFocus();
+  QTest::keyClicks(editor->field()->editor(), QStringLiteral("sales,"));
+  EXPECT_EQ(editor->tags(), QStringList{"sales"});
+  EXPECT_EQ(editor->draft(), QString());
+  editor->field()->editor()->insert(QStringLiteral("north, east"));
+  EXPECT_EQ(editor->tags(), (QStringList{"sales", "north east"}));
+}
+
+TEST(TagEditorTest, BackspaceInAnEmptyFieldRemovesTheLastTag) {
+  QWidget window;
+  auto *editor = new TagEditor({"a", "b"}, &window);
+  window.show();
+  editor->field()->editor()->setFocus();
+  QTest::keyClicks(editor->field()->editor(), QStringLiteral("c"));
+  QTest::keyClick(editor->field()->editor(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->tags(), (QStringList{"a", "b"})) << "a character goes first";
+  QTest::keyClick(editor->field()->editor(), Qt::Key_Backspace);
+  EXPECT_EQ(editor->tags(), QStringList{"a"});
+}
+
+TEST(TagEditorTest, TwentyTagsDisableTheFieldUntilOneGoes) {
+  QStringList nineteen;
+  for (int i = 0; i < 19; ++i) {
+    nineteen << QStringLiteral("t%1").arg(i);
+  }
+  QWidget window;
+  auto *editor = new TagEditor(nineteen, &window);
+  window.show();
+  EXPECT_EQ(editor->field()->placeholder(), QStringLiteral("Add a tag and press Enter"));
+  editor->field()->editor()->setFocus();
+  QTest::keyClicks(editor->field()->editor(), QStringLiteral("last"));
+  QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
+  EXPECT_EQ(editor->tags().size(), 20);
+  EXPECT_EQ(editor->field()->placeholder(), QStringLiteral("20 tags is the most"));
+  EXPECT_FALSE(editor->field()->isEnabled());
+
+  editor->setTags(nineteen + QStringList{"x", "y"});
+  EXPECT_EQ(editor->removeButtons().size(), 21) << "a longer stored list shows whole";
+  QTest::mouseClick(static_cast<QAbstractButton *>(editor->removeButtons().constLast()),
+                    Qt::LeftButton);
+  EXPECT_FALSE(editor->field()->isEnabled());
+  QTest::mouseClick(static_cast<QAbstractButton *>(editor->removeButtons().constLast()),
+                    Qt::LeftButton);
+  EXPECT_TRUE(editor->field()->isEnabled());
+}
+
+TEST(TagEditorTest, RemovingAChipRemovesEveryEqualEntry) {
+  QWidget window;
+  auto *editor = new TagEditor({"a", "b", "a"}, &window);
+  window.show();
+  ASSERT_EQ(editor->removeButtons().size(), 3);
+  EXPECT_EQ(editor->removeButtons().at(0)->accessibleName(), QStringLiteral("Remove a"));
+  QTest::mouseClick(static_cast<QAbstractButton *>(editor->removeButtons().at(0)), Qt::LeftButton);
+  EXPECT_EQ(editor->tags(), QStringList{"b"});
+}
+
+} // namespace tageditortest
+} // namespace vto
