@@ -26,10 +26,10 @@
 #include <gtest/gtest.h>
 
 namespace vto::test {
-namespace sidebarpiecestest {
+namespace sidebaritemstest {
 
 // The sidebar's small pieces as widgets of their own, on a clock that moves only when told.
-class SidebarPiecesTest : public ::testing::Test {
+class SidebarItemsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     FrameClock::shared().setTimeSource([this] { return now; });
@@ -47,7 +47,7 @@ protected:
   double now = 100;
 };
 
-TEST_F(SidebarPiecesTest, NavItemLooks) {
+TEST_F(SidebarItemsTest, NavItemLooks) {
   NavItem item(Page::leads);
   item.resize(232, 44);
   const QPoint emptyEnd(item.width() - 6, 22);
@@ -76,7 +76,7 @@ TEST_F(SidebarPiecesTest, NavItemLooks) {
   EXPECT_TRUE(tooltip(&item).isEmpty());
 }
 
-TEST_F(SidebarPiecesTest, ThePillIsFainterInTheLightScheme) {
+TEST_F(SidebarItemsTest, ThePillIsFainterInTheLightScheme) {
   const auto fillAlpha = [](ColorScheme scheme) {
     QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -89,7 +89,7 @@ TEST_F(SidebarPiecesTest, ThePillIsFainterInTheLightScheme) {
   EXPECT_GT(fillAlpha(ColorScheme::light), 0);
 }
 
-TEST_F(SidebarPiecesTest, NavItemEntrance) {
+TEST_F(SidebarItemsTest, NavItemEntrance) {
   NavItem item(Page::inbox);
   EXPECT_EQ(item.entrance(), 1);
   item.hideForEntrance();
@@ -110,7 +110,7 @@ TEST_F(SidebarPiecesTest, NavItemEntrance) {
   ThemeEnvironment::shared().setReduceMotion(false);
 }
 
-TEST_F(SidebarPiecesTest, AppearanceToggleCycles) {
+TEST_F(SidebarItemsTest, AppearanceToggleCycles) {
   Appearance appearance;
   appearance.setTheme(Appearance::Theme::system);
   AppearanceToggle toggle(&appearance);
@@ -141,7 +141,7 @@ TEST_F(SidebarPiecesTest, AppearanceToggleCycles) {
   }
 }
 
-TEST_F(SidebarPiecesTest, UpdateBoxStates) {
+TEST_F(SidebarItemsTest, UpdateBoxStates) {
   struct Case {
     UpdaterState state;
     QString title;
@@ -176,7 +176,7 @@ TEST_F(SidebarPiecesTest, UpdateBoxStates) {
   }
 }
 
-TEST_F(SidebarPiecesTest, TheFocusRingShowsForKeyboardFocusOnly) {
+TEST_F(SidebarItemsTest, TheFocusRingShowsForKeyboardFocusOnly) {
   const ControlKind kinds[] = {
       {"a page row",
        [](QWidget *host) -> QWidget * {
@@ -209,7 +209,7 @@ TEST_F(SidebarPiecesTest, TheFocusRingShowsForKeyboardFocusOnly) {
   }
 }
 
-TEST_F(SidebarPiecesTest, UpdateBoxBrightensUnderThePointerOnlyInTheDark) {
+TEST_F(SidebarItemsTest, UpdateBoxBrightensUnderThePointerOnlyInTheDark) {
   const QColor ink = QColor::fromRgbF(0.09f, 0.09f, 0.09f);
   UpdateBox box(UpdaterState::available("2.1"), false, ink);
   ThemeEnvironment::shared().setPreferredScheme(ColorScheme::dark);
@@ -221,5 +221,5 @@ TEST_F(SidebarPiecesTest, UpdateBoxBrightensUnderThePointerOnlyInTheDark) {
   EXPECT_EQ(box.fill(), QColor(Qt::white));
 }
 
-} // namespace sidebarpiecestest
+} // namespace sidebaritemstest
 } // namespace vto::test

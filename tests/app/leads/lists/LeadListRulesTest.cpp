@@ -13,12 +13,12 @@
 #include <limits>
 
 namespace vto::test {
-namespace leadlistpiecestest {
+namespace leadlistrulestest {
 
 using Part = AddResultView::Part;
 
 // The day texts read in a fixed locale and zone, so that no machine's settings change them.
-class LeadListPiecesTest : public ::testing::Test {
+class LeadListRulesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Format::setEnvironment(
@@ -38,7 +38,7 @@ LeadList list(std::optional<QString> createdAt, std::optional<QString> updatedAt
   return out;
 }
 
-TEST_F(LeadListPiecesTest, GoesForGoodIsThirtyDaysLaterReadStrictly) {
+TEST_F(LeadListRulesTest, GoesForGoodIsThirtyDaysLaterReadStrictly) {
   // 10:00 UTC is 06:00 in New York, the same day; 02:00 UTC would be the day before there.
   const QString thirtyOne = Format::day(QStringLiteral("2024-03-31T10:00:00Z"));
   struct Case {
@@ -67,7 +67,7 @@ TEST_F(LeadListPiecesTest, GoesForGoodIsThirtyDaysLaterReadStrictly) {
   }
 }
 
-TEST_F(LeadListPiecesTest, UpdatedFallsBackToTheCreationDayOnlyWhenAbsent) {
+TEST_F(LeadListRulesTest, UpdatedFallsBackToTheCreationDayOnlyWhenAbsent) {
   const QString created = QStringLiteral("2026-02-01T12:00:00Z");
   const QString updated = QStringLiteral("2026-03-05T12:00:00Z");
   EXPECT_EQ(LeadListsTab::updatedDay(list(created, updated)), Format::day(updated));
@@ -76,7 +76,7 @@ TEST_F(LeadListPiecesTest, UpdatedFallsBackToTheCreationDayOnlyWhenAbsent) {
   EXPECT_EQ(LeadListsTab::updatedDay(list(std::nullopt, std::nullopt)), "-");
 }
 
-TEST_F(LeadListPiecesTest, TheLiveViewHidesArchivedRowsTheArchivedViewShowsAll) {
+TEST_F(LeadListRulesTest, TheLiveViewHidesArchivedRowsTheArchivedViewShowsAll) {
   LeadListPage page;
   page.items = {list({}, {}), list({}, {}, QStringLiteral("2026-03-01T00:00:00Z")), list({}, {})};
   page.items[0].id = "a";
@@ -163,7 +163,7 @@ TEST(AddResultView, TheBarGrowsOnceShownAndAtOnceUnderReduceMotion) {
   ThemeEnvironment::shared().setReduceMotion(false);
 }
 
-TEST_F(LeadListPiecesTest, CampaignTargetWordsNeverShowTheMatchCount) {
+TEST_F(LeadListRulesTest, CampaignTargetWordsNeverShowTheMatchCount) {
   LeadCount count;
   count.value = 12345;
   count.exact = true;
@@ -185,5 +185,5 @@ TEST_F(LeadListPiecesTest, CampaignTargetWordsNeverShowTheMatchCount) {
   }
 }
 
-} // namespace leadlistpiecestest
+} // namespace leadlistrulestest
 } // namespace vto::test
