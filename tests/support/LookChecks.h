@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMargins>
+#include <QPoint>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace vto::test {
+
+// Checks of what a screen shows, for the tests that also write its picture: what a person
+// would see broken there, measured without depending on anything but the bundled font.
+
+// What is wrong with the geometry of the widgets shown under `root`, one line each: a widget
+// squeezed below the size it needs for its content (a cut label, a wrapped text shorter than
+// its lines), or one reaching past its parent's edge where nothing scrolls it there. Widgets
+// whose object or accessible name is in `mayBeCut` may be squeezed (a text meant to end in an
+// ellipsis).
+QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut = {});
+// Passes when `layoutFaults` finds nothing.
+::testing::AssertionResult laidOut(const QWidget *root, const QStringList &mayBeCut = {});
+
+// Passes when no two of the shown `widgets` cover a common point.
+::testing::AssertionResult apart(const QList<const QWidget *> &widgets);
+// Passes when `widget` lies wholly inside `container`'s rectangle.
+::testing::AssertionResult inside(const QWidget *widget, const QWidget *container);
+
+// Passes when the shown `items` lie inside `container` less `margins` in reading order, as a
+// row that wraps lays them out: each one to the right of the one before on its line, or on a
+// line below it.
+::testing::AssertionResult wrapsWithin(const QList<const QWidget *> &items,
+                                       const QWidget *container, QMargins margins = {});
+
+// `top` laid over the opaque `under`, as a painter composes it.
+QColor over(const QColor &top, const QColor &under);
+// Passes when the colours agree within `tolerance` on each 8-bit channel.
+::testing::AssertionResult colourNear(const QColor &actual, const QColor &expected,
+                                      int tolerance = 3);
+// The colour the window shows at `at` in `widget`'s coordinates, with whatever lies beneath
+// and over it there.
+QColor shownColour(const QWidget *widget, QPoint at);
+
+} // namespace vto::test
