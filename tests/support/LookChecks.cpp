@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 
@@ -57,6 +58,19 @@ QSize neededSize(const QWidget *widget) {
     needed.setWidth(hint.width());
   }
   return needed.boundedTo(widget->maximumSize()).expandedTo(QSize(0, 0));
+}
+
+// How far `colour` leans towards the hue of `tint`: the product of the two colours' departures
+// from their own greys.
+double lean(const QColor &colour, const QColor &tint) {
+  const auto departure = [](const QColor &c) {
+    const QColor rgb = c.toRgb();
+    const double grey = (rgb.red() + rgb.green() + rgb.blue()) / 3.0;
+    return std::array<double, 3>{rgb.red() - grey, rgb.green() - grey, rgb.blue() - grey};
+  };
+  const std::array<double, 3> a = departure(colour);
+  const std::array<double, 3> b = departure(tint);
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 bool scrolledBy(const QWidget *parent) {
@@ -117,6 +131,17 @@ QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << faults.join(QStringLiteral("\n")).toStdString();
+}
+
+QList<const QWidget *> shownChildren(const QWidget *parent) {
+  QList<const QWidget *> shown;
+  for (const QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisibleTo(parent) && !child->isWindow() &&
+        !child->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+      shown.append(child);
+    }
+  }
+  return shown;
 }
 
 ::testing::AssertionResult apart(const QList<const QWidget *> &widgets) {
@@ -199,6 +224,16 @@ QColor over(const QColor &top, const QColor &under) {
   }
   return ::testing::AssertionFailure() << a.name(QColor::HexArgb).toStdString() << " is not near "
                                        << e.name(QColor::HexArgb).toStdString();
+}
+
+::testing::AssertionResult tintedTowards(const QColor &colour, const QColor &tint,
+                                         const QColor &plain) {
+  if (lean(colour, tint) > lean(plain, tint)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << colour.name().toStdString() << " leans no further to " << tint.name().toStdString()
+         << " than " << plain.name().toStdString();
 }
 
 QColor shownColour(const QWidget *widget, QPoint at) {

@@ -25,6 +25,9 @@ QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut = {});
 // Passes when `layoutFaults` finds nothing.
 ::testing::AssertionResult laidOut(const QWidget *root, const QStringList &mayBeCut = {});
 
+// The children `parent` shows directly, leaving out what lets every click through (the
+// shadows and rings drawn around other widgets).
+QList<const QWidget *> shownChildren(const QWidget *parent);
 // Passes when no two of the shown `widgets` cover a common point.
 ::testing::AssertionResult apart(const QList<const QWidget *> &widgets);
 // Passes when `widget` lies wholly inside `container`'s rectangle.
@@ -41,6 +44,11 @@ QColor over(const QColor &top, const QColor &under);
 // Passes when the colours agree within `tolerance` on each 8-bit channel.
 ::testing::AssertionResult colourNear(const QColor &actual, const QColor &expected,
                                       int tolerance = 3);
+// Passes when `colour` leans further towards the hue of `tint` than `plain` does, measured on
+// each colour's departure from its own grey: a tint that shows against a box without it,
+// whatever the exact mix and however light or dark the two are.
+::testing::AssertionResult tintedTowards(const QColor &colour, const QColor &tint,
+                                         const QColor &plain);
 // The colour the window shows at `at` in `widget`'s coordinates, with whatever lies beneath
 // and over it there.
 QColor shownColour(const QWidget *widget, QPoint at);

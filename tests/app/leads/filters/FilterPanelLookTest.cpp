@@ -97,12 +97,7 @@ TEST_P(FilterPanelLookTest, ExcludeLinkAndBox) {
       reveal->rect().adjusted(int(ExcludeReveal::padding), int(ExcludeReveal::padding),
                               -int(ExcludeReveal::padding), -int(ExcludeReveal::padding));
   EXPECT_TRUE(padded.contains(reveal->field()->geometry()));
-  QList<const QWidget *> shown;
-  for (const QWidget *child : reveal->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-    if (child->isVisibleTo(reveal) && !child->testAttribute(Qt::WA_TransparentForMouseEvents)) {
-      shown.append(child);
-    }
-  }
+  const QList<const QWidget *> shown = shownChildren(reveal);
   EXPECT_EQ(shown.size(), 2);
   EXPECT_TRUE(apart(shown));
   EXPECT_TRUE(
