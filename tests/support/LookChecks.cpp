@@ -1,6 +1,14 @@
 #include "LookChecks.h"
 
 #include "design/controls/TextBlock.h"
+#include "design/controls/VtoCard.h"
+#include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/ModalBox.h"
+#include "overlays/host/ModalLayer.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/host/Overlays.h"
+#include "overlays/host/Toasts.h"
 
 #include <QAbstractScrollArea>
 #include <QWidget>
@@ -204,6 +212,43 @@ QList<const QWidget *> shownChildren(const QWidget *parent) {
     }
     lineBottom = std::max(lineBottom, at.bottom());
     previous = at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult cardsShowTheirFill(const QWidget *root) {
+  const QImage shown = root->window()->grab().toImage();
+  for (const VtoCard *card : root->findChildren<VtoCard *>()) {
+    const QPoint at(card->width() / 2, 3);
+    if (!card->isVisibleTo(root) || !card->visibleRegion().contains(at)) {
+      continue;
+    }
+    const QPointF inWindow = QPointF(card->mapTo(card->window(), at)) * shown.devicePixelRatio();
+    const QColor fill = resolved(Palette::surfaceCard, card);
+    if (::testing::AssertionResult near = colourNear(shown.pixelColor(inWindow.toPoint()), fill);
+        !near) {
+      return near << " inside " << described(card).toStdString() << " at "
+                  << card->mapTo(card->window(), QPoint(0, 0)).x() << ","
+                  << card->mapTo(card->window(), QPoint(0, 0)).y();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult modalOver(const OverlayHost *host) {
+  const QWidget *panel = host->modalLayer()->panel();
+  if (panel == nullptr || !panel->isVisibleTo(host)) {
+    return ::testing::AssertionFailure() << "no modal shows";
+  }
+  if (::testing::AssertionResult in = inside(panel, host); !in) {
+    return in;
+  }
+  const QColor corner = shownColour(host, QPoint(2, host->height() - 3));
+  const QColor page = QColor::fromRgb(resolved(Palette::surfacePage, host).rgb());
+  if (corner.lightness() >= page.lightness()) {
+    return ::testing::AssertionFailure()
+           << "the corner behind the modal shows " << corner.name().toStdString()
+           << ", not darker than the page's " << page.name().toStdString();
   }
   return ::testing::AssertionSuccess();
 }

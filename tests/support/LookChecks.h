@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace vto {
+class OverlayHost;
+}
+
 namespace vto::test {
 
 // Checks of what a screen shows, for the tests that also write its picture: what a person
@@ -38,6 +42,15 @@ QList<const QWidget *> shownChildren(const QWidget *parent);
 // line below it.
 ::testing::AssertionResult wrapsWithin(const QList<const QWidget *> &items,
                                        const QWidget *container, QMargins margins = {});
+
+// Passes when every card shown under `root` shows the card fill of its scheme just inside its
+// top edge, where its padding keeps the content away: a card drawn in the other scheme's
+// colours, or hidden by an opaque stray, fails. Cards scrolled out of sight are left out.
+::testing::AssertionResult cardsShowTheirFill(const QWidget *root);
+
+// Passes when the modal on screen over `host` stands wholly inside it above a backdrop that
+// dims what lies behind: the host's corner shows darker than the page colour.
+::testing::AssertionResult modalOver(const OverlayHost *host);
 
 // `top` laid over the opaque `under`, as a painter composes it.
 QColor over(const QColor &top, const QColor &under);
