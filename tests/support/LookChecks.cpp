@@ -235,6 +235,13 @@ QList<const QWidget *> shownChildren(const QWidget *parent) {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult shownRight(const QWidget *root, const QStringList &mayBeCut) {
+  if (::testing::AssertionResult whole = laidOut(root, mayBeCut); !whole) {
+    return whole;
+  }
+  return cardsShowTheirFill(root);
+}
+
 ::testing::AssertionResult modalOver(const OverlayHost *host) {
   const QWidget *panel = host->modalLayer()->panel();
   if (panel == nullptr || !panel->isVisibleTo(host)) {

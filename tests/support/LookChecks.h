@@ -48,6 +48,9 @@ QList<const QWidget *> shownChildren(const QWidget *parent);
 // colours, or hidden by an opaque stray, fails. Cards scrolled out of sight are left out.
 ::testing::AssertionResult cardsShowTheirFill(const QWidget *root);
 
+// `laidOut` and `cardsShowTheirFill` at once: what every picture of a screen passes.
+::testing::AssertionResult shownRight(const QWidget *root, const QStringList &mayBeCut = {});
+
 // Passes when the modal on screen over `host` stands wholly inside it above a backdrop that
 // dims what lies behind: the host's corner shows darker than the page colour.
 ::testing::AssertionResult modalOver(const OverlayHost *host);

@@ -421,8 +421,7 @@ TEST_F(AccountTabTest, PicturesInBothSchemes) {
                                                               : Appearance::Theme::light);
     openTab();
     save("account-collapsed", scheme);
-    EXPECT_TRUE(laidOut(window.get()));
-    EXPECT_TRUE(cardsShowTheirFill(account));
+    EXPECT_TRUE(shownRight(window.get()));
     card().manageButton()->click();
     save("account-opened", scheme);
     // The opened card lists every workspace, one row under another inside the card.
@@ -444,8 +443,7 @@ TEST_F(AccountTabTest, PicturesInBothSchemes) {
       EXPECT_TRUE(inside(shown->tickBox(), shown));
     }
     EXPECT_TRUE(apart({card().bulkLine(), card().deleteButton(), card().doneButton()}));
-    EXPECT_TRUE(laidOut(window.get()));
-    EXPECT_TRUE(cardsShowTheirFill(account));
+    EXPECT_TRUE(shownRight(window.get()));
     card().deleteButton()->click();
     save("account-modal", scheme);
     EXPECT_TRUE(modalOver(window->overlayHost()));

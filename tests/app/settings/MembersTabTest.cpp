@@ -222,10 +222,7 @@ TEST_F(MembersTabTest, TheErrorStateShowsOnlyWhileNoMembersAreHeld) {
 // Pictures to look at: owner, admin and viewer views, loading, error and empty invites.
 TEST_F(MembersTabTest, PicturesInBothSchemes) {
   // Every state keeps its parts inside their cards, uncut, on the card fill of the scheme.
-  const auto looksRight = [this] {
-    EXPECT_TRUE(laidOut(window.get()));
-    EXPECT_TRUE(cardsShowTheirFill(tab));
-  };
+  const auto looksRight = [this] { EXPECT_TRUE(shownRight(window.get())); };
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     signedIn(Role::owner);
