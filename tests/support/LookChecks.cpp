@@ -250,12 +250,15 @@ QList<const QWidget *> shownChildren(const QWidget *parent) {
   if (::testing::AssertionResult in = inside(panel, host); !in) {
     return in;
   }
-  const QColor corner = shownColour(host, QPoint(2, host->height() - 3));
-  const QColor page = QColor::fromRgb(resolved(Palette::surfacePage, host).rgb());
-  if (corner.lightness() >= page.lightness()) {
+  return dimmed(shownColour(host, QPoint(2, host->height() - 3)), host);
+}
+
+::testing::AssertionResult dimmed(const QColor &shown, const QWidget *widget) {
+  const QColor page = QColor::fromRgb(resolved(Palette::surfacePage, widget).rgb());
+  if (shown.lightness() >= page.lightness()) {
     return ::testing::AssertionFailure()
-           << "the corner behind the modal shows " << corner.name().toStdString()
-           << ", not darker than the page's " << page.name().toStdString();
+           << shown.name().toStdString() << " is not darker than the page's "
+           << page.name().toStdString();
   }
   return ::testing::AssertionSuccess();
 }

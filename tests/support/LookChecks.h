@@ -51,6 +51,9 @@ QList<const QWidget *> shownChildren(const QWidget *parent);
 // `laidOut` and `cardsShowTheirFill` at once: what every picture of a screen passes.
 ::testing::AssertionResult shownRight(const QWidget *root, const QStringList &mayBeCut = {});
 
+// Passes when `shown`, a colour of the page under `widget`, is darker than the page colour of
+// `widget`'s scheme: a backdrop dims it.
+::testing::AssertionResult dimmed(const QColor &shown, const QWidget *widget);
 // Passes when the modal on screen over `host` stands wholly inside it above a backdrop that
 // dims what lies behind: the host's corner shows darker than the page colour.
 ::testing::AssertionResult modalOver(const OverlayHost *host);
