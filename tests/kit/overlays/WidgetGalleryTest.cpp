@@ -6,6 +6,7 @@
 #include "overlays/widgets/CommandPalette.h"
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/ListEndLoader.h"
+#include "overlays/widgets/LoadingComet.h"
 #include "overlays/widgets/MetricsChart.h"
 #include "overlays/widgets/StatTile.h"
 #include "overlays/widgets/TileGrid.h"
@@ -186,6 +187,15 @@ TEST_P(WidgetGallery, KpiCards) {
   page.show();
   advance(1.5);
   save(&page, "kpi-cards");
+  // The four cards stand in one even row, each tall enough for its texts.
+  const QList<KpiCard *> cards = page.findChildren<KpiCard *>();
+  ASSERT_EQ(cards.size(), 4);
+  EXPECT_TRUE(test::apart(QList<const QWidget *>(cards.begin(), cards.end())));
+  for (const KpiCard *card : cards) {
+    EXPECT_EQ(card->y(), cards.first()->y());
+    EXPECT_EQ(card->height(), cards.first()->height());
+  }
+  EXPECT_TRUE(test::laidOut(&page));
 }
 
 QList<MetricDay> chartDays(int count) {
@@ -234,6 +244,10 @@ TEST_P(WidgetGallery, ListEndLoader) {
   loader->setLoading(true);
   advance(0.8);
   save(&page, "list-end-loader");
+  // The comet shows in the middle of the row.
+  EXPECT_TRUE(loader->comet()->isShown());
+  EXPECT_TRUE(loader->comet()->isVisible());
+  EXPECT_EQ(loader->comet()->geometry().center(), loader->rect().center());
   // The comet close up, drawn at eight times the density.
   QImage zoom(QSize(80, 72) * 8, QImage::Format_ARGB32);
   zoom.setDevicePixelRatio(8);
