@@ -11,6 +11,7 @@
 #include "overlays/host/Toasts.h"
 
 #include <QAbstractScrollArea>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -86,9 +87,8 @@ bool scrolledBy(const QWidget *parent) {
   return area != nullptr && area->viewport() == parent;
 }
 
-} // namespace
-
-QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut) {
+// What is wrong with the geometry of the widgets shown under `root`, one line each.
+QStringList layoutFaults(const QWidget *root) {
   QStringList faults;
   QList<const QWidget *> shown{root};
   for (const QWidget *child : root->findChildren<QWidget *>()) {
@@ -97,9 +97,6 @@ QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut) {
     }
   }
   for (const QWidget *widget : shown) {
-    if (mayBeCut.contains(widget->objectName()) || mayBeCut.contains(widget->accessibleName())) {
-      continue;
-    }
     // A scroll area is made to show less than its content.
     const QSize needed = qobject_cast<const QAbstractScrollArea *>(widget) != nullptr
                              ? QSize(0, 0)
@@ -133,8 +130,10 @@ QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut) {
   return faults;
 }
 
-::testing::AssertionResult laidOut(const QWidget *root, const QStringList &mayBeCut) {
-  const QStringList faults = layoutFaults(root, mayBeCut);
+} // namespace
+
+::testing::AssertionResult laidOut(const QWidget *root) {
+  const QStringList faults = layoutFaults(root);
   if (faults.isEmpty()) {
     return ::testing::AssertionSuccess();
   }
@@ -235,8 +234,8 @@ QList<const QWidget *> shownChildren(const QWidget *parent) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult shownRight(const QWidget *root, const QStringList &mayBeCut) {
-  if (::testing::AssertionResult whole = laidOut(root, mayBeCut); !whole) {
+::testing::AssertionResult shownRight(const QWidget *root) {
+  if (::testing::AssertionResult whole = laidOut(root); !whole) {
     return whole;
   }
   return cardsShowTheirFill(root);

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QMargins>
 #include <QPoint>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,11 @@ namespace vto::test {
 // Checks of what a screen shows, for the tests that also write its picture: what a person
 // would see broken there, measured without depending on anything but the bundled font.
 
-// What is wrong with the geometry of the widgets shown under `root`, one line each: a widget
+// Passes when nothing is wrong with the geometry of the widgets shown under `root`: none is
 // squeezed below the size it needs for its content (a cut label, a wrapped text shorter than
-// its lines), or one reaching past its parent's edge where nothing scrolls it there. Widgets
-// whose object or accessible name is in `mayBeCut` may be squeezed (a text meant to end in an
-// ellipsis).
-QStringList layoutFaults(const QWidget *root, const QStringList &mayBeCut = {});
-// Passes when `layoutFaults` finds nothing.
-::testing::AssertionResult laidOut(const QWidget *root, const QStringList &mayBeCut = {});
+// its lines), and none reaches past its parent's edge where nothing scrolls it there. A
+// failure names each widget that is wrong, one a line.
+::testing::AssertionResult laidOut(const QWidget *root);
 
 // The children `parent` shows directly, leaving out what lets every click through (the
 // shadows and rings drawn around other widgets).
@@ -49,7 +45,7 @@ QList<const QWidget *> shownChildren(const QWidget *parent);
 ::testing::AssertionResult cardsShowTheirFill(const QWidget *root);
 
 // `laidOut` and `cardsShowTheirFill` at once: what every picture of a screen passes.
-::testing::AssertionResult shownRight(const QWidget *root, const QStringList &mayBeCut = {});
+::testing::AssertionResult shownRight(const QWidget *root);
 
 // Passes when `shown`, a colour of the page under `widget`, is darker than the page colour of
 // `widget`'s scheme: a backdrop dims it.
