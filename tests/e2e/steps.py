@@ -2791,9 +2791,25 @@ def settings_migration(d):
     # Each history row is one button for assistive tools, named for the move it opens.
     row = scroll_to(d, "Open the move to Southwind")
     d.click(row)
-    d.wait_for(None, "Moving to Southwind")
-    wait_toast(d, lambda t: t == "5 inboxes moved to Southwind", '"5 inboxes moved to Southwind"')
-    d.wait_for(None, "Moved to Southwind")
+    # The seeded move takes one inbox a poll, a few seconds in all, and on a busy machine one
+    # look through the window can take as long: the run view's heading is followed, and the
+    # toast looked for beside it on every turn, until the move has ended.
+    content = d.wait_for(None, "Settings content")
+    seen = {}
+
+    def followed():
+        for toast in shown_toasts(d):
+            if toast.name == "5 inboxes moved to Southwind":
+                seen["toast"] = True
+        heading = seen.get("heading")
+        if heading is None or not heading.name.endswith(" to Southwind"):
+            heading = (d.find(None, "Moving to Southwind", within=content)
+                       or d.find(None, "Moved to Southwind", within=content))
+            seen["heading"] = heading
+        return heading is not None and heading.name == "Moved to Southwind" and "toast" in seen
+
+    d.wait('the move to Southwind runs to its end, with the toast "5 inboxes moved to Southwind"',
+           followed)
     # The settings menu has a "Migration" row too; the run view's back button stands right of it.
     back = d.wait("the run view's back button shows",
                   lambda: max(d.find_all("push button", "Migration"),
