@@ -9,11 +9,14 @@
 #include "signin/AppSignIn.h"
 
 #include "overlays/menus/OverlayHooks.h"
+#include "platform/AppIdentity.h"
+#include "platform/DesktopRegistration.h"
 #include "session/SingleInstance.h"
 #include "tables/layouts/VisualEffect.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QThreadPool>
 
 namespace {
 
@@ -56,14 +59,19 @@ bool handOverToRunningInstance(const QString &serverName, const QList<QUrl> &add
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vantoro"));
-  QApplication::setOrganizationName(QStringLiteral("Vantoro"));
+  vto::AppIdentity::apply();
 
   const QList<QUrl> addresses = launchAddresses(QApplication::arguments());
   vto::SingleInstance instance(vto::SingleInstance::defaultServerName());
   if (!instance.listen() && handOverToRunningInstance(instance.serverName(), addresses)) {
     return 0;
   }
+
+  // The browser returns a Google sign-in through the desktop's handler of the callback
+  // schemes: off the main thread, since asking the desktop runs xdg-mime, a shell script.
+  QThreadPool::globalInstance()->start([setup = vto::DesktopRegistration::forThisApp()] {
+    vto::DesktopRegistration::run(setup, vto::DesktopRegistration::xdgMime());
+  });
 
   vto::VisualEffect::installGlassBackdrop();
   // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.
