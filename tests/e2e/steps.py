@@ -18,10 +18,14 @@ Adding a step for a new page or menu:
 """
 
 import argparse
+import glob
+import http.client
 import os
 import re
+import subprocess
 import sys
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -2548,11 +2552,7 @@ def switch_workspace(d, name):
 def handed_to_browser(address):
     """Whether the app handed `address` to the desktop's opener (the click-through's stand-in
     writes down each address it is given)."""
-    try:
-        with open(os.environ["VTO_E2E_OPENED"], errors="replace") as opened:
-            return address in opened.read().split()
-    except (KeyError, FileNotFoundError):
-        return False
+    return address in opened_addresses()
 
 
 @step("Settings: Features: Inbox switched off leaves the sidebar, and comes back when on")
@@ -2857,14 +2857,77 @@ def workspace_menu(d):
     d.wait_for("push button", "New campaign")
 
 
+def sign_out(d):
+    menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
+    pick(d, menu, "Sign out", "the account menu")
+    d.wait_for("push button", "Continue")
+
+
 @step("Account menu: settings, then sign out")
 def account_menu(d):
     menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
     pick(d, menu, "Settings", "the account menu")
     d.wait('the settings page shows', lambda: d.find("filler", "Settings"))
-    menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
-    pick(d, menu, "Sign out", "the account menu")
-    d.wait_for("push button", "Continue")
+    sign_out(d)
+
+
+# --- Google sign-in through the desktop ---------------------------------------------------
+
+
+def opened_addresses():
+    try:
+        with open(os.environ["VTO_E2E_OPENED"], errors="replace") as opened:
+            return opened.read().split()
+    except (KeyError, FileNotFoundError):
+        return []
+
+
+def browse(address):
+    """What a browser does with the start address: follows the service's redirects, and
+    returns the first address that is no web page (the app's callback)."""
+    for _ in range(5):
+        url = urllib.parse.urlsplit(address)
+        if url.scheme != "http":
+            return address
+        connection = http.client.HTTPConnection(url.netloc, timeout=30)
+        connection.request("GET", url.path + ("?" + url.query if url.query else ""))
+        answer = connection.getresponse()
+        location = answer.getheader("Location")
+        connection.close()
+        if answer.status not in (301, 302, 303, 307, 308) or not location:
+            raise StepFailed("the sign-in page %s answered %d without sending the browser on"
+                             % (address, answer.status))
+        address = urllib.parse.urljoin(address, location)
+    raise StepFailed("the sign-in pages sent the browser round in circles")
+
+
+@step("Sign-in: Google, the browser handing the callback to the desktop's handler")
+def google_sign_in(d):
+    if d.find("push button", "Account menu"):
+        sign_out(d)
+    # Started from the build folder, the app made a hidden entry of its own the handler of
+    # the callback schemes.
+    applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
+    d.wait("the app wrote its desktop entry",
+           lambda: glob.glob(os.path.join(applications, "*.source.desktop")))
+    before = len(opened_addresses())
+    click_button(d, "Continue with Google")
+    starts = d.wait("the app opens the Google start address in the browser",
+                    lambda: [a for a in opened_addresses()[before:]
+                             if "/api/v1/auth/google/start?" in a])
+    callback = browse(starts[0])
+    # The browser hands the callback to the desktop, whose handler starts the build's own
+    # program; that second launch hands it to the running app and ends.
+    env = dict(os.environ, PATH="/usr/bin:/bin")
+    try:
+        opened = subprocess.run(["/usr/bin/xdg-open", callback], env=env, timeout=120,
+                                capture_output=True, text=True)
+    except subprocess.TimeoutExpired:
+        raise StepFailed("the desktop's handler of %s did not end" % callback)
+    if opened.returncode != 0:
+        raise StepFailed("xdg-open could not hand on %s: %s" % (callback, opened.stderr))
+    d.wait_for("push button", "Account menu", deadline=60)
+    intro_played(d)
 
 
 # --- Running ------------------------------------------------------------------------------
