@@ -187,6 +187,7 @@ TEST_F(DesktopRegistrationTest, MakesItsOwnEntryTheHandlerUnlessThePackageIsInst
        2,
        true},
       {"already its own", {}, source, source, 0, true},
+      {"the package's, since removed", {}, installed, source, 2, true},
       {"no handler, the package installed", QStringLiteral("system"), {}, installed, 2, false},
       {"the build's, the package since installed", QStringLiteral("system"), source, installed, 2,
        false},
