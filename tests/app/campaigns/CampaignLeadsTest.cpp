@@ -302,30 +302,23 @@ TEST_F(CampaignLeadsTest, AddLeadsReloadsAndHandsFailuresToTheCaller) {
   EXPECT_TRUE(toastMessages().isEmpty()) << "the modal shows it";
 }
 
-TEST_F(CampaignLeadsTest, SettingsSaveOnTheFormsVersionWithoutReadingFirst) {
+TEST_F(CampaignLeadsTest, ASettingsSaveReadsTheCurrentVersionThenPatchesWithIt) {
   CampaignPatch patch;
   patch.dailyCapPerInbox = 40;
   Campaign partial = bareCampaign("c1", "Spring outreach", CampaignStatus::draft);
-  partial.version = 5;
+  partial.version = 8;
   server.on("PATCH", path("/c1")).json(200, partial.toJson());
-  struct Case {
-    const char *name;
-    std::optional<qint64> base;
-    QByteArray ifMatch;
-  };
-  for (const Case &c : QList<Case>{{"the form's version", 3, "\"3\""},
-                                   {"else the held record's", std::nullopt, "\"4\""}}) {
-    SCOPED_TRACE(c.name);
-    serveCampaign(wholeCampaign());
-    run(store->load());
-    const qsizetype before = sent().size();
-    EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Settings saved"), c.base)));
-    EXPECT_EQ(sent().mid(before), QStringList{"PATCH campaigns/c1"});
-    EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), c.ifMatch);
-    EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Settings saved"));
-    EXPECT_EQ(store->campaign()->value()->version, 5);
-  }
-  EXPECT_EQ(listReloads(), 2);
+  // Changed elsewhere since it was loaded here, at version 4.
+  Campaign current = wholeCampaign();
+  current.version = 7;
+  serveCampaign(current);
+  const qsizetype before = sent().size();
+  EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Settings saved"))));
+  EXPECT_EQ(sent().mid(before), (QStringList{"GET campaigns/c1", "PATCH campaigns/c1"}));
+  EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), "\"7\"");
+  EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Settings saved"));
+  EXPECT_EQ(store->campaign()->value()->version, 8);
+  EXPECT_EQ(listReloads(), 1);
 
   // A whole answer while the sequence has unsaved edits keeps the drafts.
   store->sequence()->setSaveState(CampaignSequence::SaveState::dirty());
@@ -335,16 +328,45 @@ TEST_F(CampaignLeadsTest, SettingsSaveOnTheFormsVersionWithoutReadingFirst) {
   server.on("PATCH", path("/c1")).json(200, whole.toJson());
   EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Schedule saved"))));
   EXPECT_EQ(store->sequence()->steps(), drafts);
+}
 
-  // Someone else saved meanwhile: the latest comes in, the form keeps its edits.
-  server.on("PATCH", path("/c1")).reply(412);
-  EXPECT_FALSE(run(store->saveSettings(patch, QStringLiteral("Settings saved"), 3)));
-  EXPECT_EQ(toastMessages().constLast(), CampaignStore::conflictMessage());
-  EXPECT_EQ(sent().constLast(), QStringLiteral("GET campaigns/c1"));
-
-  server.on("PATCH", path("/c1")).reply(500);
-  EXPECT_FALSE(run(store->saveSettings(patch, QStringLiteral("Settings saved"))));
-  EXPECT_TRUE(toastMessages().constLast().startsWith(QStringLiteral("Couldn\u2019t save. ")));
+TEST_F(CampaignLeadsTest, AFailedSettingsSaveSaysCouldntSaveAndReloadsNothing) {
+  struct Case {
+    const char *name;
+    int readStatus;
+    int patchStatus;
+    QStringList requests;
+  };
+  const QList<Case> cases{
+      {"the read fails", 500, 200, {"GET campaigns/c1"}},
+      {"a change between the read and the patch",
+       200,
+       412,
+       {"GET campaigns/c1", "PATCH campaigns/c1"}},
+      {"the patch fails", 200, 500, {"GET campaigns/c1", "PATCH campaigns/c1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
+    if (c.readStatus == 200) {
+      serveCampaign(wholeCampaign());
+      server.on("PATCH", path("/c1")).reply(c.patchStatus).once();
+    } else {
+      server.on("GET", path("/c1")).reply(c.readStatus).once();
+    }
+    const Campaign held = *store->campaign()->value();
+    const qsizetype before = sent().size();
+    const qsizetype reloads = listReloads();
+    EXPECT_FALSE(run(store->saveSettings(CampaignPatch{}, QStringLiteral("Settings saved"))));
+    EXPECT_EQ(sent().mid(before), c.requests) << "nothing is reloaded";
+    EXPECT_EQ(listReloads(), reloads);
+    EXPECT_EQ(*store->campaign()->value(), held);
+    const int failed = c.readStatus == 200 ? c.patchStatus : c.readStatus;
+    EXPECT_EQ(toastMessages(),
+              QStringList{"Couldn\u2019t save. " + APIError::server(failed).userMessage()});
+  }
 }
 
 TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {

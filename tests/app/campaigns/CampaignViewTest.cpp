@@ -311,56 +311,19 @@ TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenCli
   EXPECT_FALSE(view->isRenaming());
 }
 
-TEST_F(CampaignViewTest, ARenameOnAStaleVersionLoadsTheLatestSaysSoAndKeepsTheTypedName) {
-  serveCampaign(wholeCampaign());
-  show();
-  ASSERT_TRUE(loadedCampaign());
-  // Someone renamed the campaign meanwhile: the version the screen holds is refused.
-  server.on("PATCH", path("/c1"))
-      .json(409, QJsonObject{{"title", "Version conflict"},
-                             {"detail", "The campaign changed since version 4."},
-                             {"status", 409}})
-      .once();
-  Campaign latest = wholeCampaign();
-  latest.name = QStringLiteral("Their name");
-  latest.version = 9;
-  serveCampaign(latest);
-  auto *field = qobject_cast<QLineEdit *>(view->renameField());
-  ASSERT_NE(field, nullptr);
-  QTest::mouseClick(view->titleButton(), Qt::LeftButton);
-  field->selectAll();
-  QTest::keyClicks(field, QStringLiteral("My name"));
-  QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([this] { return view->isRenaming(); }));
-  EXPECT_EQ(view->store()->campaign()->value()->name, QStringLiteral("Their name"));
-  EXPECT_EQ(toastMessages(), QStringList{CampaignStore::conflictMessage()});
-  EXPECT_TRUE(field->isVisible());
-  EXPECT_TRUE(field->hasFocus());
-  EXPECT_EQ(field->text(), QStringLiteral("My name"));
-
-  // Trying again goes out on the version just loaded.
-  server.on("PATCH", path("/c1"))
-      .json(200, bareCampaign("c1", "My name", CampaignStatus::draft).toJson());
-  QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(waitUntil(
-      [this] { return view->store()->campaign()->value()->name == QStringLiteral("My name"); }));
-  EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), "\"9\"");
-  drainEvents();
-  EXPECT_FALSE(view->isRenaming());
-  EXPECT_TRUE(view->titleButton()->isVisible());
-}
-
-TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChangedOrCancelled) {
-  const QString tooLong(121, QLatin1Char('x'));
+TEST_F(CampaignViewTest, AFailedRenameIsReportedByTheStoreAndTheTitleGoesBackToIdle) {
   struct Case {
     const char *name;
     int status;
     QJsonObject body;
-    QString reason;
+    QString message;
   };
   const QList<Case> cases{
-      {"a field error", 422, nameTooLong(), nameTooLongMessage},
-      {"a refusal without one", 422, {{"title", "Name taken"}, {"status", 422}}, "Name taken"},
+      {"a change made between the read and the patch",
+       409,
+       {{"title", "Version conflict"}, {"status", 409}},
+       "Version conflict"},
+      {"the name refused", 422, nameTooLong(), "Invalid input: Some fields are not valid."},
       {"trouble on the way", 500, {}, APIError::server(500).userMessage()},
   };
   serveCampaign(wholeCampaign());
@@ -370,36 +333,22 @@ TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChange
   ASSERT_NE(field, nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
     // An empty body says nothing: the answer is a bare status.
     server.on("PATCH", path("/c1")).json(c.status, c.body);
     const qsizetype patches = requestsTo("PATCH", path("/c1")).size();
     QTest::mouseClick(view->titleButton(), Qt::LeftButton);
     field->selectAll();
-    QTest::keyClicks(field, tooLong);
+    QTest::keyClicks(field, QStringLiteral("My name"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return view->isRenaming(); }));
-    EXPECT_EQ(field->text(), tooLong);
-    EXPECT_TRUE(field->hasFocus());
-    ASSERT_TRUE(view->renameMessage()->isVisible());
-    EXPECT_EQ(view->renameMessage()->accessibleName(), c.reason);
-    EXPECT_TRUE(toastMessages().isEmpty()) << "said under the field, not in a toast";
-    if (&c == &cases.first()) {
-      save(QStringLiteral("campaign-rename-refused.png"));
-    }
-
-    // Leaving the field sends the refused name no second time; the field and reason stay.
-    QTest::mouseClick(view->body(), Qt::LeftButton, {}, QPoint(20, 200));
+    ASSERT_TRUE(waitUntil([this] { return !toastMessages().isEmpty(); }));
+    EXPECT_EQ(toastMessages(), QStringList{"Couldn\u2019t rename the campaign. " + c.message});
     drainEvents();
-    EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
-    EXPECT_TRUE(view->isRenaming());
-    EXPECT_TRUE(view->renameMessage()->isVisible());
-
-    // A change takes the reason away; Escape drops the name.
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_FALSE(view->renameMessage()->isVisible());
-    QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(view->isRenaming());
+    EXPECT_FALSE(view->isRenaming()) << "the shell shows nothing of its own";
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(view->titleButton()->isVisible());
     EXPECT_EQ(view->titleButton()->accessibleName(), QStringLiteral("Spring outreach"));
     EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
   }
