@@ -152,9 +152,6 @@ LeadDrawer::LeadDrawer(std::shared_ptr<CampaignStore> store, const Campaign &cam
   activityLayout_->setContentsMargins(0, 0, 0, 0);
   activityLayout_->setSpacing(int(Tokens::Space::s2));
   column->addWidget(activity_);
-  connect(store_->leads(), &CampaignLeads::leadChangeRunningChanged, this,
-          &LeadDrawer::renderButtons);
-  renderButtons();
   renderActivity();
 }
 
@@ -294,10 +291,6 @@ void LeadDrawer::setupHeader(QVBoxLayout *column) {
                               ButtonVariant::dangerOutline, ButtonSize::sm);
       row->addWidget(remove_);
       connect(remove_, &VtoButton::clicked, this, [this] {
-        if (store_->leads()->leadChangeRunning()) {
-          return;
-        }
-        removing_ = true;
         QPointer<LeadDrawer> self(this);
         auto running = [](QPointer<LeadDrawer> self, std::weak_ptr<CampaignStore> weak,
                           CampaignLead lead) -> QCoro::Task<> {
@@ -307,17 +300,11 @@ void LeadDrawer::setupHeader(QVBoxLayout *column) {
           }
           auto removing = store->leads()->removeLead(lead);
           const bool removed = co_await removing;
-          if (!self) {
-            co_return;
-          }
-          self->removing_ = false;
-          self->renderButtons();
-          if (removed) {
+          if (removed && self) {
             self->dismiss();
           }
         }(self, store_, *lead_);
         Q_UNUSED(running);
-        renderButtons();
       });
     }
   }
@@ -376,18 +363,6 @@ void LeadDrawer::showEvent(QShowEvent *event) {
     }
     self->renderActivity();
   });
-}
-
-void LeadDrawer::renderButtons() {
-  const bool running = store_->leads()->leadChangeRunning();
-  for (VtoButton *button : {pause_, resume_, remove_}) {
-    if (button != nullptr) {
-      button->setEnabled(!running);
-    }
-  }
-  if (remove_ != nullptr) {
-    remove_->setLoading(removing_);
-  }
 }
 
 void LeadDrawer::renderActivity() {

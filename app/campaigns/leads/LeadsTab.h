@@ -84,8 +84,8 @@ private:
   // The logo hosts of the rows on screen without a picture yet.
   QSet<QString> hostsOnScreen() const;
   void watchScrolling();
-  // Runs a change of leads, `pressed` showing that it works until it ends.
-  void runChange(VtoButton *pressed, std::function<QCoro::Task<>(CampaignStore &)> work);
+  // Runs a change of leads to its end, whatever becomes of the tab.
+  void runChange(std::function<QCoro::Task<>(CampaignStore &)> work);
 
   std::shared_ptr<CampaignStore> store_;
   QPointer<AppModel> model_;
@@ -95,7 +95,6 @@ private:
   TaskHandle load_;
   std::unique_ptr<CompanyLogoAsks> logos_;
   QPointer<QObject> watched_;
-  QPointer<VtoButton> pressed_;
   std::optional<EmptyKind> empty_;
   std::optional<bool> actionsShown_;
   // The rows the table holds, to tell a further page from a new first page.

@@ -388,41 +388,31 @@ TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {
   EXPECT_EQ(listReloads(), 1);
 }
 
-TEST_F(CampaignLeadsTest, OneLeadChangeRunsAtATimeAndASecondPressSendsNothing) {
+TEST_F(CampaignLeadsTest, LeadChangesMayOverlapEachWithItsOwnRequestAndToast) {
   store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l2")});
   server.on("POST", path("/c1/leads/bulk")).json(200, BulkResult{2, 0}.toJson()).hold();
-  QList<bool> running;
-  QObject::connect(store->leads(), &CampaignLeads::leadChangeRunningChanged, store.get(),
-                   [&] { running << store->leads()->leadChangeRunning(); });
   auto first = begin(store->leads()->runBulkAction(QStringLiteral("pause")));
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
-  EXPECT_TRUE(store->leads()->leadChangeRunning());
 
-  // Every other change meanwhile ends at once without a request.
-  run(store->leads()->runBulkAction(QStringLiteral("pause")));
-  run(store->leads()->runBulkAction(QStringLiteral("remove")));
-  EXPECT_FALSE(run(store->leads()->restoreSelected()));
-  run(store->leads()->moveSelected(QStringLiteral("c9"), QStringLiteral("Autumn")));
-  EXPECT_FALSE(run(store->leads()->removeLead(lead("l1"))));
-  run(store->leads()->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
-  EXPECT_FALSE(model->overlays()->awaitsAnswer()) << "no second confirmation";
-  EXPECT_EQ(sent().filter(QStringLiteral("POST")).size(), 1);
+  // A second change while the first is at the service sends a second request.
+  auto second = begin(store->leads()->runBulkAction(QStringLiteral("resume")));
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 2; }));
+  // So does a change of one lead while a confirmation is open.
+  auto removing = begin(store->leads()->runBulkAction(QStringLiteral("remove")));
+  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
+  auto single = begin(store->leads()->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 3; }));
+  answer(false);
+  ASSERT_TRUE(finish(removing));
 
   server.releaseAll();
   ASSERT_TRUE(finish(first));
-  EXPECT_FALSE(store->leads()->leadChangeRunning());
-  EXPECT_EQ(running, (QList<bool>{true, false}));
-  EXPECT_EQ(toastMessages(), QStringList{"2 leads paused"});
-}
-
-TEST_F(CampaignLeadsTest, ARefusedConfirmationEndsTheRunningChange) {
-  store->leads()->setSelected({QStringLiteral("l1")});
-  auto asking = begin(store->leads()->runBulkAction(QStringLiteral("remove")));
-  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
-  EXPECT_TRUE(store->leads()->leadChangeRunning()) << "from the call, its question included";
-  answer(false);
-  ASSERT_TRUE(finish(asking));
-  EXPECT_FALSE(store->leads()->leadChangeRunning());
+  ASSERT_TRUE(finish(second));
+  ASSERT_TRUE(finish(single));
+  EXPECT_EQ(requestsTo("POST", path("/c1/leads/bulk")).size(), 3);
+  QStringList toasts = toastMessages();
+  toasts.sort();
+  EXPECT_EQ(toasts, (QStringList{"2 leads paused", "2 leads resumed", "l1@acme.example paused"}));
 }
 
 TEST_F(CampaignLeadsTest, ASuccessTakesOutOnlyTheIdsItSent) {

@@ -216,7 +216,6 @@ TEST_F(LeadDrawerTest, RemoveClosesTheDrawerOnlyOnSuccess) {
   LeadDrawer *drawer = present(lead("l1"));
   drawer->removeButton()->click();
   ASSERT_TRUE(waitUntil([this] { return !toastMessages().isEmpty(); }));
-  ASSERT_TRUE(waitUntil([this] { return !store->leads()->leadChangeRunning(); }));
   drainEvents();
   EXPECT_EQ(model->overlays()->modal()->content(), drawer);
 
