@@ -363,9 +363,7 @@ bool SequenceTab::restoreStep(CampaignStore *store, const SequenceSteps::Removal
   }
   CampaignSequence *sequence = store->sequence();
   QList<DraftStep> steps = sequence->steps();
-  if (!SequenceSteps::restore(steps, removal, sequence->savedInputs())) {
-    return false;
-  }
+  SequenceSteps::restore(steps, removal);
   sequence->commitSteps(std::move(steps));
   return true;
 }
