@@ -67,12 +67,9 @@ std::optional<Removal> remove(QList<DraftStep> &steps, int at) {
   return removal;
 }
 
-int selectionAfterRemoval(int selected, int removed, qsizetype oldCount) {
-  int current = currentIndex(selected, oldCount);
-  if (removed < current) {
-    --current;
-  }
-  return currentIndex(current, oldCount - 1);
+int selectionAfterRemoval(int selected, int removed, qsizetype newCount) {
+  const int current = std::min(selected, int(newCount) - 1);
+  return removed < current ? current - 1 : current;
 }
 
 void restore(QList<DraftStep> &steps, const Removal &removal) {

@@ -42,9 +42,10 @@ struct Removal {
 // lies in the list and it holds more than one step.
 std::optional<Removal> remove(QList<DraftStep> &steps, int at);
 
-// The selection after the step at `removed` went: a step above the shown one keeps the shown
-// one; the shown one itself gives way to the one after it, or to the new last.
-int selectionAfterRemoval(int selected, int removed, qsizetype oldCount);
+// The selection after the step at `removed` went, on the shortened list: c is the smaller of
+// `selected` and the new last position; c - 1 when the removed step stood before c, else c.
+// So the shown step gives way to the one after it, or to the new last.
+int selectionAfterRemoval(int selected, int removed, qsizetype newCount);
 
 // Puts a removed step back as it was (key, ids, wait, thread, variants, the variant shown):
 // after the step that stood before it, else where the one after it stands, else at the end.

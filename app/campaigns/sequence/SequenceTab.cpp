@@ -338,12 +338,11 @@ void SequenceTab::removeStep(int at) {
     return;
   }
   QList<DraftStep> steps = store_->sequence()->steps();
-  const qsizetype before = steps.size();
   const auto removal = SequenceSteps::remove(steps, at);
   if (!removal) {
     return;
   }
-  selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, before);
+  selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, steps.size());
   store_->sequence()->commitSteps(std::move(steps));
   renderFlow();
   renderEditor();
