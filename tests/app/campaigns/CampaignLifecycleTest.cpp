@@ -426,6 +426,25 @@ TEST_F(CampaignLifecycleTest, DeleteThenUndoRestoresThroughTheSessionAfterTheSto
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Spring outreach restored"));
 }
 
+TEST_F(CampaignLifecycleTest, AnUndoneDeleteGivesTheRestoredRecordToTheStoreStillCached) {
+  Campaign running = wholeCampaign("c1", "Spring outreach", CampaignStatus::running);
+  serveCampaign(running);
+  run(store->load());
+  server.on("DELETE", path("/c1")).reply(204);
+  // A running campaign comes back paused.
+  server.on("POST", path("/c1/restore"))
+      .json(200, bareCampaign("c1", "Spring outreach", CampaignStatus::paused).toJson());
+  auto deleting = begin(store->deleteCampaign());
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(finish(deleting));
+  model->toasts()->runAction(shownToasts().constLast().id);
+  ASSERT_TRUE(waitUntil(
+      [this] { return toastMessages().contains(QStringLiteral("Spring outreach restored")); }));
+  EXPECT_EQ(store->campaign()->value()->status, CampaignStatus::paused)
+      << "a reopened campaign shows the state it came back in";
+  EXPECT_EQ(CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1")), store);
+}
+
 TEST_F(CampaignLifecycleTest, ARefusedOrFailedDeleteStaysAndReports) {
   auto refused = begin(store->deleteCampaign());
   answer(false);
