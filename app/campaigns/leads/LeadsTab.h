@@ -27,8 +27,7 @@ struct CampaignLead;
 // The Leads tab of an open campaign: the status filter with its counts, the search, the
 // Archived view and "Add leads"; the bar of actions on the ticked leads; the leads table page by
 // page with its row menus and its empty views. Everything it shows is the campaign's store's;
-// it sends nothing itself. While a change of leads runs, the controls that start one are
-// disabled and the pressed one shows that it is working.
+// it sends nothing itself, and holds no second change of leads back while one runs.
 class LeadsTab final : public QWidget {
   Q_OBJECT
 
