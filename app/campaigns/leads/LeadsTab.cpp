@@ -43,6 +43,8 @@ namespace {
 constexpr int leadsTabSelectWidth = 190;
 constexpr int leadsTabSearchMin = 140;
 constexpr int leadsTabSearchMax = 260;
+// Against the row's spacer, which stretches by 1.
+constexpr int leadsTabSearchStretch = 1000;
 constexpr double leadsTabRowMenuWidth = 180;
 // One height for every row, so that the rows draw through the tile list and a long list of
 // held pages scrolls without laying out each row: the tick box and the avatar with room around.
@@ -52,6 +54,18 @@ VtoMenuItem leadsTabItem(const QString &id, const QString &label, QLatin1StringV
                          std::function<void()> action, bool danger = false) {
   return VtoMenuItem(id, label, QString(icon), danger, false, std::nullopt, false, false,
                      std::nullopt, std::move(action));
+}
+
+// The width at which a field shows its placeholder whole: its icon and padding, the line
+// edit's margins and the few pixels it keeps on each side of its text, and the text itself.
+// The design's widest is narrower than that in the faces used here.
+int leadsTabWholePlaceholderWidth(const VtoTextField *field) {
+  constexpr int lineEditTextInset = 2; // each side, as QLineEdit keeps it
+  const QLineEdit *editor = field->editor();
+  const QMargins text = editor->textMargins();
+  const QMargins box = editor->contentsMargins();
+  return field->minimumSizeHint().width() + text.left() + text.right() + box.left() + box.right() +
+         2 * lineEditTextInset + editor->fontMetrics().horizontalAdvance(field->placeholder()) + 1;
 }
 
 QString leadsTabStatusLabel(const QString &status) {
@@ -118,9 +132,11 @@ void LeadsTab::setupToolbar() {
                              store_->leads()->query(), QString(Icons::search), 36, false, true);
   search_->editor()->setAccessibleName(QStringLiteral("Search leads"));
   search_->setMinimumWidth(leadsTabSearchMin);
-  search_->setMaximumWidth(leadsTabSearchMax);
-  search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  row->addWidget(search_);
+  search_->setMaximumWidth(std::max(leadsTabSearchMax, leadsTabWholePlaceholderWidth(search_)));
+  search_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Room in the row goes to the field first, up to its widest, so that its placeholder shows
+  // whole; only what is left stays empty before it.
+  row->addWidget(search_, leadsTabSearchStretch);
   connect(search_, &VtoTextField::textChanged, this,
           [this](const QString &text) { store_->leads()->setQuery(text); });
 

@@ -68,6 +68,22 @@ TEST_F(LeadsTabTest, TheStatusSelectAndTheCountLineReadTheHeldCounts) {
   }
 }
 
+TEST_F(LeadsTabTest, TheSearchPlaceholderReadsWholeWhileTheToolbarHasRoom) {
+  openWith(leadPage({"l1"}));
+  // The tab of a 1320-wide window: the placeholder is not cut.
+  showTab({1036, 600});
+  QLineEdit *editor = tab->searchField()->editor();
+  const int textWidth = editor->contentsRect().marginsRemoved(editor->textMargins()).width() - 4;
+  EXPECT_EQ(editor->fontMetrics().elidedText(editor->placeholderText(), Qt::ElideRight, textWidth),
+            QStringLiteral("Search email, name or company"));
+  EXPECT_GE(tab->searchField()->width(), 260);
+
+  // As narrow as the window gets, the field gives way down to its least width.
+  host.reset();
+  showTab({560, 600});
+  EXPECT_EQ(tab->searchField()->width(), 140);
+}
+
 TEST_F(LeadsTabTest, TheEmptyViewIsTheFirstThatMatches) {
   struct Case {
     const char *name;
