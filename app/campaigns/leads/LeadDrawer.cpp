@@ -125,6 +125,8 @@ public:
       texts->addWidget(
           new LeadDrawerClamped(*detail, vtoText(Tokens::Typography::small), Palette::textMuted));
     }
+    // The label keeps to the time's line whatever height the row is given.
+    texts->addStretch(1);
     line->addLayout(texts, 1);
   }
 
@@ -399,6 +401,8 @@ void LeadDrawer::renderActivity() {
   for (const LeadActivity &activity : detail_->activity) {
     rows->addWidget(new LeadDrawerActivityRow(activity));
   }
+  // Each row is as tall as its lines; room the list has beyond them stays under the last.
+  rows->addStretch(1);
   auto *scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("activity-scroll"));
   scroll->setFrameShape(QFrame::NoFrame);
