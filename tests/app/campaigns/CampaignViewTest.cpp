@@ -4,9 +4,11 @@
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignView.h"
 #include "campaigns/header/SubsequencesIcon.h"
+#include "campaigns/settings/CampaignSettingsTab.h"
 #include "core/Router.h"
 #include "shell/MainWindow.h"
 
+#include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
@@ -27,6 +29,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vto::test {
@@ -351,6 +355,45 @@ TEST_F(CampaignViewTest, AFailedRenameIsReportedByTheStoreAndTheTitleGoesBackToI
     EXPECT_TRUE(view->titleButton()->isVisible());
     EXPECT_EQ(view->titleButton()->accessibleName(), QStringLiteral("Spring outreach"));
     EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
+  }
+}
+
+TEST_F(CampaignViewTest, TheSettingsTabShowsTheRunningBannerWholeOnThePageSurface) {
+  serveCampaign(wholeCampaign("c1", "Spring outreach", CampaignStatus::running));
+  server.on("GET", "/api/v1/w/north/mailboxes").json(200, QJsonObject{{"items", QJsonArray{}}});
+  server.on("GET", "/api/v1/w/north/tags").json(200, QJsonObject{{"items", QJsonArray{}}});
+  show();
+  window->resize(1320, 860);
+  ASSERT_TRUE(loadedCampaign());
+  view->store()->setTab(CampaignTab::settings);
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    // The app model's appearance setting has spoken by now; the test's scheme wins.
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    CampaignSettingsTab *tab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      tab = view->body()->findChild<CampaignSettingsTab *>();
+      return tab != nullptr;
+    }));
+    drainEvents(10);
+    VtoBanner *banner = tab->runningBanner();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->visibleRegion().boundingRect(), banner->rect());
+    const QImage picture = window->grab().toImage();
+    const QColor surface = resolved(Palette::surfacePage, tab);
+    const QPoint bannerAt = banner->mapTo(window.get(), QPoint());
+    const QPoint tabAt = tab->mapTo(window.get(), QPoint());
+    // Beside the banner and in the gap above it: the page's surface, as under the tab bar.
+    for (const QPoint at : {QPoint(tabAt.x() + 8, bannerAt.y() + banner->height() / 2),
+                            QPoint(bannerAt.x() + banner->width() / 2, tabAt.y() - 2),
+                            QPoint(tabAt.x() + 8, tabAt.y() + 300)}) {
+      SCOPED_TRACE(at.y());
+      EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()).rgb(), surface.rgb());
+    }
+    if (scheme == ColorScheme::light) {
+      save(QStringLiteral("campaign-settings-running-light.png"));
+    } else {
+      save(QStringLiteral("campaign-settings-running-dark.png"));
+    }
   }
 }
 
