@@ -58,6 +58,16 @@ LeadActivity activity(const QString &kind, std::optional<qint64> step = std::nul
   return a;
 }
 
+// A history of every shape of row: a label alone, and a label with a line under it.
+QList<LeadActivity> history() {
+  LeadActivity sent = activity("sent", 1, "A");
+  sent.subject = QStringLiteral("Quick question");
+  sent.account = QStringLiteral("m1@north.example");
+  LeadActivity replied = activity("reply");
+  replied.detail = QStringLiteral("Sounds good, send me more.");
+  return {activity("added"), sent, replied, activity("link_clicked")};
+}
+
 TEST_F(LeadDrawerTest, TheFactsReadAsWritten) {
   struct Case {
     const char *name;
@@ -227,12 +237,7 @@ TEST_F(LeadDrawerTest, RemoveClosesTheDrawerOnlyOnSuccess) {
 }
 
 TEST_F(LeadDrawerTest, EachActivityStandsBesideItsTimeInARowNoTallerThanItsLines) {
-  LeadActivity sent = activity("sent", 1, "A");
-  sent.subject = QStringLiteral("Quick question");
-  sent.account = QStringLiteral("m1@north.example");
-  LeadActivity replied = activity("reply");
-  replied.detail = QStringLiteral("Sounds good, send me more.");
-  serveDetail({activity("added"), sent, replied, activity("link_clicked")});
+  serveDetail(history());
   LeadDrawer *drawer = present(lead("l1"));
   ASSERT_TRUE(waitUntil([drawer] { return activityTexts(drawer).contains("Replied"); }));
   drainEvents();
@@ -255,12 +260,7 @@ TEST_F(LeadDrawerTest, EachActivityStandsBesideItsTimeInARowNoTallerThanItsLines
 }
 
 TEST_F(LeadDrawerTest, PicturesOfADrawer) {
-  LeadActivity sent = activity("sent", 1, "A");
-  sent.subject = QStringLiteral("Quick question");
-  sent.account = QStringLiteral("m1@north.example");
-  LeadActivity replied = activity("reply");
-  replied.detail = QStringLiteral("Sounds good, send me more.");
-  serveDetail({activity("added"), sent, replied, activity("link_clicked")});
+  serveDetail(history());
   CampaignLead l = fullLead("l1", LeadStatus::replied);
   l.interest = QStringLiteral("interested");
   l.sentiment = QStringLiteral("positive");
