@@ -262,6 +262,9 @@ def row_entry_done(d, entry):
 def live_row_menus(d):
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
+    # Assistive technology reads a row by its campaign's name and status, never by its id.
+    table = d.wait_for("filler", "Campaigns")
+    d.wait_for("push button", "Founders in fintech, Running", within=table)
     used = set()
     count = 0
     for index, button in rows_of(d, "Campaigns"):

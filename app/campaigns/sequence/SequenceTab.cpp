@@ -338,12 +338,11 @@ void SequenceTab::removeStep(int at) {
     return;
   }
   QList<DraftStep> steps = store_->sequence()->steps();
-  const qsizetype before = steps.size();
   const auto removal = SequenceSteps::remove(steps, at);
   if (!removal) {
     return;
   }
-  selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, before);
+  selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, steps.size());
   store_->sequence()->commitSteps(std::move(steps));
   renderFlow();
   renderEditor();
@@ -363,9 +362,7 @@ bool SequenceTab::restoreStep(CampaignStore *store, const SequenceSteps::Removal
   }
   CampaignSequence *sequence = store->sequence();
   QList<DraftStep> steps = sequence->steps();
-  if (!SequenceSteps::restore(steps, removal, sequence->savedInputs())) {
-    return false;
-  }
+  SequenceSteps::restore(steps, removal);
   sequence->commitSteps(std::move(steps));
   return true;
 }

@@ -50,7 +50,6 @@ public:
     layout->setSpacing(0);
     layout->addWidget(column, 0, Qt::AlignTop);
     layout->addStretch(1);
-    setAttribute(Qt::WA_TranslucentBackground);
     place(width());
   }
 
@@ -203,7 +202,11 @@ void CampaignSettingsTab::setupFrame() {
   // A viewer reads everything greyed but keeps the scroll area, which is outside the column.
   column_->setEnabled(canEdit());
   deleteCard_->setVisible(canEdit());
-  scroll_->setWidget(new SettingsBody(column_));
+  auto *body = new SettingsBody(column_);
+  scroll_->setWidget(body);
+  // The scroll area fills what it holds; the tab's own surface shows through instead, as
+  // under the tab bar above it.
+  body->setAutoFillBackground(false);
 }
 
 template <typename Edit> void CampaignSettingsTab::edit(Edit change) {

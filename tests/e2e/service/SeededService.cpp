@@ -744,6 +744,18 @@ void SeededService::setupCampaignParts() {
          }
          LeadDetail detail;
          detail.lead = *lead;
+         // Its history: added, then its first e-mail booked from one of the inboxes.
+         LeadActivity added;
+         added.kind = QStringLiteral("added");
+         added.at = lead->enrolledAt.value_or(QString());
+         LeadActivity booked;
+         booked.kind = QStringLiteral("scheduled");
+         booked.at = added.at;
+         booked.step = 1;
+         booked.variant = QStringLiteral("A");
+         booked.subject = QStringLiteral("Quick question");
+         booked.account = QStringLiteral("ada@north.example");
+         detail.activity = {added, booked};
          return json(200, detail.toJson());
        }},
       {"PATCH",
