@@ -28,9 +28,10 @@ public:
 
   // The inbox's keys, taken from the application while the pane shows: the arrows, "j" and
   // "k" walk the list, Return opens the first row, "r" asks for the reply, "u" marks the open
-  // thread unread, "e" archives it or moves it back, Escape closes it. None acts under a
-  // modal, an open menu or the palette; letters, Return and Escape wait while text is being
-  // edited, and a multi-line editor keeps the arrows. Whether the key was taken.
+  // thread unread, "e" archives it or moves it back, Escape closes it. None acts under an
+  // open menu, and the letters wait under a modal or the palette; letters, Return and Escape
+  // wait while text is being edited, and a multi-line editor or the palette keeps the arrows.
+  // Whether the key was taken.
   bool handleKey(const QKeyEvent &event);
   bool keysInstalled() const { return keysInstalled_; }
 
@@ -41,7 +42,8 @@ protected:
 
 private:
   void follow();
-  bool overlaysUp() const;
+  bool menuUp() const;
+  bool lettersWait() const;
 
   QPointer<InboxStore> store_;
   QPointer<AppModel> model_;

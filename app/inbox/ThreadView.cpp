@@ -269,7 +269,7 @@ void ThreadView::closeConversation() {
 }
 
 void ThreadView::markUnread() {
-  if (!store_ || !mayAct()) {
+  if (!store_) {
     return;
   }
   // Closing may take this view away: what the patch needs is read first.
@@ -288,7 +288,7 @@ void ThreadView::markUnread() {
 }
 
 void ThreadView::toggleArchive() {
-  if (!store_ || !mayAct()) {
+  if (!store_) {
     return;
   }
   QPointer<InboxStore> store = store_;

@@ -70,7 +70,8 @@ public:
   // asked for, else where it stands.
   int scrollTarget() const { return int(scrollValue_.target()); }
 
-  // The header's actions, also reached by the page's keys.
+  // The header's actions, also reached by the page's keys; the keys carry no role gate, the
+  // buttons show only for those who may act.
   void closeConversation();
   void markUnread();
   void toggleArchive();
