@@ -140,9 +140,15 @@ AnalyticsPage::~AnalyticsPage() {
 
 void AnalyticsPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_) {
-    store_->loadOnce();
+  if (store_.isNull() || appear_.isRunning()) {
+    return;
   }
+  appear_ = TaskHandle::start([store = store_](CancelToken cancel) -> QCoro::Task<> {
+    if (store) {
+      auto loading = store->loadOnce(std::move(cancel));
+      co_await loading;
+    }
+  });
 }
 
 void AnalyticsPage::setupRange() {
@@ -310,13 +316,9 @@ void AnalyticsPage::redraw() {
   const AnalyticsSummary *summary = resource.value();
   showRange();
   showFilters(summary);
-  const std::optional<APIError> failure = resource.error();
-  // Offline with nothing held is no empty range: it shows as a failure with its retry.
-  std::optional<APIError> shown = failure;
-  if (!shown && summary == nullptr &&
-      resource.state().kind() == ScreenState<AnalyticsSummary>::Kind::offline) {
-    shown = APIError::offline();
-  }
+  // Only the error state replaces the figures: offline with nothing held draws them without
+  // a summary.
+  const std::optional<APIError> shown = resource.error();
   error_->setVisible(shown.has_value());
   body_->setVisible(!shown.has_value());
   if (shown) {
