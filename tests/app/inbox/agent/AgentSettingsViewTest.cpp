@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -71,6 +73,39 @@ protected:
   int reviewed = 0;
   int history = 0;
 };
+
+// Learned first, then General by its tab, is laid out as General opened first: at the page's
+// width, every card whole, and the page scrolls to its end.
+TEST_F(AgentSettingsViewTest, GeneralAfterAnotherTabIsLaidOutAsGeneralOpenedFirst) {
+  loadAgent(Role::member);
+  QWidget firstHost;
+  AgentSettingsView *first = show(firstHost, Tab::general);
+  QWidget laterHost;
+  AgentSettingsView *later = show(laterHost, Tab::learned);
+  later->tabBar()->setSelection(QStringLiteral("general"));
+  emit later->tabBar()->selectionChanged(QStringLiteral("general"));
+  settle();
+  ASSERT_EQ(later->tab(), Tab::general);
+  const auto placeOf = [](AgentSettingsView *view, QWidget *part) {
+    return QRect(part->mapTo(view, QPoint(0, 0)), part->size());
+  };
+  const auto parts = [](AgentSettingsView *view) {
+    return QList<QWidget *>{view->tabContent(Tab::general), view->modeCard(), view->identityRow(),
+                            view->campaignsCard(), view->saveBar()};
+  };
+  for (qsizetype i = 0; i < parts(first).size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(placeOf(later, parts(later)[i]), placeOf(first, parts(first)[i]));
+  }
+  const auto scrollOf = [](AgentSettingsView *view) {
+    return view->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+  };
+  ASSERT_TRUE(scrollOf(first) && scrollOf(later));
+  EXPECT_GT(scrollOf(first)->verticalScrollBar()->maximum(), 0) << "taller than the window";
+  EXPECT_EQ(scrollOf(later)->verticalScrollBar()->maximum(),
+            scrollOf(first)->verticalScrollBar()->maximum());
+  EXPECT_EQ(scrollOf(later)->widget()->height(), scrollOf(first)->widget()->height());
+}
 
 TEST_F(AgentSettingsViewTest, ReadinessSentencesForWindowTwentyAndTargetEighteen) {
   struct Case {
