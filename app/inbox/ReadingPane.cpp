@@ -162,6 +162,7 @@ void ReadingPane::follow() {
   }
   if (thread && !view_) {
     view_ = new ThreadView(store_, *thread, model_, this);
+    connect(view_, &ThreadView::archiving, this, &ReadingPane::archiving);
     stack_->addWidget(view_);
   }
   stack_->setCurrentWidget(view_ ? static_cast<QWidget *>(view_) : placeholder_);

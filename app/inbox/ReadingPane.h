@@ -35,6 +35,10 @@ public:
   bool handleKey(const QKeyEvent &event);
   bool keysInstalled() const { return keysInstalled_; }
 
+signals:
+  // The open thread is being archived or moved back.
+  void archiving(const QString &threadId);
+
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;

@@ -82,6 +82,8 @@ public:
 
 signals:
   void replyRequested();
+  // The thread is being archived or moved back, and leaves the list it is in.
+  void archiving(const QString &threadId);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,6 +92,7 @@ protected:
 private:
   void setupHeader(QVBoxLayout *column);
   void setupMessages(QVBoxLayout *column);
+  void fitScrollBar();
   void followMessageCount();
   void scrollNow();
   void applyScroll();
