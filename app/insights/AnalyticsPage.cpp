@@ -2,6 +2,7 @@
 
 #include "insights/AnalyticsStore.h"
 #include "insights/InsightsDimmer.h"
+#include "insights/InsightsFirstLoad.h"
 
 #include "core/AppModel.h"
 
@@ -140,15 +141,7 @@ AnalyticsPage::~AnalyticsPage() {
 
 void AnalyticsPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_.isNull() || appear_.isRunning()) {
-    return;
-  }
-  appear_ = TaskHandle::start([store = store_](CancelToken cancel) -> QCoro::Task<> {
-    if (store) {
-      auto loading = store->loadOnce(std::move(cancel));
-      co_await loading;
-    }
-  });
+  startFirstLoad(appear_, store_, &AnalyticsStore::loadOnce);
 }
 
 void AnalyticsPage::setupRange() {

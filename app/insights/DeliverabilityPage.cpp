@@ -2,6 +2,7 @@
 
 #include "insights/DeliverabilityDetailModal.h"
 #include "insights/DeliverabilityStore.h"
+#include "insights/InsightsFirstLoad.h"
 
 #include "core/AppModel.h"
 
@@ -194,15 +195,7 @@ DeliverabilityPage::~DeliverabilityPage() = default;
 
 void DeliverabilityPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_.isNull() || appear_.isRunning()) {
-    return;
-  }
-  appear_ = TaskHandle::start([store = store_](CancelToken cancel) -> QCoro::Task<> {
-    if (store) {
-      auto loading = store->load(std::move(cancel));
-      co_await loading;
-    }
-  });
+  startFirstLoad(appear_, store_, &DeliverabilityStore::load);
 }
 
 QWidget *DeliverabilityPage::setupPlacement() {

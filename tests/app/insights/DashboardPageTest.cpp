@@ -127,6 +127,16 @@ protected:
     return card->number() != nullptr ? card->number()->value() : std::nullopt;
   }
 
+  // The dashboard loaded, with the analytics summary answered and nothing else.
+  void openWithSummaries() {
+    signedIn();
+    server.on("GET", overviewPath).json(200, overviewJson(combined()));
+    server.on("GET", summaryPath).json(200, summaryJson());
+    server.otherwise().stall();
+    openPage();
+    ASSERT_TRUE(settled(dashboard()));
+  }
+
   DashboardPage *page = nullptr;
 };
 
@@ -377,12 +387,7 @@ TEST_P(DashboardPageTest, OfflineWithNothingHeldDrawsTheBlocksWithoutFiguresAndK
 }
 
 TEST_P(DashboardPageTest, PerCampaignAndPerAccountOpensAnalyticsOnTheSamePreset) {
-  signedIn();
-  server.on("GET", overviewPath).json(200, overviewJson(combined()));
-  server.on("GET", summaryPath).json(200, summaryJson());
-  server.otherwise().stall();
-  openPage();
-  ASSERT_TRUE(settled(dashboard()));
+  ASSERT_NO_FATAL_FAILURE(openWithSummaries());
 
   // A custom range there: it is switched off, with one request.
   analytics().setCustom(true);
@@ -410,12 +415,7 @@ TEST_P(DashboardPageTest, PerCampaignAndPerAccountOpensAnalyticsOnTheSamePreset)
 // The analytics page shown for the first time after the button: the preset's reload is its
 // first load, and nothing more is sent.
 TEST_P(DashboardPageTest, PerCampaignAndPerAccountLoadsTheAnalyticsSummaryOnce) {
-  signedIn();
-  server.on("GET", overviewPath).json(200, overviewJson(combined()));
-  server.on("GET", summaryPath).json(200, summaryJson());
-  server.otherwise().stall();
-  openPage();
-  ASSERT_TRUE(settled(dashboard()));
+  ASSERT_NO_FATAL_FAILURE(openWithSummaries());
   dashboard().setPreset(RangePreset::last7);
   ASSERT_TRUE(settled(dashboard()));
   ASSERT_FALSE(analytics().loaded());
