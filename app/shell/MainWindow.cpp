@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
+#include "core/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "notify/WhatsNewView.h"
 #include "shell/RootView.h"
@@ -46,6 +47,9 @@ MainWindow::~MainWindow() {
     disconnect(model_->router(), nullptr, this, nullptr);
     disconnect(model_->overlays(), nullptr, this, nullptr);
   }
+  if (updater_) {
+    disconnect(updater_, nullptr, this, nullptr);
+  }
 }
 
 QAction *MainWindow::command(const QString &title) const {
@@ -59,9 +63,17 @@ QAction *MainWindow::command(const QString &title) const {
 
 void MainWindow::setupMenus() {
   QMenu *app = menuBar()->addMenu(QStringLiteral("Vantoro"));
-  // Disabled: this build has no update controller to check with.
   checkForUpdates_ = app->addAction(QStringLiteral("Check for Updates\u2026"));
-  checkForUpdates_->setEnabled(false);
+  // The updater is the app's for its whole life, set before the first window.
+  updater_ = model_->updater();
+  connect(checkForUpdates_, &QAction::triggered, this, [this] {
+    if (updater_) {
+      updater_->checkForUpdates();
+    }
+  });
+  if (updater_) {
+    connect(updater_, &UpdaterPort::checkingChanged, this, &MainWindow::updateMenus);
+  }
   app->addSeparator();
   QAction *quit = app->addAction(QStringLiteral("Quit Vantoro"));
   quit->setShortcut(QKeySequence::Quit);
@@ -144,6 +156,10 @@ void MainWindow::updateMenus() {
   if (!model_) {
     return;
   }
+  // A build without the update signing key has no controller, and a check under way takes no
+  // second one.
+  checkForUpdates_->setEnabled(updater_ && updater_->hasController() &&
+                               updater_->canCheckForUpdates());
   const bool signedIn = model_->phase() == AppModel::Phase::signedIn;
   const bool noModal = !model_->overlays()->modal().has_value();
   const auto &session = model_->session();

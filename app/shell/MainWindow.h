@@ -16,13 +16,13 @@ class AppModel;
 class OverlayHost;
 class RootView;
 class SignInView;
+class UpdaterPort;
 
-// The app's main window, "main", with its menus: the app menu (updates), Go
-// (pages, search, refresh, the sidebar), Workspace (switching, sign-out) and
-// Help. The menus follow the app model, its router, the shown workspace's
-// feature switches and the overlays as they change: page commands are off
-// while a modal shows. Its central widget is the overlay host; its content
-// is the root view.
+// The app's main window, "main", with its menus: the app menu (the updater's check, on while
+// its controller can check), Go (pages, search, refresh, the sidebar), Workspace (switching,
+// sign-out) and Help. The menus follow the app model, its router, the updater, the shown
+// workspace's feature switches and the overlays as they change: page commands are off while a
+// modal shows. Its central widget is the overlay host; its content is the root view.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -52,6 +52,7 @@ private:
   void rebuildWorkspaceMenu();
 
   QPointer<AppModel> model_;
+  QPointer<UpdaterPort> updater_;
   OverlayHost *overlayHost_ = nullptr;
   QPointer<RootView> rootView_;
   QMap<Page, QAction *> pageActions_;
