@@ -6,6 +6,7 @@
 #include "core/WorkspaceSession.h"
 #include "notify/WhatsNewView.h"
 #include "shell/RootView.h"
+#include "shell/ThemeFade.h"
 #include "signin/SignInView.h"
 
 #include "overlays/host/OverlayHost.h"
@@ -34,6 +35,7 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
     setCentralWidget(overlayHost_);
     rootView_ = new RootView(model_);
     overlayHost_->setContent(rootView_);
+    themeFade_ = new ThemeFade(*model_->appearance(), overlayHost_, this);
     setupMenus();
   }
 }

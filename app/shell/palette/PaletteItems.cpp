@@ -253,7 +253,7 @@ void appendThemes(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                                 QStringLiteral("appearance"), raw};
     item.action = [model, theme] {
       if (model) {
-        model->appearance()->setTheme(theme);
+        model->appearance()->setTheme(theme, Appearance::change);
       }
     };
     items << item;
