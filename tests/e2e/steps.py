@@ -2161,13 +2161,15 @@ def keys_after_picks(d):
         d.wait('"g d" opens the dashboard after "%s"' % command,
                lambda: d.find("filler", "Dashboard") and
                d.find("filler", "Dashboard").extents()[0] >= page_area(d))
-        d.key("g", "c")
-        d.wait_for("push button", "New campaign")
         d.key("bracketleft")
         d.wait('"[" folds the sidebar after "%s"' % command,
                lambda: d.find("push button", "Expand sidebar"))
         d.key("bracketleft")
         d.wait_for("push button", "Collapse sidebar")
+        # Back to the campaigns through the Go menu: a second "g" within 1.2 s of the first may be
+        # ended early by the first one's clear.
+        d.key("ctrl+5")
+        d.wait_for("push button", "New campaign")
 
 
 # --- Lead lists ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
@@ -195,6 +196,7 @@ void SequenceTab::setupColumns() {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setAutoFillBackground(false);
   scroll_->viewport()->setAutoFillBackground(false);
+  useThinScrollBars(scroll_);
   flow_ = new SequenceFlow;
   scroll_->setWidget(flow_);
   flow_->setAutoFillBackground(false); // the glass pane shows through

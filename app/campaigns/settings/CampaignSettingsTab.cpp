@@ -11,6 +11,7 @@
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
@@ -182,6 +183,7 @@ void CampaignSettingsTab::setupFrame() {
   scroll_->setWidgetResizable(true);
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  useThinScrollBars(scroll_);
   layout->addWidget(scroll_);
 
   column_ = new QWidget;

@@ -338,12 +338,12 @@ TEST_F(AnalyticsExportTest, ThePaletteCommandExportsTheCurrentSessionsTable) {
   analytics().setSavePanel(
       [chosen](QString) -> QCoro::Task<std::optional<QString>> { co_return chosen; });
   hold(summaryOf(summaryJson()));
-  const Page before = model->router()->page();
+  ASSERT_NE(model->router()->page(), Page::analytics);
   command().action();
+  EXPECT_EQ(model->router()->page(), Page::analytics) << "the analytics page first";
   ASSERT_TRUE(waitUntil([&] { return !everyToast.isEmpty(); }));
   EXPECT_EQ(everyToast, QStringList{"Saved palette.csv"});
   EXPECT_TRUE(QFile::exists(chosen));
-  EXPECT_EQ(model->router()->page(), before) << "the export needs no page";
 
   // Without a session the command does nothing.
   const CommandItem item = command();
