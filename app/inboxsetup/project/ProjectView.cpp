@@ -25,6 +25,7 @@
 #include "overlays/widgets/FadeOver.h"
 
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -84,6 +85,10 @@ ProjectView::~ProjectView() {
 void ProjectView::stopPolling() {
   load_.cancel();
   if (store_ && polling_) {
+    // Letting go of the poller makes the store forget the oldest closed run, which tells every
+    // view. This one is going: rebuilding it now would reparent widgets while the window that
+    // holds it may be tearing down.
+    const QScopedValueRollback releasing(releasing_, true);
     store_->stopRunPoller(projectId_);
   }
   polling_ = false;
@@ -144,6 +149,9 @@ void ProjectView::renderHeader(const std::optional<SetupProject> &project) {
 }
 
 void ProjectView::render() {
+  if (releasing_) {
+    return;
+  }
   std::optional<SetupProject> project = store_ ? store_->project(projectId_) : std::nullopt;
   renderHeader(project);
   if (project) {

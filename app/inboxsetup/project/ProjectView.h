@@ -136,6 +136,7 @@ private:
   std::optional<SetupMode> mode_;
   // This page started the project's run poller and has not stopped it since.
   bool polling_ = false;
+  bool releasing_ = false;
   TaskHandle load_;
 };
 
