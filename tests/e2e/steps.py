@@ -740,8 +740,8 @@ def account_rows(d):
                          % (tested, paused, refused))
 
 
-@step("Accounts: a row opens its page, a new sender name saves, Remove then Cancel keeps it")
-def account_page(d):
+def open_first_account(d):
+    """Clicks the first account's row and waits for its page to stand still."""
     table = d.wait_for("filler", "Account list")
     for _, button in shown_rows_of(d, "Account list"):
         _, top, _, height = button.parent().extents()
@@ -749,6 +749,12 @@ def account_page(d):
         break
     box = d.wait("the account page opens", lambda: d.find("dialog"))
     d.wait("the account page comes into place", lambda: settled(d, box))
+    return box
+
+
+@step("Accounts: a row opens its page, a new sender name saves, Remove then Cancel keeps it")
+def account_page(d):
+    box = open_first_account(d)
     title = box.name
     d.click(d.wait_for("page tab", "Settings", within=box))
     name = d.wait_for("text", "Sender name", within=box)
@@ -761,6 +767,38 @@ def account_page(d):
     box = dialog(d, title)
     click_button(d, "Save changes", within=box, what='"Save changes" with the edit kept')
     wait_toast(d, lambda t: t == "Settings saved", '"Settings saved"')
+    d.wait_gone("dialog", title)
+
+
+@step("Accounts: two tags typed on an account's page go again by their chips' remove buttons")
+def account_tags(d):
+    open_page(d, "Accounts")
+    box = open_first_account(d)
+    title = box.name
+    d.click(d.wait_for("page tab", "Settings", within=box))
+    cancel = d.wait_for("push button", "Cancel", within=box)
+    field = d.wait_for("text", "New tag", within=box)
+    # The tags stand at the end of the settings: the wheel over the form brings them above
+    # the footer.
+    x, y, w, h = box.extents()
+    d.move(x + w // 2, y + h // 2)
+    for _ in range(40):
+        if field.extents()[1] + field.extents()[3] < cancel.extents()[1] - 24:
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    d.wait('"New tag" is in place', lambda: settled(d, field))
+    d.click(field)
+    for tag in ("team-a", "eu"):
+        d.type(tag)
+        d.key("Return")
+        d.wait_for("push button", "Remove " + tag, within=box)
+    # Each chip goes inside the click on its own button, and the one after it moves under
+    # the pointer.
+    for tag in ("team-a", "eu"):
+        click_button(d, "Remove " + tag, within=box)
+        d.wait_gone("push button", "Remove " + tag)
+    click_button(d, "Cancel", within=box)
     d.wait_gone("dialog", title)
 
 

@@ -92,6 +92,7 @@ TagEditor::TagEditor(const QStringList &tags, QWidget *parent) : QWidget(parent)
   column->addWidget(chips_);
   field_ = new VtoTextField(QString(), QString(), QString(Icons::tag), tagFieldHeight, false, false,
                             this);
+  field_->editor()->setAccessibleName(QStringLiteral("New tag"));
   column->addWidget(field_);
   message_ = new TextBlock(QString(), vtoText(Tokens::Typography::caption, Palette::danger), true,
                            Qt::AlignLeft | Qt::AlignTop, this);
@@ -203,8 +204,13 @@ void TagEditor::changeTags(QStringList tags) {
 }
 
 void TagEditor::rebuildChips() {
+  // A chip's remove button may be in the middle of the click that changed the list: the old
+  // chips leave the row at once and go once that click is over.
   while (QLayoutItem *item = flow_->takeAt(0)) {
-    delete item->widget();
+    if (QWidget *chip = item->widget()) {
+      chip->hide();
+      chip->deleteLater();
+    }
     delete item;
   }
   for (const QString &tag : std::as_const(tags_)) {

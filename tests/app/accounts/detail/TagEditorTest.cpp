@@ -128,6 +128,32 @@ TEST(TagEditorTest, TwentyTagsDisableTheFieldUntilOneGoes) {
   EXPECT_TRUE(editor->field()->isEnabled());
 }
 
+// A click on a chip's remove button as the window delivers it: press and release at the
+// button, so the button is still handling its release when the list changes under it.
+void clickThroughWindow(QWidget &window, QWidget *button) {
+  const QPoint at = button->mapTo(&window, button->rect().center());
+  QTest::mouseMove(window.windowHandle(), at);
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+}
+
+TEST(TagEditorTest, ChipsGoOneAfterAnotherByRealClicks) {
+  QWidget window;
+  window.resize(400, 200);
+  auto *editor = new TagEditor({"a", "b", "c"}, &window);
+  editor->resize(400, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  clickThroughWindow(window, editor->removeButtons().at(1));
+  EXPECT_EQ(editor->tags(), (QStringList{"a", "c"}));
+  QTest::qWait(0); // what was let go goes now
+  clickThroughWindow(window, editor->removeButtons().at(0));
+  EXPECT_EQ(editor->tags(), QStringList{"c"});
+  clickThroughWindow(window, editor->removeButtons().at(0));
+  EXPECT_TRUE(editor->tags().isEmpty());
+  EXPECT_TRUE(editor->removeButtons().isEmpty());
+}
+
 TEST(TagEditorTest, RemovingAChipRemovesEveryEqualEntry) {
   QWidget window;
   auto *editor = new TagEditor({"a", "b", "a"}, &window);
