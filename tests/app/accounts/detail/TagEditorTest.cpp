@@ -18,64 +18,52 @@ struct Typed {
   QStringList before;
   QString typed; // then Return
   QStringList after;
-  QString left;    // in the field afterwards
-  QString message; // under the field, empty for none
 };
 
-TEST(TagEditorTest, CommitsTrimmedLowerCaseTagsAndSaysWhyItRefusesOne) {
+TEST(TagEditorTest, CommitsTrimmedLowerCaseTagsAndDropsRefusedOnesWithoutAWord) {
   const QString forty(40, u'x');
+  QStringList twenty;
+  for (int i = 0; i < 20; ++i) {
+    twenty << QStringLiteral("t%1").arg(i);
+  }
   const Typed cases[] = {
-      {"two spaces", {}, QStringLiteral("  "), {}, QString(), QString()},
-      {"mixed case with spaces",
-       {},
-       QStringLiteral("  Sales EU "),
-       {"sales eu"},
-       QString(),
-       QString()},
-      {"forty characters", {}, forty, {forty}, QString(), QString()},
-      {"forty-one characters",
-       {},
-       forty + u'y',
-       {},
-       forty + u'y',
-       QStringLiteral("A tag has 40 characters at most.")},
+      {"two spaces", {}, QStringLiteral("  "), {}},
+      {"mixed case with spaces", {}, QStringLiteral("  Sales EU "), {"sales eu"}},
+      {"forty characters", {}, forty, {forty}},
+      {"forty-one characters", {}, forty + u'y', {}},
       {"forty accented letters as typed",
        {},
        QString(40, u'e').replace(u'e', QStringLiteral("e\u0301")),
-       {QString(40, u'e').replace(u'e', QStringLiteral("e\u0301"))},
-       QString(),
-       QString()},
-      {"already there",
-       {"vip"},
-       QStringLiteral("VIP"),
-       {"vip"},
-       QStringLiteral("VIP"),
-       QStringLiteral("That tag is already there.")},
-      {"a stored capital does not block",
-       {"VIP"},
-       QStringLiteral("vip"),
-       {"VIP", "vip"},
-       QString(),
-       QString()},
+       {QString(40, u'e').replace(u'e', QStringLiteral("e\u0301"))}},
+      {"already there", {"vip"}, QStringLiteral("VIP"), {"vip"}},
+      {"a stored capital does not block", {"VIP"}, QStringLiteral("vip"), {"VIP", "vip"}},
+      {"twenty held", twenty, QStringLiteral("more"), twenty},
   };
   for (const Typed &c : cases) {
     QWidget window;
     auto *editor = new TagEditor(c.before, &window);
     window.show();
     QSignalSpy changed(editor, &TagEditor::tagsChanged);
-    editor->field()->editor()->setFocus();
+    editor->commit(); // nothing typed yet: nothing happens
     editor->field()->editor()->insert(c.typed);
-    QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
+    editor->commit();
     EXPECT_EQ(editor->tags(), c.after) << c.name;
-    EXPECT_EQ(editor->draft(), c.left) << c.name;
-    EXPECT_EQ(editor->showsMessage(), !c.message.isEmpty()) << c.name;
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(editor->message()->text(), c.message) << c.name;
-      QTest::keyClick(editor->field()->editor(), Qt::Key_Backspace);
-      EXPECT_FALSE(editor->showsMessage()) << c.name << ": gone at the next edit";
-    }
+    EXPECT_EQ(editor->draft(), QString()) << c.name << ": the field empties every time";
     EXPECT_EQ(changed.isEmpty(), c.after == c.before) << c.name;
+    EXPECT_TRUE(editor->findChildren<TextBlock *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        << c.name << ": no line under the field";
   }
+}
+
+TEST(TagEditorTest, ReturnInTheFieldCommits) {
+  QWidget window;
+  auto *editor = new TagEditor({}, &window);
+  window.show();
+  editor->field()->editor()->setFocus();
+  QTest::keyClicks(editor->field()->editor(), QStringLiteral(" Team-A "));
+  QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
+  EXPECT_EQ(editor->tags(), QStringList{"team-a"});
+  EXPECT_EQ(editor->draft(), QString());
 }
 
 TEST(TagEditorTest, ACommaEndsATagAndAPasteBecomesOneTag) {
