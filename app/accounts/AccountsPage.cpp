@@ -180,6 +180,8 @@ void AccountsPage::setupTable() {
   table_->setFill(true);
   table_->setRowHeight(rowHeight);
   table_->setActionsWidth(AccountColumns::actionsWidth);
+  // Every column at its own rule: a long address does not take the tags' share of the width.
+  table_->setWidthsByRule(true);
   table_->setRowName([](const Mailbox &mailbox) { return mailbox.address; });
   table_->setOnRowClick([this](const Mailbox &mailbox) { openAccount(mailbox); });
   // The select box takes the click, with Shift for a range, in place of opening the account.

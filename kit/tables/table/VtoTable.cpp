@@ -201,6 +201,15 @@ void VtoTableBase::setActionsWidth(double width) {
   }
 }
 
+void VtoTableBase::setWidthsByRule(bool byRule) {
+  if (byRule != widthsByRule_) {
+    widthsByRule_ = byRule;
+    demandsStale_ = true;
+    measured_.clear();
+    requestSync();
+  }
+}
+
 void VtoTableBase::setColumnInfos(std::vector<ColumnInfo> columns) {
   columns_ = std::move(columns);
   demandsStale_ = true;
@@ -550,7 +559,7 @@ void VtoTableBase::sync() {
     measureWhenInView();
   } else if (std::exchange(demandsStale_, false)) {
     stopWatchingView();
-    measureColumns();
+    measureColumns(!widthsByRule_);
   } else if (told) {
     measured_.clear();
   }

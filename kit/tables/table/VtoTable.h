@@ -80,6 +80,11 @@ public:
   // The width of the row-actions column, while the rows have actions (56 by default).
   void setActionsWidth(double width);
   double actionsWidth() const { return actionsWidth_; }
+  // True: the columns take the widths their rules give, whatever their cells hold (a fixed
+  // column exactly its width, the flexible ones sharing the free width evenly), instead of
+  // spare width going first to cut texts. Off by default.
+  void setWidthsByRule(bool byRule);
+  bool widthsByRule() const { return widthsByRule_; }
 
   // Applies what was set at once instead of on the next turn of the event loop.
   void sync();
@@ -258,6 +263,7 @@ private:
   std::vector<ColumnInfo> columns_;
   bool hasActions_ = false;
   double actionsWidth_;
+  bool widthsByRule_ = false;
   bool loading_ = false;
   bool loadingMore_ = false;
   bool fill_ = true;

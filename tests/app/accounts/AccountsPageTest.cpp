@@ -21,10 +21,12 @@
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/RampupStripCard.h"
+#include "tables/table/TableMetrics.h"
 #include "tables/table/TileList.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -186,17 +188,43 @@ TEST_P(AccountsPageTest, ShowsTheListAtBothWindowSizes) {
   EXPECT_TRUE(page->strip()->isVisible());
   EXPECT_TRUE(page->filterRow()->isVisible());
   EXPECT_EQ(page->table()->rowCount(), 4) << "no pool row";
-  EXPECT_EQ(page->table()->shownColumnIds(),
-            (QStringList{"pick", "email", "name", "status", "provider", "health", "limit", "sent",
-                         "rampup", "tags"}));
+  const QStringList all{"pick",   "email", "name", "status", "provider",
+                        "health", "limit", "sent", "rampup", "tags"};
+  EXPECT_EQ(page->table()->shownColumnIds(), all);
   save(QStringLiteral("1320"));
   window->resize(1700, 860); // the tags column wide enough for three chips and "+2"
   save(QStringLiteral("1700"));
   window->resize(980, 640);
   save(QStringLiteral("980"));
-  EXPECT_EQ(page->table()->shownColumnIds(),
-            (QStringList{"pick", "email", "status", "provider", "health", "sent"}))
-      << "the least needed columns give way rather than the table scrolling sideways";
+  EXPECT_EQ(page->table()->shownColumnIds(), all) << "no column gives way";
+  EXPECT_TRUE(page->table()->columnPlan().atMinimum);
+  EXPECT_DOUBLE_EQ(page->table()->contentWidth(), 1170 + AccountColumns::actionsWidth)
+      << "the columns at their own widths, scrolling sideways";
+  ASSERT_NE(page->table()->tileList(), nullptr);
+  EXPECT_GT(page->table()->tileList()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_P(AccountsPageTest, EveryColumnKeepsItsRuleSoTheTagsGetTheirShare) {
+  signedIn();
+  const QJsonArray rows{mailboxJson(
+      "m1", "a.rather.long.mailbox.name@outreach.north.example", "active",
+      {{"displayName", "Alexandra Montgomery-Fairweather"}, {"tags", QJsonArray{"team-a", "eu"}}})};
+  serveList(rows);
+  openPage(QSize(1340, 860)); // a window of 1600 less the sidebar
+  serveList(rows);
+  ASSERT_TRUE(waitUntil([&] { return accounts().page().value() != nullptr; }));
+  settle();
+  const VtoTableBase *table = page->table();
+  const ColumnPlan &plan = table->columnPlan();
+  ASSERT_EQ(plan.widths.size(), 10U);
+  ASSERT_FALSE(plan.atMinimum);
+  const double share = (table->contentWidth() - 1170 - AccountColumns::actionsWidth) / 3;
+  EXPECT_GT(share, 0);
+  EXPECT_DOUBLE_EQ(plan.widths[1], 206 + share) << "email";
+  EXPECT_DOUBLE_EQ(plan.widths[2], 86 + share) << "name";
+  EXPECT_DOUBLE_EQ(plan.widths[9], 72 + share) << "tags";
+  EXPECT_DOUBLE_EQ(plan.widths[4], 156) << "a fixed column keeps its width";
+  save(QStringLiteral("long-address"));
 }
 
 TEST_P(AccountsPageTest, LoadingEmptyErrorAndNoMatchViews) {
