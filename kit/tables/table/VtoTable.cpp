@@ -1034,9 +1034,13 @@ void VtoTableBase::updateActions() {
   const bool tiles = tiles_ && usesTiles();
   QWidget *viewport = tiles ? tiles_->viewport() : list_ ? list_->viewport() : nullptr;
   const bool animated = !reduceMotion() && !pointer_.moving();
-  if (actionsHost_ && (!index || !viewport || actionsKey_ != pointer_.id() ||
+  // The hovered row changed under the pointer (paused, say): its actions are made again from
+  // it at once, in place of the old ones.
+  const bool outdated = actionsHost_ && index && viewport && actionsKey_ == pointer_.id() &&
+                        actionsHost_->parentWidget() == viewport && actionsOutdated(*index);
+  if (actionsHost_ && (outdated || !index || !viewport || actionsKey_ != pointer_.id() ||
                        actionsHost_->parentWidget() != viewport)) {
-    actionsHost_->dismiss(animated && actionsHost_->parentWidget() == viewport);
+    actionsHost_->dismiss(animated && !outdated && actionsHost_->parentWidget() == viewport);
     actionsHost_ = nullptr;
     actionsKey_.reset();
   }
@@ -1048,7 +1052,7 @@ void VtoTableBase::updateActions() {
     actionsHost_ = new RowActionsHost(content, tiles, viewport);
     actionsKey_ = pointer_.id();
     placeActions();
-    actionsHost_->appear(animated);
+    actionsHost_->appear(animated && !outdated);
     return;
   }
   placeActions();

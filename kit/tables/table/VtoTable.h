@@ -186,6 +186,8 @@ protected:
   virtual void hoverEnded() = 0;
   virtual QString rowName(qsizetype index) const = 0;
   virtual QWidget *makeActions(qsizetype index) = 0;
+  // Whether the row at `index` is no longer the row its shown actions were made from.
+  virtual bool actionsOutdated(qsizetype index) const = 0;
   virtual bool canLoadMore() const = 0;
   virtual void requestMore(bool scrolled) = 0;
   // Sorts the rows again by `sort()`.
@@ -505,7 +507,20 @@ protected:
     return rowName_ ? rowName_(rowAt(index)) : keyAt(index);
   }
   QWidget *makeActions(qsizetype index) override {
-    return actions_ ? actions_(rowAt(index)) : nullptr;
+    if (!actions_) {
+      return nullptr;
+    }
+    if constexpr (std::equality_comparable<Row>) {
+      actionsRow_ = rowAt(index);
+    }
+    return actions_(rowAt(index));
+  }
+  bool actionsOutdated(qsizetype index) const override {
+    if constexpr (std::equality_comparable<Row>) {
+      return !actionsRow_ || !(*actionsRow_ == rowAt(index));
+    } else {
+      return false;
+    }
   }
   bool canLoadMore() const override { return bool(onLoadMore_); }
   void requestMore(bool scrolled) override {
@@ -581,6 +596,8 @@ private:
   std::function<void(bool)> onLoadMore_;
   std::function<bool(const Row &)> isSelected_;
   std::function<QWidget *(const Row &)> actions_;
+  // The row the shown actions were made from, for rows that compare.
+  std::optional<Row> actionsRow_;
 };
 
 } // namespace vto

@@ -15,6 +15,7 @@
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
@@ -321,6 +322,40 @@ TEST_P(AccountsPageTest, RowActionsFollowTheStatusAndFitTheirSlot) {
   // Open in Rampup goes to the ramp-up page.
   page->rowMenu(row(0)).constLast().action();
   EXPECT_EQ(model->router()->page(), Page::rampup);
+}
+
+TEST_P(AccountsPageTest, TheHoveredRowsQuickActionFollowsItsStateAtOnce) {
+  signedIn();
+  serveList(gallery());
+  openPage();
+  loadGallery();
+  VtoTableBase *table = page->table();
+  const auto quick = [&]() -> VtoIconButton * {
+    QWidget *actions = table->actionsWidget();
+    return actions != nullptr ? actions->findChild<VtoIconButton *>() : nullptr;
+  };
+  table->hoverAt(true, rowY(0));
+  settle();
+  ASSERT_NE(quick(), nullptr);
+  EXPECT_EQ(quick()->label(), "Pause");
+
+  QJsonObject paused = gallery()[0].toObject();
+  paused.insert("status", "paused");
+  paused.insert("pausedReason", "Paused by you");
+  server.on("POST", mailboxPath("m1/pause")).json(200, paused);
+  QJsonArray after = gallery();
+  after[0] = paused;
+  serveList(after);
+  quick()->click();
+  ASSERT_TRUE(waitUntil(
+      [&] { return statuses().value("m1") == "paused" && !accounts().busy().contains("m1"); }));
+  settle();
+  ASSERT_EQ(table->pointer().id(), QStringLiteral("m1")) << "the pointer never left the row";
+  ASSERT_NE(quick(), nullptr);
+  EXPECT_EQ(quick()->label(), "Resume") << "the row is paused: its button resumes it";
+  EXPECT_EQ(quick()->iconKey(), QString(Icons::play));
+  EXPECT_EQ(quick()->accessibleName(), "Resume");
+  save(QStringLiteral("paused-under-the-pointer"));
 }
 
 TEST_P(AccountsPageTest, AViewerSeesNoRowActionsAndCannotAdd) {
