@@ -536,12 +536,7 @@ void AccountsPage::openAccount(const Mailbox &mailbox) {
   if (model_.isNull() || store_.isNull()) {
     return;
   }
-  QPointer<AccountsPage> self(this);
-  AccountDetail::open(store_, model_, mailbox.id, mailbox.address, [self](const Mailbox &shown) {
-    if (self) {
-      self->openInRampup(shown);
-    }
-  });
+  AccountDetail::open(store_, model_, mailbox.id, mailbox.address, rampupHook_);
 }
 
 void AccountsPage::openArchive() {
@@ -555,7 +550,8 @@ void AccountsPage::addAccount() {
   if (model_.isNull()) {
     return;
   }
-  AddAccountModal::present(store_, model_);
+  // The page of an account added there opens its roadmap as this page's rows do.
+  AddAccountModal::present(store_, model_, std::nullopt, rampupHook_);
 }
 
 void AccountsPage::openInRampup(const Mailbox &mailbox) {
