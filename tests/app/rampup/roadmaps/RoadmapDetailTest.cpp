@@ -16,10 +16,12 @@ namespace vto::test {
 namespace roadmapdetailtest {
 
 TEST(RoadmapDetailWords, TabsFiguresAndSentences) {
-  EXPECT_EQ(RoadmapDetail::tabHeight(500), 240);
-  EXPECT_EQ(RoadmapDetail::tabHeight(700), 300);
-  EXPECT_EQ(RoadmapDetail::tabHeight(900), 500);
-  EXPECT_EQ(RoadmapDetail::tabHeight(1000), 520);
+  // min(max(H - 300, 240), 520) for a window H high.
+  for (const auto &[window, area] :
+       {std::pair{500.0, 240.0}, std::pair{540.0, 240.0}, std::pair{700.0, 400.0},
+        std::pair{820.0, 520.0}, std::pair{1000.0, 520.0}}) {
+    EXPECT_EQ(RoadmapDetail::tabHeight(window), area) << window;
+  }
 
   RoadmapPlan plan = *rampupRow("a", "rampup").plan;
   EXPECT_EQ(RoadmapTab::progressWord(plan), QStringLiteral("Day 4 of 28"));
@@ -154,6 +156,24 @@ TEST_P(RoadmapDetailTest, APlaceholderOnlyAfterAWaitAndNoRequestWhenBothAreCache
   settle();
   EXPECT_EQ(server.requests().size(), before) << "both cached";
   EXPECT_EQ(footer(), (QStringList{"Warm-up settings", "Edit roadmap", "Extend 7 days", "Pause"}));
+  model->overlays()->dismiss();
+}
+
+TEST_P(RoadmapDetailTest, TheTabAreaFollowsTheWindowHeight) {
+  const RampupItem item = rampupRow("a", "rampup");
+  openPage({item});
+  serveDetail(item);
+  RoadmapDetail::present(&rampup(), item, model.get());
+  ASSERT_TRUE(waitUntil([&] { return caches().stats().contains("a"); }));
+  settle();
+  // The height is the overlays' window: what the window has under its menu bar.
+  const int menus = window->height() - int(model->overlays()->windowSize().height());
+  for (const auto &[height, area] :
+       {std::pair{860, 520}, std::pair{700, 400}, std::pair{500, 240}}) {
+    window->resize(1320, height + menus);
+    settle();
+    EXPECT_EQ(detail()->tabArea()->height(), area) << height;
+  }
   model->overlays()->dismiss();
 }
 
