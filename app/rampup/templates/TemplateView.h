@@ -30,7 +30,7 @@ class TemplateView final : public QWidget {
   Q_OBJECT
 
 public:
-  enum class Shown { loading, error, missing, found };
+  enum class Shown { loading, missing, found };
 
   TemplateView(RampupStore *store, QString templateId, AppModel *model, QWidget *parent = nullptr);
   ~TemplateView() override;
@@ -44,8 +44,8 @@ public:
 
   // "Warm-up only 7 days, Slow ramp 7 days, Full schedule 14 days".
   static QString summary(const QList<RoadmapStage> &stages);
-  // The Day cell's text for a row: today's day of the length while the plan runs, the length
-  // of the length once it is live, none otherwise.
+  // The Day cell's text for a row whose plan is live: its day (one more than its index) of its
+  // length; none for any other state or no plan.
   static std::optional<QString> dayText(const RampupItem &item);
 
   VtoButton *backButton() const { return back_; }
