@@ -158,7 +158,14 @@ void RoadmapDetail::openFor(AppModel *model, WorkspaceSession *session, const QS
   if (store == nullptr) {
     return;
   }
-  store->loadOnce();
+  // The opener's first load is nobody's to cancel: it runs as the store's own work.
+  QPointer<RampupStore> loading(store);
+  store->run([loading](CancelToken cancel) -> QCoro::Task<> {
+    if (loading) {
+      auto first = loading->loadOnce(std::move(cancel));
+      co_await first;
+    }
+  });
   QPointer<AppModel> app(model);
   QPointer<WorkspaceSession> from(session);
   QPointer<RampupStore> held(store);

@@ -163,8 +163,8 @@ void TemplateView::setupHeader() {
 
 void TemplateView::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_) {
-    store_->loadOnce();
+  if (store_ && !load_.isRunning()) {
+    load_ = store_->startLoadOnce();
   }
 }
 

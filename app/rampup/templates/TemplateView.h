@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/TaskHandle.h"
 #include "models/rampup/RampupItem.h"
 #include "tables/table/VtoTable.h"
 
@@ -91,6 +92,8 @@ private:
   QWidget *tiles_ = nullptr;
   RoadmapPreview *preview_ = nullptr;
   VtoTable<RampupItem> *table_ = nullptr;
+  // The first load, while the page shows: leaving the page before it ends cancels it.
+  TaskHandle load_;
 };
 
 } // namespace vto
