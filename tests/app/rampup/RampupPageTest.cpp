@@ -24,6 +24,24 @@ protected:
     return out;
   }
   qsizetype rowLoads() const { return sent("GET", rampupPath).size(); }
+  // Signs in and shows the page alone in the window while the first answer of its rows waits;
+  // the answers after it are not held.
+  void showWhileTheRowsWait() {
+    signedIn();
+    server.on("GET", rampupPath)
+        .json(200, QJsonObject{{"items", rampupRowsJson({rampupRow("a")})}})
+        .hold()
+        .once();
+    serveTemplates({});
+    serveList({});
+    window = std::make_unique<MainWindow>(model.get());
+    page = new RampupPage(&rampup(), model.get());
+    window->overlayHost()->setContent(page);
+    window->resize(1320, 860);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([&] { return rowLoads() == 1; }));
+  }
   QString emptyTitle() const {
     auto *empty = table()->findChild<VtoEmptyState *>();
     return empty ? empty->findChildren<TextBlock *>().value(0)->text() : QString();
@@ -31,19 +49,7 @@ protected:
 };
 
 TEST_P(RampupPageTest, FirstShowingLoadsOnceWithPlaceholdersAndNoCounts) {
-  signedIn();
-  server.on("GET", rampupPath)
-      .json(200, QJsonObject{{"items", rampupRowsJson({rampupRow("a")})}})
-      .hold();
-  serveTemplates({});
-  serveList({});
-  window = std::make_unique<MainWindow>(model.get());
-  page = new RampupPage(&rampup(), model.get());
-  window->overlayHost()->setContent(page);
-  window->resize(1320, 860);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  ASSERT_TRUE(waitUntil([&] { return rowLoads() == 1; }));
+  showWhileTheRowsWait();
   settle();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(card(i)->loading()) << i;
@@ -71,20 +77,7 @@ TEST_P(RampupPageTest, FirstShowingLoadsOnceWithPlaceholdersAndNoCounts) {
 }
 
 TEST_P(RampupPageTest, APageGoneBeforeItsFirstAnswerLetsTheNextOneLoad) {
-  signedIn();
-  server.on("GET", rampupPath)
-      .json(200, QJsonObject{{"items", rampupRowsJson({rampupRow("a")})}})
-      .hold()
-      .once();
-  serveTemplates({});
-  serveList({});
-  window = std::make_unique<MainWindow>(model.get());
-  page = new RampupPage(&rampup(), model.get());
-  window->overlayHost()->setContent(page);
-  window->resize(1320, 860);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  ASSERT_TRUE(waitUntil([&] { return rowLoads() == 1; }));
+  showWhileTheRowsWait();
   EXPECT_TRUE(rampup().loaded());
 
   // The user leaves for another page: this one goes, and its load with it.

@@ -55,7 +55,7 @@ TEST(TagEditorTest, CommitsTrimmedLowerCaseTagsAndDropsRefusedOnesWithoutAWord) 
   }
 }
 
-TEST(TagEditorTest, ReturnInTheFieldCommits) {
+TEST(TagEditorTest, ReturnOrACommaEndsATagAndAPasteBecomesOneTag) {
   QWidget window;
   auto *editor = new TagEditor({}, &window);
   window.show();
@@ -64,18 +64,11 @@ TEST(TagEditorTest, ReturnInTheFieldCommits) {
   QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
   EXPECT_EQ(editor->tags(), QStringList{"team-a"});
   EXPECT_EQ(editor->draft(), QString());
-}
-
-TEST(TagEditorTest, ACommaEndsATagAndAPasteBecomesOneTag) {
-  QWidget window;
-  auto *editor = new TagEditor({}, &window);
-  window.show();
-  editor->field()->editor()->setFocus();
   QTest::keyClicks(editor->field()->editor(), QStringLiteral("sales,"));
-  EXPECT_EQ(editor->tags(), QStringList{"sales"});
+  EXPECT_EQ(editor->tags(), (QStringList{"team-a", "sales"}));
   EXPECT_EQ(editor->draft(), QString());
   editor->field()->editor()->insert(QStringLiteral("north, east"));
-  EXPECT_EQ(editor->tags(), (QStringList{"sales", "north east"}));
+  EXPECT_EQ(editor->tags(), (QStringList{"team-a", "sales", "north east"}));
 }
 
 TEST(TagEditorTest, BackspaceInAnEmptyFieldRemovesTheLastTag) {

@@ -122,6 +122,14 @@ protected:
     server.on("GET", rampupPathOf(item.mailboxId.toUtf8())).json(200, detailJson(item));
     server.on("GET", rampupPathOf(item.mailboxId.toUtf8() + "/stats")).json(200, statsJson());
   }
+  // The page of `item` over the ramp-up page, its detail and statistics loaded.
+  void presentLoaded(const RampupItem &item) {
+    openPage({item});
+    serveDetail(item);
+    RoadmapDetail::present(&rampup(), item, model.get());
+    ASSERT_TRUE(waitUntil([&] { return caches().stats().contains(item.mailboxId); }));
+    settle();
+  }
 };
 
 TEST_P(RoadmapDetailTest, APlaceholderOnlyAfterAWaitAndNoRequestWhenBothAreCached) {
@@ -160,12 +168,7 @@ TEST_P(RoadmapDetailTest, APlaceholderOnlyAfterAWaitAndNoRequestWhenBothAreCache
 }
 
 TEST_P(RoadmapDetailTest, TheTabAreaFollowsTheWindowHeight) {
-  const RampupItem item = rampupRow("a", "rampup");
-  openPage({item});
-  serveDetail(item);
-  RoadmapDetail::present(&rampup(), item, model.get());
-  ASSERT_TRUE(waitUntil([&] { return caches().stats().contains("a"); }));
-  settle();
+  presentLoaded(rampupRow("a", "rampup"));
   // The height is the overlays' window: what the window has under its menu bar.
   const int menus = window->height() - int(model->overlays()->windowSize().height());
   for (const auto &[height, area] :
@@ -180,12 +183,7 @@ TEST_P(RoadmapDetailTest, TheTabAreaFollowsTheWindowHeight) {
 // A change of tab cross-fades: the tab that leaves fades out over the new one in 0.16 s, and
 // under reduce motion the new one simply stands there.
 TEST_P(RoadmapDetailTest, ATabChangeFadesTheLeavingTabOut) {
-  const RampupItem item = rampupRow("a", "rampup");
-  openPage({item});
-  serveDetail(item);
-  RoadmapDetail::present(&rampup(), item, model.get());
-  ASSERT_TRUE(waitUntil([&] { return caches().stats().contains("a"); }));
-  settle();
+  presentLoaded(rampupRow("a", "rampup"));
   const auto fading = [&] { return detail()->tabArea()->findChild<QWidget *>("fadeOver"); };
 
   detail()->setTab(RoadmapDetail::Tab::warmup);
