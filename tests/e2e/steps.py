@@ -708,6 +708,22 @@ def shown_rows_of(d, table_name):
         table = d.find("filler", table_name)
 
 
+def scroll_to_row_actions(d, table_name):
+    """Turns the wheel sideways over a table wider than the window until its rows' actions,
+    at the far end of each row, stand in the window."""
+    table = d.wait_for("filler", table_name)
+    x, y, w, h = table.extents()
+    d.move(x + w // 3, y + 40 + 18)
+    for _ in range(20):
+        if any(inside_window(d, b) for b in d.find_all("push button", "Actions", within=table)):
+            return
+        d.xdotool("click", "--repeat", "10", "--delay", "10", "7")
+        time.sleep(0.1)
+    d.wait("the row actions scroll into the window",
+           lambda: any(inside_window(d, b)
+                       for b in d.find_all("push button", "Actions", within=table)))
+
+
 def quick_button(d, menu_button, name):
     """The row's own button beside its "Actions" button: "Pause" or "Resume", the one on
     screen (the table keeps the actions of rows the pointer left parked out of sight)."""
@@ -722,6 +738,8 @@ def quick_button(d, menu_button, name):
 def account_rows(d):
     open_page(d, "Accounts")
     d.wait_for("push button", "Add account")
+    # Every column keeps its width, so in this window the table scrolls sideways.
+    scroll_to_row_actions(d, "Account list")
     tested = paused = refused = False
     for index, button in shown_rows_of(d, "Account list"):
         what = "the menu of account %d" % (index + 1)
@@ -924,6 +942,16 @@ def rampup_detail(d):
     d.wait_for("filler", "Day by day", within=page)
     d.click(d.wait_for("page tab", "Warm-up", within=page))
     d.wait_for("filler", "Warm-up chart", within=page)
+    # In this window the page is taller than the modal: its footer comes up with the wheel,
+    # turned over the page's header row, above the tab area's own scrolling.
+    edit = d.wait_for("push button", "Edit roadmap", within=page)
+    x, y, w, h = page.extents()
+    d.move(x + w // 2, y + 92)
+    for _ in range(10):
+        if edit.extents()[1] + edit.extents()[3] <= y + h - 28:
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.1)
     click_button(d, "Edit roadmap", within=page)
     close_dialog(d, dialog(d, "Edit roadmap"), "Cancel")
     d.wait_gone("dialog", title)
