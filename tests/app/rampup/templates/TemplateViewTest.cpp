@@ -10,8 +10,8 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
-
 #include "tables/layouts/SelectBox.h"
+
 #include <limits>
 
 namespace vto::test {
