@@ -213,8 +213,7 @@ QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected,
                } else {
                  cell.text(m.displayName, Palette::textPrimary);
                }
-             })
-          .optional(5),
+             }),
       Column("status", "Status", ColumnWidth::fixed(128), ColumnAlign::start, 0.5,
              [](CellBuilder &cell, const Mailbox &m) {
                const AccountWords::Status status = AccountWords::status(m);
@@ -227,8 +226,7 @@ QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected,
                }
              }),
       Column("provider", "Provider", ColumnWidth::fixed(156), ColumnAlign::start, 0.6,
-             [](CellBuilder &cell, const Mailbox &m) { cell.add(providerPiece(m)); })
-          .optional(2),
+             [](CellBuilder &cell, const Mailbox &m) { cell.add(providerPiece(m)); }),
       Column("health", "Health", ColumnWidth::fixed(88), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const Mailbox &m) {
                cell.add(healthPiece(m));
@@ -237,8 +235,7 @@ QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected,
       Column("limit", "Daily limit", ColumnWidth::fixed(116), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const Mailbox &m) {
                cell.num(dailyLimit(m), Palette::textPrimary);
-             })
-          .optional(6),
+             }),
       Column("sent", "Sent today", ColumnWidth::fixed(124), ColumnAlign::end, 0.4,
              [](CellBuilder &cell, const Mailbox &m) {
                cell.add(sentPiece(m));
@@ -249,15 +246,13 @@ QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected,
                const AccountWords::Stage stage = AccountWords::stage(m);
                cell.text(stage.label, Palette::textPrimary);
                cell.tooltip(stage.hint, TooltipPlacement::bottom);
-             })
-          .optional(3),
+             }),
       Column("tags", "Tags", ColumnWidth::flex(72), ColumnAlign::start, 0.5,
              [](CellBuilder &cell, const Mailbox &m) {
                if (m.tags && !m.tags->isEmpty()) {
                  cell.add(tagsPiece(*m.tags));
                }
-             })
-          .optional(4),
+             }),
   };
 }
 

@@ -33,10 +33,8 @@ ThemedColor healthColor(const Mailbox &mailbox);
 inline constexpr char pickTarget[] = "pick";
 
 // The select box, then email, name, status, provider, health, daily limit, sent today, ramp-up and
-// tags. Where the window is too narrow for all of them, the daily limit gives way first (the sent
-// column repeats it), then the name, the tags, the ramp-up stage and the provider, so that the
-// table never scrolls sideways. `selected` ticks the boxes; `pickHeader` makes the select-all box
-// over them.
+// tags, all ten always: a window too narrow for their widths scrolls the table sideways.
+// `selected` ticks the boxes; `pickHeader` makes the select-all box over them.
 QList<VtoColumn<Mailbox>> all(const QSet<QString> &selected = {},
                               VtoColumn<Mailbox>::HeaderView pickHeader = {});
 

@@ -180,6 +180,8 @@ void AccountsPage::setupTable() {
   table_->setFill(true);
   table_->setRowHeight(rowHeight);
   table_->setActionsWidth(AccountColumns::actionsWidth);
+  // Every column at its own rule: a long address does not take the tags' share of the width.
+  table_->setWidthsByRule(true);
   table_->setRowName([](const Mailbox &mailbox) { return mailbox.address; });
   table_->setOnRowClick([this](const Mailbox &mailbox) { openAccount(mailbox); });
   // The select box takes the click, with Shift for a range, in place of opening the account.
@@ -534,12 +536,7 @@ void AccountsPage::openAccount(const Mailbox &mailbox) {
   if (model_.isNull() || store_.isNull()) {
     return;
   }
-  QPointer<AccountsPage> self(this);
-  AccountDetail::open(store_, model_, mailbox.id, mailbox.address, [self](const Mailbox &shown) {
-    if (self) {
-      self->openInRampup(shown);
-    }
-  });
+  AccountDetail::open(store_, model_, mailbox.id, mailbox.address, rampupHook_);
 }
 
 void AccountsPage::openArchive() {
@@ -553,7 +550,8 @@ void AccountsPage::addAccount() {
   if (model_.isNull()) {
     return;
   }
-  AddAccountModal::present(store_, model_);
+  // The page of an account added there opens its roadmap as this page's rows do.
+  AddAccountModal::present(store_, model_, std::nullopt, rampupHook_);
 }
 
 void AccountsPage::openInRampup(const Mailbox &mailbox) {

@@ -230,7 +230,6 @@ QCoro::Task<> AccountsStore::restore(QList<QString> ids, CancelToken cancel) {
   }
   QPointer<AccountsStore> self(this);
   QPointer<WorkspaceSession> session = session_;
-  qsizetype done = 0;
   for (const QString &id : ids) {
     if (!self || session.isNull() || cancel.isCancelled()) {
       co_return;
@@ -241,15 +240,12 @@ QCoro::Task<> AccountsStore::restore(QList<QString> ids, CancelToken cancel) {
       co_return;
     }
     if (!answer) {
-      // The ones not restored wait in the archive, and go for good after 30 days: say how
-      // many are still there.
-      self->report(answer.error(), QStringLiteral("Couldn\u2019t restore ") +
-                                       bulkAccounts(ids.size() - done) + QLatin1Char('.'));
+      // The ones already restored stay so; the rest wait in the archive.
+      self->report(answer.error());
       auto reloading = self->reload(cancel);
       co_await reloading;
       co_return;
     }
-    ++done;
   }
   self->toast(bulkAccounts(ids.size()) + QStringLiteral(" restored"));
   auto reloading = self->reload(cancel);

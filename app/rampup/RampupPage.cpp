@@ -154,8 +154,8 @@ void RampupPage::connectStore() {
 void RampupPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   keys_->install(window());
-  if (store_) {
-    store_->loadOnce();
+  if (store_ && !load_.isRunning()) {
+    load_ = store_->startLoadOnce();
   }
 }
 

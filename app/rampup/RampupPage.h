@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/TaskHandle.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -71,6 +73,8 @@ private:
   RampupTable *table_ = nullptr;
   RampupSelectionKeys *keys_ = nullptr;
   std::optional<bool> barShown_;
+  // The first load, while the page shows: leaving the page before it ends cancels it.
+  TaskHandle load_;
 };
 
 } // namespace vto

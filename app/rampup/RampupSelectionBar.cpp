@@ -35,11 +35,11 @@ constexpr int rampupBarHeight = 44;
 constexpr double rampupBarRadius = 12;
 
 // The warm-up run over `rows`: one request each, in order, each awaited before the next. A
-// failure is reported and the run goes on; a session gone skips the rest silently.
+// failure is reported and the run goes on; a session gone skips the rest silently. The closing
+// summary counts what went through, in the success tone whatever failed on the way.
 QCoro::Task<> rampupBarWarmupRun(QPointer<RampupStore> store, QPointer<AppModel> model,
                                  QList<RampupItem> rows, bool enabled, CancelToken cancel) {
   qint64 ok = 0;
-  bool failed = false;
   for (const RampupItem &row : rows) {
     if (!store || cancel.isCancelled()) {
       co_return;
@@ -63,7 +63,6 @@ QCoro::Task<> rampupBarWarmupRun(QPointer<RampupStore> store, QPointer<AppModel>
       if (answer.error().isCancelled()) {
         co_return;
       }
-      failed = true;
       if (session) {
         session->report(answer.error(),
                         QStringLiteral("Couldn\u2019t update ") + row.address + QLatin1Char('.'));
@@ -76,7 +75,7 @@ QCoro::Task<> rampupBarWarmupRun(QPointer<RampupStore> store, QPointer<AppModel>
             (enabled ? QStringLiteral("resumed") : QStringLiteral("paused")) +
             QStringLiteral(" on ") +
             Format::plural(ok, QStringLiteral("mailbox"), QStringLiteral("mailboxes")),
-        failed ? Toasts::Tone::error : Toasts::Tone::success);
+        Toasts::Tone::success);
   }
 }
 
@@ -197,7 +196,7 @@ void RampupSelectionBar::showAll() {
   words_->setText(n == 1 ? QStringLiteral(" mailbox selected")
                          : QStringLiteral(" mailboxes selected"));
   count_->setAccessibleName(countText());
-  const bool edit = canEdit() && n > 0;
+  const bool edit = canEdit();
   const bool busy = store_->operations()->bulkBusy();
   pause_->setTitle(QStringLiteral("Pause roadmap ") + Format::num(c.running));
   pause_->setVisible(edit && c.running > 0);
@@ -219,20 +218,14 @@ void RampupSelectionBar::runBulk(int action) {
   if (store_.isNull() || store_->operations()->bulkBusy() || !canEdit()) {
     return;
   }
-  QList<QString> ids;
-  for (const RampupItem &row : store_->selectedItems()) {
-    ids.append(row.mailboxId);
-  }
-  if (ids.isEmpty()) {
-    return;
-  }
-  // The store keeps the work: the bar may go with the selection while it runs.
+  // The store keeps the work: the bar may go with the selection while it runs. Without ids the
+  // store sends every selected one, those the filter hides too.
   QPointer<RampupStore> store = store_;
   const RampupBulkAction chosen(static_cast<RampupBulkAction::Case>(action));
-  store_->run([store, chosen, ids](CancelToken cancel) -> QCoro::Task<> {
+  store_->run([store, chosen](CancelToken cancel) -> QCoro::Task<> {
     if (store) {
-      auto running = store->operations()->bulk(chosen, ids, std::nullopt, std::nullopt, false,
-                                               std::move(cancel));
+      auto running = store->operations()->bulk(chosen, std::nullopt, std::nullopt, std::nullopt,
+                                               false, std::move(cancel));
       co_await running;
     }
   });

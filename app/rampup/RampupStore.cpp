@@ -283,17 +283,25 @@ QCoro::Task<> RampupStore::load(CancelToken cancel) {
   self->selection_->keepOnly(rampupStoreRows(*self->list_));
 }
 
-void RampupStore::loadOnce() {
+QCoro::Task<> RampupStore::loadOnce(CancelToken cancel) {
   if (loaded_ || session() == nullptr) {
-    return;
+    co_return;
   }
   loaded_ = true;
-  firstLoad_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
-    QPointer<RampupStore> self(this);
-    auto loading = load(cancel);
-    co_await loading;
-    if (self && cancel.isCancelled()) {
-      self->loaded_ = false;
+  QPointer<RampupStore> self(this);
+  auto loading = load(cancel);
+  co_await loading;
+  if (self && cancel.isCancelled()) {
+    self->loaded_ = false;
+  }
+}
+
+TaskHandle RampupStore::startLoadOnce() {
+  QPointer<RampupStore> self(this);
+  return TaskHandle::start([self](CancelToken cancel) -> QCoro::Task<> {
+    if (self) {
+      auto loading = self->loadOnce(std::move(cancel));
+      co_await loading;
     }
   });
 }

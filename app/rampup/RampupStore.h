@@ -113,9 +113,12 @@ public:
   // Reloads the rows, the active templates and the accounts page's list side by side, then
   // drops selected ids that left the rows (all of them when no rows are held).
   QCoro::Task<> load(CancelToken cancel = {});
-  // The first load, as work of the store's own: the viewers that show ramp-up data call it,
-  // and none of them leaving cancels it. Does nothing once it was started.
-  void loadOnce();
+  // The first load: nothing once it was started. It is the caller's work: when the caller's
+  // task is cancelled before the load ends (the page that asked has gone), the mark is cleared
+  // and the next viewer loads again.
+  QCoro::Task<> loadOnce(CancelToken cancel);
+  // `loadOnce` as a task of its own, for a page to keep while it shows.
+  TaskHandle startLoadOnce();
   QCoro::Task<> loadArchivedTemplates(CancelToken cancel = {});
 
   // Runs `work` as the store's own: it is cancelled when the store goes.
@@ -139,7 +142,6 @@ private:
   RampupCaches *const caches_;
   RampupOperations *const operations_;
   RampupTemplateOperations *const templateOperations_;
-  TaskHandle firstLoad_;
   std::vector<TaskHandle> work_;
   // What every showing of the page reads over all the rows, worked out once per state of
   // the rows: the number of rows, of rows in each phase, and the totals.

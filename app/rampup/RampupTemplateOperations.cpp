@@ -140,17 +140,8 @@ QCoro::Task<> RampupTemplateOperations::archiveTemplate(RoadmapTemplate roadmapT
   QPointer<RampupTemplateOperations> self(this);
   QPointer<WorkspaceSession> link(session);
   const QString id = roadmapTemplate.id;
-  // Where it stood, so that a refusal puts it back there.
-  qsizetype place = -1;
   store_.templates().update([&](TemplatePage &page) {
-    for (qsizetype i = 0; i < page.items.size(); ++i) {
-      if (page.items.at(i).id == id) {
-        if (place < 0) {
-          place = i;
-        }
-        page.items.removeAt(i--);
-      }
-    }
+    page.items.removeIf([&id](const RoadmapTemplate &t) { return t.id == id; });
   });
   moveArchivedCount(1);
   auto sending = session->send(Requests::deleteTemplate(id, false), cancel);
@@ -159,10 +150,9 @@ QCoro::Task<> RampupTemplateOperations::archiveTemplate(RoadmapTemplate roadmapT
     co_return;
   }
   if (!answer) {
-    self->store_.templates().update([&](TemplatePage &page) {
-      const qsizetype at = place < 0 ? page.items.size() : std::min(place, page.items.size());
-      page.items.insert(at, roadmapTemplate);
-    });
+    // Back at the end of the list, where a restore puts a template too.
+    self->store_.templates().update(
+        [&](TemplatePage &page) { page.items.append(roadmapTemplate); });
     self->moveArchivedCount(-1);
     if (link) {
       link->report(answer.error(), QStringLiteral("Couldn\u2019t archive the template."));

@@ -708,6 +708,22 @@ def shown_rows_of(d, table_name):
         table = d.find("filler", table_name)
 
 
+def scroll_to_row_actions(d, table_name):
+    """Turns the wheel sideways over a table wider than the window until its rows' actions,
+    at the far end of each row, stand in the window."""
+    table = d.wait_for("filler", table_name)
+    x, y, w, h = table.extents()
+    d.move(x + w // 3, y + 40 + 18)
+    for _ in range(20):
+        if any(inside_window(d, b) for b in d.find_all("push button", "Actions", within=table)):
+            return
+        d.xdotool("click", "--repeat", "10", "--delay", "10", "7")
+        time.sleep(0.1)
+    d.wait("the row actions scroll into the window",
+           lambda: any(inside_window(d, b)
+                       for b in d.find_all("push button", "Actions", within=table)))
+
+
 def quick_button(d, menu_button, name):
     """The row's own button beside its "Actions" button: "Pause" or "Resume", the one on
     screen (the table keeps the actions of rows the pointer left parked out of sight)."""
@@ -722,6 +738,8 @@ def quick_button(d, menu_button, name):
 def account_rows(d):
     open_page(d, "Accounts")
     d.wait_for("push button", "Add account")
+    # Every column keeps its width, so in this window the table scrolls sideways.
+    scroll_to_row_actions(d, "Account list")
     tested = paused = refused = False
     for index, button in shown_rows_of(d, "Account list"):
         what = "the menu of account %d" % (index + 1)
@@ -750,8 +768,8 @@ def account_rows(d):
                          % (tested, paused, refused))
 
 
-@step("Accounts: a row opens its page, a new sender name saves, Remove then Cancel keeps it")
-def account_page(d):
+def open_first_account(d):
+    """Clicks the first account's row and waits for its page to stand still."""
     table = d.wait_for("filler", "Account list")
     for _, button in shown_rows_of(d, "Account list"):
         _, top, _, height = button.parent().extents()
@@ -759,6 +777,12 @@ def account_page(d):
         break
     box = d.wait("the account page opens", lambda: d.find("dialog"))
     d.wait("the account page comes into place", lambda: settled(d, box))
+    return box
+
+
+@step("Accounts: a row opens its page, a new sender name saves, Remove then Cancel keeps it")
+def account_page(d):
+    box = open_first_account(d)
     title = box.name
     d.click(d.wait_for("page tab", "Settings", within=box))
     name = d.wait_for("text", "Sender name", within=box)
@@ -771,6 +795,38 @@ def account_page(d):
     box = dialog(d, title)
     click_button(d, "Save changes", within=box, what='"Save changes" with the edit kept')
     wait_toast(d, lambda t: t == "Settings saved", '"Settings saved"')
+    d.wait_gone("dialog", title)
+
+
+@step("Accounts: two tags typed on an account's page go again by their chips' remove buttons")
+def account_tags(d):
+    open_page(d, "Accounts")
+    box = open_first_account(d)
+    title = box.name
+    d.click(d.wait_for("page tab", "Settings", within=box))
+    cancel = d.wait_for("push button", "Cancel", within=box)
+    field = d.wait_for("text", "New tag", within=box)
+    # The tags stand at the end of the settings: the wheel over the form brings them above
+    # the footer.
+    x, y, w, h = box.extents()
+    d.move(x + w // 2, y + h // 2)
+    for _ in range(40):
+        if field.extents()[1] + field.extents()[3] < cancel.extents()[1] - 24:
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.05)
+    d.wait('"New tag" is in place', lambda: settled(d, field))
+    d.click(field)
+    for tag in ("team-a", "eu"):
+        d.type(tag)
+        d.key("Return")
+        d.wait_for("push button", "Remove " + tag, within=box)
+    # Each chip goes inside the click on its own button, and the one after it moves under
+    # the pointer.
+    for tag in ("team-a", "eu"):
+        click_button(d, "Remove " + tag, within=box)
+        d.wait_gone("push button", "Remove " + tag)
+    click_button(d, "Cancel", within=box)
     d.wait_gone("dialog", title)
 
 
@@ -886,6 +942,16 @@ def rampup_detail(d):
     d.wait_for("filler", "Day by day", within=page)
     d.click(d.wait_for("page tab", "Warm-up", within=page))
     d.wait_for("filler", "Warm-up chart", within=page)
+    # In this window the page is taller than the modal: its footer comes up with the wheel,
+    # turned over the page's header row, above the tab area's own scrolling.
+    edit = d.wait_for("push button", "Edit roadmap", within=page)
+    x, y, w, h = page.extents()
+    d.move(x + w // 2, y + 92)
+    for _ in range(10):
+        if edit.extents()[1] + edit.extents()[3] <= y + h - 28:
+            break
+        d.xdotool("click", "5")
+        time.sleep(0.1)
     click_button(d, "Edit roadmap", within=page)
     close_dialog(d, dialog(d, "Edit roadmap"), "Cancel")
     d.wait_gone("dialog", title)

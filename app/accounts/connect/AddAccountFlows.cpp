@@ -5,7 +5,6 @@
 #include "accounts/connect/ConnectionFields.h"
 #include "accounts/detail/AccountDetail.h"
 #include "core/AppModel.h"
-#include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/VtoBanner.h"
@@ -55,8 +54,9 @@ const QList<AddFlowProvider> &addFlowProviders() {
 const QString ConnectionAddFlow::sampleName = QStringLiteral("Ada Lovelace");
 
 ConnectionAddFlow::ConnectionAddFlow(ConnectionForm::Kind kind, AccountsStore *store,
-                                     AppModel *model, std::function<void()> back, QWidget *parent)
-    : QWidget(parent), kind_(kind), store_(store), model_(model) {
+                                     AppModel *model, std::function<void()> back, RampupHook rampup,
+                                     QWidget *parent)
+    : QWidget(parent), kind_(kind), store_(store), model_(model), rampup_(std::move(rampup)) {
   const bool microsoft = kind == ConnectionForm::Kind::microsoftApp;
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +161,8 @@ void ConnectionAddFlow::add() {
   QPointer<ConnectionAddFlow> self(this);
   QPointer<AccountsStore> store = store_;
   QPointer<AppModel> model = model_;
-  store->run([self, store, model, body, modal, session](CancelToken cancel) -> QCoro::Task<> {
+  store->run([self, store, model, body, modal, session,
+              rampup = rampup_](CancelToken cancel) -> QCoro::Task<> {
     if (!store) {
       co_return;
     }
@@ -173,12 +174,7 @@ void ConnectionAddFlow::add() {
       const std::shared_ptr<WorkspaceSession> current = session.lock();
       if (sameModal && current && current == model->session()) {
         model->overlays()->dismiss();
-        QPointer<AppModel> app = model;
-        AccountDetail::open(store, model, added->id, added->address, [app](const Mailbox &) {
-          if (app && app->router()) {
-            app->router()->go(Page::rampup);
-          }
-        });
+        AccountDetail::open(store, model, added->id, added->address, rampup);
       }
     }
     if (!self) {
@@ -214,13 +210,14 @@ void ConnectionAddFlow::showState() {
 }
 
 MicrosoftFlow::MicrosoftFlow(AccountsStore *store, AppModel *model, std::function<void()> back,
-                             QWidget *parent)
-    : ConnectionAddFlow(ConnectionForm::Kind::microsoftApp, store, model, std::move(back), parent) {
-}
+                             RampupHook rampup, QWidget *parent)
+    : ConnectionAddFlow(ConnectionForm::Kind::microsoftApp, store, model, std::move(back),
+                        std::move(rampup), parent) {}
 
 SMTPFlow::SMTPFlow(AccountsStore *store, AppModel *model, std::function<void()> back,
-                   QWidget *parent)
-    : ConnectionAddFlow(ConnectionForm::Kind::smtp, store, model, std::move(back), parent) {}
+                   RampupHook rampup, QWidget *parent)
+    : ConnectionAddFlow(ConnectionForm::Kind::smtp, store, model, std::move(back),
+                        std::move(rampup), parent) {}
 
 void SMTPFlow::guess(const QString &text, ConnectionForm &form, bool &guessed) {
   const QString lowered = AccountDetail::trimmed(text).toLower();

@@ -17,12 +17,13 @@ class FlowHead;
 class VtoBanner;
 class VtoButton;
 class VtoTextField;
+struct Mailbox;
 
 // One inbox added by hand: its address and sender name over the sign-in fields, Cancel and
 // the add button (also Return), off until the address has an "@" and the sign-in is complete.
 // One request at a time; a failure keeps every typed value and says what to check; success
 // replaces the add-account modal with the new account's page, while it is still the modal
-// shown in the same workspace.
+// shown in the same workspace; that page's "Manage in Rampup" runs the flow's `rampup` hook.
 class ConnectionAddFlow : public QWidget {
   Q_OBJECT
 
@@ -47,8 +48,10 @@ public:
   VtoButton *cancelButton() const { return cancel_; }
 
 protected:
+  using RampupHook = std::function<void(const Mailbox &)>;
+
   ConnectionAddFlow(ConnectionForm::Kind kind, AccountsStore *store, AppModel *model,
-                    std::function<void()> back, QWidget *parent);
+                    std::function<void()> back, RampupHook rampup, QWidget *parent);
 
   // The typed address changed (it is already in `address()`).
   virtual void addressChanged() {}
@@ -62,6 +65,7 @@ private:
   ConnectionForm::Kind kind_;
   QPointer<AccountsStore> store_;
   QPointer<AppModel> model_;
+  RampupHook rampup_;
   QString address_;
   std::optional<QString> problem_;
   bool saving_ = false;
@@ -80,7 +84,7 @@ class MicrosoftFlow final : public ConnectionAddFlow {
 
 public:
   MicrosoftFlow(AccountsStore *store, AppModel *model, std::function<void()> back,
-                QWidget *parent = nullptr);
+                RampupHook rampup = {}, QWidget *parent = nullptr);
 };
 
 // An inbox at any provider over SMTP and IMAP, its user names and servers filled from the
@@ -90,7 +94,7 @@ class SMTPFlow final : public ConnectionAddFlow {
 
 public:
   SMTPFlow(AccountsStore *store, AppModel *model, std::function<void()> back,
-           QWidget *parent = nullptr);
+           RampupHook rampup = {}, QWidget *parent = nullptr);
 
   // Fills `form` from a typed address: the user names from the whole address (unless one was
   // typed before any guess), the servers by the provider's published hosts or the domain's

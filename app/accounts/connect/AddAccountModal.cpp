@@ -189,8 +189,8 @@ QString AddAccountModal::heading(Way way) {
 }
 
 AddAccountModal::AddAccountModal(AccountsStore *store, AppModel *model, std::optional<Way> way,
-                                 QWidget *parent)
-    : QWidget(parent), store_(store), model_(model), way_(way) {
+                                 RampupHook rampup, QWidget *parent)
+    : QWidget(parent), store_(store), model_(model), way_(way), rampup_(std::move(rampup)) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   steps_ = new StepSwap;
@@ -200,7 +200,7 @@ AddAccountModal::AddAccountModal(AccountsStore *store, AppModel *model, std::opt
 }
 
 AddAccountModal *AddAccountModal::present(AccountsStore *store, AppModel *model,
-                                          std::optional<Way> way) {
+                                          std::optional<Way> way, RampupHook rampup) {
   if (model == nullptr) {
     return nullptr;
   }
@@ -213,7 +213,7 @@ AddAccountModal *AddAccountModal::present(AccountsStore *store, AppModel *model,
   model->overlays()->present(QStringLiteral("Add account"),
                              way ? std::nullopt : std::optional<QString>(addModalQuestion),
                              addModalWidth, [&] {
-                               content = new AddAccountModal(store, model, way);
+                               content = new AddAccountModal(store, model, way, std::move(rampup));
                                return content;
                              });
   if (content != nullptr && way) {
@@ -265,9 +265,9 @@ QWidget *AddAccountModal::flowFor(Way way) {
   };
   switch (way) {
   case Way::microsoft:
-    return new MicrosoftFlow(store_, model_, back);
+    return new MicrosoftFlow(store_, model_, back, rampup_);
   case Way::smtp:
-    return new SMTPFlow(store_, model_, back);
+    return new SMTPFlow(store_, model_, back, rampup_);
   case Way::google:
     return new GoogleWorkspaceFlow(store_, model_, back);
   }

@@ -15,6 +15,7 @@ namespace vto {
 
 class AccountsStore;
 class AppModel;
+struct Mailbox;
 class StepSwap;
 
 // One choice of the add-account chooser: the provider's mark, its title with an optional
@@ -68,14 +69,17 @@ public:
   // The modal's title while the way's flow shows.
   static QString heading(Way way);
 
+  // What "Manage in Rampup" does on the page of an account added here (see `AccountDetail`).
+  using RampupHook = std::function<void(const Mailbox &)>;
+
   AddAccountModal(AccountsStore *store, AppModel *model, std::optional<Way> way,
-                  QWidget *parent = nullptr);
+                  RampupHook rampup = {}, QWidget *parent = nullptr);
 
   // Opens the modal for a member of the store's workspace, on the chooser unless `way` is
   // given; anyone else, or a store whose session has gone, gets "Only members can add
   // accounts.".
   static AddAccountModal *present(AccountsStore *store, AppModel *model,
-                                  std::optional<Way> way = std::nullopt);
+                                  std::optional<Way> way = std::nullopt, RampupHook rampup = {});
 
   std::optional<Way> way() const { return way_; }
   void choose(Way way);
@@ -94,6 +98,7 @@ private:
   QPointer<AccountsStore> store_;
   QPointer<AppModel> model_;
   std::optional<Way> way_;
+  RampupHook rampup_;
   StepSwap *steps_;
   QList<std::pair<Way, WayCard *>> cards_;
 };

@@ -98,13 +98,9 @@ void accountDetailFadeIn(QWidget *content) {
 }
 
 bool accountReconnects(const Mailbox &mailbox) {
-  // The hand-typed sign-ins the reconnect form knows; a Google or Microsoft sign-in through
-  // the browser would be replaced by a typed one.
-  if (mailbox.status != MailboxStatus::failed || !mailbox.connection) {
-    return false;
-  }
-  const QString &kind = mailbox.connection->kind;
-  return kind == QLatin1String("smtp_imap") || kind == QLatin1String("ms_graph_app");
+  // A Google Workspace delegation is never typed by hand: it is set up again in Google Admin.
+  return mailbox.status == MailboxStatus::failed && mailbox.connection &&
+         mailbox.connection->kind != QLatin1String("google_dwd");
 }
 
 } // namespace

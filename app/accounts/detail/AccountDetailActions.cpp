@@ -7,6 +7,7 @@
 #include "accounts/connect/ReconnectModal.h"
 #include "accounts/detail/AccountDetailSettings.h"
 #include "core/AppModel.h"
+#include "core/Router.h"
 
 #include "api/Clock.h"
 #include "design/controls/VtoSegmented.h"
@@ -269,12 +270,16 @@ void AccountDetail::openRampup() {
       model_->session().get() != store_->session()) {
     return;
   }
-  // Dismissing ends this page: what follows uses copies only.
+  // Dismissing ends this page: what follows uses copies only. Without a hook from the shell
+  // only the ramp-up page shows.
   const RampupHook hook = rampup_;
   const Mailbox m = *mailbox;
-  model_->overlays()->dismiss();
+  const QPointer<AppModel> model = model_;
+  model->overlays()->dismiss();
   if (hook) {
     hook(m);
+  } else if (model && model->router()) {
+    model->router()->go(Page::rampup);
   }
 }
 

@@ -28,9 +28,6 @@ constexpr double tagRemoveSize = 11;
 constexpr double tagRemoveStroke = 2.2;
 constexpr double tagFieldHeight = 32;
 
-const QString tagTooLong = QStringLiteral("A tag has 40 characters at most.");
-const QString tagAlreadyThere = QStringLiteral("That tag is already there.");
-
 bool tagEditorTrimmed(QChar c) {
   return c == u'\t' || c.category() == QChar::Separator_Space;
 }
@@ -92,11 +89,8 @@ TagEditor::TagEditor(const QStringList &tags, QWidget *parent) : QWidget(parent)
   column->addWidget(chips_);
   field_ = new VtoTextField(QString(), QString(), QString(Icons::tag), tagFieldHeight, false, false,
                             this);
+  field_->editor()->setAccessibleName(QStringLiteral("New tag"));
   column->addWidget(field_);
-  message_ = new TextBlock(QString(), vtoText(Tokens::Typography::caption, Palette::danger), true,
-                           Qt::AlignLeft | Qt::AlignTop, this);
-  message_->hide();
-  column->addWidget(message_);
   connect(field_, &VtoTextField::textChanged, this, &TagEditor::edited);
   connect(field_, &VtoTextField::submitted, this, &TagEditor::commit);
   field_->editor()->installEventFilter(this);
@@ -135,10 +129,6 @@ QString TagEditor::draft() const {
   return field_->text();
 }
 
-bool TagEditor::showsMessage() const {
-  return !message_->isHidden();
-}
-
 QList<QWidget *> TagEditor::removeButtons() const {
   QList<QWidget *> buttons;
   for (int i = 0; i < flow_->count(); ++i) {
@@ -151,34 +141,18 @@ QList<QWidget *> TagEditor::removeButtons() const {
 
 void TagEditor::commit() {
   const QString tag = normalise(field_->text());
-  // A draft that is only space goes; one the user would have to change stays with the reason.
-  if (tag.isEmpty() || tags_.size() >= maxTags) {
-    field_->setText(QString());
-    message_->hide();
-    return;
-  }
-  if (graphemes(tag) > maxLength) {
-    refuse(tagTooLong);
-    return;
-  }
-  if (tags_.contains(tag)) {
-    refuse(tagAlreadyThere);
-    return;
-  }
+  // The field empties on every commit; a tag it may not take goes without a word.
   field_->setText(QString());
-  message_->hide();
+  if (tag.isEmpty() || graphemes(tag) > maxLength || tags_.size() >= maxTags ||
+      tags_.contains(tag)) {
+    return;
+  }
   QStringList next = tags_;
   next.append(tag);
   changeTags(next);
 }
 
-void TagEditor::refuse(const QString &reason) {
-  message_->setText(reason);
-  message_->show();
-}
-
 void TagEditor::edited(const QString &typed) {
-  message_->hide();
   if (typed.contains(u',')) {
     QString draft = typed;
     draft.remove(u',');
@@ -203,8 +177,13 @@ void TagEditor::changeTags(QStringList tags) {
 }
 
 void TagEditor::rebuildChips() {
+  // A chip's remove button may be in the middle of the click that changed the list: the old
+  // chips leave the row at once and go once that click is over.
   while (QLayoutItem *item = flow_->takeAt(0)) {
-    delete item->widget();
+    if (QWidget *chip = item->widget()) {
+      chip->hide();
+      chip->deleteLater();
+    }
     delete item;
   }
   for (const QString &tag : std::as_const(tags_)) {

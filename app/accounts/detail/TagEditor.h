@@ -8,14 +8,14 @@
 namespace vto {
 
 class FlowRow;
-class TextBlock;
 class VtoTextField;
 
 // The tags of one mailbox: a removable chip per tag and a field where new ones are typed.
 // Return or a comma commits the draft, trimmed and lower-cased; Backspace in an empty field
-// removes the last tag. A draft too long or already there stays in the field with one line
-// under it saying why, until the next edit. The list belongs to the caller: `tagsChanged`
-// reports each change made here; `setTags` from the caller's model reports nothing.
+// removes the last tag. The field empties on every commit; an empty draft, one over 40
+// characters, one already in the list or one past 20 tags is dropped without a word. The
+// list belongs to the caller: `tagsChanged` reports each change made here; `setTags` from the
+// caller's model reports nothing.
 class TagEditor final : public QWidget {
   Q_OBJECT
 
@@ -33,13 +33,10 @@ public:
   const QStringList &tags() const { return tags_; }
   void setTags(const QStringList &tags);
   QString draft() const;
-  // Adds the draft as a tag when it may; the reason when it may not.
+  // Adds the draft as a tag when it may, and empties the field.
   void commit();
 
   VtoTextField *field() const { return field_; }
-  // The reason under the field, shown after a refused draft.
-  TextBlock *message() const { return message_; }
-  bool showsMessage() const;
   // The remove buttons of the chips, in list order.
   QList<QWidget *> removeButtons() const;
 
@@ -54,13 +51,11 @@ private:
   void removeTag(const QString &tag);
   void changeTags(QStringList tags);
   void rebuildChips();
-  void refuse(const QString &reason);
 
   QStringList tags_;
   QWidget *chips_;
   FlowRow *flow_;
   VtoTextField *field_;
-  TextBlock *message_;
 };
 
 } // namespace vto

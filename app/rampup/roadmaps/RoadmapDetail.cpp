@@ -46,9 +46,8 @@ constexpr int detailSpacing = 16;
 constexpr int detailHeaderGap = 8;
 constexpr double detailTabMin = 240;
 constexpr double detailTabMax = 520;
-// What the window keeps besides the tab area: the modal's frame and title, the header, the tab
-// switch and the footer, so that the footer stays in view.
-constexpr double detailTabChrome = 400;
+// The window's height less this is the tab area's, within its bounds.
+constexpr double detailTabChrome = 300;
 constexpr auto detailRevealDelay = std::chrono::milliseconds(400);
 constexpr auto detailCopiedFor = std::chrono::milliseconds(1600);
 
@@ -159,7 +158,14 @@ void RoadmapDetail::openFor(AppModel *model, WorkspaceSession *session, const QS
   if (store == nullptr) {
     return;
   }
-  store->loadOnce();
+  // The opener's first load is nobody's to cancel: it runs as the store's own work.
+  QPointer<RampupStore> loading(store);
+  store->run([loading](CancelToken cancel) -> QCoro::Task<> {
+    if (loading) {
+      auto first = loading->loadOnce(std::move(cancel));
+      co_await first;
+    }
+  });
   QPointer<AppModel> app(model);
   QPointer<WorkspaceSession> from(session);
   QPointer<RampupStore> held(store);

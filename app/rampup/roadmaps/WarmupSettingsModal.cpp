@@ -414,10 +414,14 @@ void WarmupSettingsModal::save() {
         co_return;
       }
     }
-    // The record is looked up again: it may have left the accounts page since the modal opened.
+    // The record is looked up again: it may have left the accounts page since the modal opened,
+    // and then there is no mode to send and what was saved stands.
     const std::optional<Mailbox> record = store ? store->mailbox(item.mailboxId) : std::nullopt;
     if (!record) {
-      finish(RampupOperations::conflictText(QStringLiteral("account")));
+      if (model) {
+        model->toasts()->show(warmupModalSaved, Toasts::Tone::success);
+      }
+      finish(std::nullopt);
       co_return;
     }
     auto updating = store->operations()->updateReadyMode(*record, *mode, cancel);

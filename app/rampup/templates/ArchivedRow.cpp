@@ -61,11 +61,9 @@ ArchivedRow::ArchivedRow(RampupStore *store, RoadmapTemplate roadmapTemplate, Ap
   lines->addWidget(new TextBlock(template_.name,
                                  vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
                                  false, Qt::AlignLeft | Qt::AlignVCenter));
-  // Beside the two buttons a 520-wide modal leaves the line too little room for the days left:
-  // it takes a second line rather than cutting them off.
   lines->addWidget(new TextBlock(meta(template_, now),
-                                 vtoText(Tokens::Typography::small, Palette::textMuted), true,
-                                 Qt::AlignLeft | Qt::AlignTop));
+                                 vtoText(Tokens::Typography::small, Palette::textMuted), false,
+                                 Qt::AlignLeft | Qt::AlignVCenter));
   row->addLayout(lines, 1);
   restore_ = new VtoButton(QStringLiteral("Restore"), QString(Icons::archiveRestore),
                            ButtonVariant::secondary, ButtonSize::sm);

@@ -12,11 +12,11 @@
 #include "core/Router.h"
 
 #include "api/Format.h"
+#include "api/Saturating.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
-#include "design/controls/VtoErrorState.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "models/rampup/RampupWords.h"
@@ -101,19 +101,12 @@ QString TemplateView::summary(const QList<RoadmapStage> &stages) {
 }
 
 std::optional<QString> TemplateView::dayText(const RampupItem &item) {
-  if (!item.plan) {
+  if (!item.plan || !item.plan->isLive()) {
     return std::nullopt;
   }
   const RoadmapPlan &plan = *item.plan;
-  const QString length = QString::number(plan.length);
-  if (plan.isLive()) {
-    return length + QStringLiteral(" of ") + length;
-  }
-  if (plan.state == u"running") {
-    const qint64 day = std::min(plan.length, std::max<qint64>(1, plan.dayIndex + 1));
-    return QString::number(day) + QStringLiteral(" of ") + length;
-  }
-  return std::nullopt;
+  return QString::number(saturatingAdd(plan.dayIndex, 1)) + QStringLiteral(" of ") +
+         QString::number(plan.length);
 }
 
 TemplateView::TemplateView(RampupStore *store, QString templateId, AppModel *model, QWidget *parent)
@@ -170,8 +163,8 @@ void TemplateView::setupHeader() {
 
 void TemplateView::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_) {
-    store_->loadOnce();
+  if (store_ && !load_.isRunning()) {
+    load_ = store_->startLoadOnce();
   }
 }
 
@@ -207,34 +200,6 @@ void TemplateView::render() {
     if (shown_ != Shown::loading || area_ == nullptr) {
       setArea(templatePageSkeleton(), Shown::loading);
     }
-    return;
-  }
-  // A load that failed or found the machine offline, with nothing held, says so: the
-  // template may well be there.
-  std::optional<APIError> failure = templates ? templates->error() : std::nullopt;
-  if (!failure && templates != nullptr && templates->value() == nullptr &&
-      templates->state().kind() == ScreenState<TemplatePage>::Kind::offline) {
-    failure = APIError::offline();
-  }
-  if (failure) {
-    if (auto *error = qobject_cast<VtoErrorState *>(area_); error && shown_ == Shown::error) {
-      error->setError(*failure);
-      error->setRetrying(templates->refreshing());
-      return;
-    }
-    auto *error = new VtoErrorState(QStringLiteral("Couldn\u2019t load the roadmaps"), *failure,
-                                    templates->refreshing());
-    connect(error, &VtoErrorState::retry, this, [this] {
-      if (store_) {
-        store_->run([store = store_](CancelToken cancel) -> QCoro::Task<> {
-          if (store) {
-            auto loading = store->load(std::move(cancel));
-            co_await loading;
-          }
-        });
-      }
-    });
-    setArea(error, Shown::error);
     return;
   }
   if (shown_ == Shown::missing && area_ != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/TaskHandle.h"
 #include "models/rampup/RampupItem.h"
 #include "tables/table/VtoTable.h"
 
@@ -30,7 +31,7 @@ class TemplateView final : public QWidget {
   Q_OBJECT
 
 public:
-  enum class Shown { loading, error, missing, found };
+  enum class Shown { loading, missing, found };
 
   TemplateView(RampupStore *store, QString templateId, AppModel *model, QWidget *parent = nullptr);
   ~TemplateView() override;
@@ -44,8 +45,8 @@ public:
 
   // "Warm-up only 7 days, Slow ramp 7 days, Full schedule 14 days".
   static QString summary(const QList<RoadmapStage> &stages);
-  // The Day cell's text for a row: today's day of the length while the plan runs, the length
-  // of the length once it is live, none otherwise.
+  // The Day cell's text for a row whose plan is live: its day (one more than its index) of its
+  // length; none for any other state or no plan.
   static std::optional<QString> dayText(const RampupItem &item);
 
   VtoButton *backButton() const { return back_; }
@@ -91,6 +92,8 @@ private:
   QWidget *tiles_ = nullptr;
   RoadmapPreview *preview_ = nullptr;
   VtoTable<RampupItem> *table_ = nullptr;
+  // The first load, while the page shows: leaving the page before it ends cancels it.
+  TaskHandle load_;
 };
 
 } // namespace vto

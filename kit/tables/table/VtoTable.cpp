@@ -201,6 +201,15 @@ void VtoTableBase::setActionsWidth(double width) {
   }
 }
 
+void VtoTableBase::setWidthsByRule(bool byRule) {
+  if (byRule != widthsByRule_) {
+    widthsByRule_ = byRule;
+    demandsStale_ = true;
+    measured_.clear();
+    requestSync();
+  }
+}
+
 void VtoTableBase::setColumnInfos(std::vector<ColumnInfo> columns) {
   columns_ = std::move(columns);
   demandsStale_ = true;
@@ -550,7 +559,7 @@ void VtoTableBase::sync() {
     measureWhenInView();
   } else if (std::exchange(demandsStale_, false)) {
     stopWatchingView();
-    measureColumns();
+    measureColumns(!widthsByRule_);
   } else if (told) {
     measured_.clear();
   }
@@ -1025,9 +1034,13 @@ void VtoTableBase::updateActions() {
   const bool tiles = tiles_ && usesTiles();
   QWidget *viewport = tiles ? tiles_->viewport() : list_ ? list_->viewport() : nullptr;
   const bool animated = !reduceMotion() && !pointer_.moving();
-  if (actionsHost_ && (!index || !viewport || actionsKey_ != pointer_.id() ||
+  // The hovered row changed under the pointer (paused, say): its actions are made again from
+  // it at once, in place of the old ones.
+  const bool outdated = actionsHost_ && index && viewport && actionsKey_ == pointer_.id() &&
+                        actionsHost_->parentWidget() == viewport && actionsOutdated(*index);
+  if (actionsHost_ && (outdated || !index || !viewport || actionsKey_ != pointer_.id() ||
                        actionsHost_->parentWidget() != viewport)) {
-    actionsHost_->dismiss(animated && actionsHost_->parentWidget() == viewport);
+    actionsHost_->dismiss(animated && !outdated && actionsHost_->parentWidget() == viewport);
     actionsHost_ = nullptr;
     actionsKey_.reset();
   }
@@ -1039,7 +1052,7 @@ void VtoTableBase::updateActions() {
     actionsHost_ = new RowActionsHost(content, tiles, viewport);
     actionsKey_ = pointer_.id();
     placeActions();
-    actionsHost_->appear(animated);
+    actionsHost_->appear(animated && !outdated);
     return;
   }
   placeActions();

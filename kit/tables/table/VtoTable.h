@@ -80,6 +80,11 @@ public:
   // The width of the row-actions column, while the rows have actions (56 by default).
   void setActionsWidth(double width);
   double actionsWidth() const { return actionsWidth_; }
+  // True: the columns take the widths their rules give, whatever their cells hold (a fixed
+  // column exactly its width, the flexible ones sharing the free width evenly), instead of
+  // spare width going first to cut texts. Off by default.
+  void setWidthsByRule(bool byRule);
+  bool widthsByRule() const { return widthsByRule_; }
 
   // Applies what was set at once instead of on the next turn of the event loop.
   void sync();
@@ -181,6 +186,8 @@ protected:
   virtual void hoverEnded() = 0;
   virtual QString rowName(qsizetype index) const = 0;
   virtual QWidget *makeActions(qsizetype index) = 0;
+  // Whether the row at `index` is no longer the row its shown actions were made from.
+  virtual bool actionsOutdated(qsizetype index) const = 0;
   virtual bool canLoadMore() const = 0;
   virtual void requestMore(bool scrolled) = 0;
   // Sorts the rows again by `sort()`.
@@ -258,6 +265,7 @@ private:
   std::vector<ColumnInfo> columns_;
   bool hasActions_ = false;
   double actionsWidth_;
+  bool widthsByRule_ = false;
   bool loading_ = false;
   bool loadingMore_ = false;
   bool fill_ = true;
@@ -499,7 +507,20 @@ protected:
     return rowName_ ? rowName_(rowAt(index)) : keyAt(index);
   }
   QWidget *makeActions(qsizetype index) override {
-    return actions_ ? actions_(rowAt(index)) : nullptr;
+    if (!actions_) {
+      return nullptr;
+    }
+    if constexpr (std::equality_comparable<Row>) {
+      actionsRow_ = rowAt(index);
+    }
+    return actions_(rowAt(index));
+  }
+  bool actionsOutdated(qsizetype index) const override {
+    if constexpr (std::equality_comparable<Row>) {
+      return !actionsRow_ || !(*actionsRow_ == rowAt(index));
+    } else {
+      return false;
+    }
   }
   bool canLoadMore() const override { return bool(onLoadMore_); }
   void requestMore(bool scrolled) override {
@@ -575,6 +596,8 @@ private:
   std::function<void(bool)> onLoadMore_;
   std::function<bool(const Row &)> isSelected_;
   std::function<QWidget *(const Row &)> actions_;
+  // The row the shown actions were made from, for rows that compare.
+  std::optional<Row> actionsRow_;
 };
 
 } // namespace vto

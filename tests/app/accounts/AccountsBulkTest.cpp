@@ -178,14 +178,13 @@ TEST_F(AccountsBulkTest, UndoRestoresTheRemovedOnesInOrder) {
   EXPECT_EQ(restorePaths(), (QStringList{"A/restore", "C/restore"}));
 }
 
-TEST_F(AccountsBulkTest, AFailedUndoSaysHowManyAreStillArchived) {
+TEST_F(AccountsBulkTest, AFailedUndoShowsTheErrorAloneAndStops) {
   start();
   server.on("POST", mailboxPath("A/restore")).json(200, rows(3)[0]);
   server.on("POST", mailboxPath("B/restore")).reply(500);
   accounts().undoRemove({"A", "B", "C"});
   ASSERT_TRUE(waitUntil([&] { return !everyToast.isEmpty(); }));
-  EXPECT_EQ(everyToast, QStringList{QStringLiteral("Couldn\u2019t restore 2 accounts. ") +
-                                    APIError::server(500).userMessage()});
+  EXPECT_EQ(everyToast, QStringList{APIError::server(500).userMessage()});
   EXPECT_EQ(restorePaths(), (QStringList{"A/restore", "B/restore"}));
 }
 

@@ -15,16 +15,19 @@
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/VtoMenuButton.h"
 #include "overlays/widgets/RampupStripCard.h"
+#include "tables/table/TableMetrics.h"
 #include "tables/table/TileList.h"
 
 #include <QDir>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -186,17 +189,43 @@ TEST_P(AccountsPageTest, ShowsTheListAtBothWindowSizes) {
   EXPECT_TRUE(page->strip()->isVisible());
   EXPECT_TRUE(page->filterRow()->isVisible());
   EXPECT_EQ(page->table()->rowCount(), 4) << "no pool row";
-  EXPECT_EQ(page->table()->shownColumnIds(),
-            (QStringList{"pick", "email", "name", "status", "provider", "health", "limit", "sent",
-                         "rampup", "tags"}));
+  const QStringList all{"pick",   "email", "name", "status", "provider",
+                        "health", "limit", "sent", "rampup", "tags"};
+  EXPECT_EQ(page->table()->shownColumnIds(), all);
   save(QStringLiteral("1320"));
   window->resize(1700, 860); // the tags column wide enough for three chips and "+2"
   save(QStringLiteral("1700"));
   window->resize(980, 640);
   save(QStringLiteral("980"));
-  EXPECT_EQ(page->table()->shownColumnIds(),
-            (QStringList{"pick", "email", "status", "provider", "health", "sent"}))
-      << "the least needed columns give way rather than the table scrolling sideways";
+  EXPECT_EQ(page->table()->shownColumnIds(), all) << "no column gives way";
+  EXPECT_TRUE(page->table()->columnPlan().atMinimum);
+  EXPECT_DOUBLE_EQ(page->table()->contentWidth(), 1170 + AccountColumns::actionsWidth)
+      << "the columns at their own widths, scrolling sideways";
+  ASSERT_NE(page->table()->tileList(), nullptr);
+  EXPECT_GT(page->table()->tileList()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_P(AccountsPageTest, EveryColumnKeepsItsRuleSoTheTagsGetTheirShare) {
+  signedIn();
+  const QJsonArray rows{mailboxJson(
+      "m1", "a.rather.long.mailbox.name@outreach.north.example", "active",
+      {{"displayName", "Alexandra Montgomery-Fairweather"}, {"tags", QJsonArray{"team-a", "eu"}}})};
+  serveList(rows);
+  openPage(QSize(1340, 860)); // a window of 1600 less the sidebar
+  serveList(rows);
+  ASSERT_TRUE(waitUntil([&] { return accounts().page().value() != nullptr; }));
+  settle();
+  const VtoTableBase *table = page->table();
+  const ColumnPlan &plan = table->columnPlan();
+  ASSERT_EQ(plan.widths.size(), 10U);
+  ASSERT_FALSE(plan.atMinimum);
+  const double share = (table->contentWidth() - 1170 - AccountColumns::actionsWidth) / 3;
+  EXPECT_GT(share, 0);
+  EXPECT_DOUBLE_EQ(plan.widths[1], 206 + share) << "email";
+  EXPECT_DOUBLE_EQ(plan.widths[2], 86 + share) << "name";
+  EXPECT_DOUBLE_EQ(plan.widths[9], 72 + share) << "tags";
+  EXPECT_DOUBLE_EQ(plan.widths[4], 156) << "a fixed column keeps its width";
+  save(QStringLiteral("long-address"));
 }
 
 TEST_P(AccountsPageTest, LoadingEmptyErrorAndNoMatchViews) {
@@ -293,6 +322,40 @@ TEST_P(AccountsPageTest, RowActionsFollowTheStatusAndFitTheirSlot) {
   // Open in Rampup goes to the ramp-up page.
   page->rowMenu(row(0)).constLast().action();
   EXPECT_EQ(model->router()->page(), Page::rampup);
+}
+
+TEST_P(AccountsPageTest, TheHoveredRowsQuickActionFollowsItsStateAtOnce) {
+  signedIn();
+  serveList(gallery());
+  openPage();
+  loadGallery();
+  VtoTableBase *table = page->table();
+  const auto quick = [&]() -> VtoIconButton * {
+    QWidget *actions = table->actionsWidget();
+    return actions != nullptr ? actions->findChild<VtoIconButton *>() : nullptr;
+  };
+  table->hoverAt(true, rowY(0));
+  settle();
+  ASSERT_NE(quick(), nullptr);
+  EXPECT_EQ(quick()->label(), "Pause");
+
+  QJsonObject paused = gallery()[0].toObject();
+  paused.insert("status", "paused");
+  paused.insert("pausedReason", "Paused by you");
+  server.on("POST", mailboxPath("m1/pause")).json(200, paused);
+  QJsonArray after = gallery();
+  after[0] = paused;
+  serveList(after);
+  quick()->click();
+  ASSERT_TRUE(waitUntil(
+      [&] { return statuses().value("m1") == "paused" && !accounts().busy().contains("m1"); }));
+  settle();
+  ASSERT_EQ(table->pointer().id(), QStringLiteral("m1")) << "the pointer never left the row";
+  ASSERT_NE(quick(), nullptr);
+  EXPECT_EQ(quick()->label(), "Resume") << "the row is paused: its button resumes it";
+  EXPECT_EQ(quick()->iconKey(), QString(Icons::play));
+  EXPECT_EQ(quick()->accessibleName(), "Resume");
+  save(QStringLiteral("paused-under-the-pointer"));
 }
 
 TEST_P(AccountsPageTest, AViewerSeesNoRowActionsAndCannotAdd) {

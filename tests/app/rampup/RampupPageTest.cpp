@@ -24,6 +24,24 @@ protected:
     return out;
   }
   qsizetype rowLoads() const { return sent("GET", rampupPath).size(); }
+  // Signs in and shows the page alone in the window while the first answer of its rows waits;
+  // the answers after it are not held.
+  void showWhileTheRowsWait() {
+    signedIn();
+    server.on("GET", rampupPath)
+        .json(200, QJsonObject{{"items", rampupRowsJson({rampupRow("a")})}})
+        .hold()
+        .once();
+    serveTemplates({});
+    serveList({});
+    window = std::make_unique<MainWindow>(model.get());
+    page = new RampupPage(&rampup(), model.get());
+    window->overlayHost()->setContent(page);
+    window->resize(1320, 860);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([&] { return rowLoads() == 1; }));
+  }
   QString emptyTitle() const {
     auto *empty = table()->findChild<VtoEmptyState *>();
     return empty ? empty->findChildren<TextBlock *>().value(0)->text() : QString();
@@ -31,19 +49,7 @@ protected:
 };
 
 TEST_P(RampupPageTest, FirstShowingLoadsOnceWithPlaceholdersAndNoCounts) {
-  signedIn();
-  server.on("GET", rampupPath)
-      .json(200, QJsonObject{{"items", rampupRowsJson({rampupRow("a")})}})
-      .hold();
-  serveTemplates({});
-  serveList({});
-  window = std::make_unique<MainWindow>(model.get());
-  page = new RampupPage(&rampup(), model.get());
-  window->overlayHost()->setContent(page);
-  window->resize(1320, 860);
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  ASSERT_TRUE(waitUntil([&] { return rowLoads() == 1; }));
+  showWhileTheRowsWait();
   settle();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(card(i)->loading()) << i;
@@ -51,7 +57,7 @@ TEST_P(RampupPageTest, FirstShowingLoadsOnceWithPlaceholdersAndNoCounts) {
   EXPECT_EQ(counts(), QList<std::optional<qint64>>(5, std::nullopt));
   shoot(QStringLiteral("loading-1320"));
 
-  // Leaving before the answer and coming back sends nothing more; the answer then shows.
+  // Hidden and shown again while the first load runs, the page waits for that load.
   page->hide();
   settle();
   page->show();
@@ -68,6 +74,28 @@ TEST_P(RampupPageTest, FirstShowingLoadsOnceWithPlaceholdersAndNoCounts) {
   page->show();
   settle();
   EXPECT_EQ(rowLoads(), 1) << "a second showing loads nothing";
+}
+
+TEST_P(RampupPageTest, APageGoneBeforeItsFirstAnswerLetsTheNextOneLoad) {
+  showWhileTheRowsWait();
+  EXPECT_TRUE(rampup().loaded());
+
+  // The user leaves for another page: this one goes, and its load with it.
+  delete page;
+  page = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return !rampup().loaded(); }));
+  server.releaseAll();
+  settle();
+  EXPECT_FALSE(rampup().list().value());
+
+  serveRows({rampupRow("a")});
+  page = new RampupPage(&rampup(), model.get());
+  window->overlayHost()->setContent(page);
+  page->show();
+  ASSERT_TRUE(waitUntil([&] { return rampup().list().value() != nullptr; }));
+  settle();
+  EXPECT_EQ(rowLoads(), 2) << "the next visit loads again";
+  EXPECT_EQ(table()->rowCount(), 1);
 }
 
 TEST_P(RampupPageTest, TheStripSumsEveryRowAndTurnsDangerOnlyForALowSender) {

@@ -52,17 +52,22 @@ TEST_P(RampupSelectionBarTest, CountsAndButtonsFollowTheTickedRowsInView) {
   settle();
   EXPECT_EQ(shown(), (QStringList{"Extend 7 days", "Edit roadmaps", "Pause warmup 1", "Clear"}));
 
-  // Ticked rows the filter hides are neither counted nor acted on.
+  // Ticked rows the filter hides are not counted, but the bulk actions still reach them.
   rampup().setFilter(RampupFilter::of(RampupWords::Phase::live));
   selection().setSelected({"a"});
   settle();
   EXPECT_EQ(bar()->countText(), QStringLiteral("0 mailboxes selected"));
-  EXPECT_EQ(shown(), QStringList{"Clear"});
+  EXPECT_EQ(shown(), (QStringList{"Extend 7 days", "Edit roadmaps", "Clear"}));
+  server.on("POST", rampupBulkPath).json(200, QJsonObject{{"ok", 1}, {"failed", QJsonArray{}}});
+  bar()->button(QStringLiteral("Extend 7 days"))->click();
+  ASSERT_TRUE(waitUntil([&] { return !bulkBodies().isEmpty() && !operations().bulkBusy(); }));
+  EXPECT_EQ(bulkBodies().first(),
+            (QJsonObject{{"action", "extend"}, {"mailboxIds", QJsonArray{"a"}}, {"days", 7}}));
   bar()->button(QStringLiteral("Clear"))->click();
   EXPECT_TRUE(ticked().isEmpty());
 }
 
-TEST_P(RampupSelectionBarTest, PauseSendsExactlyTheCountedIdsAndASecondClickWaits) {
+TEST_P(RampupSelectionBarTest, PauseSendsEverySelectedIdAndASecondClickWaits) {
   openPage({rampupRow("a", "rampup"), rampupRow("b", "rampup"), rampupRow("c", "warmup")});
   rampup().setFilter(RampupFilter::of(RampupWords::Phase::rampup));
   selection().setSelected({"a", "b", "c"}); // c is hidden by the filter
@@ -75,7 +80,12 @@ TEST_P(RampupSelectionBarTest, PauseSendsExactlyTheCountedIdsAndASecondClickWait
   pause->click();
   ASSERT_TRUE(waitUntil([&] { return !bulkBodies().isEmpty(); }));
   settle();
-  EXPECT_EQ(bulkBodies().first().value("mailboxIds").toArray(), (QJsonArray{"a", "b"}));
+  QStringList ids;
+  for (const QJsonValue &id : bulkBodies().first().value("mailboxIds").toArray()) {
+    ids << id.toString();
+  }
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"a", "b", "c"})) << "the one the filter hides too";
   EXPECT_EQ(bulkBodies().first().value("action").toString(), QStringLiteral("pause"));
   for (const char *title : {"Pause roadmap 2", "Extend 7 days"}) {
     ASSERT_TRUE(bar()->button(QString::fromUtf8(title))) << title;
@@ -115,7 +125,8 @@ TEST_P(RampupSelectionBarTest, AWarmupRunGoesOnPastAFailureAndItsLastToastSaysHo
     return t.startsWith(QStringLiteral("Couldn\u2019t update b@north.example. "));
   }));
   const auto last = model->toasts()->toasts().constLast();
-  EXPECT_EQ(last.tone, Toasts::Tone::error);
+  EXPECT_EQ(last.message, QStringLiteral("Warm-up paused on 2 mailboxes"));
+  EXPECT_EQ(last.tone, Toasts::Tone::success) << "the summary, whatever failed on the way";
   settle();
   EXPECT_EQ(shown(), (QStringList{"Pause roadmap 3", "Extend 7 days", "Edit roadmaps",
                                   "Pause warmup 1", "Resume warmup 2", "Clear"}));

@@ -99,7 +99,7 @@ TEST_F(RampupStoreTest, LoadPrunesTheSelectionAndKeepsHeldRowsOnFailure) {
   }
 }
 
-TEST_F(RampupStoreTest, LoadOnceLoadsOnceAndBelongsToTheStore) {
+TEST_F(RampupStoreTest, LoadOnceLoadsOnceAndAViewerLeavingEarlyLetsTheNextOneLoad) {
   signedIn();
   EXPECT_FALSE(model->session()->hasData(Page::rampup));
   server.on("GET", rampupPath)
@@ -108,27 +108,31 @@ TEST_F(RampupStoreTest, LoadOnceLoadsOnceAndBelongsToTheStore) {
   serveTemplates({});
   serveList({});
   {
-    // A viewer that starts the first load and goes away cancels nothing.
-    TaskHandle viewer = TaskHandle::start([this]() -> QCoro::Task<> {
-      rampup().loadOnce();
-      co_return;
-    });
+    // A viewer that starts the first load and goes before its answer takes the load with it.
+    TaskHandle viewer = rampup().startLoadOnce();
+    EXPECT_TRUE(rampup().loaded());
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   }
-  rampup().loadOnce();
+  ASSERT_TRUE(waitUntil([&] { return !rampup().loaded(); }));
+  server.releaseAll();
+  EXPECT_FALSE(rampup().list().value()) << "the cancelled answer is dropped";
+
+  TaskHandle next = rampup().startLoadOnce();
   EXPECT_TRUE(rampup().loaded());
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return rampup().hasData(); }));
   EXPECT_EQ(rowIds(rampup().filteredItems()), QStringList{"m1"});
-  rampup().loadOnce();
+  TaskHandle again = rampup().startLoadOnce();
   QCoreApplication::processEvents();
-  EXPECT_EQ(count("GET", rampupPath), 1);
+  EXPECT_EQ(count("GET", rampupPath), 2) << "once loaded, no more";
+  EXPECT_TRUE(rampup().loaded());
 
   // Refresh reloads whatever the first load did.
   model->session()->store(Page::rampup)->refresh();
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   server.releaseAll();
-  EXPECT_EQ(count("GET", rampupPath), 2);
+  EXPECT_EQ(count("GET", rampupPath), 3);
 }
 
 TEST_F(RampupStoreTest, FilteredRowsAndCountsLeavePoolRowsToAll) {

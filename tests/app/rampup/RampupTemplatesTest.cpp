@@ -101,17 +101,18 @@ TEST_F(RampupTemplatesTest, ArchiveLeavesAtOnceAndUndoRestores) {
   EXPECT_EQ(toastMessages().last(), "Restored \u201cBeta\u201d");
 }
 
-TEST_F(RampupTemplatesTest, ARefusedArchiveGoesBackToItsPlace) {
+TEST_F(RampupTemplatesTest, ARefusedArchiveComesBackAtTheEnd) {
   struct Case {
     const char *name;
     QString id;
-    bool shrink; // the list lost its last templates meanwhile
+    bool shrink; // the list lost its other templates meanwhile
     QStringList ids;
   };
   const Case cases[] = {
-      {"the middle one", "b", false, {"a", "b", "c"}},
-      {"the first one", "a", false, {"a", "b", "c"}},
-      {"the end when the list shrank below it", "c", true, {"a", "c"}},
+      {"the middle one", "b", false, {"a", "c", "b"}},
+      {"the first one", "a", false, {"b", "c", "a"}},
+      {"the last one", "c", false, {"a", "b", "c"}},
+      {"after what is left when the list shrank meanwhile", "c", true, {"a", "c"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

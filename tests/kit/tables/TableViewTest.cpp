@@ -433,6 +433,37 @@ TEST_F(TableViewTest, RowsMeasuredPastTheFirstFrameWidenTheirColumnAndKeepTheirT
   }
 }
 
+TEST_F(TableViewTest, ByTheirRulesTheColumnsShareTheFreeWidthWhateverTheyHold) {
+  QList<VtoColumn<Lead>> columns;
+  for (const ColumnWidth width :
+       {ColumnWidth::fixed(60), ColumnWidth::flex(100), ColumnWidth::flex(50)}) {
+    columns.append(VtoColumn<Lead>(
+        QStringLiteral("c%1").arg(columns.size()), QString(), width, ColumnAlign::start, 0.5,
+        [](CellBuilder &cell, const Lead &lead) { cell.text(lead.name); }));
+  }
+  table->setColumns(columns);
+  table->setRowHeight(44);
+  QList<Lead> rows = test::leads(4);
+  rows[0].name =
+      QStringLiteral("A name far wider than any column here is, at sixty points or more");
+  table->setRows(rows);
+  table->setWidthsByRule(true);
+  table->resize(402, 300); // 400 inside the card's line: 190 to share
+  show();
+  EXPECT_EQ(table->columnPlan().widths, (std::vector<double>{60, 195, 145}))
+      << "the fixed column keeps its width, the flexible ones an even share each";
+  table->resize(152, 300); // narrower than the 210 the rules ask for
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->columnPlan().widths, (std::vector<double>{60, 100, 50}));
+  EXPECT_TRUE(table->columnPlan().atMinimum) << "it scrolls sideways";
+  EXPECT_DOUBLE_EQ(table->contentWidth(), 210);
+
+  table->setWidthsByRule(false);
+  table->resize(402, 300);
+  QCoreApplication::processEvents();
+  EXPECT_GT(table->columnPlan().widths[0], 60) << "by their content the long name takes more";
+}
+
 TEST_F(TableViewTest, ANarrowTableDrawsOnlyTheColumnsInView) {
   QList<VtoColumn<Lead>> columns;
   for (int i = 0; i < 4; ++i) {

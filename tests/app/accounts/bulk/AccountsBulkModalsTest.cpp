@@ -227,7 +227,7 @@ TEST_P(AccountsBulkModalsTest, ThirtyOfferedTagsShowAndEachChipMovesIntoTheEdito
   EXPECT_EQ(modal->suggestions().constLast(), QStringLiteral("Tag30")) << "the next one shows";
   EXPECT_TRUE(modal->confirmButton()->isEnabled());
 
-  // Return adds the typed tag and never submits; a refused one stays with its reason.
+  // Return adds the typed tag and never submits; a refused one empties the field.
   QLineEdit *edit = modal->editor()->field()->editor();
   edit->setFocus();
   QTest::keyClicks(edit, QStringLiteral("  North "));
@@ -238,8 +238,8 @@ TEST_P(AccountsBulkModalsTest, ThirtyOfferedTagsShowAndEachChipMovesIntoTheEdito
   QTest::keyClicks(edit, QStringLiteral("north"));
   QTest::keyClick(edit, Qt::Key_Return);
   settle();
-  EXPECT_EQ(modal->editor()->draft(), QStringLiteral("north"));
-  EXPECT_TRUE(modal->editor()->showsMessage());
+  EXPECT_EQ(modal->editor()->draft(), QString());
+  EXPECT_EQ(modal->tags(), (QStringList{"Tag03", "north"}));
   save(QStringLiteral("tags-chosen"));
   EXPECT_TRUE(model->overlays()->modal().has_value());
 

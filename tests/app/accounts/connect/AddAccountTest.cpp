@@ -5,6 +5,7 @@
 #include "accounts/connect/ConnectionFields.h"
 #include "accounts/connect/ReconnectModal.h"
 #include "accounts/detail/AccountDetail.h"
+#include "accounts/detail/AccountDetailSettings.h"
 
 #include "design/controls/PasswordField.h"
 #include "design/controls/VtoBanner.h"
@@ -118,6 +119,7 @@ protected:
 
   AddAccountModal *openModal(const Role &role = Role::owner) {
     openPage(role);
+    page->setRampupHook([this](const Mailbox &mailbox) { roadmapsOpened << mailbox.id; });
     page->addButton()->click();
     settle();
     if (!model->overlays()->modal()) {
@@ -169,6 +171,9 @@ protected:
   static QJsonObject created(const QString &address) {
     return mailboxJson(QStringLiteral("N1"), address, QStringLiteral("verifying"));
   }
+
+  // The mailboxes whose roadmap the accounts page's ramp-up hook was asked to open.
+  QStringList roadmapsOpened;
 };
 
 TEST_P(AddAccountTest, TheChooserLeadsToEachFlowAndBackAfresh) {
@@ -276,6 +281,17 @@ TEST_P(AddAccountTest, AnSMTPAccountIsAddedOnceAndItsPageOpens) {
   }));
   EXPECT_EQ(title(), QStringLiteral("ada@north.example"));
   EXPECT_EQ(creates().size(), 1) << "Return twice sends one";
+
+  // Its page opens the roadmap as a row's page does: through the hook the shell gave the page.
+  auto *detail = qobject_cast<AccountDetail *>(model->overlays()->modal()->content());
+  detail->setTab(AccountDetail::Tab::settings);
+  settle();
+  ASSERT_NE(detail->settings(), nullptr);
+  ASSERT_NE(detail->settings()->rampupButton(), nullptr);
+  detail->settings()->rampupButton()->click();
+  settle();
+  EXPECT_EQ(roadmapsOpened, QStringList{"N1"});
+  EXPECT_FALSE(model->overlays()->modal()) << "the account's page closed";
 }
 
 TEST_P(AddAccountTest, AFailureKeepsEveryValueAndALateSuccessOpensNothing) {

@@ -261,7 +261,8 @@ TEST_P(AccountDetailTest, TheFooterFollowsStatusSignInAndRole) {
        "failed",
        {{"connection", QJsonObject{{"kind", "google_oauth"}, {"status", "error"}}}},
        Role::member,
-       {"Check connection", "Pause"}},
+       {"Check connection", "Reconnect", "Pause"}},
+      {"failed, no connection", "failed", {}, Role::member, {"Check connection", "Pause"}},
       {"failed, app registration",
        "failed",
        {{"connection", QJsonObject{{"kind", "ms_graph_app"}, {"status", "error"}}}},
@@ -316,6 +317,8 @@ TEST_P(AccountDetailTest, PauseShowsTheServicesAnswerInTheHeader) {
   ASSERT_TRUE(
       waitUntil([&] { return accounts().busy().isEmpty() && !page->resumeButton()->isHidden(); }));
   EXPECT_EQ(accounts().mailbox("m1")->status, MailboxStatus::paused);
+  EXPECT_EQ(accounts().details().value("m1").status, MailboxStatus::paused)
+      << "the held copy of the page follows, for the next opening";
   EXPECT_TRUE(page->pauseButton()->isHidden());
 }
 

@@ -18,76 +18,57 @@ struct Typed {
   QStringList before;
   QString typed; // then Return
   QStringList after;
-  QString left;    // in the field afterwards
-  QString message; // under the field, empty for none
 };
 
-TEST(TagEditorTest, CommitsTrimmedLowerCaseTagsAndSaysWhyItRefusesOne) {
+TEST(TagEditorTest, CommitsTrimmedLowerCaseTagsAndDropsRefusedOnesWithoutAWord) {
   const QString forty(40, u'x');
+  QStringList twenty;
+  for (int i = 0; i < 20; ++i) {
+    twenty << QStringLiteral("t%1").arg(i);
+  }
   const Typed cases[] = {
-      {"two spaces", {}, QStringLiteral("  "), {}, QString(), QString()},
-      {"mixed case with spaces",
-       {},
-       QStringLiteral("  Sales EU "),
-       {"sales eu"},
-       QString(),
-       QString()},
-      {"forty characters", {}, forty, {forty}, QString(), QString()},
-      {"forty-one characters",
-       {},
-       forty + u'y',
-       {},
-       forty + u'y',
-       QStringLiteral("A tag has 40 characters at most.")},
+      {"two spaces", {}, QStringLiteral("  "), {}},
+      {"mixed case with spaces", {}, QStringLiteral("  Sales EU "), {"sales eu"}},
+      {"forty characters", {}, forty, {forty}},
+      {"forty-one characters", {}, forty + u'y', {}},
       {"forty accented letters as typed",
        {},
        QString(40, u'e').replace(u'e', QStringLiteral("e\u0301")),
-       {QString(40, u'e').replace(u'e', QStringLiteral("e\u0301"))},
-       QString(),
-       QString()},
-      {"already there",
-       {"vip"},
-       QStringLiteral("VIP"),
-       {"vip"},
-       QStringLiteral("VIP"),
-       QStringLiteral("That tag is already there.")},
-      {"a stored capital does not block",
-       {"VIP"},
-       QStringLiteral("vip"),
-       {"VIP", "vip"},
-       QString(),
-       QString()},
+       {QString(40, u'e').replace(u'e', QStringLiteral("e\u0301"))}},
+      {"already there", {"vip"}, QStringLiteral("VIP"), {"vip"}},
+      {"a stored capital does not block", {"VIP"}, QStringLiteral("vip"), {"VIP", "vip"}},
+      {"twenty held", twenty, QStringLiteral("more"), twenty},
   };
   for (const Typed &c : cases) {
     QWidget window;
     auto *editor = new TagEditor(c.before, &window);
     window.show();
     QSignalSpy changed(editor, &TagEditor::tagsChanged);
-    editor->field()->editor()->setFocus();
+    editor->commit(); // nothing typed yet: nothing happens
     editor->field()->editor()->insert(c.typed);
-    QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
+    editor->commit();
     EXPECT_EQ(editor->tags(), c.after) << c.name;
-    EXPECT_EQ(editor->draft(), c.left) << c.name;
-    EXPECT_EQ(editor->showsMessage(), !c.message.isEmpty()) << c.name;
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(editor->message()->text(), c.message) << c.name;
-      QTest::keyClick(editor->field()->editor(), Qt::Key_Backspace);
-      EXPECT_FALSE(editor->showsMessage()) << c.name << ": gone at the next edit";
-    }
+    EXPECT_EQ(editor->draft(), QString()) << c.name << ": the field empties every time";
     EXPECT_EQ(changed.isEmpty(), c.after == c.before) << c.name;
+    EXPECT_TRUE(editor->findChildren<TextBlock *>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        << c.name << ": no line under the field";
   }
 }
 
-TEST(TagEditorTest, ACommaEndsATagAndAPasteBecomesOneTag) {
+TEST(TagEditorTest, ReturnOrACommaEndsATagAndAPasteBecomesOneTag) {
   QWidget window;
   auto *editor = new TagEditor({}, &window);
   window.show();
   editor->field()->editor()->setFocus();
+  QTest::keyClicks(editor->field()->editor(), QStringLiteral(" Team-A "));
+  QTest::keyClick(editor->field()->editor(), Qt::Key_Return);
+  EXPECT_EQ(editor->tags(), QStringList{"team-a"});
+  EXPECT_EQ(editor->draft(), QString());
   QTest::keyClicks(editor->field()->editor(), QStringLiteral("sales,"));
-  EXPECT_EQ(editor->tags(), QStringList{"sales"});
+  EXPECT_EQ(editor->tags(), (QStringList{"team-a", "sales"}));
   EXPECT_EQ(editor->draft(), QString());
   editor->field()->editor()->insert(QStringLiteral("north, east"));
-  EXPECT_EQ(editor->tags(), (QStringList{"sales", "north east"}));
+  EXPECT_EQ(editor->tags(), (QStringList{"team-a", "sales", "north east"}));
 }
 
 TEST(TagEditorTest, BackspaceInAnEmptyFieldRemovesTheLastTag) {
@@ -126,6 +107,32 @@ TEST(TagEditorTest, TwentyTagsDisableTheFieldUntilOneGoes) {
   QTest::mouseClick(static_cast<QAbstractButton *>(editor->removeButtons().constLast()),
                     Qt::LeftButton);
   EXPECT_TRUE(editor->field()->isEnabled());
+}
+
+// A click on a chip's remove button as the window delivers it: press and release at the
+// button, so the button is still handling its release when the list changes under it.
+void clickThroughWindow(QWidget &window, QWidget *button) {
+  const QPoint at = button->mapTo(&window, button->rect().center());
+  QTest::mouseMove(window.windowHandle(), at);
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+}
+
+TEST(TagEditorTest, ChipsGoOneAfterAnotherByRealClicks) {
+  QWidget window;
+  window.resize(400, 200);
+  auto *editor = new TagEditor({"a", "b", "c"}, &window);
+  editor->resize(400, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  clickThroughWindow(window, editor->removeButtons().at(1));
+  EXPECT_EQ(editor->tags(), (QStringList{"a", "c"}));
+  QTest::qWait(0); // what was let go goes now
+  clickThroughWindow(window, editor->removeButtons().at(0));
+  EXPECT_EQ(editor->tags(), QStringList{"c"});
+  clickThroughWindow(window, editor->removeButtons().at(0));
+  EXPECT_TRUE(editor->tags().isEmpty());
+  EXPECT_TRUE(editor->removeButtons().isEmpty());
 }
 
 TEST(TagEditorTest, RemovingAChipRemovesEveryEqualEntry) {

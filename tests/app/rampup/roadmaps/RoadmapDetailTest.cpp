@@ -16,10 +16,12 @@ namespace vto::test {
 namespace roadmapdetailtest {
 
 TEST(RoadmapDetailWords, TabsFiguresAndSentences) {
-  EXPECT_EQ(RoadmapDetail::tabHeight(500), 240);
-  EXPECT_EQ(RoadmapDetail::tabHeight(700), 300);
-  EXPECT_EQ(RoadmapDetail::tabHeight(900), 500);
-  EXPECT_EQ(RoadmapDetail::tabHeight(1000), 520);
+  // min(max(H - 300, 240), 520) for a window H high.
+  for (const auto &[window, area] :
+       {std::pair{500.0, 240.0}, std::pair{540.0, 240.0}, std::pair{700.0, 400.0},
+        std::pair{820.0, 520.0}, std::pair{1000.0, 520.0}}) {
+    EXPECT_EQ(RoadmapDetail::tabHeight(window), area) << window;
+  }
 
   RoadmapPlan plan = *rampupRow("a", "rampup").plan;
   EXPECT_EQ(RoadmapTab::progressWord(plan), QStringLiteral("Day 4 of 28"));
@@ -120,6 +122,14 @@ protected:
     server.on("GET", rampupPathOf(item.mailboxId.toUtf8())).json(200, detailJson(item));
     server.on("GET", rampupPathOf(item.mailboxId.toUtf8() + "/stats")).json(200, statsJson());
   }
+  // The page of `item` over the ramp-up page, its detail and statistics loaded.
+  void presentLoaded(const RampupItem &item) {
+    openPage({item});
+    serveDetail(item);
+    RoadmapDetail::present(&rampup(), item, model.get());
+    ASSERT_TRUE(waitUntil([&] { return caches().stats().contains(item.mailboxId); }));
+    settle();
+  }
 };
 
 TEST_P(RoadmapDetailTest, APlaceholderOnlyAfterAWaitAndNoRequestWhenBothAreCached) {
@@ -157,15 +167,23 @@ TEST_P(RoadmapDetailTest, APlaceholderOnlyAfterAWaitAndNoRequestWhenBothAreCache
   model->overlays()->dismiss();
 }
 
+TEST_P(RoadmapDetailTest, TheTabAreaFollowsTheWindowHeight) {
+  presentLoaded(rampupRow("a", "rampup"));
+  // The height is the overlays' window: what the window has under its menu bar.
+  const int menus = window->height() - int(model->overlays()->windowSize().height());
+  for (const auto &[height, area] :
+       {std::pair{860, 520}, std::pair{700, 400}, std::pair{500, 240}}) {
+    window->resize(1320, height + menus);
+    settle();
+    EXPECT_EQ(detail()->tabArea()->height(), area) << height;
+  }
+  model->overlays()->dismiss();
+}
+
 // A change of tab cross-fades: the tab that leaves fades out over the new one in 0.16 s, and
 // under reduce motion the new one simply stands there.
 TEST_P(RoadmapDetailTest, ATabChangeFadesTheLeavingTabOut) {
-  const RampupItem item = rampupRow("a", "rampup");
-  openPage({item});
-  serveDetail(item);
-  RoadmapDetail::present(&rampup(), item, model.get());
-  ASSERT_TRUE(waitUntil([&] { return caches().stats().contains("a"); }));
-  settle();
+  presentLoaded(rampupRow("a", "rampup"));
   const auto fading = [&] { return detail()->tabArea()->findChild<QWidget *>("fadeOver"); };
 
   detail()->setTab(RoadmapDetail::Tab::warmup);

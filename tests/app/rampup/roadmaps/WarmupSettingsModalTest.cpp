@@ -245,7 +245,7 @@ TEST_F(WarmupSettingsModalTest, FailuresStayInTheModal) {
   EXPECT_EQ(everyToast, QStringList{"Warm-up settings saved"});
 }
 
-TEST_F(WarmupSettingsModalTest, ConflictsAndAGoneRecordGiveTheirTexts) {
+TEST_F(WarmupSettingsModalTest, ConflictsGiveTheirTextsAndAGoneRecordLeavesTheSettingsSaved) {
   prepare();
   WarmupSettingsModal *shown = open();
   type(shown->replyRateBox()->field()->editor(), QStringLiteral("55"));
@@ -269,10 +269,9 @@ TEST_F(WarmupSettingsModalTest, ConflictsAndAGoneRecordGiveTheirTexts) {
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
   holdList({});
   server.releaseAll();
-  ASSERT_TRUE(waitUntil([&] { return !shown->saving(); }));
-  EXPECT_EQ(shown->banner()->text(), account) << "never told as saved";
+  ASSERT_TRUE(waitUntil([&] { return !modal(); }));
   EXPECT_EQ(modePatches(), 1) << "no mode request without the record";
-  EXPECT_TRUE(everyToast.isEmpty());
+  EXPECT_EQ(everyToast, QStringList{"Warm-up settings saved"}) << "the settings went through";
 }
 
 TEST_F(WarmupSettingsModalTest, ASaveOutlivesItsModal) {

@@ -197,6 +197,17 @@ TEST_P(TemplateModalsTest, TheArchiveLoadsEachOpeningRestoresAndDeletesForGood) 
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return modal->shown() == ArchivedTemplatesModal::Shown::rows; }));
   ASSERT_EQ(modal->rows().size(), 2);
+  settle();
+  // Beside its two buttons each row keeps its name and its meta line to one line each, inside
+  // its own height, clear of the next row.
+  for (ArchivedRow *row : modal->rows()) {
+    const QList<TextBlock *> lines = row->findChildren<TextBlock *>();
+    ASSERT_EQ(lines.size(), 2);
+    for (TextBlock *line : lines) {
+      EXPECT_EQ(line->height(), line->sizeHint().height()) << line->text().toStdString();
+      EXPECT_TRUE(row->rect().contains(line->geometry())) << line->text().toStdString();
+    }
+  }
   shoot(QStringLiteral("archive"));
 
   // A second opening shows the held rows while it loads again.
