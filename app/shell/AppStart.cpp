@@ -71,6 +71,11 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
     return 0;
   }
 
+  // The pool's jobs come in short bursts (the desktop registration below, images written to
+  // the disk cache, logo thumbnails): a worker that waits a second for more work goes, rather
+  // than idling half a minute after each burst.
+  QThreadPool::globalInstance()->setExpiryTimeout(1000);
+
   // The browser returns a Google sign-in through the desktop's handler of the callback
   // schemes: off the main thread, since asking the desktop runs xdg-mime, a shell script.
   QThreadPool::globalInstance()->start([setup = DesktopRegistration::forThisApp()] {
