@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWindow>
 
 namespace vto {
 
@@ -59,6 +61,35 @@ bool handOverToRunningInstance(const QString &serverName, const QList<QUrl> &add
   return true;
 }
 
+// Runs `work` once, when the event loop next turns after the window's first expose, which
+// paints and flushes the whole window before it returns; or as the window goes, if it never
+// showed.
+void afterFirstFrame(QWidget *window, std::function<void()> work) {
+  class Watch : public QObject {
+  public:
+    explicit Watch(std::function<void()> work) : QObject(qApp), work_(std::move(work)) {}
+    void run() {
+      if (work_) {
+        std::exchange(work_, nullptr)();
+      }
+      deleteLater();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+      if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &Watch::run);
+      }
+      return false;
+    }
+
+  private:
+    std::function<void()> work_;
+  };
+  auto *watch = new Watch(std::move(work));
+  window->windowHandle()->installEventFilter(watch);
+  QObject::connect(window, &QObject::destroyed, watch, &Watch::run);
+}
+
 } // namespace
 
 int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adjustBundle) {
@@ -71,11 +102,10 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
     return 0;
   }
 
-  // The browser returns a Google sign-in through the desktop's handler of the callback
-  // schemes: off the main thread, since asking the desktop runs xdg-mime, a shell script.
-  QThreadPool::globalInstance()->start([setup = DesktopRegistration::forThisApp()] {
-    DesktopRegistration::run(setup, DesktopRegistration::xdgMime());
-  });
+  // The pool's jobs come in short bursts (the desktop registration below, images written to
+  // the disk cache, logo thumbnails): a worker that waits a second for more work goes, rather
+  // than idling half a minute after each burst.
+  QThreadPool::globalInstance()->setExpiryTimeout(1000);
 
   VisualEffect::installGlassBackdrop();
   // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.
@@ -120,6 +150,14 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
   auto *window = new MainWindow(&model);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
+  // The browser returns a Google sign-in through the desktop's handler of the callback
+  // schemes: off the main thread, since asking the desktop runs xdg-mime, a shell script, and
+  // after the window's first frame, since the script's dozen short processes would share the
+  // processor with it.
+  afterFirstFrame(window, [setup = DesktopRegistration::forThisApp()] {
+    QThreadPool::globalInstance()->start(
+        [setup] { DesktopRegistration::run(setup, DesktopRegistration::xdgMime()); });
+  });
   delegate.setModel(&model);
   // With a tray, closing the window leaves the app running in it.
   const auto tray = MenuBarExtra::makeIfAvailable(model, delegate);

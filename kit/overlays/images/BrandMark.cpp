@@ -9,9 +9,29 @@
 
 #include <rlottie.h>
 
+#include <dlfcn.h>
+#include <sys/sysinfo.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
+
+// rlottie starts one rasterising worker per core the first time it draws and keeps them all
+// waiting until the process ends, long after the mark has played. The mark is drawn one frame
+// at a time on the main thread, which waits for the frame, and its few shapes keep one worker
+// busy for a fraction of a millisecond: rlottie alone is told of one core. Every other caller
+// gets what the standard library answers (the cores online).
+__attribute__((visibility("default"))) unsigned int std::thread::hardware_concurrency() noexcept {
+  Dl_info caller{};
+  if (dladdr(__builtin_return_address(0), &caller) != 0 && caller.dli_fname != nullptr &&
+      std::strstr(caller.dli_fname, "librlottie") != nullptr) {
+    return 1;
+  }
+  return unsigned(std::max(get_nprocs(), 0));
+}
 
 namespace vto {
 

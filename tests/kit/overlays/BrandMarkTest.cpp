@@ -5,6 +5,7 @@
 #include "overlays/images/BrandMark.h"
 #include "overlays/images/VantoroMarkShape.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
@@ -64,6 +65,23 @@ QImage silhouette(const QImage &image) {
 TEST(BrandMarkFiles, BothHaveFramesZeroTo140) {
   EXPECT_EQ(BrandMark::frameCount(false), 141);
   EXPECT_EQ(BrandMark::frameCount(true), 141);
+}
+
+int threadsOfThisProcess() {
+  return int(
+      QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The renderer's workers stay until the process ends: drawing both files through every frame
+// starts one worker at most, however many cores the machine has.
+TEST(BrandMarkFiles, DrawingStartsOneRendererWorkerAtMost) {
+  const int before = threadsOfThisProcess();
+  for (const bool white : {false, true}) {
+    for (int frame = 0; frame <= BrandMark::lastFrame; frame += 20) {
+      BrandMark::renderFrame(white, frame, {96, 96});
+    }
+  }
+  EXPECT_LE(threadsOfThisProcess(), before + 1);
 }
 
 TEST(BrandMarkFiles, TheDarkFileDrawsAWhiteMarkAndTheLightOneABlueMark) {
