@@ -51,7 +51,8 @@ constexpr double tickInset = 8;
 constexpr double tickIcon = 13;
 constexpr double tickGap = 4;
 constexpr double tickFill = 0.7;
-constexpr int checksFailuresCapped = 60;
+// The wait after each check of the loop ends, good or not.
+constexpr std::chrono::seconds checksLoopWait{4};
 
 TextBlock *checksWord(const QString &text, const TypeSpec &type, const ThemedColor &color) {
   return new TextBlock(text, vtoText(type, color), false, Qt::AlignLeft);
@@ -306,14 +307,6 @@ void DomainChecksModal::open(InboxSetupStore *store, const SetupRun &run, const 
   }
 }
 
-std::chrono::milliseconds DomainChecksModal::waitAfter(int failures) {
-  if (failures <= 0) {
-    return 4s;
-  }
-  const int seconds = std::min(checksFailuresCapped, 4 << std::min(failures - 1, 4));
-  return std::chrono::seconds(seconds);
-}
-
 void DomainChecksModal::setChecking(bool checking) {
   if (checking_ != checking) {
     checking_ = checking;
@@ -485,10 +478,6 @@ void DomainChecksModal::checkAgain() {
         auto checking = store->loadChecks(runId, domain, true, cancel);
         co_await checking;
         if (self) {
-          // A good answer starts the loop's back-off afresh.
-          if (store && !store->checkFailed(runId, domain)) {
-            self->failures_ = 0;
-          }
           self->setChecking(false);
         }
       });
@@ -515,8 +504,7 @@ QCoro::Task<> DomainChecksModal::refreshLoop(CancelToken cancel) {
     if (session == nullptr) {
       co_return;
     }
-    self->failures_ = store->checkFailed(self->run_.id, self->domain_) ? self->failures_ + 1 : 0;
-    if (!co_await session->clock().sleep(waitAfter(self->failures_), cancel)) {
+    if (!co_await session->clock().sleep(checksLoopWait, cancel)) {
       co_return;
     }
   }

@@ -768,13 +768,7 @@ TEST_F(ProgressTableTest, RowsTellTheirReasonAndTheirLock) {
   EXPECT_EQ(TooltipModifier::of(locked.countdownArea())->text(), ProgressRow::lockHint);
 }
 
-TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
-  EXPECT_EQ(DomainChecksModal::waitAfter(0), 4s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(1), 4s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(2), 8s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(3), 16s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(9), 60s);
-
+TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndChecksFourSecondsAfterEach) {
   const SetupRun run = runOf({row("a", "a.com", RowState::connected)});
   show(setupProject("p1"), run);
   const QByteArray path = setupChecksPath("run1", "a.com");
@@ -810,7 +804,8 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   EXPECT_FALSE(modal->note()->isVisible());
   save("checks-sections");
 
-  // A failure after a success keeps the sections and adds the note; the loop waits longer.
+  // A failure after a success keeps the sections and adds the note; failed or not, the next
+  // check comes 4 s after each one ends.
   server.on("GET", path).reply(500);
   const qsizetype before = sent("GET", path);
   // Each step moves the clock only once the loop sleeps, or the move would come before the
@@ -824,15 +819,14 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   ASSERT_TRUE(waitUntil([&] { return !modal->note()->isHidden(); }));
   EXPECT_EQ(modal->shown(), DomainChecksModal::Shown::sections);
   save("checks-note");
-  ASSERT_TRUE(sleeping(4s));
-  clock.advance(4s);
-  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + 2; }));
-  ASSERT_TRUE(sleeping(8s));
-  clock.advance(7s);
-  settle();
-  EXPECT_EQ(sent("GET", path), before + 2) << "8 s after the second failure";
-  clock.advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + 3; }));
+  for (int i = 2; i <= 3; ++i) {
+    ASSERT_TRUE(sleeping(4s));
+    clock.advance(3s);
+    settle();
+    EXPECT_EQ(sent("GET", path), before + i - 1) << "3 s after failure " << i - 1;
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + i; }));
+  }
 
   // Closed: nothing more.
   model->overlays()->dismiss();
