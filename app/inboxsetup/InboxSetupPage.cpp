@@ -115,7 +115,7 @@ QWidget *InboxSetupPage::makeHeaderActions() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   auto *archive = new VtoIconButton(QStringLiteral("Archived projects"), QString(Icons::archive),
-                                    ButtonVariant::ghost, ButtonSize::md);
+                                    ButtonVariant::secondary, ButtonSize::md);
   auto *create = new VtoButton(QStringLiteral("New project"), QString(Icons::plus),
                                ButtonVariant::primary, ButtonSize::md);
   row->addWidget(archive);

@@ -206,10 +206,9 @@ public:
   const SetupRun *run(const QString &projectId) const { return runOf(projectId); }
   // Starts a run after the pre-flight (its refusal toasts); true when the service took it.
   QCoro::Task<bool> startRun(SetupProject project);
-  // Sends a retry, pause, resume or terminate; a failure toasts with `context`. With `wait`
-  // (a confirmed terminate) it is sent after the change in flight instead of dropped.
-  QCoro::Task<> runControl(QString projectId, APIRequest<SetupRun> request, QString context,
-                           bool wait = false);
+  // Sends a retry, pause, resume or terminate; a failure toasts with `context`. Dropped, without
+  // a word, while the project is busy.
+  QCoro::Task<> runControl(QString projectId, APIRequest<SetupRun> request, QString context);
   // Who holds each domain; none on failure (toasted).
   QCoro::Task<std::optional<QMap<QString, std::optional<QString>>>>
   lookupRegistrars(QList<QString> domains);

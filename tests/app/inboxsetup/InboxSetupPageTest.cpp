@@ -14,6 +14,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -457,6 +458,8 @@ TEST_P(InboxSetupPageTest, AMembersEmptyStateAndHeaderOfferNewProjectAndTheArchi
     }
   }
   ASSERT_NE(archive, nullptr);
+  ASSERT_NE(qobject_cast<VtoIconButton *>(archive), nullptr);
+  EXPECT_EQ(qobject_cast<VtoIconButton *>(archive)->variant(), ButtonVariant::secondary);
   server.on("GET", setupProjectsPath + "?archived=1").json(200, setupPage(QStringList{}).toJson());
   archive->click();
   ASSERT_TRUE(model->overlays()->modal());

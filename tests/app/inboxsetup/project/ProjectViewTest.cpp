@@ -604,19 +604,56 @@ TEST_F(ProjectViewTest, ABusyProjectShowsLoadingAndAPressSendsNothing) {
   settle();
   EXPECT_EQ(sent("POST", runsPath + "/run1/pause"), 0);
 
-  // Terminate confirmed while the save is held goes out once the save has ended.
+  // Terminate still asks; confirmed while the save is held, the store drops it.
   server.on("POST", runsPath + "/run1/terminate")
       .json(200, setupRun("p1", {RowState::creating}, RunControl::terminated).toJson());
-  serveRun(setupRun("p1", {RowState::creating}, RunControl::terminated));
-  controls.terminate();
+  controls.terminateButton()->click();
   ASSERT_TRUE(waitUntil([&] { return model->overlays()->awaitsAnswer(); }));
   EXPECT_EQ(model->overlays()->modal()->title, "Terminate this run?");
   model->overlays()->modal()->widgets->defaultButton->click();
   settle();
-  EXPECT_EQ(sent("POST", runsPath + "/run1/terminate"), 0) << "waits for the save";
   server.release();
-  ASSERT_TRUE(waitUntil([&] { return sent("POST", runsPath + "/run1/terminate") == 1; }));
   ASSERT_TRUE(waitUntil([&] { return !saving.isRunning(); }));
+  settle();
+  EXPECT_EQ(sent("POST", runsPath + "/run1/terminate"), 0);
+  EXPECT_TRUE(toastMessages().isEmpty());
+}
+
+// "Run again" clicked while a field of the project commits on the way there: the save holds
+// the project busy, the click does nothing, and nothing starts once the save has answered.
+TEST_F(ProjectViewTest, RunAgainClickedAsAFieldCommitsStartsNothing) {
+  signedIn(Role::member);
+  const SetupProject project = readyProject("p1");
+  serveProjects(setupPage(QList<SetupProject>{project}));
+  serveRun(setupRun("p1", {RowState::connected}));
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
+  ASSERT_TRUE(waitUntil([&] { return view->runControls() != nullptr; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return view->runControls()->shown() == RunControls::Shown::runAgain; }));
+  SetupProject saved = project;
+  saved.senderName = QStringLiteral("Ann Lee");
+  saved.version = 2;
+  server.on("PATCH", projectPath("p1")).json(200, saved.toJson()).hold().once();
+  server.on("POST", runsPath).json(200, setupRun("p1", {RowState::creating}).toJson());
+  QLineEdit *editor = view->details()->senderName()->editor();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus(Qt::MouseFocusReason);
+  settle();
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Ann Lee"));
+  VtoButton *start = view->runControls()->startButton();
+  QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  settle();
+  EXPECT_TRUE(start->isLoading());
+  clock.advance(4s);
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return setup().busy().isEmpty(); }));
+  clock.advance(4s);
+  settle();
+  EXPECT_EQ(sent("POST", runsPath), 0);
 }
 
 TEST_F(ProjectViewTest, EachPressSendsItsRequestAndEachFailureToasts) {
