@@ -153,14 +153,11 @@ void FeaturesTab::switchFeature(const FeatureSwitches::Item &item, bool on) {
   }
   const QString key = item.key;
   const QString name = featuresTabName(item);
-  std::optional<bool> previous;
+  // The whole list as it is now: a failure puts all of it back, other switches' changes
+  // since included, until the next load.
+  std::optional<FeatureSwitches> previous;
   if (const FeatureSwitches *held = list_->value()) {
-    for (const FeatureSwitches::Item &shown : held->items) {
-      if (shown.key == key) {
-        previous = shown.enabled;
-        break;
-      }
-    }
+    previous = *held;
   }
   list_->update([&](FeatureSwitches &switches) {
     for (FeatureSwitches::Item &shown : switches.items) {
@@ -185,19 +182,8 @@ void FeaturesTab::switchFeature(const FeatureSwitches::Item &item, bool on) {
       co_return;
     }
     if (!answer) {
-      // Only this switch goes back, and only while it still shows what this switch wrote:
-      // other switches answered meanwhile keep their place.
       if (self && previous) {
-        self->list_->update([&](FeatureSwitches &switches) {
-          for (FeatureSwitches::Item &shown : switches.items) {
-            if (shown.key == key) {
-              if (shown.enabled == on) {
-                shown.enabled = *previous;
-              }
-              break;
-            }
-          }
-        });
+        self->list_->update([&](FeatureSwitches &switches) { switches = *previous; });
       }
       session->report(APIError::wrap(answer.error()));
       if (self) {

@@ -153,7 +153,10 @@ TEST_F(FeaturesTabTest, SwitchingInboxOffIsOptimisticAndAppliesTheAnswer) {
   EXPECT_EQ(everyToast.constLast(), "Inbox is on");
 }
 
-TEST_F(FeaturesTabTest, ARefusedSwitchPutsBackOnlyItself) {
+// A refused switch puts back the whole list as it was when that switch began: a switch taken
+// meanwhile shows as before on screen until the next load, though the sidebar follows the
+// answer it got.
+TEST_F(FeaturesTabTest, ARefusedSwitchPutsBackTheWholeListFromBeforeIt) {
   signedIn();
   serve(threeSwitches());
   FeaturesTab &tab = openFeatures();
@@ -171,7 +174,7 @@ TEST_F(FeaturesTabTest, ARefusedSwitchPutsBackOnlyItself) {
   ASSERT_TRUE(waitUntil([&] { return tab.busy().isEmpty(); }));
   EXPECT_TRUE(toggle("Inbox")->isOn());
   EXPECT_TRUE(toggle("Inbox")->isEnabled());
-  EXPECT_FALSE(toggle("Campaigns")->isOn());
+  EXPECT_TRUE(toggle("Campaigns")->isOn()) << "as it was before the refused switch";
   EXPECT_FALSE(model->session()->isPageOn(Page::campaigns));
   EXPECT_TRUE(model->session()->isPageOn(Page::inbox));
   EXPECT_TRUE(everyToast.contains(
