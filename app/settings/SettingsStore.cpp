@@ -465,7 +465,8 @@ QCoro::Task<bool> SettingsStore::invite(QString email, Role role) {
   if (!self || !owner) {
     co_return true;
   }
-  owner->toast(QStringLiteral("Invite sent to ") + email + QLatin1Char('.'));
+  // Names the address the invite went to, not the one typed.
+  owner->toast(QStringLiteral("Invite sent to ") + cleaned + QLatin1Char('.'));
   co_return true;
 }
 

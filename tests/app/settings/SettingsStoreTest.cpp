@@ -491,7 +491,7 @@ TEST_F(SettingsStoreTest, InvitesGoOutCleanedAndRevokingDropsTheRowWithoutAReloa
   EXPECT_EQ(bodyOf(last("POST", invitesPath)),
             (QJsonObject{{"email", "bo.smith@example.com"}, {"role", "viewer"}}));
   EXPECT_EQ(count("GET", invitesPath), lists + 1);
-  EXPECT_EQ(everyToast.constLast(), "Invite sent to   Bo.Smith@Example.COM \n.");
+  EXPECT_EQ(everyToast.constLast(), "Invite sent to bo.smith@example.com.") << "what was sent";
 
   const Invite bo = store.invites().value()->items.constFirst();
   server.on("DELETE", invitesPath + "/i1").reply(500).once();
