@@ -1,4 +1,5 @@
 #include "InboxSetupFixture.h"
+#include "support/LookChecks.h"
 
 #include "inboxsetup/InboxSetupPage.h"
 #include "inboxsetup/ProjectCard.h"
@@ -17,6 +18,7 @@
 #include "design/controls/VtoIconButton.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
@@ -28,7 +30,6 @@
 
 #include <QDir>
 #include <QGraphicsEffect>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -386,9 +387,7 @@ TEST_P(InboxSetupPageTest, ASelectedCardsBorderAndCheckBoxTurnAndTurnBack) {
   ASSERT_NE(picked, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(picked->selectedBorder(), 0);
-  const auto boxOpacity = [](const ProjectCard *card) {
-    return qobject_cast<QGraphicsOpacityEffect *>(card->selectBox()->graphicsEffect())->opacity();
-  };
+  const auto boxOpacity = [](const ProjectCard *card) { return card->selectBox()->opacity(); };
   EXPECT_DOUBLE_EQ(boxOpacity(picked), 0.55);
   for (const bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced motion" : "motion");
@@ -422,6 +421,31 @@ TEST_P(InboxSetupPageTest, ASelectedCardsBorderAndCheckBoxTurnAndTurnBack) {
   EXPECT_LT(boxOpacity(other), 1);
   advanceFrames(0.08);
   EXPECT_DOUBLE_EQ(boxOpacity(other), 1);
+}
+
+// The ticked box draws where the box is, hovered card or not: inside the square of its mark
+// the action colour shows, and nothing of it lies where a doubled offset would put it.
+TEST_P(InboxSetupPageTest, ACheckBoxStaysInItsSlotWhileItsCardIsHovered) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  setup().toggleSelection(QStringLiteral("p1"), false);
+  settle();
+  ProjectCard *picked = card("p1");
+  ASSERT_NE(picked, nullptr);
+  SelectBox *box = picked->selectBox();
+  const QColor action = Palette::action.resolved(schemeFor(box));
+  const QPoint inside = box->rect().center() + QPoint(-5, -5);
+  const QPoint stray = inside + box->mapTo(picked, QPoint(0, 0));
+  for (const bool hovered : {false, true}) {
+    SCOPED_TRACE(hovered ? "hovered" : "at rest");
+    picked->setHovered(hovered);
+    settle();
+    EXPECT_EQ(picked->graphicsEffect()->isEnabled(), hovered);
+    EXPECT_TRUE(colourNear(shownColour(box, inside), action, 12));
+    EXPECT_FALSE(colourNear(shownColour(box, stray), action, 40));
+  }
+  save("hovered-ticked");
 }
 
 TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
