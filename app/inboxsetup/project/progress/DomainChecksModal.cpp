@@ -134,7 +134,11 @@ public:
     line->setSpacing(12);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(new CopyText(inbox.address, clock));
+    auto *address = new CopyText(inbox.address, clock);
+    // The inboxes of one domain share its end: cut there, each keeps the start that tells it
+    // from the others.
+    address->setCut(Qt::ElideRight);
+    names->addWidget(address);
     names->addWidget(
         checksWord(inbox.role.label(), Tokens::Typography::caption, Palette::textHint));
     line->addLayout(names, 1);

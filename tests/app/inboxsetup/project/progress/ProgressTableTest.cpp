@@ -19,6 +19,7 @@
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/CopyText.h"
 #include "overlays/widgets/PaintedRowsAccessible.h"
 #include "overlays/widgets/RampupStripCard.h"
 
@@ -870,6 +871,39 @@ TEST_F(ProgressTableTest, TheChecksModalForcesItsFirstPassAndSaysWhatIsNotChecke
   EXPECT_EQ(hints.value("SPF"), "Not checked yet.");
   EXPECT_NE(hints.value("MX"), "Not checked yet.");
   EXPECT_FALSE(hints.value("MX").isEmpty());
+  model->overlays()->dismiss();
+  settle();
+}
+
+// Addresses too long for their room keep their start, where inboxes of one domain differ.
+TEST_F(ProgressTableTest, TheChecksModalCutsAnAddressAtItsEnd) {
+  const QString domain = QStringLiteral("q2-mail-for-outreach.com");
+  const SetupRun run = runOf({row("a", domain, RowState::connected)});
+  show(setupProject("p1"), run);
+  DomainChecks checks = domainChecks(domain);
+  for (const char *local : {"inbox9", "inbox10", "inbox11"}) {
+    DomainChecks::Inbox inbox;
+    inbox.address = QString::fromLatin1(local) + QLatin1Char('@') + domain;
+    inbox.role = InboxRole::admin;
+    checks.inboxes.append(inbox);
+  }
+  server.on("GET", setupChecksPath("run1", domain.toUtf8())).json(200, checks.toJson());
+  table->openChecks(run.rows.first());
+  auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
+  settle();
+  QStringList shown;
+  for (const CopyText *address : modal->body()->findChildren<CopyText *>()) {
+    ASSERT_LT(address->width(), address->sizeHint().width()) << "the room is short";
+    const QString local = address->text().section(QLatin1Char('@'), 0, 0);
+    EXPECT_TRUE(address->shownText().startsWith(local + QLatin1Char('@')))
+        << address->shownText().toStdString();
+    shown << address->shownText();
+  }
+  EXPECT_EQ(shown.size(), 3);
+  EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << "each tells itself apart";
+  save("checks-long-addresses");
   model->overlays()->dismiss();
   settle();
 }
