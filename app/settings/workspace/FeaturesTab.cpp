@@ -10,6 +10,7 @@
 
 #include "api/Format.h"
 #include "api/PlatformDate.h"
+#include "design/controls/FocusHold.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
@@ -18,6 +19,7 @@
 #include "design/controls/VtoToggle.h"
 #include "models/settings/RequestsSettings.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -299,7 +301,19 @@ void FeaturesTab::syncToggles(const FeatureSwitches &switches) {
     toggle->setLabel(featuresTabName(item));
     toggle->setDescription(featuresTabDescription(item));
     toggle->setOn(item.enabled);
-    toggle->setEnabled(editable && !busy_.contains(item.key));
+    const bool enabled = editable && !busy_.contains(item.key);
+    // While its switch runs the toggle is off, and its focus would go to the next row: the tab
+    // holds it and gives it back once the toggle takes input again.
+    if (!enabled && takeFocusFrom(toggle, this)) {
+      refocus_ = toggle;
+    }
+    toggle->setEnabled(enabled);
+    if (enabled && refocus_ == toggle) {
+      refocus_ = nullptr;
+      if (QApplication::focusWidget() == this) {
+        toggle->setFocus(Qt::PopupFocusReason);
+      }
+    }
   }
 }
 

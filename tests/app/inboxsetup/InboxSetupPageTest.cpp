@@ -28,6 +28,7 @@
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QKeyEvent>
@@ -491,6 +492,31 @@ TEST_P(InboxSetupPageTest, AMembersEmptyStateAndHeaderOfferNewProjectAndTheArchi
   EXPECT_EQ(model->overlays()->modal()->description,
             "Deleted projects wait here for 30 days, then go for good.");
   model->overlays()->dismiss();
+}
+
+// The card whose menu deleted it goes from under the keyboard focus: the focus stays on the
+// page, never on a control elsewhere in the window.
+TEST_P(InboxSetupPageTest, DeletingFromACardsMenuLeavesTheFocusOnThePage) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QTest::mouseClick(card("p1")->menuButton(), Qt::LeftButton);
+  ASSERT_TRUE(model->overlays()->menu());
+  const std::function<void()> remove = model->overlays()->menu()->items.last().action;
+  model->overlays()->closeMenu();
+  settle();
+  ASSERT_TRUE(card("p1")->isAncestorOf(QApplication::focusWidget()));
+  server.on("DELETE", setupProjectsPath + "/p1").reply(204);
+  remove();
+  ASSERT_TRUE(waitUntil([&] { return card("p1") == nullptr; }));
+  settle();
+  QWidget *focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused == page || page->isAncestorOf(focused))
+      << focused->metaObject()->className() << " " << focused->accessibleName().toStdString();
 }
 
 TEST_P(InboxSetupPageTest, TheCardMenuDeletesAtOnceAndUndoRestores) {
