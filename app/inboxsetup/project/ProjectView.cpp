@@ -25,6 +25,7 @@
 #include "overlays/widgets/FadeOver.h"
 
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -84,6 +85,9 @@ ProjectView::~ProjectView() {
 void ProjectView::stopPolling() {
   load_.cancel();
   if (store_ && polling_) {
+    // The store may drop older runs here; the page, on its way out (its window may be in its
+    // destructor, where a widget added to it crashes), is not built again for that.
+    const QScopedValueRollback<bool> quiet(stopping_, true);
     store_->stopRunPoller(projectId_);
   }
   polling_ = false;
@@ -144,6 +148,9 @@ void ProjectView::renderHeader(const std::optional<SetupProject> &project) {
 }
 
 void ProjectView::render() {
+  if (stopping_) {
+    return;
+  }
   std::optional<SetupProject> project = store_ ? store_->project(projectId_) : std::nullopt;
   renderHeader(project);
   if (project) {

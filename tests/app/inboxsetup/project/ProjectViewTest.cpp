@@ -17,6 +17,7 @@
 #include "shell/RootView.h"
 
 #include "core/Router.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
@@ -221,6 +222,27 @@ TEST_F(ProjectViewTest, TheListLoadingShowsTheSkeletonAndEachFailureItsOwnState)
   error->retryButton()->click();
   ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
   EXPECT_EQ(frame()->title(), "Project p1");
+}
+
+// Only the service's 404 says the project is gone: a by-id load cut off on its way (a lost
+// connection) is an error with a retry, titled as a load that failed.
+TEST_F(ProjectViewTest, AByIdLoadCutOffIsAnErrorWithRetryNeverNotFound) {
+  signedIn();
+  serveProjects(setupPage(QStringList{"p2"}));
+  server.on("GET", projectPath("p1")).reset();
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() != ProjectView::Shown::loading; }));
+  EXPECT_EQ(view->shown(), ProjectView::Shown::error);
+  auto *error = qobject_cast<VtoErrorState *>(view->area());
+  ASSERT_NE(error, nullptr);
+  QStringList shown;
+  for (const TextBlock *block : error->findChildren<TextBlock *>()) {
+    shown << block->text();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("Couldn\u2019t load the project")))
+      << shown.join(" | ").toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("Project not found")));
+  ASSERT_NE(error->retryButton(), nullptr);
 }
 
 TEST_F(ProjectViewTest, RolesAndTheArchiveDecideTheHeaderTheBannerAndTheSections) {
