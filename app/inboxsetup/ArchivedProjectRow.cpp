@@ -23,10 +23,23 @@ namespace {
 
 constexpr int archivedRowHeight = 52;
 constexpr int archivedRowPadding = 12;
+// Above and below the lines of a row that grows for a detail on two lines.
+constexpr int archivedRowPaddingY = 6;
 constexpr double archivedRowRadius = 8;
 constexpr double archivedRowHoverFill = 0.03;
 constexpr qint64 archivedRowDaysKept = 30;
 constexpr qint64 archivedRowSecondsADay = 86400;
+
+// The detail as the row shows it: a line that wraps breaks only between its parts, never inside
+// "deleted 5 min. ago" or "gone for good in 30 days".
+QString archivedRowBreakable(const QString &detail) {
+  const QString separator = QStringLiteral(" \u00b7 ");
+  QStringList parts = detail.split(separator);
+  for (QString &part : parts) {
+    part.replace(QLatin1Char(' '), QChar(0x00a0));
+  }
+  return parts.join(separator);
+}
 
 } // namespace
 
@@ -51,17 +64,20 @@ ArchivedProjectRow::ArchivedProjectRow(InboxSetupStore *store, SetupProject proj
     : QWidget(parent), store_(store), project_(std::move(project)) {
   setAccessibleName(project_.name);
   setAttribute(Qt::WA_Hover);
-  setFixedHeight(archivedRowHeight);
+  // At least 52 high: the detail wraps where the row is too narrow for it on one line, and the
+  // row grows, so that the days left always show.
+  setMinimumHeight(archivedRowHeight);
   auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(archivedRowPadding, 0, archivedRowPadding, 0);
+  row->setContentsMargins(archivedRowPadding, archivedRowPaddingY, archivedRowPadding,
+                          archivedRowPaddingY);
   row->setSpacing(int(Tokens::Space::s3));
   auto *lines = new QVBoxLayout;
   lines->setSpacing(1);
   lines->addWidget(new TextBlock(project_.name,
                                  vtoText(Tokens::Typography::bodyStrong, Palette::textPrimary),
                                  false, Qt::AlignLeft | Qt::AlignVCenter));
-  lines->addWidget(new TextBlock(detail(project_, now),
-                                 vtoText(Tokens::Typography::small, Palette::textMuted), false,
+  lines->addWidget(new TextBlock(archivedRowBreakable(detail(project_, now)),
+                                 vtoText(Tokens::Typography::small, Palette::textMuted), true,
                                  Qt::AlignLeft | Qt::AlignVCenter));
   row->addLayout(lines, 1);
   row->addWidget(new VtoBadge(project_.mode.label(), BadgeTone::neutral));

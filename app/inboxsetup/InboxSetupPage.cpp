@@ -11,6 +11,7 @@
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/CardSurface.h"
+#include "design/controls/FocusHold.h"
 #include "design/controls/ScrollIndicator.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/VtoButton.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vto {
@@ -116,7 +118,7 @@ QWidget *InboxSetupPage::makeHeaderActions() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   auto *archive = new VtoIconButton(QStringLiteral("Archived projects"), QString(Icons::archive),
-                                    ButtonVariant::ghost, ButtonSize::md);
+                                    ButtonVariant::secondary, ButtonSize::md);
   auto *create = new VtoButton(QStringLiteral("New project"), QString(Icons::plus),
                                ButtonVariant::primary, ButtonSize::md);
   row->addWidget(archive);
@@ -177,6 +179,8 @@ QScrollArea *InboxSetupPage::scrolling(QWidget *grid) {
 
 void InboxSetupPage::setArea(QWidget *area, Shown shown) {
   if (area_ != nullptr) {
+    // The page keeps the focus of what goes, rather than a control elsewhere in the window.
+    takeFocusFrom(area_, this);
     area_->hide();
     area_->deleteLater();
   }
@@ -264,6 +268,12 @@ void InboxSetupPage::showList() {
     grid->setAccessibleName(QStringLiteral("Projects"));
     setArea(scrolling(grid), Shown::grid);
     grid_ = grid;
+  }
+  for (const ProjectCard *card : grid_->findChildren<ProjectCard *>()) {
+    const QString &id = card->project().id;
+    if (std::ranges::none_of(page->items, [&id](const SetupProject &p) { return p.id == id; })) {
+      takeFocusFrom(card, this);
+    }
   }
   grid_->setItems(page->items);
 }

@@ -223,15 +223,9 @@ QCoro::Task<> InboxSetupStore::refreshProjects(CancelToken cancel) {
 }
 
 QCoro::Task<> InboxSetupStore::loadLatestRun(QString projectId, bool quiet, CancelToken cancel) {
-  auto fetching = fetchRun(std::move(projectId), quiet, std::move(cancel));
-  co_await fetching;
-}
-
-QCoro::Task<std::optional<APIError>> InboxSetupStore::fetchRun(QString projectId, bool quiet,
-                                                               CancelToken cancel) {
   WorkspaceSession *session = liveSession();
   if (session == nullptr) {
-    co_return APIError::cancelled();
+    co_return;
   }
   QPointer<InboxSetupStore> self(this);
   if (!quiet) {
@@ -241,21 +235,16 @@ QCoro::Task<std::optional<APIError>> InboxSetupStore::fetchRun(QString projectId
   auto sending = session->send(Requests::latestSetupRun(projectId), std::move(cancel));
   auto answer = co_await sending;
   if (!self) {
-    co_return APIError::cancelled();
+    co_return;
   }
-  std::optional<APIError> failure;
   if (answer) {
     self->storeRun(projectId, *answer, ticket);
-  } else {
-    failure = answer.error();
-    if (!quiet && self->session_) {
-      self->session_->report(*failure, QStringLiteral("Couldn\u2019t load the run."));
-    }
+  } else if (!quiet && self->session_) {
+    self->session_->report(answer.error(), QStringLiteral("Couldn\u2019t load the run."));
   }
-  if (!quiet && self) {
+  if (!quiet) {
     self->setRunLoading(projectId, false);
   }
-  co_return failure;
 }
 
 bool InboxSetupStore::storeRun(const QString &projectId, const std::optional<SetupRun> &run,

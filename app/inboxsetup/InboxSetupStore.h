@@ -125,13 +125,13 @@ public:
   // Puts a newer copy of a held project into both lists; an equal one changes nothing.
   void replaceProject(const SetupProject &project);
 
-  // The list poller: 2 s while some project runs, else 10 s, backing off on failures. Starts
+  // The list poller: 2 s while some project runs, else 10 s, failed fetches or not. Starts
   // unless one is held; the projects page stops it when it hides.
   void startListPoller();
   void stopListPoller();
   bool hasListPoller() const { return listPoller_.has_value(); }
   // Marks the project's page open and polls its run: every 2 s while the run is live and not
-  // terminated, else every 10 s, backing off on failures.
+  // terminated, else every 10 s, failed fetches or not.
   void startRunPoller(const QString &projectId);
   // Marks the page closed and stops its poller; the run stays among the last four closed.
   void stopRunPoller(const QString &projectId);
@@ -156,8 +156,8 @@ public:
   const QHash<SetupCheckKey, bool> &checksError() const { return checksError_; }
   const QSet<SetupCheckKey> &checking() const { return checking_; }
   // Fetches the checks of one domain of a run. Refused, without a request, while one for the
-  // key is out; unforced, also within 30 s of the last good answer and while a failed key
-  // waits (4 s after a failure, doubling to a minute). Never toasts.
+  // key is out; unforced, also within 30 s of the last good answer (a failure moves nothing).
+  // Never toasts.
   QCoro::Task<> loadChecks(QString runId, QString domain, bool force, CancelToken cancel = {});
 
   // Runs `work` as the store's own: it is cancelled when the store goes.
@@ -206,10 +206,9 @@ public:
   const SetupRun *run(const QString &projectId) const { return runOf(projectId); }
   // Starts a run after the pre-flight (its refusal toasts); true when the service took it.
   QCoro::Task<bool> startRun(SetupProject project);
-  // Sends a retry, pause, resume or terminate; a failure toasts with `context`. With `wait`
-  // (a confirmed terminate) it is sent after the change in flight instead of dropped.
-  QCoro::Task<> runControl(QString projectId, APIRequest<SetupRun> request, QString context,
-                           bool wait = false);
+  // Sends a retry, pause, resume or terminate; a failure toasts with `context`. Dropped, without
+  // a word, while the project is busy.
+  QCoro::Task<> runControl(QString projectId, APIRequest<SetupRun> request, QString context);
   // Who holds each domain; none on failure (toasted).
   QCoro::Task<std::optional<QMap<QString, std::optional<QString>>>>
   lookupRegistrars(QList<QString> domains);
@@ -241,8 +240,6 @@ signals:
 private:
   // The session while it lasts; none once it is gone or has ended.
   WorkspaceSession *liveSession() const;
-  // The run load behind `loadLatestRun`; gives the failure, if any, so the poller backs off.
-  QCoro::Task<std::optional<APIError>> fetchRun(QString projectId, bool quiet, CancelToken cancel);
   QCoro::Task<> pollList(CancelToken cancel);
   QCoro::Task<> pollRun(QString projectId, CancelToken cancel);
   void setRuns(QHash<QString, std::optional<SetupRun>> runs);
@@ -251,7 +248,7 @@ private:
   void setChecks(QHash<SetupCheckKey, DomainChecks> checks);
   void setChecksAt(QHash<SetupCheckKey, QDateTime> at);
   void setChecksError(QHash<SetupCheckKey, bool> errors);
-  // Empties the three check maps and the waits of failed keys.
+  // Empties the three check maps.
   void clearChecks();
   void editProjects(const std::function<void(SetupProjectPage &)> &edit);
   void editArchived(const std::function<void(SetupProjectPage &)> &edit);
@@ -286,9 +283,6 @@ private:
   QHash<SetupCheckKey, QDateTime> checksAt_;
   QHash<SetupCheckKey, bool> checksError_;
   QSet<SetupCheckKey> checking_;
-  // Failed checks in a row per key, and the uptime before which an unforced check waits.
-  QHash<SetupCheckKey, int> checkFailures_;
-  QHash<SetupCheckKey, std::chrono::nanoseconds> checkRetryAt_;
   RunTicket runTickets_ = 0;
   // The ticket of the run stored for each project.
   QHash<QString, RunTicket> storedTickets_;

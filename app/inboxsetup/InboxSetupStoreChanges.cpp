@@ -182,12 +182,10 @@ QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProj
   auto changing = sendChange(id,
                              [self, id, project, patch, listChange,
                               refusal]() mutable -> std::optional<APIRequest<SetupProject>> {
-                               std::optional<qint64> version;
                                if (listChange && self) {
-                                 // Sent with the held version: a change another member made
-                                 // meanwhile is refused, not overwritten.
+                                 // Applied to the list as the changes before this one left it,
+                                 // so that queued changes of one list all land.
                                  const SetupProject held = self->project(id).value_or(project);
-                                 version = held.version;
                                  if (listChange->field == SetupListChange::Field::domains) {
                                    patch.domains = setupChangeApplied(held.domains, *listChange);
                                    // Checked again on the list as it is when the change goes: adds
@@ -201,7 +199,7 @@ QCoro::Task<SaveOutcome> InboxSetupStore::change(SetupProject project, SetupProj
                                    patch.tags = setupChangeApplied(held.tags, *listChange);
                                  }
                                }
-                               return Requests::updateSetupProject(id, patch, version);
+                               return Requests::updateSetupProject(id, patch);
                              });
   const ChangeAnswer answer = co_await changing;
   if (*refusal) {

@@ -1,7 +1,5 @@
 #include "inboxsetup/InboxSetupStore.h"
 
-#include "inboxsetup/SetupPollWait.h"
-
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
@@ -19,10 +17,6 @@ using namespace std::chrono_literals;
 constexpr qint64 setupChecksFreshMs = 30000;
 // At this many keys the next good answer empties the cache first.
 constexpr qsizetype setupChecksKept = 100;
-// The wait of an unforced check after the first failure of a key; it doubles with each
-// further failure, up to a minute.
-constexpr Clock::Duration setupChecksRetryFirst = 4s;
-constexpr Clock::Duration setupChecksRetryLongest = 60s;
 
 } // namespace
 
@@ -67,8 +61,6 @@ void InboxSetupStore::clearChecks() {
   setChecks({});
   setChecksAt({});
   setChecksError({});
-  checkFailures_.clear();
-  checkRetryAt_.clear();
 }
 
 QCoro::Task<> InboxSetupStore::loadChecks(QString runId, QString domain, bool force,
@@ -79,15 +71,10 @@ QCoro::Task<> InboxSetupStore::loadChecks(QString runId, QString domain, bool fo
   }
   const SetupCheckKey key{runId, domain};
   if (!force) {
-    // A time in the future counts as fresh too.
+    // Only a good answer counts: after a failure an unforced check goes ahead at once unless
+    // the answer before it is still fresh. A time in the future counts as fresh too.
     if (const auto at = checksAt_.constFind(key);
         at != checksAt_.cend() && at->msecsTo(session->clock().now()) < setupChecksFreshMs) {
-      co_return;
-    }
-    // Only a good answer moves the time above: without this wait a failing domain would be
-    // asked again on every hover of its row.
-    if (const auto retry = checkRetryAt_.constFind(key);
-        retry != checkRetryAt_.cend() && session->clock().uptime() < *retry) {
       co_return;
     }
   }
@@ -115,22 +102,10 @@ QCoro::Task<> InboxSetupStore::loadChecks(QString runId, QString domain, bool fo
     QHash<SetupCheckKey, bool> errors = self->checksError_;
     errors.insert(key, false);
     self->setChecksError(std::move(errors));
-    self->checkFailures_.remove(key);
-    self->checkRetryAt_.remove(key);
   } else if (!answer.error().isCancelled()) {
     QHash<SetupCheckKey, bool> errors = self->checksError_;
     errors.insert(key, true);
     self->setChecksError(std::move(errors));
-    if (asking) {
-      const int failures = ++self->checkFailures_[key];
-      // 4 s, 8 s, 16 s, ... up to a minute, and never before a 429's Retry-After.
-      Clock::Duration wait = setupChecksRetryFirst;
-      for (int i = 1; i < failures && wait < setupChecksRetryLongest; ++i) {
-        wait = std::min(wait * 2, setupChecksRetryLongest);
-      }
-      wait = std::max(wait, setupPollBackOff(Clock::Duration{}, answer.error()));
-      self->checkRetryAt_.insert(key, asking->clock().uptime() + wait);
-    }
   }
   self->checking_.remove(key);
 }

@@ -1,7 +1,5 @@
 #include "inboxsetup/InboxSetupStore.h"
 
-#include "inboxsetup/SetupPollWait.h"
-
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"
@@ -37,16 +35,13 @@ void InboxSetupStore::stopListPoller() {
 
 QCoro::Task<> InboxSetupStore::pollList(CancelToken cancel) {
   QPointer<InboxSetupStore> self(this);
-  Clock::Duration wait{};
-  std::optional<APIError> failure;
   while (!cancel.isCancelled()) {
     WorkspaceSession *session = self ? self->liveSession() : nullptr;
     if (session == nullptr) {
       co_return;
     }
-    // Chosen before each sleep, from the list as it is then.
-    wait = failure ? setupPollBackOff(wait, *failure)
-                   : (self->anyProjectRunning() ? setupListPollBusy : setupListPollIdle);
+    // Chosen before each sleep, from the list as it is then; a failed fetch changes nothing.
+    const Clock::Duration wait = self->anyProjectRunning() ? setupListPollBusy : setupListPollIdle;
     if (!co_await session->clock().sleep(wait, cancel) || !self) {
       co_return;
     }
@@ -61,10 +56,8 @@ QCoro::Task<> InboxSetupStore::pollList(CancelToken cancel) {
     }
     if (!answer) {
       // Silent: the held list, the toasts and the selection stay as they are.
-      failure = answer.error();
       continue;
     }
-    failure.reset();
     const SetupProjectPage *held = self->projects_->value();
     if (held == nullptr || *held != *answer) {
       self->projects_->set(std::move(*answer));
@@ -99,41 +92,31 @@ void InboxSetupStore::stopRunPoller(const QString &projectId) {
 
 QCoro::Task<> InboxSetupStore::pollRun(QString projectId, CancelToken cancel) {
   QPointer<InboxSetupStore> self(this);
-  Clock::Duration wait{};
-  std::optional<APIError> failure;
   while (!cancel.isCancelled()) {
     WorkspaceSession *session = self ? self->liveSession() : nullptr;
     if (session == nullptr) {
       co_return;
     }
-    if (failure) {
-      wait = setupPollBackOff(wait, *failure);
-      if (!co_await session->clock().sleep(wait, cancel) || !self) {
+    if (!co_await session->clock().sleep(setupRunPollFirst, cancel) || !self) {
+      co_return;
+    }
+    // A live run that is running or paused is fetched now; anything else waits longer.
+    const SetupRun *run = self->runOf(projectId);
+    if (run == nullptr || !run->isLive() || run->control == RunControl::terminated) {
+      session = self->liveSession();
+      if (session == nullptr) {
         co_return;
       }
-    } else {
-      if (!co_await session->clock().sleep(setupRunPollFirst, cancel) || !self) {
+      if (!co_await session->clock().sleep(setupRunPollFurther, cancel) || !self) {
         co_return;
-      }
-      wait = setupRunPollFirst;
-      // A live run that is running or paused is fetched now; anything else waits longer.
-      const SetupRun *run = self->runOf(projectId);
-      if (run == nullptr || !run->isLive() || run->control == RunControl::terminated) {
-        session = self->liveSession();
-        if (session == nullptr) {
-          co_return;
-        }
-        if (!co_await session->clock().sleep(setupRunPollFurther, cancel) || !self) {
-          co_return;
-        }
-        wait = setupRunPollFirst + setupRunPollFurther;
       }
     }
     if (self->liveSession() == nullptr) {
       co_return;
     }
-    auto fetching = self->fetchRun(projectId, true, cancel);
-    failure = co_await fetching;
+    // A failed fetch is silent and the next one keeps the usual pace.
+    auto fetching = self->loadLatestRun(projectId, true, cancel);
+    co_await fetching;
     if (!self || cancel.isCancelled()) {
       co_return;
     }

@@ -68,9 +68,9 @@ QCoro::Task<bool> InboxSetupStore::startRun(SetupProject project) {
 }
 
 QCoro::Task<> InboxSetupStore::runControl(QString projectId, APIRequest<SetupRun> request,
-                                          QString context, bool wait) {
+                                          QString context) {
   WorkspaceSession *session = liveSession();
-  if (session == nullptr || (!wait && busy_.contains(projectId))) {
+  if (session == nullptr || busy_.contains(projectId)) {
     co_return;
   }
   QPointer<InboxSetupStore> self(this);

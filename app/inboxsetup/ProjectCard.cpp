@@ -26,7 +26,6 @@
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -136,14 +135,12 @@ ProjectCard::ProjectCard(InboxSetupStore *store, AppModel *model, SetupProject p
       }
     });
     select_->setAccessibleName(QStringLiteral("Select ") + project_.name);
-    selectOpacity_ = new QGraphicsOpacityEffect(select_);
-    select_->setGraphicsEffect(selectOpacity_);
     selectShown_.setOwner(select_);
     selectShown_.jumpTo(isSelected() ? 1.0 : projectCardSelectAtRest);
-    selectOpacity_->setOpacity(selectShown_.value());
-    // The effect takes the moving opacity frame by frame.
+    select_->setOpacity(selectShown_.value());
+    // The box takes the moving opacity frame by frame.
     connect(&FrameClock::shared(), &FrameClock::frame, this,
-            [this] { selectOpacity_->setOpacity(selectShown_.value()); });
+            [this] { select_->setOpacity(selectShown_.value()); });
     header->addWidget(select_);
   }
   tag_ = new VtoTaskTag(modeLabel(project_), taskState(project_));
@@ -252,7 +249,7 @@ void ProjectCard::selectionChanged() {
     select_->setOn(isSelected());
     selectShown_.animateTo(isSelected() || hovered_ ? 1.0 : projectCardSelectAtRest,
                            Motion::resolved(Motion::standard, reduceMotion()));
-    selectOpacity_->setOpacity(selectShown_.value());
+    select_->setOpacity(selectShown_.value());
   }
   update();
 }

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 class QGraphicsEffect;
-class QGraphicsOpacityEffect;
 
 namespace vto {
 
@@ -88,7 +87,6 @@ private:
   SetupProject project_;
   SelectBox *select_ = nullptr;
   VtoMenuButton *menu_ = nullptr;
-  QGraphicsOpacityEffect *selectOpacity_ = nullptr;
   VtoTaskTag *tag_ = nullptr;
   VtoBadge *badge_ = nullptr;
   ProgressBar *bar_ = nullptr;

@@ -42,7 +42,6 @@ SettingsMenu::SettingsMenu(AppModel *model, QWidget *parent) : QScrollArea(paren
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
 
   auto *body = new QWidget(this);
-  body->setAutoFillBackground(false);
   auto *column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(groupSpacing);
@@ -71,6 +70,8 @@ SettingsMenu::SettingsMenu(AppModel *model, QWidget *parent) : QScrollArea(paren
   }
   column->addStretch(1);
   setWidget(body);
+  // After setWidget, which turns it on: the page's own fill shows through, in every scheme.
+  body->setAutoFillBackground(false);
 
   if (model_) {
     connect(model_, &AppModel::changed, this, &SettingsMenu::sync);

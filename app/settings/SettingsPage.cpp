@@ -51,12 +51,14 @@ void SettingsPage::setupColumn() {
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto *body = new QWidget(scroll_);
-  body->setAutoFillBackground(false);
   holder_ = new QVBoxLayout(body);
   holder_->setContentsMargins(0, 0, 0, 0);
   holder_->setSpacing(0);
   holder_->addStretch(1);
   scroll_->setWidget(body);
+  // After setWidget, which turns it on: a body that filled itself would keep the colours of the
+  // scheme it was made in, the page's own fill shows through instead.
+  body->setAutoFillBackground(false);
 }
 
 void SettingsPage::showTab() {

@@ -230,18 +230,8 @@ QCoro::Task<> SettingsStore::savePrefs(std::optional<bool> positiveReplies,
     }
     co_return;
   }
-  // Only this save's own fields go back, and only while they still show what it wrote: a
-  // later flip of the other switch, or of the same one, stays as the user left it.
-  if (self->notificationPrefs_) {
-    NotificationPrefs restored = *self->notificationPrefs_;
-    if (patch.positiveReplies && restored.positiveReplies == *patch.positiveReplies) {
-      restored.positiveReplies = before.positiveReplies;
-    }
-    if (patch.accountErrors && restored.accountErrors == *patch.accountErrors) {
-      restored.accountErrors = before.accountErrors;
-    }
-    self->setNotificationPrefs(restored);
-  }
+  // The whole value from before this save goes back, both switches.
+  self->setNotificationPrefs(before);
   owner->toast(APIError::wrap(answer.error()).userMessage(), Toasts::Tone::error);
 }
 
@@ -293,14 +283,11 @@ QCoro::Task<bool> SettingsStore::rename(QString name) {
     co_return true;
   }
   if (answer.error().isConflict()) {
+    // Said before the reload, which the toast announces.
+    owner->toast(QStringLiteral("Someone else changed the workspace. Refreshing."),
+                 Toasts::Tone::error);
     auto loading = self->load();
     co_await loading;
-    if (!self || !owner) {
-      co_return false;
-    }
-    owner->toast(QStringLiteral("Someone else changed this workspace. We loaded the latest, try "
-                                "again."),
-                 Toasts::Tone::error);
     co_return false;
   }
   owner->report(answer.error(), QStringLiteral("Couldn\u2019t rename the workspace"));
@@ -478,7 +465,8 @@ QCoro::Task<bool> SettingsStore::invite(QString email, Role role) {
   if (!self || !owner) {
     co_return true;
   }
-  owner->toast(QStringLiteral("Invite sent to ") + email + QLatin1Char('.'));
+  // Names the address the invite went to, not the one typed.
+  owner->toast(QStringLiteral("Invite sent to ") + cleaned + QLatin1Char('.'));
   co_return true;
 }
 

@@ -2481,8 +2481,8 @@ def settings_members(d):
     d.click(field)
     d.type("Kim@Example.com")
     close_dialog(d, box, "Send invite")
-    wait_toast(d, lambda t: t == "Invite sent to Kim@Example.com.",
-               '"Invite sent to Kim@Example.com."')
+    wait_toast(d, lambda t: t == "Invite sent to kim@example.com.",
+               '"Invite sent to kim@example.com."')
 
     kim = d.wait_for("push button", "kim@example.com")
     d.wait("the new invite's row is in place", lambda: settled(d, kim))

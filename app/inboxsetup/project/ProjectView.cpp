@@ -85,10 +85,9 @@ ProjectView::~ProjectView() {
 void ProjectView::stopPolling() {
   load_.cancel();
   if (store_ && polling_) {
-    // Letting go of the poller makes the store forget the oldest closed run, which tells every
-    // view. This one is going: rebuilding it now would reparent widgets while the window that
-    // holds it may be tearing down.
-    const QScopedValueRollback releasing(releasing_, true);
+    // The store may drop older runs here; the page, on its way out (its window may be in its
+    // destructor, where a widget added to it crashes), is not built again for that.
+    const QScopedValueRollback<bool> quiet(stopping_, true);
     store_->stopRunPoller(projectId_);
   }
   polling_ = false;
@@ -149,7 +148,7 @@ void ProjectView::renderHeader(const std::optional<SetupProject> &project) {
 }
 
 void ProjectView::render() {
-  if (releasing_) {
+  if (stopping_) {
     return;
   }
   std::optional<SetupProject> project = store_ ? store_->project(projectId_) : std::nullopt;

@@ -136,7 +136,8 @@ private:
   std::optional<SetupMode> mode_;
   // This page started the project's run poller and has not stopped it since.
   bool polling_ = false;
-  bool releasing_ = false;
+  // Set while the page stops its poller, which may drop older runs from the store.
+  bool stopping_ = false;
   TaskHandle load_;
 };
 

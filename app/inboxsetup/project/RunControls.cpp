@@ -156,9 +156,9 @@ void RunControls::terminate() {
     if (!confirmed || !store) {
       co_return;
     }
-    // Sent once a change of the project in flight has ended, never dropped.
+    // A change of the project still in flight by now drops it in the store.
     auto sending = store->runControl(id, Requests::terminateSetupRun(runId),
-                                     QStringLiteral("Couldn\u2019t stop the run."), true);
+                                     QStringLiteral("Couldn\u2019t stop the run."));
     co_await sending;
   });
 }

@@ -213,10 +213,10 @@ void AccountTab::sync() {
 
   UpdaterPort *updater = model_ ? model_->updater() : nullptr;
   const bool controller = updater != nullptr && updater->hasController();
-  update_->setEnabled(controller && updater->canCheckForUpdates());
-  // Only a build without the controller lacks the signed updates; a check under way only
-  // disables the button.
-  const QString tip = controller ? QString() : updatesTooltip();
+  const bool canCheck = controller && updater->canCheckForUpdates();
+  update_->setEnabled(canCheck);
+  // Whenever the button is off, a check under way included.
+  const QString tip = canCheck ? QString() : updatesTooltip();
   if (tip != updateTip_) {
     updateTip_ = tip;
     vtoTooltip(update_, tip, TooltipPlacement::bottom);

@@ -282,12 +282,8 @@ std::optional<std::chrono::milliseconds> MigrationRunView::pollDelay() const {
 }
 
 void MigrationRunView::apply(const MigrationRunDetail &fetched) {
-  if (run_->value() != nullptr) {
-    run_->update([&fetched](MigrationRunDetail &held) { held = fetched; });
-  } else {
-    // Nothing held (the first load failed): the answer recovers the view as a load would.
-    run_->set(fetched);
-  }
+  // Changes nothing while nothing is held: only a load (the retry) leaves the error state.
+  run_->update([&fetched](MigrationRunDetail &held) { held = fetched; });
   if (runViewRunning(fetched)) {
     sawRunning_ = true;
     return;

@@ -10,6 +10,7 @@
 
 #include "api/Format.h"
 #include "api/PlatformDate.h"
+#include "design/controls/FocusHold.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
@@ -18,6 +19,7 @@
 #include "design/controls/VtoToggle.h"
 #include "models/settings/RequestsSettings.h"
 
+#include <QApplication>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -153,14 +155,11 @@ void FeaturesTab::switchFeature(const FeatureSwitches::Item &item, bool on) {
   }
   const QString key = item.key;
   const QString name = featuresTabName(item);
-  std::optional<bool> previous;
+  // The whole list as it is now: a failure puts all of it back, other switches' changes
+  // since included, until the next load.
+  std::optional<FeatureSwitches> previous;
   if (const FeatureSwitches *held = list_->value()) {
-    for (const FeatureSwitches::Item &shown : held->items) {
-      if (shown.key == key) {
-        previous = shown.enabled;
-        break;
-      }
-    }
+    previous = *held;
   }
   list_->update([&](FeatureSwitches &switches) {
     for (FeatureSwitches::Item &shown : switches.items) {
@@ -185,19 +184,8 @@ void FeaturesTab::switchFeature(const FeatureSwitches::Item &item, bool on) {
       co_return;
     }
     if (!answer) {
-      // Only this switch goes back, and only while it still shows what this switch wrote:
-      // other switches answered meanwhile keep their place.
       if (self && previous) {
-        self->list_->update([&](FeatureSwitches &switches) {
-          for (FeatureSwitches::Item &shown : switches.items) {
-            if (shown.key == key) {
-              if (shown.enabled == on) {
-                shown.enabled = *previous;
-              }
-              break;
-            }
-          }
-        });
+        self->list_->update([&](FeatureSwitches &switches) { switches = *previous; });
       }
       session->report(APIError::wrap(answer.error()));
       if (self) {
@@ -313,7 +301,19 @@ void FeaturesTab::syncToggles(const FeatureSwitches &switches) {
     toggle->setLabel(featuresTabName(item));
     toggle->setDescription(featuresTabDescription(item));
     toggle->setOn(item.enabled);
-    toggle->setEnabled(editable && !busy_.contains(item.key));
+    const bool enabled = editable && !busy_.contains(item.key);
+    // While its switch runs the toggle is off, and its focus would go to the next row: the tab
+    // holds it and gives it back once the toggle takes input again.
+    if (!enabled && takeFocusFrom(toggle, this)) {
+      refocus_ = toggle;
+    }
+    toggle->setEnabled(enabled);
+    if (enabled && refocus_ == toggle) {
+      refocus_ = nullptr;
+      if (QApplication::focusWidget() == this) {
+        toggle->setFocus(Qt::PopupFocusReason);
+      }
+    }
   }
 }
 

@@ -80,6 +80,8 @@ private:
   QVBoxLayout *rows_ = nullptr;
   QList<QWidget *> skeletons_;
   QList<VtoToggle *> toggles_;
+  // The toggle whose focus the tab holds while its switch runs.
+  QPointer<VtoToggle> refocus_;
   VtoErrorState *error_ = nullptr;
   QWidget *note_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
+#include "design/controls/FocusHold.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoErrorState.h"
@@ -196,7 +197,13 @@ void WorkspaceTab::sync() {
   details_->show(held, store_ ? store_->session() : nullptr);
   if (save_ != nullptr) {
     save_->setLoading(saving_);
-    save_->setEnabled(canSave());
+    const bool savable = canSave();
+    // Saved, the button is off until the next edit; its focus goes back to the name rather
+    // than down the window's chain to the details.
+    if (!savable) {
+      takeFocusFrom(save_, field_);
+    }
+    save_->setEnabled(savable);
   }
   deleteCard_->setVisible(held != nullptr && held->canDelete.value_or(false));
 }

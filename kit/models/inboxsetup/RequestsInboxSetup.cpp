@@ -30,9 +30,8 @@ APIRequest<SetupProject> createSetupProject(const NewSetupProjectBody &body) {
   return write<SetupProject>(HTTPMethod::post, path("/inbox-setup/templates"), body);
 }
 
-APIRequest<SetupProject> updateSetupProject(const QString &id, const SetupProjectPatch &patch,
-                                            std::optional<qint64> version) {
-  return write<SetupProject>(HTTPMethod::patch, project(id), patch, Key::byDefault, version);
+APIRequest<SetupProject> updateSetupProject(const QString &id, const SetupProjectPatch &patch) {
+  return write<SetupProject>(HTTPMethod::patch, project(id), patch);
 }
 
 APIRequest<Empty> deleteSetupProject(const QString &id) {

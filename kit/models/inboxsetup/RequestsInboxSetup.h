@@ -28,11 +28,9 @@ APIRequest<SetupProjectPage> setupProjects(bool archived);
 APIRequest<SetupProject> setupProject(const QString &id);
 // POST "/inbox-setup/templates".
 APIRequest<SetupProject> createSetupProject(const NewSetupProjectBody &body);
-// PATCH "/inbox-setup/templates/{id}". Domains and tags replace whole lists, so a caller that
-// knows the project's version passes it and it goes out as If-Match: another member's change
-// is then refused instead of lost. Without one the request carries no If-Match.
-APIRequest<SetupProject> updateSetupProject(const QString &id, const SetupProjectPatch &patch,
-                                            std::optional<qint64> version = std::nullopt);
+// PATCH "/inbox-setup/templates/{id}" with the patch and a key; never an If-Match, although
+// the project carries a version.
+APIRequest<SetupProject> updateSetupProject(const QString &id, const SetupProjectPatch &patch);
 // DELETE "/inbox-setup/templates/{id}": to the archive; no query.
 APIRequest<Empty> deleteSetupProject(const QString &id);
 // POST "/inbox-setup/templates/{id}/restore" with "{}" and a key.

@@ -24,9 +24,9 @@ constexpr double copyTextGap = 4;
 constexpr double copyTextMarkStroke = 2;
 const VtoTextStyle copyTextStyle = vtoText(Tokens::Typography::body, Palette::textPrimary);
 
-// The text cut in the middle to fit `room`.
-QString copyTextFitted(const QString &text, double room) {
-  return QFontMetricsF(copyTextStyle.font()).elidedText(text, Qt::ElideMiddle, std::max(0.0, room));
+// The text cut to fit `room`, in the middle unless told otherwise.
+QString copyTextFitted(const QString &text, double room, Qt::TextElideMode cut = Qt::ElideMiddle) {
+  return QFontMetricsF(copyTextStyle.font()).elidedText(text, cut, std::max(0.0, room));
 }
 
 double copyTextWidth(const QString &text) {
@@ -35,10 +35,10 @@ double copyTextWidth(const QString &text) {
 
 // Draws the value at the left of `rect`, leaving the mark's room after it; answers where the
 // mark goes.
-QRectF copyTextDraw(QPainter &painter, const QRectF &rect, const QString &text,
-                    ColorScheme scheme) {
+QRectF copyTextDraw(QPainter &painter, const QRectF &rect, const QString &text, ColorScheme scheme,
+                    Qt::TextElideMode cut = Qt::ElideMiddle) {
   const double room = rect.width() - copyTextGap - copyTextMark;
-  const QString shown = copyTextFitted(text, room);
+  const QString shown = copyTextFitted(text, room, cut);
   const double shownWidth = std::min(std::max(0.0, room), copyTextWidth(shown));
   painter.setRenderHint(QPainter::TextAntialiasing);
   copyTextStyle.draw(painter, QRectF(rect.left(), rect.top(), shownWidth + 1, rect.height()), shown,
@@ -75,8 +75,15 @@ void CopyText::setText(const QString &text) {
   update();
 }
 
+void CopyText::setCut(Qt::TextElideMode cut) {
+  if (cut_ != cut) {
+    cut_ = cut;
+    update();
+  }
+}
+
 QString CopyText::shownText() const {
-  return copyTextFitted(text_, width() - copyTextGap - copyTextMark);
+  return copyTextFitted(text_, width() - copyTextGap - copyTextMark, cut_);
 }
 
 QSize CopyText::sizeHint() const {
@@ -121,7 +128,7 @@ void CopyText::paintEvent(QPaintEvent *) {
   const ColorScheme scheme = schemeFor(this);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF mark = copyTextDraw(painter, QRectF(rect()), text_, scheme);
+  const QRectF mark = copyTextDraw(painter, QRectF(rect()), text_, scheme, cut_);
   const double copied = copiedLook_.value();
   const double hover = hoverLook_.value();
   if (copied > 0) {

@@ -18,8 +18,8 @@ namespace vto {
 // A one-line value (an address, a domain, an identifier) that copies itself as plain text to
 // the clipboard when clicked, then shows a check mark and a "Copied" tooltip above it for
 // 1.5 s on its clock. The text is cut in the middle when it has too little room, keeping its
-// start and end; the copy is always the whole text. Each click starts its own reset, so after
-// quick clicks the mark ends 1.5 s after the first of them.
+// start and end, unless the caller cuts it elsewhere; the copy is always the whole text. Each click
+// starts its own reset, so after quick clicks the mark ends 1.5 s after the first of them.
 class CopyText final : public VtoControl {
   Q_OBJECT
 
@@ -30,6 +30,8 @@ public:
   void setText(const QString &text);
   // The confirmation is showing.
   bool isCopied() const { return copied_; }
+  // Where a text too long for its room is cut: in the middle unless set.
+  void setCut(Qt::TextElideMode cut);
   // The text as it shows at the present width.
   QString shownText() const;
 
@@ -48,6 +50,7 @@ private:
   void setCopied(bool copied);
 
   QString text_;
+  Qt::TextElideMode cut_ = Qt::ElideMiddle;
   Clock &clock_;
   bool copied_ = false;
   AnimatedValue hoverLook_;

@@ -31,9 +31,17 @@ QSize SelectBox::sizeHint() const {
   return QSize(int(SelectMark::frame), int(SelectMark::frame));
 }
 
+void SelectBox::setOpacity(double opacity) {
+  if (opacity_ != opacity) {
+    opacity_ = opacity;
+    update();
+  }
+}
+
 void SelectBox::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(opacity_);
   QRectF frame(0, 0, SelectMark::frame, SelectMark::frame);
   frame.moveCenter(QRectF(rect()).center());
   SelectMark::paint(painter, frame, amount_.value(), schemeFor(this));

@@ -218,7 +218,7 @@ TEST_F(InboxSetupChangesTest, ChangesOfOneProjectGoOutOneAtATimeAndBusyHoldsUnti
   }
 }
 
-TEST_F(InboxSetupChangesTest, AListChangeIsBuiltFromTheHeldProjectAndSentWithItsVersion) {
+TEST_F(InboxSetupChangesTest, AListChangeIsBuiltFromTheHeldProjectAndSentWithoutAVersion) {
   signedIn();
   SetupProject held = setupProject("p1");
   held.domains = {"a.com", "b.com"};
@@ -262,7 +262,7 @@ TEST_F(InboxSetupChangesTest, AListChangeIsBuiltFromTheHeldProjectAndSentWithIts
   ASSERT_TRUE(waitUntil([&] { return b.has_value(); }));
   EXPECT_EQ(*b, SaveOutcome::saved());
   const RecordedRequest &sentList = server.requests().constLast();
-  EXPECT_EQ(sentList.header("If-Match"), "\"7\"") << "the version of the answer before it";
+  EXPECT_FALSE(sentList.hasHeader("If-Match")) << "the project's version stays at home";
   EXPECT_EQ(bodyOf(sentList), (QJsonObject{{"domains", QJsonArray{"a.com", "c.com", "d.com"}}}))
       << "the other member's domain is kept";
   EXPECT_EQ(setup().project("p1")->domains, (QList<QString>{"a.com", "c.com", "d.com"}));
@@ -272,7 +272,7 @@ TEST_F(InboxSetupChangesTest, AListChangeIsBuiltFromTheHeldProjectAndSentWithIts
   const SaveOutcome refused = QCoro::waitFor(
       setup().changeList(held, SetupListChange{SetupListChange::Field::tags, {"autumn"}, {}}));
   EXPECT_EQ(refused, SaveOutcome::refused(conflictText));
-  EXPECT_EQ(server.requests().constLast().header("If-Match"), "\"8\"");
+  EXPECT_FALSE(server.requests().constLast().hasHeader("If-Match"));
   EXPECT_EQ(bodyOf(server.requests().constLast()),
             (QJsonObject{{"tags", QJsonArray{"spring", "autumn"}}}));
 }

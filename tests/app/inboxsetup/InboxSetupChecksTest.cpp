@@ -113,41 +113,42 @@ TEST_F(InboxSetupChecksTest, AFailureKeepsTheOlderAnswerAndNeverToasts) {
   EXPECT_TRUE(setup().checking().isEmpty());
 }
 
-TEST_F(InboxSetupChecksTest, AFailedKeyWaitsBeforeAnUnforcedCheck) {
+// After a failure an unforced check is measured from the last good answer alone: at once
+// when there is none or it is 30 s old, refused while it is younger.
+TEST_F(InboxSetupChecksTest, AfterAFailureOnlyTheLastGoodAnswerHoldsAnUnforcedCheckBack) {
   signedIn();
   server.on("GET", setupChecksPath("run1", "a.com")).reply(500);
   check(false);
   ASSERT_EQ(checksSent(), 1);
-  clock.advance(3s);
-  check(false);
-  EXPECT_EQ(checksSent(), 1) << "3 s after a failure";
-  clock.advance(1s);
-  check(false);
-  EXPECT_EQ(checksSent(), 2) << "4 s after it";
-  check(true);
-  EXPECT_EQ(checksSent(), 3) << "a forced check is never held back";
-
-  // The wait doubles with each failure, up to a minute; a good answer clears it.
-  for (const std::chrono::milliseconds wait : {16s, 32s, 60s, 60s}) {
-    const qsizetype before = checksSent();
-    clock.advance(wait - 1ms);
+  for (int i = 2; i <= 4; ++i) {
     check(false);
-    EXPECT_EQ(checksSent(), before) << wait.count();
-    clock.advance(1ms);
-    check(false);
-    EXPECT_EQ(checksSent(), before + 1) << wait.count();
+    EXPECT_EQ(checksSent(), i) << "no good answer held: at once, failure " << i - 1;
   }
+
   serveChecks();
-  clock.advance(60s);
   check(false);
-  EXPECT_FALSE(setup().checkFailed("run1", "a.com"));
+  ASSERT_FALSE(setup().checkFailed("run1", "a.com"));
   server.on("GET", setupChecksPath("run1", "a.com")).reply(500);
   clock.advance(30s);
   check(false);
-  const qsizetype before = checksSent();
-  clock.advance(4s);
+  ASSERT_TRUE(setup().checkFailed("run1", "a.com"));
+  const qsizetype failed = checksSent();
   check(false);
-  EXPECT_EQ(checksSent(), before + 1) << "back to 4 s after a good answer";
+  EXPECT_EQ(checksSent(), failed + 1) << "the good answer is 30 s old: at once";
+
+  const qsizetype before = checksSent();
+  serveChecks();
+  check(true);
+  server.on("GET", setupChecksPath("run1", "a.com")).reply(500);
+  clock.advance(10s);
+  check(true);
+  ASSERT_TRUE(setup().checkFailed("run1", "a.com"));
+  clock.advance(19s);
+  check(false);
+  EXPECT_EQ(checksSent(), before + 2) << "29 s after the good answer: refused";
+  clock.advance(1s);
+  check(false);
+  EXPECT_EQ(checksSent(), before + 3) << "30 s after it";
 }
 
 TEST_F(InboxSetupChecksTest, AtAHundredKeysTheNextGoodAnswerFlushesTheCache) {

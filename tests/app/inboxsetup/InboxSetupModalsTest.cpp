@@ -8,6 +8,7 @@
 #include "inboxsetup/SetupProjectName.h"
 #include "shell/MainWindow.h"
 #include "shell/palette/PaletteItems.h"
+#include "support/LookChecks.h"
 
 #include "core/Router.h"
 #include "design/controls/TextBlock.h"
@@ -392,6 +393,8 @@ TEST_P(InboxSetupModalsTest, TheArchiveLoadsOnEachOpeningAndRestoresRows) {
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return modal->shown() == ArchivedProjectsModal::Shown::rows; }));
   save("archive");
+  // The whole detail shows, days left included.
+  EXPECT_TRUE(laidOut(modal));
 
   // A second opening shows the held rows at once while it reloads.
   server.on("GET", setupProjectsPath + "?archived=1")

@@ -1,4 +1,5 @@
 #include "InboxSetupFixture.h"
+#include "support/LookChecks.h"
 
 #include "inboxsetup/InboxSetupPage.h"
 #include "inboxsetup/ProjectCard.h"
@@ -14,8 +15,10 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoIconButton.h"
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Icons.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
@@ -25,9 +28,9 @@
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/layouts/SelectBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGraphicsEffect>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -385,9 +388,7 @@ TEST_P(InboxSetupPageTest, ASelectedCardsBorderAndCheckBoxTurnAndTurnBack) {
   ASSERT_NE(picked, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(picked->selectedBorder(), 0);
-  const auto boxOpacity = [](const ProjectCard *card) {
-    return qobject_cast<QGraphicsOpacityEffect *>(card->selectBox()->graphicsEffect())->opacity();
-  };
+  const auto boxOpacity = [](const ProjectCard *card) { return card->selectBox()->opacity(); };
   EXPECT_DOUBLE_EQ(boxOpacity(picked), 0.55);
   for (const bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced motion" : "motion");
@@ -421,6 +422,31 @@ TEST_P(InboxSetupPageTest, ASelectedCardsBorderAndCheckBoxTurnAndTurnBack) {
   EXPECT_LT(boxOpacity(other), 1);
   advanceFrames(0.08);
   EXPECT_DOUBLE_EQ(boxOpacity(other), 1);
+}
+
+// The ticked box draws where the box is, hovered card or not: inside the square of its mark
+// the action colour shows, and nothing of it lies where a doubled offset would put it.
+TEST_P(InboxSetupPageTest, ACheckBoxStaysInItsSlotWhileItsCardIsHovered) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  setup().toggleSelection(QStringLiteral("p1"), false);
+  settle();
+  ProjectCard *picked = card("p1");
+  ASSERT_NE(picked, nullptr);
+  SelectBox *box = picked->selectBox();
+  const QColor action = Palette::action.resolved(schemeFor(box));
+  const QPoint inside = box->rect().center() + QPoint(-5, -5);
+  const QPoint stray = inside + box->mapTo(picked, QPoint(0, 0));
+  for (const bool hovered : {false, true}) {
+    SCOPED_TRACE(hovered ? "hovered" : "at rest");
+    picked->setHovered(hovered);
+    settle();
+    EXPECT_EQ(picked->graphicsEffect()->isEnabled(), hovered);
+    EXPECT_TRUE(colourNear(shownColour(box, inside), action, 12));
+    EXPECT_FALSE(colourNear(shownColour(box, stray), action, 40));
+  }
+  save("hovered-ticked");
 }
 
 TEST_P(InboxSetupPageTest, AViewerSeesCardsWithoutCheckBoxesAndCanOpenThem) {
@@ -457,6 +483,8 @@ TEST_P(InboxSetupPageTest, AMembersEmptyStateAndHeaderOfferNewProjectAndTheArchi
     }
   }
   ASSERT_NE(archive, nullptr);
+  ASSERT_NE(qobject_cast<VtoIconButton *>(archive), nullptr);
+  EXPECT_EQ(qobject_cast<VtoIconButton *>(archive)->variant(), ButtonVariant::secondary);
   server.on("GET", setupProjectsPath + "?archived=1").json(200, setupPage(QStringList{}).toJson());
   archive->click();
   ASSERT_TRUE(model->overlays()->modal());
@@ -464,6 +492,31 @@ TEST_P(InboxSetupPageTest, AMembersEmptyStateAndHeaderOfferNewProjectAndTheArchi
   EXPECT_EQ(model->overlays()->modal()->description,
             "Deleted projects wait here for 30 days, then go for good.");
   model->overlays()->dismiss();
+}
+
+// The card whose menu deleted it goes from under the keyboard focus: the focus stays on the
+// page, never on a control elsewhere in the window.
+TEST_P(InboxSetupPageTest, DeletingFromACardsMenuLeavesTheFocusOnThePage) {
+  serveProjects(setupPage(QStringList{"p1", "p2"}));
+  openPage();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == InboxSetupPage::Shown::grid; }));
+  settle();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QTest::mouseClick(card("p1")->menuButton(), Qt::LeftButton);
+  ASSERT_TRUE(model->overlays()->menu());
+  const std::function<void()> remove = model->overlays()->menu()->items.last().action;
+  model->overlays()->closeMenu();
+  settle();
+  ASSERT_TRUE(card("p1")->isAncestorOf(QApplication::focusWidget()));
+  server.on("DELETE", setupProjectsPath + "/p1").reply(204);
+  remove();
+  ASSERT_TRUE(waitUntil([&] { return card("p1") == nullptr; }));
+  settle();
+  QWidget *focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused == page || page->isAncestorOf(focused))
+      << focused->metaObject()->className() << " " << focused->accessibleName().toStdString();
 }
 
 TEST_P(InboxSetupPageTest, TheCardMenuDeletesAtOnceAndUndoRestores) {

@@ -84,23 +84,23 @@ TEST_F(InboxSetupPollersTest, APolledListIsStoredOnlyWhenItChangedAndFailuresTou
 
   // A changed page is stored; the poller never prunes the selection.
   serveProjects(setupPage(QStringList{"p1"}));
-  expectPollAfter(20s, setupProjectsPath);
+  expectPollAfter(10s, setupProjectsPath);
   EXPECT_EQ(state.size(), 1);
   EXPECT_EQ(setup().projects().value()->items.size(), 1);
   EXPECT_EQ(setup().selected(), QSet<QString>{"p2"});
 }
 
-TEST_F(InboxSetupPollersTest, FailedPollsBackOffAndAGoodAnswerBringsTheWaitsBack) {
+// A failed fetch changes neither poller's pace: 500s and a 429 asking for 30 s alike.
+TEST_F(InboxSetupPollersTest, FailedPollsKeepTheirUsualWaits) {
   signedIn();
   struct Case {
     const char *name;
     bool running;
-    // After a first good poll: the wait before each of three 500s, then before two good ones.
-    QList<std::chrono::milliseconds> waits;
+    std::chrono::milliseconds wait;
   };
   const Case cases[] = {
-      {"after a 10 s poll", false, {10s, 20s, 40s, 60s, 10s}},
-      {"after a 2 s poll", true, {2s, 4s, 8s, 16s, 2s}},
+      {"nothing runs", false, 10s},
+      {"a project runs", true, 2s},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,26 +109,29 @@ TEST_F(InboxSetupPollersTest, FailedPollsBackOffAndAGoodAnswerBringsTheWaitsBack
     serveProjects(page);
     noteIdle();
     setup().startListPoller();
-    expectPollAfter(c.waits.constFirst(), setupProjectsPath);
-    for (int i = 0; i < 3; ++i) {
+    expectPollAfter(c.wait, setupProjectsPath);
+    for (int i = 0; i < 2; ++i) {
       server.on("GET", setupProjectsPath).reply(500).once();
     }
-    for (const std::chrono::milliseconds wait : c.waits) {
-      expectPollAfter(wait, setupProjectsPath);
+    server.on("GET", setupProjectsPath).reply(429).header("Retry-After", "30").once();
+    for (int i = 0; i < 4; ++i) {
+      expectPollAfter(c.wait, setupProjectsPath);
     }
     setup().stopListPoller();
   }
 
-  // A 429 waits at least what it asked for.
-  const SetupProjectPage page = setupPage(QStringList{"p1"});
-  holdProjects(page);
-  serveProjects(page);
+  const SetupRun live = setupRun("p1", {RowState::creating});
+  setup().storeRun("p1", live, setup().nextRunTicket());
   noteIdle();
-  setup().startListPoller();
-  server.on("GET", setupProjectsPath).reply(429).header("Retry-After", "30").once();
-  expectPollAfter(10s, setupProjectsPath);
-  expectPollAfter(30s, setupProjectsPath);
-  expectPollAfter(10s, setupProjectsPath);
+  setup().startRunPoller("p1");
+  server.on("GET", setupLatestRunPath).reply(500).once();
+  server.on("GET", setupLatestRunPath).reply(429).header("Retry-After", "30").once();
+  serveRun(live);
+  for (int i = 0; i < 3; ++i) {
+    expectPollAfter(2s, setupLatestRunPath);
+  }
+  EXPECT_TRUE(toastMessages().isEmpty());
+  EXPECT_EQ(*setup().runOf("p1"), live);
 }
 
 TEST_F(InboxSetupPollersTest, TheRunPollerWaitsByTheRunsState) {
@@ -159,21 +162,6 @@ TEST_F(InboxSetupPollersTest, TheRunPollerWaitsByTheRunsState) {
     EXPECT_TRUE(setup().runLoading().isEmpty()) << "the poller's loads are quiet";
     expectSleepEnds([this] { setup().stopRunPoller("p1"); });
   }
-
-  // Failed polls of a live run back off from 2 s, silently.
-  const SetupRun live = setupRun("p1", {RowState::creating});
-  setup().storeRun("p1", live, setup().nextRunTicket());
-  noteIdle();
-  setup().startRunPoller("p1");
-  for (int i = 0; i < 3; ++i) {
-    server.on("GET", setupLatestRunPath).reply(500).once();
-  }
-  serveRun(live);
-  for (const std::chrono::milliseconds wait : {2s, 4s, 8s, 16s, 2s}) {
-    expectPollAfter(wait, setupLatestRunPath);
-  }
-  EXPECT_TRUE(toastMessages().isEmpty());
-  EXPECT_EQ(*setup().runOf("p1"), live);
 }
 
 TEST_F(InboxSetupPollersTest, PollersEndWithTheSession) {

@@ -206,7 +206,7 @@ TEST_F(InboxSetupRunsTest, AStartAnsweredAfterThePageClosedStartsNoPoller) {
   EXPECT_EQ(count("GET", setupLatestRunPath), before);
 }
 
-TEST_F(InboxSetupRunsTest, ControlsKeepTheOldRunOnFailureAndATerminateWaitsForTheSave) {
+TEST_F(InboxSetupRunsTest, ControlsKeepTheOldRunOnFailureAndABusyProjectDropsThem) {
   signedIn();
   holdProjects(setupPage(QList<SetupProject>{runnable("p1")}));
   const SetupRun old = setupRun("p1", {RowState::creating});
@@ -219,7 +219,8 @@ TEST_F(InboxSetupRunsTest, ControlsKeepTheOldRunOnFailureAndATerminateWaitsForTh
   EXPECT_EQ(toastMessages().constLast(),
             QStringLiteral("Couldn\u2019t pause the run. ") + serverFailure);
 
-  // A field save held on the server: a pause is dropped, a terminate waits and goes after it.
+  // A field save held on the server: a start, a pause and a terminate are all dropped, then
+  // and after the save has answered.
   server.on("PATCH", setupProjectsPath + "/p1").json(200, runnable("p1").toJson()).hold().once();
   SetupProjectPatch patch;
   patch.signature = QStringLiteral("Ada");
@@ -228,28 +229,19 @@ TEST_F(InboxSetupRunsTest, ControlsKeepTheOldRunOnFailureAndATerminateWaitsForTh
     co_await updating;
   });
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  const qsizetype toasts = toastMessages().size();
+  EXPECT_FALSE(QCoro::waitFor(setup().startRun(runnable("p1"))));
   finish(setup().runControl("p1", Requests::pauseSetupRun("run1"), QString()));
-  const SetupRun stopped = setupRun("p1", {RowState::stopped}, RunControl::terminated);
-  server.on("POST", runsPath + "/run1/terminate").json(200, stopped.toJson()).once();
-  serveRun(stopped);
-  TaskHandle terminating = TaskHandle::start([&] {
-    return setup().runControl("p1", Requests::terminateSetupRun("run1"),
-                              QStringLiteral("Couldn\u2019t stop the run."), true);
-  });
-  settle();
-  EXPECT_EQ(count("POST", runsPath + "/run1/terminate"), 0);
+  finish(setup().runControl("p1", Requests::terminateSetupRun("run1"),
+                            QStringLiteral("Couldn\u2019t stop the run.")));
   server.release();
-  ASSERT_TRUE(waitUntil([&] { return !terminating.isRunning(); }));
-  EXPECT_EQ(count("POST", runsPath + "/run1/pause"), 1) << "the busy pause was dropped";
-  ASSERT_EQ(count("POST", runsPath + "/run1/terminate"), 1);
-  qsizetype patchAt = -1, terminateAt = -1;
-  for (qsizetype i = 0; i < server.requests().size(); ++i) {
-    const QByteArray path = server.requests().at(i).path();
-    patchAt = path.endsWith("/templates/p1") ? i : patchAt;
-    terminateAt = path.endsWith("/terminate") ? i : terminateAt;
-  }
-  EXPECT_LT(patchAt, terminateAt);
-  EXPECT_EQ(setup().run("p1")->control, RunControl::terminated);
+  ASSERT_TRUE(waitUntil([&] { return !saving.isRunning(); }));
+  settle();
+  EXPECT_EQ(count("POST", runsPath), 0);
+  EXPECT_EQ(count("POST", runsPath + "/run1/pause"), 1) << "only the first, unbusy pause";
+  EXPECT_EQ(count("POST", runsPath + "/run1/terminate"), 0);
+  EXPECT_EQ(toastMessages().size(), toasts);
+  EXPECT_EQ(*setup().run("p1"), old);
   EXPECT_TRUE(setup().busy().isEmpty());
 }
 

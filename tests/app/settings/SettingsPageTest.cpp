@@ -1,4 +1,5 @@
 #include "SettingsFixture.h"
+#include "support/LookChecks.h"
 
 #include "settings/SettingsMenu.h"
 #include "settings/SettingsMenuRow.h"
@@ -285,6 +286,28 @@ TEST_P(SettingsPageTest, TheShellRoutesTheSettingsPage) {
   EXPECT_EQ(frame->title(), "Settings");
   EXPECT_FALSE(frame->scrolls());
   ASSERT_TRUE(waitUntil([&] { return settings().workspace().value() != nullptr; }));
+}
+
+// Switched to the other scheme while the page shows, the menu column and the content column
+// show the page's new colour at once, as the gap between them does.
+TEST_P(SettingsPageTest, BothColumnsFollowAThemeChangeAtOnce) {
+  signedIn();
+  serveWorkspace();
+  server.on("GET", prefsPath).json(200, prefsJson("instant", "off"));
+  model->router()->setSettingsTab(SettingsTab::notifications);
+  openPage();
+  const ColorScheme other =
+      GetParam() == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+  ThemeEnvironment::shared().setPreferredScheme(other);
+  settle();
+  const QPoint gap(page->menu()->geometry().right() + 12, page->height() - 8);
+  const QColor pageColour = shownColour(page, gap);
+  EXPECT_TRUE(colourNear(pageColour, resolved(Palette::surfacePage, page)));
+  const QPoint menuFoot(page->menu()->rect().width() / 2, page->menu()->height() - 8);
+  EXPECT_TRUE(colourNear(shownColour(page->menu(), menuFoot), pageColour)) << "the menu";
+  const QPoint columnFoot(page->column()->width() / 2, page->column()->height() - 8);
+  EXPECT_TRUE(colourNear(shownColour(page->column(), columnFoot), pageColour)) << "the content";
+  save(QStringLiteral("after-a-theme-change"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SettingsPageTest,

@@ -192,54 +192,48 @@ TEST_F(SettingsStoreTest, SavingPreferencesSendsOnlyTheGivenFieldsAndTellsTheNot
   EXPECT_TRUE(everyToast.isEmpty()) << "a saved switch says nothing";
 }
 
-TEST_F(SettingsStoreTest, ARefusedSaveTurnsBackOnlyItsOwnSwitch) {
+// A refused save writes back the whole value from before it, over whatever a later flip
+// saved meanwhile: the other switch, or the same one again.
+TEST_F(SettingsStoreTest, ARefusedSavePutsBackTheWholeValueFromBeforeIt) {
   signedIn();
   SettingsStore &store = settings();
+  struct Case {
+    const char *name;
+    std::optional<bool> laterPositive;
+    std::optional<bool> laterErrors;
+    QJsonObject laterAnswer;
+  };
+  const Case cases[] = {
+      {"the other switch flipped meanwhile", std::nullopt, true, prefsJson("instant", "instant")},
+      {"the same switch flipped back meanwhile", false, std::nullopt, prefsJson("off", "off")},
+  };
   server.on("GET", prefsPath).json(200, prefsJson("off", "off"));
   finish(store.loadPrefs());
-
-  // The first save waits while the second goes through; then the first is refused.
-  server.on("PATCH", prefsPath)
-      .json(422, QJsonObject{{"title", "Not allowed"}, {"status", 422}})
-      .hold()
-      .once();
-  server.on("PATCH", prefsPath).json(200, prefsJson("instant", "instant")).once();
-  bool firstEnded = false;
-  store.run([&](CancelToken) -> QCoro::Task<> {
-    auto saving = store.savePrefs(true, std::nullopt);
-    co_await saving;
-    firstEnded = true;
-  });
-  EXPECT_EQ(store.notificationPrefs()->positiveReplies, "instant") << "on at once";
-  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-  finish(store.savePrefs(std::nullopt, true));
-  EXPECT_EQ(store.notificationPrefs()->accountErrors, "instant");
-
-  server.releaseAll();
-  ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
-  EXPECT_EQ(store.notificationPrefs()->positiveReplies, "off") << "its own switch goes back";
-  EXPECT_EQ(store.notificationPrefs()->accountErrors, "instant") << "the other save stays";
-  EXPECT_EQ(everyToast, QStringList{"Not allowed"}) << "the error's message alone";
-}
-
-TEST_F(SettingsStoreTest, ARefusedSaveLeavesItsSwitchWhenALaterFlipChangedItAgain) {
-  signedIn();
-  SettingsStore &store = settings();
-  server.on("GET", prefsPath).json(200, prefsJson("off", "off"));
-  finish(store.loadPrefs());
-  server.on("PATCH", prefsPath).reply(500).hold().once();
-  server.on("PATCH", prefsPath).json(200, prefsJson("off", "off")).once();
-  bool firstEnded = false;
-  store.run([&](CancelToken) -> QCoro::Task<> {
-    auto saving = store.savePrefs(true, std::nullopt);
-    co_await saving;
-    firstEnded = true;
-  });
-  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-  finish(store.savePrefs(false, std::nullopt));
-  server.releaseAll();
-  ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
-  EXPECT_EQ(store.notificationPrefs()->positiveReplies, "off");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(store.notificationPrefs()->positiveReplies, "off");
+    ASSERT_EQ(store.notificationPrefs()->accountErrors, "off");
+    const qsizetype toasts = everyToast.size();
+    server.on("PATCH", prefsPath)
+        .json(422, QJsonObject{{"title", "Not allowed"}, {"status", 422}})
+        .hold()
+        .once();
+    server.on("PATCH", prefsPath).json(200, c.laterAnswer).once();
+    bool firstEnded = false;
+    store.run([&](CancelToken) -> QCoro::Task<> {
+      auto saving = store.savePrefs(true, std::nullopt);
+      co_await saving;
+      firstEnded = true;
+    });
+    EXPECT_EQ(store.notificationPrefs()->positiveReplies, "instant") << "on at once";
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    finish(store.savePrefs(c.laterPositive, c.laterErrors));
+    server.releaseAll();
+    ASSERT_TRUE(waitUntil([&] { return firstEnded; }));
+    EXPECT_EQ(store.notificationPrefs()->positiveReplies, "off");
+    EXPECT_EQ(store.notificationPrefs()->accountErrors, "off");
+    EXPECT_EQ(everyToast.mid(toasts), QStringList{"Not allowed"}) << "the error's message alone";
+  }
 }
 
 TEST_F(SettingsStoreTest, RenameTrimsChecksTheLengthAndSendsTheHeldVersion) {
@@ -293,8 +287,7 @@ TEST_F(SettingsStoreTest, ARefusedRenameReloadsOnAConflictAndReportsAnythingElse
   serveWorkspace();
   SettingsStore &store = settings();
   finish(store.load());
-  const QString conflict =
-      QStringLiteral("Someone else changed this workspace. We loaded the latest, try again.");
+  const QString conflict = QStringLiteral("Someone else changed the workspace. Refreshing.");
   struct Case {
     const char *name;
     int status;
@@ -330,6 +323,24 @@ TEST_F(SettingsStoreTest, ARefusedRenameReloadsOnAConflictAndReportsAnythingElse
     EXPECT_EQ(everyToast.mid(toasts), QStringList{c.toast});
     EXPECT_EQ(store.workspace().value()->name, "North");
   }
+
+  // The toast comes before the reload, which it announces.
+  server.on("PATCH", settingsBase).json(409, QJsonObject{{"status", 409}}).once();
+  server.on("GET", settingsBase)
+      .json(200, workspaceDetailJson(QStringLiteral("North"), 5))
+      .hold()
+      .once();
+  const qsizetype toasts = everyToast.size();
+  bool ended = false;
+  store.run([&](CancelToken) -> QCoro::Task<> {
+    auto renaming = store.rename(QStringLiteral("South"));
+    co_await renaming;
+    ended = true;
+  });
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  EXPECT_EQ(everyToast.mid(toasts), QStringList{conflict});
+  server.releaseAll();
+  ASSERT_TRUE(waitUntil([&] { return ended; }));
 }
 
 TEST_F(SettingsStoreTest, DeletingTheWorkspaceMovesTheAppToAnotherOne) {
@@ -480,7 +491,7 @@ TEST_F(SettingsStoreTest, InvitesGoOutCleanedAndRevokingDropsTheRowWithoutAReloa
   EXPECT_EQ(bodyOf(last("POST", invitesPath)),
             (QJsonObject{{"email", "bo.smith@example.com"}, {"role", "viewer"}}));
   EXPECT_EQ(count("GET", invitesPath), lists + 1);
-  EXPECT_EQ(everyToast.constLast(), "Invite sent to   Bo.Smith@Example.COM \n.");
+  EXPECT_EQ(everyToast.constLast(), "Invite sent to bo.smith@example.com.") << "what was sent";
 
   const Invite bo = store.invites().value()->items.constFirst();
   server.on("DELETE", invitesPath + "/i1").reply(500).once();

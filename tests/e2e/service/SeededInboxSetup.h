@@ -33,13 +33,8 @@ struct SeededInboxSetup {
 
   // What the project page's fields change. A field the patch names takes its value (null
   // clears it; a password sets its has-flag); a domain the new list leaves out is archived,
-  // and one it brings back leaves the archive. A version named that is not the project's is
-  // a conflict and changes nothing.
-  struct Update {
-    std::optional<SetupProject> project;
-    bool conflict = false;
-  };
-  Update update(const QString &id, const QJsonObject &patch, std::optional<qint64> version);
+  // and one it brings back leaves the archive.
+  std::optional<SetupProject> update(const QString &id, const QJsonObject &patch);
   std::optional<SetupProject> restoreDomain(const QString &id, const QString &domain);
   // The profile photo's bytes by project; saving and removing answer the project.
   std::optional<SetupProject> savePhoto(const QString &id, const QByteArray &bytes);

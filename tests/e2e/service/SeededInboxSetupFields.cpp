@@ -50,14 +50,10 @@ SetupProject *find(SeededInboxSetup &setup, const QString &id) {
 
 } // namespace
 
-SeededInboxSetup::Update SeededInboxSetup::update(const QString &id, const QJsonObject &patch,
-                                                  std::optional<qint64> version) {
+std::optional<SetupProject> SeededInboxSetup::update(const QString &id, const QJsonObject &patch) {
   SetupProject *project = find(*this, id);
   if (project == nullptr) {
-    return {};
-  }
-  if (version && *version != project->version) {
-    return {std::nullopt, true};
+    return std::nullopt;
   }
   const auto text = [&patch](const char *key, QString &field) {
     if (patch.contains(QLatin1String(key))) {
@@ -102,7 +98,7 @@ SeededInboxSetup::Update SeededInboxSetup::update(const QString &id, const QJson
     project->hasRecovery = project->savedRecovery.has_value();
   }
   project->version += 1;
-  return {*project, false};
+  return *project;
 }
 
 std::optional<SetupProject> SeededInboxSetup::restoreDomain(const QString &id,

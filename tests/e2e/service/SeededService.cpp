@@ -2306,7 +2306,6 @@ void SeededService::setupRampupTemplates() {
 void SeededService::setupInboxSetupProjectFields() {
   const Expected read{Expected::Credential::session, Key::none, false};
   const Expected write{Expected::Credential::session, Key::byDefault, false};
-  const Expected change{Expected::Credential::session, Key::byDefault, false, true};
   const auto setupOf = [this](const Call &call) -> SeededInboxSetup & {
     return inboxSetup_[call.workspace->slug];
   };
@@ -2314,24 +2313,20 @@ void SeededService::setupInboxSetupProjectFields() {
     return project ? json(200, project->toJson()) : notFound(QStringLiteral("No such project."));
   };
   const std::vector<Endpoint> rows{
-      // The rename and every field of the project page; a list change names its version.
+      // The rename and every field of the project page, none with a version.
       {"PATCH",
        {"inbox-setup", "templates", "{}"},
-       change,
+       write,
        [setupOf](Call &call) {
          if (call.body.contains(QLatin1String("name")) &&
              call.body.value(QLatin1String("name")).toString().trimmed().isEmpty()) {
            return problem(422, QStringLiteral("invalid"), QStringLiteral("Invalid input"),
                           QStringLiteral("A project needs a name."));
          }
-         const SeededInboxSetup::Update updated =
-             setupOf(call).update(call.argument(0), call.body, call.version());
-         if (updated.conflict) {
-           return problem(409, QStringLiteral("conflict"), QStringLiteral("Changed"),
-                          QStringLiteral("The project changed meanwhile."));
-         }
-         return updated.project ? json(200, updated.project->toJson())
-                                : notFound(QStringLiteral("No such project."));
+         const std::optional<SetupProject> updated =
+             setupOf(call).update(call.argument(0), call.body);
+         return updated ? json(200, updated->toJson())
+                        : notFound(QStringLiteral("No such project."));
        }},
       {"POST",
        {"inbox-setup", "templates", "{}", "archived-domains", "restore"},

@@ -272,8 +272,8 @@ TEST_F(SeededServiceTest, TheSavedSearchesRequestsBreakNoRule) {
   EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
 }
 
-// The setup project page's saves: fields, a list change with its version, a refused version,
-// the archived domain brought back, the photo, the registrars and the lookup.
+// The setup project page's saves: fields, a list change, the archived domain brought back, the
+// photo, the registrars and the lookup.
 TEST_F(SeededServiceTest, TheSetupProjectPagesSavesBreakNoRule) {
   const QString id = QStringLiteral("isp-1");
   SetupProjectPatch fields;
@@ -286,12 +286,10 @@ TEST_F(SeededServiceTest, TheSetupProjectPagesSavesBreakNoRule) {
   EXPECT_TRUE(saved->hasPassword);
   SetupProjectPatch list;
   list.domains = QList<QString>{QStringLiteral("acme-mail.com")};
-  auto listed = send(Requests::updateSetupProject(id, list, saved->version));
+  auto listed = send(Requests::updateSetupProject(id, list));
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->domains, QList<QString>{QStringLiteral("acme-mail.com")});
   EXPECT_EQ(listed->archivedDomains.first().domain, QStringLiteral("acme-send.com"));
-  EXPECT_FALSE(send(Requests::updateSetupProject(id, list, saved->version)))
-      << "an older version is refused";
   auto restored = send(Requests::restoreSetupDomain(id, QStringLiteral("acme-send.com")));
   ASSERT_TRUE(restored);
   EXPECT_TRUE(restored->domains.contains(QStringLiteral("acme-send.com")));

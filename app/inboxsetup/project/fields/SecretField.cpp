@@ -198,10 +198,12 @@ void SecretField::commit() {
     setSaving(false);
     if (outcome.kind == SaveOutcome::Kind::refused) {
       setError(outcome.message);
-    } else if (outcome.isSaved()) {
-      wipe();
-      setEditing(false);
+      co_return;
     }
+    // No message, saved or not (a cancelled request answers none): the typed secret goes.
+    setError(std::nullopt);
+    wipe();
+    setEditing(false);
   });
 }
 

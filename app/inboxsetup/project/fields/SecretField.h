@@ -27,7 +27,8 @@ class VtoIconButton;
 // otherwise (or after "Change") a masked entry takes a new one, committed once on Return or on
 // leaving, after a length check in user-perceived characters. The typed text allows no copy,
 // cut, drag or undo, never reaches an accessible name or value, and is wiped after a save, on
-// "Cancel" and when the field hides; a commit that was not saved keeps it. The two boxes glide
+// "Cancel" and when the field hides; only a refused commit keeps it, and a commit that ends
+// without a message (a cancelled request too) wipes it and leaves editing. The two boxes glide
 // into each other: the one going fades out shrinking to 98 % around its centre while the one
 // coming fades in growing from 98 %.
 class SecretField final : public QWidget {

@@ -34,21 +34,6 @@ const QString wholeNumbersOnly() {
   return QStringLiteral("Whole numbers only");
 }
 
-// The characters one edit put in: what lies between the common start and the common end of
-// the text before and after it.
-QString insertedBy(const QString &before, const QString &after) {
-  qsizetype start = 0;
-  while (start < before.size() && start < after.size() && before[start] == after[start]) {
-    ++start;
-  }
-  qsizetype end = 0;
-  while (end < before.size() - start && end < after.size() - start &&
-         before[before.size() - 1 - end] == after[after.size() - 1 - end]) {
-    ++end;
-  }
-  return after.mid(start, after.size() - start - end);
-}
-
 } // namespace
 
 SetupField::SetupField(const QString &placeholder, const QString &value, SetupFieldOptions options,
@@ -138,6 +123,13 @@ void SetupField::setValue(const QString &value) {
 void SetupField::edited(const QString &typed) {
   setError(std::nullopt);
   edited_ = true;
+  // Read from the text as it stands, typed or pasted, before any rule of the number mode.
+  if (onPasteAddress_) {
+    if (auto parts = splitAddress(typed)) {
+      takeAddress(std::move(*parts));
+      return;
+    }
+  }
   QString text = typed;
   if (options_.number) {
     const Format::Digits kept = Format::digitsOnly(typed);
@@ -150,16 +142,24 @@ void SetupField::edited(const QString &typed) {
     }
     text = kept.digits;
   }
-  const QString inserted = insertedBy(lastText_, text);
   lastText_ = text;
   refreshStatus();
-  // A paste brings the "@" and what follows it in one edit; typing an address key by key
-  // waits for the commit, so a half-typed domain is never split off.
-  if (onPasteAddress_ && inserted.size() > 1 && inserted.contains(QLatin1Char('@'))) {
-    if (splitAddress(text)) {
-      save();
-    }
+}
+
+void SetupField::takeAddress(std::pair<QString, QString> parts) {
+  editor_->setText(parts.first);
+  lastText_ = parts.first;
+  refreshStatus();
+  if (saving_) {
+    addressAgain_ = std::move(parts);
+    saveAgain_ = true;
+    return;
   }
+  // The hook does not commit the local part: Return or leaving the field does, unless the
+  // hook's own save made it the saved value.
+  run([hook = onPasteAddress_, parts = std::move(parts)] {
+    return hook(parts.first, parts.second);
+  });
 }
 
 std::optional<std::pair<QString, QString>> SetupField::splitAddress(const QString &text) {
@@ -182,13 +182,9 @@ void SetupField::save() {
     saveAgain_ = true;
     return;
   }
-  if (onPasteAddress_) {
-    if (const auto parts = splitAddress(editor_->text())) {
-      editor_->setText(parts->first);
-      lastText_ = parts->first;
-      run([hook = onPasteAddress_, parts = *parts] { return hook(parts.first, parts.second); });
-      return;
-    }
+  if (auto parts = std::exchange(addressAgain_, std::nullopt)) {
+    takeAddress(std::move(*parts));
+    return;
   }
   const QString text = editor_->text();
   if (text == value_) {

@@ -46,9 +46,9 @@ struct SetupFieldOptions {
 // field commits a changed text once (one commit at a time, nothing for an unchanged text), a
 // loader shows while it saves and a check mark for 1.4 s after a save, and a refusal shows its
 // message under the box until the next edit, keeping what was typed. The text follows the
-// saved value only while the field is unfocused and shows no refusal. With a paste hook, an
-// address pasted in (or committed whole) is split at its first "@": the local part stays in
-// the field and both parts go to the hook.
+// saved value only while the field is unfocused and shows no refusal. With a paste hook, every
+// change that leaves an address of two parts in the field splits it at its first "@": the local
+// part stays in the field and both parts go to the hook.
 class SetupField final : public QWidget {
   Q_OBJECT
 
@@ -102,6 +102,9 @@ private:
   // The address split at its first "@", both parts trimmed and lower-cased; none unless both
   // hold something.
   static std::optional<std::pair<QString, QString>> splitAddress(const QString &text);
+  // Keeps the local part in the field and hands both parts to the hook, at once or once the
+  // commit on its way has answered.
+  void takeAddress(std::pair<QString, QString> parts);
 
   QString value_;
   SetupFieldOptions options_;
@@ -116,8 +119,9 @@ private:
   CloseGlyph *clear_ = nullptr;
   SetupErrorLine *errorLine_;
   bool saving_ = false;
-  // A save was asked for while one was on its way.
+  // A save was asked for while one was on its way, and an address for the hook with it.
   bool saveAgain_ = false;
+  std::optional<std::pair<QString, QString>> addressAgain_;
   bool saved_ = false;
   bool focused_ = false;
   // The user changed the text since it last came from the saved value.

@@ -51,7 +51,8 @@ constexpr double tickInset = 8;
 constexpr double tickIcon = 13;
 constexpr double tickGap = 4;
 constexpr double tickFill = 0.7;
-constexpr int checksFailuresCapped = 60;
+// The wait after each check of the loop ends, good or not.
+constexpr std::chrono::seconds checksLoopWait{4};
 
 TextBlock *checksWord(const QString &text, const TypeSpec &type, const ThemedColor &color) {
   return new TextBlock(text, vtoText(type, color), false, Qt::AlignLeft);
@@ -133,7 +134,11 @@ public:
     line->setSpacing(12);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(new CopyText(inbox.address, clock));
+    auto *address = new CopyText(inbox.address, clock);
+    // The inboxes of one domain share its end: cut there, each keeps the start that tells it
+    // from the others.
+    address->setCut(Qt::ElideRight);
+    names->addWidget(address);
     names->addWidget(
         checksWord(inbox.role.label(), Tokens::Typography::caption, Palette::textHint));
     line->addLayout(names, 1);
@@ -304,14 +309,6 @@ void DomainChecksModal::open(InboxSetupStore *store, const SetupRun &run, const 
   if (const auto &shown = model->overlays()->modal(); shown && shown->widgets && content) {
     shown->widgets->defaultButton = content->doneButton();
   }
-}
-
-std::chrono::milliseconds DomainChecksModal::waitAfter(int failures) {
-  if (failures <= 0) {
-    return 4s;
-  }
-  const int seconds = std::min(checksFailuresCapped, 4 << std::min(failures - 1, 4));
-  return std::chrono::seconds(seconds);
 }
 
 void DomainChecksModal::setChecking(bool checking) {
@@ -485,10 +482,6 @@ void DomainChecksModal::checkAgain() {
         auto checking = store->loadChecks(runId, domain, true, cancel);
         co_await checking;
         if (self) {
-          // A good answer starts the loop's back-off afresh.
-          if (store && !store->checkFailed(runId, domain)) {
-            self->failures_ = 0;
-          }
           self->setChecking(false);
         }
       });
@@ -515,8 +508,7 @@ QCoro::Task<> DomainChecksModal::refreshLoop(CancelToken cancel) {
     if (session == nullptr) {
       co_return;
     }
-    self->failures_ = store->checkFailed(self->run_.id, self->domain_) ? self->failures_ + 1 : 0;
-    if (!co_await session->clock().sleep(waitAfter(self->failures_), cancel)) {
+    if (!co_await session->clock().sleep(checksLoopWait, cancel)) {
       co_return;
     }
   }

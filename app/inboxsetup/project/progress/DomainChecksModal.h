@@ -74,10 +74,6 @@ public:
   static void open(InboxSetupStore *store, const SetupRun &run, const QString &domain,
                    AppModel *model);
 
-  // How long the loop waits after a check: 4 s after a good one; after `failures` failed ones
-  // in a row, 4 s doubled for each after the first, at most 60 s.
-  static std::chrono::milliseconds waitAfter(int failures);
-
   Shown shown() const { return shown_; }
   bool isChecking() const { return checking_; }
   VtoBadge *chip() const { return chip_; }
@@ -107,8 +103,6 @@ private:
   QString domain_;
   QPointer<AppModel> model_;
   bool checking_ = false;
-  // Failed checks in a row, as the loop has seen them.
-  int failures_ = 0;
   Shown shown_ = Shown::placeholder;
   bool built_ = false;
   // The result the body shows, to tell a new one from the same one drawn again.

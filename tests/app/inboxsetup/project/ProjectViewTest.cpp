@@ -17,6 +17,7 @@
 #include "shell/RootView.h"
 
 #include "core/Router.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
@@ -221,6 +222,27 @@ TEST_F(ProjectViewTest, TheListLoadingShowsTheSkeletonAndEachFailureItsOwnState)
   error->retryButton()->click();
   ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
   EXPECT_EQ(frame()->title(), "Project p1");
+}
+
+// Only the service's 404 says the project is gone: a by-id load cut off on its way (a lost
+// connection) is an error with a retry, titled as a load that failed.
+TEST_F(ProjectViewTest, AByIdLoadCutOffIsAnErrorWithRetryNeverNotFound) {
+  signedIn();
+  serveProjects(setupPage(QStringList{"p2"}));
+  server.on("GET", projectPath("p1")).reset();
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() != ProjectView::Shown::loading; }));
+  EXPECT_EQ(view->shown(), ProjectView::Shown::error);
+  auto *error = qobject_cast<VtoErrorState *>(view->area());
+  ASSERT_NE(error, nullptr);
+  QStringList shown;
+  for (const TextBlock *block : error->findChildren<TextBlock *>()) {
+    shown << block->text();
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("Couldn\u2019t load the project")))
+      << shown.join(" | ").toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("Project not found")));
+  ASSERT_NE(error->retryButton(), nullptr);
 }
 
 TEST_F(ProjectViewTest, RolesAndTheArchiveDecideTheHeaderTheBannerAndTheSections) {
@@ -604,19 +626,56 @@ TEST_F(ProjectViewTest, ABusyProjectShowsLoadingAndAPressSendsNothing) {
   settle();
   EXPECT_EQ(sent("POST", runsPath + "/run1/pause"), 0);
 
-  // Terminate confirmed while the save is held goes out once the save has ended.
+  // Terminate still asks; confirmed while the save is held, the store drops it.
   server.on("POST", runsPath + "/run1/terminate")
       .json(200, setupRun("p1", {RowState::creating}, RunControl::terminated).toJson());
-  serveRun(setupRun("p1", {RowState::creating}, RunControl::terminated));
-  controls.terminate();
+  controls.terminateButton()->click();
   ASSERT_TRUE(waitUntil([&] { return model->overlays()->awaitsAnswer(); }));
   EXPECT_EQ(model->overlays()->modal()->title, "Terminate this run?");
   model->overlays()->modal()->widgets->defaultButton->click();
   settle();
-  EXPECT_EQ(sent("POST", runsPath + "/run1/terminate"), 0) << "waits for the save";
   server.release();
-  ASSERT_TRUE(waitUntil([&] { return sent("POST", runsPath + "/run1/terminate") == 1; }));
   ASSERT_TRUE(waitUntil([&] { return !saving.isRunning(); }));
+  settle();
+  EXPECT_EQ(sent("POST", runsPath + "/run1/terminate"), 0);
+  EXPECT_TRUE(toastMessages().isEmpty());
+}
+
+// "Run again" clicked while a field of the project commits on the way there: the save holds
+// the project busy, the click does nothing, and nothing starts once the save has answered.
+TEST_F(ProjectViewTest, RunAgainClickedAsAFieldCommitsStartsNothing) {
+  signedIn(Role::member);
+  const SetupProject project = readyProject("p1");
+  serveProjects(setupPage(QList<SetupProject>{project}));
+  serveRun(setupRun("p1", {RowState::connected}));
+  open();
+  ASSERT_TRUE(waitUntil([&] { return view->shown() == ProjectView::Shown::sections; }));
+  ASSERT_TRUE(waitUntil([&] { return view->runControls() != nullptr; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return view->runControls()->shown() == RunControls::Shown::runAgain; }));
+  SetupProject saved = project;
+  saved.senderName = QStringLiteral("Ann Lee");
+  saved.version = 2;
+  server.on("PATCH", projectPath("p1")).json(200, saved.toJson()).hold().once();
+  server.on("POST", runsPath).json(200, setupRun("p1", {RowState::creating}).toJson());
+  QLineEdit *editor = view->details()->senderName()->editor();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  editor->setFocus(Qt::MouseFocusReason);
+  settle();
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Ann Lee"));
+  VtoButton *start = view->runControls()->startButton();
+  QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  settle();
+  EXPECT_TRUE(start->isLoading());
+  clock.advance(4s);
+  server.release();
+  ASSERT_TRUE(waitUntil([&] { return setup().busy().isEmpty(); }));
+  clock.advance(4s);
+  settle();
+  EXPECT_EQ(sent("POST", runsPath), 0);
 }
 
 TEST_F(ProjectViewTest, EachPressSendsItsRequestAndEachFailureToasts) {

@@ -232,10 +232,10 @@ TEST_F(SetupSectionsTest, EachFieldSendsOnePatchWithItsKeyAlone) {
     EXPECT_EQ(*body, row.body) << row.name;
     EXPECT_EQ(sent("PATCH", projectPath), before + 1) << row.name;
   }
-  // A list edit carries the version it was made from.
+  // No save of the page names the project's version, a list edit's neither.
   for (const RecordedRequest &request : server.requests()) {
-    if (request.method == "PATCH" && bodyOf(request).contains("tags")) {
-      EXPECT_EQ(request.header("If-Match"), "\"1\"");
+    if (request.method == "PATCH") {
+      EXPECT_FALSE(request.hasHeader("If-Match")) << request.body.toStdString();
     }
   }
 }
@@ -338,6 +338,7 @@ TEST_F(SetupSectionsTest, APastedAddressAddsANewValidDomainInTheSamePatch) {
     ASSERT_TRUE(body) << row.name;
     EXPECT_EQ(body->value("admin"), "ann") << row.name;
     EXPECT_EQ(body->contains("domains"), row.addsDomain) << row.name;
+    EXPECT_FALSE(server.lastRequest().hasHeader("If-Match")) << row.name;
     if (row.addsDomain) {
       EXPECT_EQ(body->value("domains"), (QJsonArray{"p1.com", "new.com"})) << row.name;
     }

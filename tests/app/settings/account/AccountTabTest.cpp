@@ -156,7 +156,7 @@ TEST_F(AccountTabTest, CheckForUpdatesFollowsTheController) {
       {"no updater", nullptr, false, false, false, AccountTab::updatesTooltip()},
       {"no controller", &updater, false, false, false, AccountTab::updatesTooltip()},
       {"a controller that can check", &updater, true, true, true, QString()},
-      {"a check under way", &updater, true, false, false, QString()},
+      {"a check under way", &updater, true, false, false, AccountTab::updatesTooltip()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -299,7 +299,8 @@ TEST_F(MigrationRunViewTest, AnIncomingWireRunsFromTheOtherWorkspaceToThisOne) {
   EXPECT_TRUE(out.wire()->isRunning());
 }
 
-TEST_F(MigrationRunViewTest, TheErrorStateRecoversByAPoll) {
+// The poll goes on in the error state, but only Retry, a new load, leaves it.
+TEST_F(MigrationRunViewTest, OnlyRetryLeavesTheErrorStateNeverAPoll) {
   server.on("GET", runPath).json(503, QJsonObject()).once();
   server.on("GET", runPath).json(200, detailJson("out", "running", 2, 1, 0, {}));
   MigrationRunView &view = openRun(false);
@@ -311,7 +312,15 @@ TEST_F(MigrationRunViewTest, TheErrorStateRecoversByAPoll) {
   EXPECT_FALSE(view.summary()->isVisible());
   EXPECT_EQ(view.pollDelay(), MigrationRunView::runningPoll);
 
-  ASSERT_TRUE(poll(MigrationRunView::runningPoll));
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(poll(MigrationRunView::runningPoll));
+    EXPECT_TRUE(view.errorState()->isVisible()) << "poll " << i + 1;
+    EXPECT_FALSE(view.summary()->isVisible());
+  }
+
+  view.errorState()->retryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return view.run().value() != nullptr; }));
+  settle();
   EXPECT_FALSE(view.errorState()->isVisible());
   EXPECT_TRUE(view.summary()->isVisible());
   EXPECT_TRUE(view.sawRunning());

@@ -13,6 +13,7 @@
 
 #include "support/LookChecks.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
 
@@ -153,7 +154,44 @@ TEST_F(FeaturesTabTest, SwitchingInboxOffIsOptimisticAndAppliesTheAnswer) {
   EXPECT_EQ(everyToast.constLast(), "Inbox is on");
 }
 
-TEST_F(FeaturesTabTest, ARefusedSwitchPutsBackOnlyItself) {
+// The switch flipped from the keyboard is off while its request runs; the focus waits on the
+// tab rather than moving to the next row, and comes back, ring and all, whichever way the
+// request ends.
+TEST_F(FeaturesTabTest, TheFocusStaysOnAFlippedSwitchThroughItsRequest) {
+  signedIn();
+  serve(threeSwitches());
+  FeaturesTab &tab = openFeatures();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  const struct {
+    const char *name;
+    int status;
+  } cases[] = {{"taken", 200}, {"refused", 500}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    server.on("PUT", featuresPath + "/inbox")
+        .json(c.status, switchesJson(threeSwitches(false)))
+        .hold()
+        .once();
+    VtoToggle *inbox = toggle("Inbox");
+    inbox->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inbox->showsFocusRing());
+    QTest::keyClick(inbox, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_FALSE(inbox->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), &tab) << "not the next row";
+    server.release();
+    ASSERT_TRUE(waitUntil([&] { return tab.busy().isEmpty(); }));
+    EXPECT_EQ(QApplication::focusWidget(), toggle("Inbox"));
+    EXPECT_TRUE(toggle("Inbox")->showsFocusRing());
+    finish(features->load()); // on again for the next case
+  }
+}
+
+// A refused switch puts back the whole list as it was when that switch began: a switch taken
+// meanwhile shows as before on screen until the next load, though the sidebar follows the
+// answer it got.
+TEST_F(FeaturesTabTest, ARefusedSwitchPutsBackTheWholeListFromBeforeIt) {
   signedIn();
   serve(threeSwitches());
   FeaturesTab &tab = openFeatures();
@@ -171,7 +209,7 @@ TEST_F(FeaturesTabTest, ARefusedSwitchPutsBackOnlyItself) {
   ASSERT_TRUE(waitUntil([&] { return tab.busy().isEmpty(); }));
   EXPECT_TRUE(toggle("Inbox")->isOn());
   EXPECT_TRUE(toggle("Inbox")->isEnabled());
-  EXPECT_FALSE(toggle("Campaigns")->isOn());
+  EXPECT_TRUE(toggle("Campaigns")->isOn()) << "as it was before the refused switch";
   EXPECT_FALSE(model->session()->isPageOn(Page::campaigns));
   EXPECT_TRUE(model->session()->isPageOn(Page::inbox));
   EXPECT_TRUE(everyToast.contains(

@@ -131,7 +131,7 @@ TEST_F(InviteModalTest, SendsOnceInLowerCaseAndClosesOnlyOnSuccess) {
   const QJsonObject body = QJsonDocument::fromJson(last("POST", invitesPath)->body).object();
   EXPECT_EQ(body.value("email").toString(), "a@b.co");
   EXPECT_EQ(body.value("role").toString(), "viewer");
-  EXPECT_EQ(everyToast.constLast(), "Invite sent to A@B.CO.");
+  EXPECT_EQ(everyToast.constLast(), "Invite sent to a@b.co.");
   settle();
   EXPECT_EQ(invites().rowCount(), 1) << "the invites reload";
 }

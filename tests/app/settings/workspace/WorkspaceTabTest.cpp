@@ -15,6 +15,7 @@
 #include "overlays/widgets/DetailTile.h"
 #include "shell/MainWindow.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -150,6 +151,27 @@ TEST_F(WorkspaceTabTest, ASaveSendsOnceAndShowsTheSavedNameWhileReloadsLeaveTheT
   loadWith(detail(QStringLiteral("Their name")));
   EXPECT_EQ(settings().workspace().value()->name, "Their name");
   EXPECT_EQ(shown.name(), "Half typed");
+}
+
+// Saved, the button is off until the next edit: its focus goes back to the name, not on to
+// the details' copy buttons.
+TEST_F(WorkspaceTabTest, AfterASaveClickedTheFocusIsBackInTheName) {
+  signedIn();
+  serveMe();
+  loadWith(detail(QStringLiteral("Sales")));
+  WorkspaceTab &shown = open();
+  shown.activateWindow();
+  QApplication::setActiveWindow(&shown);
+  server.on("PATCH", settingsBase).json(200, detail(QStringLiteral("Sales Team"))).once();
+  type(shown.nameField(), QStringLiteral("Sales Team"));
+  QTest::mouseClick(shown.saveButton(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), shown.saveButton());
+  ASSERT_TRUE(waitUntil([&] { return !shown.isSaving(); }));
+  EXPECT_FALSE(shown.saveButton()->isEnabled());
+  QWidget *focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(shown.nameField()->isAncestorOf(focused))
+      << focused->metaObject()->className() << " " << focused->accessibleName().toStdString();
 }
 
 TEST_F(WorkspaceTabTest, ReturnAnywhereOnTheTabSavesOnce) {

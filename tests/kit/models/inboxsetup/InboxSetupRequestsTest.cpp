@@ -87,11 +87,9 @@ std::vector<Row> rows() {
          return createSetupProject({QStringLiteral("A"), SetupMode::newInboxes});
        },
        "POST", "/inbox-setup/templates", R"({"mode":"new","name":"A"})", true},
-      {"UpdateWithoutVersion", [] { return updateSetupProject(QStringLiteral("p1"), renamed()); },
-       "PATCH", "/inbox-setup/templates/p1", R"({"name":"Acme"})", true},
-      {"UpdateWithVersion",
-       [] { return updateSetupProject(QStringLiteral("p1"), renamed(), qint64(9)); }, "PATCH",
-       "/inbox-setup/templates/p1", R"({"name":"Acme"})", true, "\"9\""},
+      // No If-Match, although the project carries a version.
+      {"Update", [] { return updateSetupProject(QStringLiteral("p1"), renamed()); }, "PATCH",
+       "/inbox-setup/templates/p1", R"({"name":"Acme"})", true},
       {"Delete",
        [] { return deleteSetupProject(QStringLiteral("p1")); },
        "DELETE",

@@ -243,7 +243,7 @@ TEST_F(DomainsCardTest, APastedColumnJoinsTheListAtOnce) {
   const std::optional<QJsonObject> body = patchNumber(1);
   ASSERT_TRUE(body);
   EXPECT_EQ(domainsOf(*body), (QList<QString>{"p1.com", "new.com", "two.com"}));
-  EXPECT_EQ(server.lastRequest().header("If-Match"), "\"1\"");
+  EXPECT_FALSE(server.lastRequest().hasHeader("If-Match"));
   EXPECT_TRUE(waitUntil([&] { return card->input()->text().isEmpty() && !card->isAdding(); }));
   EXPECT_EQ(card->card()->findChildren<QWidget *>().isEmpty(), false);
 }
@@ -325,7 +325,7 @@ TEST_F(DomainsCardTest, AnAddHeldOnTheServerAndARemovalMeanwhileGoOneAfterTheOth
   const std::optional<QJsonObject> second = patchNumber(2);
   ASSERT_TRUE(second);
   EXPECT_EQ(domainsOf(*second), (QList<QString>{"b.com", "new.com"}));
-  EXPECT_EQ(server.lastRequest().header("If-Match"), "\"2\"");
+  EXPECT_FALSE(server.lastRequest().hasHeader("If-Match"));
 }
 
 TEST_F(DomainsCardTest, AConflictShowsItsTextUnderTheInput) {

@@ -351,16 +351,36 @@ TEST_F(SetupFieldTest, APastedAddressIsSplitForTheHook) {
   }
 }
 
-TEST_F(SetupFieldTest, AnAddressTypedKeyByKeyCallsTheHookOnceOnReturn) {
+// Typed key by key, the address goes to the hook as soon as it holds two parts; the local part
+// stays in the field, and Return then commits it.
+TEST_F(SetupFieldTest, AnAddressTypedKeyByKeyGoesToTheHookOnceItHasTwoParts) {
   SetupField *f = field(QString(), {}, true);
   focus(f->editor());
-  type(f->editor(), QStringLiteral("ann@acme.com"));
+  type(f->editor(), QStringLiteral("Ann@"));
   EXPECT_TRUE(recorder.calls.isEmpty());
-  EXPECT_EQ(f->text(), QStringLiteral("ann@acme.com"));
+  EXPECT_EQ(f->text(), QStringLiteral("Ann@"));
+  type(f->editor(), QStringLiteral("A"));
+  EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("ann|a")});
+  EXPECT_EQ(f->text(), QStringLiteral("ann"));
   QTest::keyClick(f->editor(), Qt::Key_Return);
   settle();
-  EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("ann|acme.com")});
-  EXPECT_EQ(f->text(), QStringLiteral("ann"));
+  EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("ann|a"), QStringLiteral("ann")}));
+
+  // A hook call asked for while a commit is on its way goes once that commit has answered.
+  recorder.calls.clear();
+  recorder.delay = std::chrono::seconds(1);
+  SetupField *g = field(QString(), {}, true);
+  focus(g->editor());
+  type(g->editor(), QStringLiteral("bo"));
+  QTest::keyClick(g->editor(), Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(g->isSaving());
+  paste(g->editor(), QStringLiteral("@b.com"));
+  EXPECT_EQ(g->text(), QStringLiteral("bo"));
+  EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("bo")});
+  clock.advance(std::chrono::seconds(1));
+  settle();
+  EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("bo"), QStringLiteral("bo|b.com")}));
 }
 
 TEST_F(SetupFieldTest, CommitPendingCommitsBeforeTheFieldGoes) {
@@ -514,9 +534,13 @@ TEST_F(SecretFieldTest, ReturnThenAClickSendsOnceAndASaveWipesTheText) {
   EXPECT_FALSE(f->showsEntry());
 }
 
-TEST_F(SecretFieldTest, ARefusedOrUnsentCommitKeepsTheTextAndTheEntry) {
+// A refusal keeps the typed secret and the entry; an answer without a message (a cancelled
+// request answers none) wipes the text and leaves editing although nothing was saved.
+TEST_F(SecretFieldTest, ARefusedCommitKeepsTheTextAndAnUnsentOneLeavesEditing) {
   for (const SaveOutcome &answer :
        {SaveOutcome::refused(QStringLiteral("No.")), SaveOutcome::notSent()}) {
+    const bool refused = answer.kind == SaveOutcome::Kind::refused;
+    SCOPED_TRACE(refused ? "refused" : "not sent");
     recorder.answer = answer;
     auto *f = place(new SecretField(true, QStringLiteral("Admin password"), false, 1,
                                     recorder.commit(), recorder.clear()));
@@ -526,11 +550,9 @@ TEST_F(SecretFieldTest, ARefusedOrUnsentCommitKeepsTheTextAndTheEntry) {
     type(f->editor(), QStringLiteral("secret"));
     QTest::keyClick(f->editor(), Qt::Key_Return);
     settle();
-    EXPECT_TRUE(f->isEditing());
-    EXPECT_EQ(f->editor()->text(), QStringLiteral("secret"));
-    EXPECT_EQ(f->error(), answer.isSaved() || answer.kind == SaveOutcome::Kind::notSent
-                              ? std::nullopt
-                              : std::optional(answer.message));
+    EXPECT_EQ(f->isEditing(), refused);
+    EXPECT_EQ(f->editor()->text(), refused ? QStringLiteral("secret") : QString());
+    EXPECT_EQ(f->error(), refused ? std::optional(answer.message) : std::nullopt);
     if (f->error()) {
       f->cancelButton()->click();
       settle();

@@ -19,6 +19,7 @@
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "overlays/widgets/CopyText.h"
 #include "overlays/widgets/PaintedRowsAccessible.h"
 #include "overlays/widgets/RampupStripCard.h"
 
@@ -768,13 +769,7 @@ TEST_F(ProgressTableTest, RowsTellTheirReasonAndTheirLock) {
   EXPECT_EQ(TooltipModifier::of(locked.countdownArea())->text(), ProgressRow::lockHint);
 }
 
-TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
-  EXPECT_EQ(DomainChecksModal::waitAfter(0), 4s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(1), 4s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(2), 8s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(3), 16s);
-  EXPECT_EQ(DomainChecksModal::waitAfter(9), 60s);
-
+TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndChecksFourSecondsAfterEach) {
   const SetupRun run = runOf({row("a", "a.com", RowState::connected)});
   show(setupProject("p1"), run);
   const QByteArray path = setupChecksPath("run1", "a.com");
@@ -810,7 +805,8 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   EXPECT_FALSE(modal->note()->isVisible());
   save("checks-sections");
 
-  // A failure after a success keeps the sections and adds the note; the loop waits longer.
+  // A failure after a success keeps the sections and adds the note; failed or not, the next
+  // check comes 4 s after each one ends.
   server.on("GET", path).reply(500);
   const qsizetype before = sent("GET", path);
   // Each step moves the clock only once the loop sleeps, or the move would come before the
@@ -824,15 +820,14 @@ TEST_F(ProgressTableTest, TheChecksModalShowsItsThreeFormsAndBacksOff) {
   ASSERT_TRUE(waitUntil([&] { return !modal->note()->isHidden(); }));
   EXPECT_EQ(modal->shown(), DomainChecksModal::Shown::sections);
   save("checks-note");
-  ASSERT_TRUE(sleeping(4s));
-  clock.advance(4s);
-  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + 2; }));
-  ASSERT_TRUE(sleeping(8s));
-  clock.advance(7s);
-  settle();
-  EXPECT_EQ(sent("GET", path), before + 2) << "8 s after the second failure";
-  clock.advance(1s);
-  ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + 3; }));
+  for (int i = 2; i <= 3; ++i) {
+    ASSERT_TRUE(sleeping(4s));
+    clock.advance(3s);
+    settle();
+    EXPECT_EQ(sent("GET", path), before + i - 1) << "3 s after failure " << i - 1;
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return sent("GET", path) == before + i; }));
+  }
 
   // Closed: nothing more.
   model->overlays()->dismiss();
@@ -876,6 +871,39 @@ TEST_F(ProgressTableTest, TheChecksModalForcesItsFirstPassAndSaysWhatIsNotChecke
   EXPECT_EQ(hints.value("SPF"), "Not checked yet.");
   EXPECT_NE(hints.value("MX"), "Not checked yet.");
   EXPECT_FALSE(hints.value("MX").isEmpty());
+  model->overlays()->dismiss();
+  settle();
+}
+
+// Addresses too long for their room keep their start, where inboxes of one domain differ.
+TEST_F(ProgressTableTest, TheChecksModalCutsAnAddressAtItsEnd) {
+  const QString domain = QStringLiteral("q2-mail-for-outreach.com");
+  const SetupRun run = runOf({row("a", domain, RowState::connected)});
+  show(setupProject("p1"), run);
+  DomainChecks checks = domainChecks(domain);
+  for (const char *local : {"inbox9", "inbox10", "inbox11"}) {
+    DomainChecks::Inbox inbox;
+    inbox.address = QString::fromLatin1(local) + QLatin1Char('@') + domain;
+    inbox.role = InboxRole::admin;
+    checks.inboxes.append(inbox);
+  }
+  server.on("GET", setupChecksPath("run1", domain.toUtf8())).json(200, checks.toJson());
+  table->openChecks(run.rows.first());
+  auto *modal = qobject_cast<DomainChecksModal *>(model->overlays()->modal()->widgets->content);
+  ASSERT_NE(modal, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return modal->shown() == DomainChecksModal::Shown::sections; }));
+  settle();
+  QStringList shown;
+  for (const CopyText *address : modal->body()->findChildren<CopyText *>()) {
+    ASSERT_LT(address->width(), address->sizeHint().width()) << "the room is short";
+    const QString local = address->text().section(QLatin1Char('@'), 0, 0);
+    EXPECT_TRUE(address->shownText().startsWith(local + QLatin1Char('@')))
+        << address->shownText().toStdString();
+    shown << address->shownText();
+  }
+  EXPECT_EQ(shown.size(), 3);
+  EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << "each tells itself apart";
+  save("checks-long-addresses");
   model->overlays()->dismiss();
   settle();
 }
