@@ -143,7 +143,12 @@ TEST_F(MembersTabTest, APickedRoleSendsOnePatchWhileTheRowShowsItsRing) {
   settle();
   EXPECT_EQ(count("PATCH", membersPath + "/um"), before + 1);
   EXPECT_EQ(everyToast.constLast(), "Mae is now admin.");
-  EXPECT_FALSE(actions->findChild<LoadingRing *>()->isVisibleTo(actions));
+  // The row changed under the pointer, so its actions are made again for the new state.
+  actions = hover(members(), "um");
+  ASSERT_NE(actions, nullptr);
+  const LoadingRing *ring = actions->findChild<LoadingRing *>();
+  EXPECT_TRUE(ring == nullptr || !ring->isVisibleTo(actions));
+  EXPECT_TRUE(actions->findChild<VtoIconButton *>()->isVisibleTo(actions));
   ASSERT_TRUE(clickPiece("um", QStringLiteral("role")));
   EXPECT_EQ(menuLabels(), (QStringList{"Owner", "Admin*", "Member", "Viewer"}));
   model->overlays()->closeMenu();
