@@ -10,6 +10,7 @@
 #include "design/foundation/Tokens.h"
 #include "models/leads/Lead.h"
 #include "models/leads/LeadWords.h"
+#include "overlays/host/ToastStack.h"
 #include "overlays/images/CompanyLogoAsks.h"
 #include "overlays/images/ExternalLink.h"
 #include "overlays/widgets/FadeOver.h"
@@ -246,8 +247,17 @@ void LeadsTable::renderPaging() {
 
 QRect LeadsTable::retryRect() const {
   const QSize size = retry_->sizeHint();
-  return QRect((width() - size.width()) / 2, height() - leadsTableRetryPad - size.height(),
-               size.width(), size.height());
+  // The toast that tells of the failed page stands for its 6 s in the window's bottom-right
+  // corner, in a column at most as wide as the toast stack: the button is centred on the part
+  // of the bottom edge left of that column, or sits at its start when that part is too short.
+  int clear = width();
+  if (const QWidget *shown = window(); shown != this) {
+    clear =
+        std::min(clear, mapFrom(shown, QPoint(shown->width() - int(ToastStack::widest), 0)).x());
+  }
+  const int x = clear >= size.width() + 2 * leadsTableRetryPad ? (clear - size.width()) / 2
+                                                               : leadsTableRetryPad;
+  return QRect(x, height() - leadsTableRetryPad - size.height(), size.width(), size.height());
 }
 
 void LeadsTable::placeRetry() {
