@@ -295,6 +295,31 @@ TEST_F(ModalLayerTest, PanelsPopInAndOutFromASnapshot) {
   EXPECT_TRUE(layer()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
+TEST_F(ModalLayerTest, AnArrivingPanelGivesItsFirstFieldTheKeyboardUnlessTheFormSaysNo) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first field" : "no automatic focus");
+    open();
+    overlays->present(QStringLiteral("Import leads"), std::nullopt, 520, [this, first] {
+      auto *form = new QWidget;
+      auto *rows = new QVBoxLayout(form);
+      formName = new QLineEdit;
+      rows->addWidget(formName);
+      if (!first) {
+        VtoModalSpec::leaveFieldsUnfocused(form);
+      }
+      return form;
+    });
+    advance(0.4);
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget() == formName.data(), first);
+    EXPECT_TRUE(panel()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == panel())
+        << "the panel holds the keyboard either way";
+    overlays->dismiss();
+    advance(0.4);
+  }
+}
+
 TEST_F(ModalLayerTest, APartMadeWhileThePanelIsPicturedStillPaints) {
   ThemeEnvironment::shared().setReduceMotion(false);
   open();
