@@ -220,8 +220,10 @@ TEST_F(CsvImportModalTest, StartSendsTheWholeFileForANewListThenShowsTheHistory)
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
 
   ASSERT_EQ(imports().size(), 1);
+  // The file's byte-order mark goes with it: the text is sent as the file decodes.
   EXPECT_EQ(imports().constFirst().body.toStdString(),
-            R"({"csv":"email,name\na@x.example,Ann\n","fileName":"people.csv",)"
+            "{\"csv\":\"\xEF\xBB\xBF"
+            R"(email,name\na@x.example,Ann\n","fileName":"people.csv",)"
             R"("listName":"March owners","mapping":["email","full_name"]})");
   EXPECT_EQ(toastMessages(), QStringList{"Importing people.csv\u2026"});
   EXPECT_EQ(shownToasts().constFirst().tone, Toasts::Tone::success);
