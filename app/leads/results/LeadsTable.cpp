@@ -1,5 +1,6 @@
 #include "leads/results/LeadsTable.h"
 
+#include "leads/LeadLinks.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/results/LeadCells.h"
@@ -12,7 +13,6 @@
 #include "models/leads/LeadWords.h"
 #include "overlays/host/ToastStack.h"
 #include "overlays/images/CompanyLogoAsks.h"
-#include "overlays/images/ExternalLink.h"
 #include "overlays/widgets/FadeOver.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TileList.h"
@@ -296,12 +296,8 @@ void LeadsTable::pieceClicked(const Lead &lead, const PieceHit &hit,
       emit addToListAsked(lead.id);
     }
   } else if (hit.id == QLatin1String(LeadCells::linkTarget)) {
-    // Only http and https addresses with a host open; a "file:" or "smb:" website opens nothing.
     if (const std::optional<LeadCells::Link> link = LeadCells::linkFor(hit.column, lead)) {
-      const QUrl url(link->url, QUrl::StrictMode);
-      if (url.isValid()) {
-        openExternalLink(url);
-      }
+      LeadLinks::open(link->url);
     }
   }
 }
