@@ -1,4 +1,5 @@
 #include "leads/LeadUseFixture.h"
+#include "leads/import/SteppedFrames.h"
 
 #include "leads/LeadsPage.h"
 #include "leads/import/CsvColumnList.h"
@@ -611,26 +612,13 @@ TEST_F(CsvImportModalTest, BrowseLoadsTheChosenFileThroughThePanel) {
 // file's name and size.
 TEST_F(CsvImportModalTest, InTheWindowNoFieldTakesTheKeyboardAndTheFileRowKeepsItsGapAndOutline) {
   loadedWithLists();
-  double now = 0;
-  FrameClock::shared().setTimeSource([&now] { return now; });
-  ThemeEnvironment::shared().setReduceMotion(true);
-  installOverlayHooks();
-  const auto settleFrames = [&now] {
-    for (int i = 0; i < 10; ++i) {
-      QCoreApplication::processEvents();
-      now += 1;
-      FrameClock::shared().tick();
-    }
-    QCoreApplication::processEvents();
-  };
+  SteppedFrames frames;
+  const auto settleFrames = [&frames] { frames.settle(); };
   const QString path = writeCsv("people.csv", "email,name\na@x.example,Ann\n");
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     ThemeEnvironment::shared().setPreferredScheme(scheme);
-    auto window = std::make_unique<MainWindow>(model.get());
-    window->overlayHost()->setContent(new QWidget);
-    window->resize(1320, 860);
-    window->show();
+    const std::unique_ptr<MainWindow> window = SteppedFrames::showWindow(model.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->activateWindow();
     CsvImportModal *modal = openImport();
@@ -678,10 +666,6 @@ TEST_F(CsvImportModalTest, InTheWindowNoFieldTakesTheKeyboardAndTheFileRowKeepsI
     model->overlays()->dismiss();
     settleFrames();
   }
-  removeOverlayHooks();
-  ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-  ThemeEnvironment::shared().setReduceMotion(false);
-  FrameClock::shared().setTimeSource(nullptr);
 }
 
 TEST_F(CsvImportModalTest, PicturesOfTheModal) {

@@ -1,4 +1,5 @@
 #include "leads/LeadUseFixture.h"
+#include "leads/import/SteppedFrames.h"
 
 #include "leads/import/ImportHistoryModal.h"
 #include "leads/import/ImportRow.h"
@@ -341,25 +342,12 @@ TEST_F(ImportHistoryTest, TheWindowDrawsTheRowsOfAHistoryOpenedOverHeldImportsIn
                                  {{"fileName", "broken.csv"}, {"lastError", "No email column"}})}));
   finish(store().refreshImports());
   ASSERT_NE(store().imports().value(), nullptr);
-  double now = 0;
-  FrameClock::shared().setTimeSource([&now] { return now; });
-  ThemeEnvironment::shared().setReduceMotion(true);
-  installOverlayHooks();
-  const auto settleFrames = [&now] {
-    for (int i = 0; i < 10; ++i) {
-      QCoreApplication::processEvents();
-      now += 1;
-      FrameClock::shared().tick();
-    }
-    QCoreApplication::processEvents();
-  };
+  SteppedFrames frames;
+  const auto settleFrames = [&frames] { frames.settle(); };
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     ThemeEnvironment::shared().setPreferredScheme(scheme);
-    auto window = std::make_unique<MainWindow>(model.get());
-    window->overlayHost()->setContent(new QWidget);
-    window->resize(1320, 860);
-    window->show();
+    const std::unique_ptr<MainWindow> window = SteppedFrames::showWindow(model.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ImportHistoryModal::open(&store(), model.get());
     settleFrames();
@@ -386,10 +374,6 @@ TEST_F(ImportHistoryTest, TheWindowDrawsTheRowsOfAHistoryOpenedOverHeldImportsIn
     model->overlays()->dismiss();
     settleFrames();
   }
-  removeOverlayHooks();
-  ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
-  ThemeEnvironment::shared().setReduceMotion(false);
-  FrameClock::shared().setTimeSource(nullptr);
 }
 
 TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {
