@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <optional>
 
 namespace vto {
 
@@ -18,14 +17,6 @@ struct ListAddOutcome {
   QString id;
   QString name;
   ListAddResult result;
-};
-
-// Why adding leads to a list stopped. When the list was created before the failure, its id
-// and name come along, so that a retry goes into that list rather than making a second one.
-struct ListAddFailure {
-  APIError error;
-  std::optional<QString> listId;
-  std::optional<QString> listName;
 };
 
 // What adding leads to a campaign did, summed over every batch. `invalid` counts leads without

@@ -182,13 +182,14 @@ public:
   // True when the editor may close: sent and taken, or nothing to send (a blank or unchanged
   // name). Spaces and tabs around the name go; line breaks stay.
   QCoro::Task<bool> renameList(LeadList list, QString name, CancelToken cancel = {});
-  // Takes the leads out of the list's result set at once and offers Undo; a refused removal
-  // puts them back, unticked, with the count as it was.
+  // Takes the leads out of the list's result set at once and offers Undo, which puts every id
+  // back in one body; a refused removal puts them back, unticked, with the count as it was.
   QCoro::Task<> removeFromList(QString listId, QList<QString> leadIds, CancelToken cancel = {});
   // Adds the target to the list `listId`, or to a list created as `newListName` (which wins),
   // in bodies of at most ListAddBody::idsAtOnce ids, then unlocks what it can. With neither,
-  // fails as cancelled before sending anything.
-  QCoro::Task<std::expected<ListAddOutcome, ListAddFailure>>
+  // fails as cancelled before sending anything; a failing request ends the run with its error,
+  // nothing reloaded.
+  QCoro::Task<std::expected<ListAddOutcome, APIError>>
   addToList(LeadTarget target, std::optional<QString> listId, std::optional<QString> newListName,
             std::optional<qint64> limit, bool skipInLists, bool skipInCampaigns,
             CancelToken cancel = {});

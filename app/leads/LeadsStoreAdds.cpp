@@ -38,30 +38,27 @@ QList<ListAddBody> leadsStoreListBodies(const LeadTarget &target, std::optional<
 
 } // namespace
 
-QCoro::Task<std::expected<ListAddOutcome, ListAddFailure>>
+QCoro::Task<std::expected<ListAddOutcome, APIError>>
 LeadsStore::addToList(LeadTarget target, std::optional<QString> listId,
                       std::optional<QString> newListName, std::optional<qint64> limit,
                       bool skipInLists, bool skipInCampaigns, CancelToken cancel) {
   if (!alive() || (!newListName && !listId)) {
-    co_return std::unexpected(ListAddFailure{APIError::cancelled(), {}, {}});
+    co_return std::unexpected(APIError::cancelled());
   }
   const QPointer<LeadsStore> self(this);
   QList<ListAddBody> bodies = leadsStoreListBodies(target, limit, skipInLists, skipInCampaigns);
   ListAddOutcome outcome;
-  std::optional<ListAddFailure> failure;
-  bool created = false;
   qsizetype next = 0;
   if (newListName) {
     bodies.first().name = *newListName;
     auto creating = sendOwn(Requests::createLeadList(bodies.first()), cancel);
     const auto answer = co_await creating;
     if (!answer) {
-      co_return std::unexpected(ListAddFailure{answer.error(), {}, {}});
+      co_return std::unexpected(answer.error());
     }
     outcome.id = answer->list.id;
     outcome.name = answer->list.name;
     outcome.result = answer->result();
-    created = true;
     next = 1;
   } else {
     outcome.id = *listId;
@@ -72,35 +69,19 @@ LeadsStore::addToList(LeadTarget target, std::optional<QString> listId,
     auto adding = self->sendOwn(Requests::addToLeadList(outcome.id, bodies[next]), cancel);
     const auto answer = co_await adding;
     if (!answer) {
-      failure = ListAddFailure{answer.error(), {}, {}};
-      if (created) {
-        failure->listId = outcome.id;
-        failure->listName = outcome.name;
-      }
-      break;
+      // Batches sent before stay on the service; the caller tells what happened.
+      co_return std::unexpected(answer.error());
     }
     outcome.result.add(*answer);
   }
   if (!self || !self->alive()) {
-    co_return std::unexpected(ListAddFailure{APIError::cancelled(), {}, {}});
-  }
-  if (failure) {
-    // Leads some requests put in (or a list made) must show, so a retry goes where they are.
-    if (created || next > 0) {
-      auto reloading = self->loadListsInto(false, cancel);
-      co_await reloading;
-      if (self && self->alive() && self->listPages_.contains(outcome.id)) {
-        auto refreshing = self->listPages_.at(outcome.id)->refresh(cancel);
-        co_await refreshing;
-      }
-    }
-    co_return std::unexpected(*failure);
+    co_return std::unexpected(APIError::cancelled());
   }
 
   auto reloading = self->loadListsInto(false, cancel);
   co_await reloading;
   if (!self || !self->alive()) {
-    co_return std::unexpected(ListAddFailure{APIError::cancelled(), {}, {}});
+    co_return std::unexpected(APIError::cancelled());
   }
   if (self->listPages_.contains(outcome.id)) {
     const QPointer<LeadResults> set(self->listPages_.at(outcome.id).get());
@@ -114,7 +95,7 @@ LeadsStore::addToList(LeadTarget target, std::optional<QString> listId,
   auto unlocking = self->unlockPass(target, cancel);
   co_await unlocking;
   if (!self || !self->alive()) {
-    co_return std::unexpected(ListAddFailure{APIError::cancelled(), {}, {}});
+    co_return std::unexpected(APIError::cancelled());
   }
   co_return outcome;
 }

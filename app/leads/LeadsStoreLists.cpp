@@ -258,36 +258,22 @@ QCoro::Task<> LeadsStore::removeFromList(QString listId, QList<QString> leadIds,
     co_return;
   }
 
-  // The service's count is the list's own; lowering by the ids sent would count ids that were
-  // not in the list.
-  const qint64 leadCount = answer->leadCount;
-  if (set) {
-    set->page().update([leadCount](LeadSearchPage &edited) {
-      if (edited.count.exact) {
-        edited.count.value = leadCount;
-      }
-    });
-  }
-  const auto undo = [self, listId, leadIds, name, set] {
+  const auto undo = [self, listId, leadIds, set] {
     if (!self) {
       return;
     }
-    self->run([self, listId, leadIds, name, set](CancelToken undoCancel) -> QCoro::Task<> {
+    self->run([self, listId, leadIds, set](CancelToken undoCancel) -> QCoro::Task<> {
       if (!self || !self->alive()) {
         co_return;
       }
-      // In bodies of the usual size: one body of every id would be refused past it.
-      for (const ListAddBody &body : ListAddBody::byIds(leadIds, false, false)) {
-        auto adding = self->sendOwn(Requests::addToLeadList(listId, body), undoCancel);
-        const auto added = co_await adding;
-        if (!self || !self->alive()) {
-          co_return;
-        }
-        if (!added) {
-          self->session_->report(added.error(),
-                                 QStringLiteral("Couldn\u2019t put them back in ") + name + '.');
-          break;
-        }
+      // Every removed id in one body; a refusal shows nothing, since the refresh and the
+      // reload that follow show what the list holds.
+      ListAddBody body = ListAddBody::empty(false, false);
+      body.leadIds = leadIds;
+      auto adding = self->sendOwn(Requests::addToLeadList(listId, body), undoCancel);
+      co_await adding;
+      if (!self || !self->alive()) {
+        co_return;
       }
       if (set) {
         auto refreshing = set->refresh(undoCancel);

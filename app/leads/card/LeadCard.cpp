@@ -237,9 +237,10 @@ void LeadCard::load() {
     if (answer) {
       detail_ = std::move(*answer);
       rebuild(true);
-    } else if (!answer.error().isCancelled()) {
-      // A cancellation (the session ended) is never shown.
-      error_ = answer.error();
+    } else {
+      // A store without its session answers with the cancelled case, and the banner says so;
+      // a card that closed never gets here.
+      error_ = APIError::wrap(answer.error());
       rebuild(false);
     }
   });

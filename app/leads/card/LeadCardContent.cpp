@@ -1,12 +1,11 @@
 // What the card's sections show, derived from one record: pure functions, no widgets.
 #include "leads/card/LeadCard.h"
 
+#include "leads/LeadLinks.h"
+
 #include "api/Format.h"
 #include "design/foundation/Icons.h"
 #include "models/leads/LeadWords.h"
-#include "overlays/images/ExternalLink.h"
-
-#include <QUrl>
 
 #include <algorithm>
 
@@ -32,24 +31,6 @@ void leadCardAdd(QList<LeadCard::Field> &fields, const QString &label,
   if (leadCardFilled(value)) {
     fields.append({label, *value});
   }
-}
-
-// "https://" goes in front of a website unless it starts with a scheme: a letter, then
-// letters, digits, "+", "-" or ".", then "://". A "://" further on ("acme.test/?r=http://x")
-// is part of the address.
-bool leadCardHasScheme(const QString &text) {
-  const qsizetype mark = text.indexOf(QLatin1String("://"));
-  if (mark < 1 || !text.at(0).isLetter() || text.at(0).unicode() > 0x7f) {
-    return false;
-  }
-  for (qsizetype i = 1; i < mark; ++i) {
-    const QChar c = text.at(i);
-    const bool ascii = c.unicode() < 0x80;
-    if (!ascii || !(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.')) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Code-point order over UTF-16: a surrogate (a character past U+FFFF) sorts after every
@@ -85,16 +66,18 @@ double LeadCard::maxHeightFor(double windowHeight) {
 }
 
 std::optional<QString> LeadCard::description(const Lead &row) {
+  // Only absent parts drop out: an empty title beside a company still gives " · Company".
   QStringList parts;
   for (const auto &part : {row.title, row.company}) {
-    if (leadCardFilled(part)) {
+    if (part) {
       parts << *part;
     }
   }
-  if (parts.isEmpty()) {
+  const QString joined = parts.join(QStringLiteral(" \u00b7 "));
+  if (joined.isEmpty()) {
     return std::nullopt;
   }
-  return parts.join(QStringLiteral(" \u00b7 "));
+  return joined;
 }
 
 LeadCard::ProfileLink LeadCard::instagramLink(const QString &url,
@@ -104,9 +87,8 @@ LeadCard::ProfileLink LeadCard::instagramLink(const QString &url,
 }
 
 LeadCard::ProfileLink LeadCard::websiteLink(const QString &website) {
-  const QString address =
-      leadCardHasScheme(website) ? website : QStringLiteral("https://") + website;
-  return {QString(Icons::globe), LeadWords::host(website).value_or(website), address};
+  return {QString(Icons::globe), LeadWords::host(website).value_or(website),
+          LeadLinks::websiteAddress(website)};
 }
 
 QList<LeadCard::ProfileLink> LeadCard::links(const LeadRecord &record) {
@@ -125,10 +107,7 @@ QList<LeadCard::ProfileLink> LeadCard::links(const LeadRecord &record) {
 }
 
 void LeadCard::openLink(const QString &address) {
-  const QUrl url(address, QUrl::StrictMode);
-  if (url.isValid()) {
-    openExternalLink(url);
-  }
+  LeadLinks::open(address);
 }
 
 QList<LeadCard::Fact> LeadCard::facts(const LeadRecord &record) {

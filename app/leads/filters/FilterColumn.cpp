@@ -22,6 +22,7 @@
 #include "models/leads/LeadSearch.h"
 #include "models/leads/LeadWords.h"
 #include "overlays/widgets/FadeOver.h"
+#include "tables/layouts/ScrollIndicatorOverlay.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -178,8 +179,10 @@ void FilterColumn::setupBody() {
   scroll_->setAccessibleName(QStringLiteral("Filters"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->setWidgetResizable(true);
+  // The thin indicator lies over the body's right padding: a bar of the platform's would take
+  // that strip and more, and the widest groups would run under it.
+  indicator_ = new ScrollIndicatorOverlay(scroll_);
   scroll_->viewport()->setAutoFillBackground(false);
   auto *body = new QWidget(scroll_);
   body->setAutoFillBackground(false);

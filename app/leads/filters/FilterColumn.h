@@ -17,6 +17,7 @@ class KeywordBlock;
 class KeywordCommits;
 class LeadsStore;
 class SavedSearchesMenu;
+class ScrollIndicatorOverlay;
 class VtoButton;
 class VtoIconButton;
 
@@ -50,6 +51,7 @@ public:
   const QList<DatabaseOption *> &databaseRows() const { return databases_; }
   KeywordBlock *keywords() const { return keywords_; }
   QScrollArea *scrollArea() const { return scroll_; }
+  ScrollIndicatorOverlay *scrollIndicator() const { return indicator_; }
   // The group of each slot, in order.
   QList<FilterGroupKey> groupSlots() const { return slotGroups_; }
   FilterGroupView *groupSlot(FilterGroupKey group) const;
@@ -72,6 +74,7 @@ private:
   VtoButton *clear_ = nullptr;
   VtoIconButton *collapse_ = nullptr;
   QScrollArea *scroll_ = nullptr;
+  ScrollIndicatorOverlay *indicator_ = nullptr;
   QList<DatabaseOption *> databases_;
   KeywordBlock *keywords_ = nullptr;
   QVBoxLayout *groups_ = nullptr;

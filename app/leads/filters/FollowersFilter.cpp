@@ -9,6 +9,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/Tokens.h"
 #include "models/leads/LeadSearch.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,9 @@ constexpr int followersSpacing = 10;
 constexpr int followersPresetSpacing = 6;
 constexpr int followersBoundSpacing = 8;
 constexpr double followersFieldHeight = 36;
+// The four presets at their full padding are a little wider than a group of the column: each
+// may give up part of its padding, down to this, rather than run out of the column.
+constexpr double followersPresetLeastPadding = Tokens::Space::s2;
 
 const QString followersMinKey = QStringLiteral("followersMin");
 const QString followersMaxKey = QStringLiteral("followersMax");
@@ -65,6 +69,8 @@ FollowersFilter::FollowersFilter(LeadsStore *store, QWidget *parent)
                                  ButtonVariant::secondary, ButtonSize::sm, false, false, this);
     const QString minimum = QString::fromLatin1(preset.minimum);
     button->setObjectName(minimum);
+    const double spare = button->style().horizontalPadding() - followersPresetLeastPadding;
+    button->setMinimumWidth(button->sizeHint().width() - int(2 * spare));
     connect(button, &QAbstractButton::clicked, this, [this, minimum] { pickPreset(minimum); });
     presetRow->addWidget(button);
     presetButtons_.append(button);

@@ -70,6 +70,8 @@ CsvImportModal::CsvImportModal(LeadsStore *store, AppModel *model, QWidget *pare
       }) {
   setAccessibleName(QStringLiteral("Import leads"));
   setAcceptDrops(true);
+  // The new list's name field waits to be clicked: the file comes first.
+  VtoModalSpec::leaveFieldsUnfocused(this);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(Tokens::Space::s4));
@@ -115,7 +117,9 @@ void CsvImportModal::setupFileArea() {
   row->setContentsMargins(CsvFileRow::padding, CsvFileRow::padding, CsvFileRow::padding,
                           CsvFileRow::padding);
   row->setSpacing(int(Tokens::Space::s3));
-  row->addSpacing(int(CsvDropZone::tileSide));
+  // The row paints the tile in this room. A box layout puts no spacing beside a spacer, so the
+  // gap after the tile is part of it.
+  row->addSpacing(int(CsvDropZone::tileSide + Tokens::Space::s3));
   auto *lines = new QVBoxLayout;
   lines->setSpacing(int(Tokens::Space::s0_5));
   auto *name = new CsvFileName;

@@ -336,12 +336,6 @@ void BodyWriter::reserveMore(qsizetype extra) {
 }
 
 void BodyWriter::append(QByteArrayView utf8) {
-  if (!m_started && !utf8.isEmpty()) {
-    m_started = true;
-    // The body never carries the byte-order mark (U+FEFF) in front of the first header.
-    if (utf8.startsWith("\xEF\xBB\xBF"))
-      utf8 = utf8.sliced(3);
-  }
   while (!utf8.isEmpty()) {
     const QByteArrayView slice = utf8.first(std::min(utf8.size(), pieceSize));
     utf8 = utf8.sliced(slice.size());

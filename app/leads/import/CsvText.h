@@ -41,7 +41,7 @@ QString fromUtf8(QByteArrayView utf8);
 QString decode(QByteArrayView bytes);
 
 // Writes the start of the import body, {"csv":"…" with the file's text as a JSON string
-// exactly as the JSON writer of the request layer writes it (one leading U+FEFF dropped),
+// exactly as the JSON writer of the request layer writes it (a byte-order mark included),
 // into a buffer whose pages are touched in advance. The caller appends the other fields.
 class BodyWriter {
 public:
@@ -61,7 +61,6 @@ private:
   QByteArray m_body;
   char *m_out = nullptr;
   char *m_end = nullptr;
-  bool m_started = false;
   bool m_sawNul = false;
 };
 

@@ -18,7 +18,6 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/Toasts.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -237,9 +236,10 @@ void ExportModal::runExport() {
       co_return;
     }
     if (const std::optional<QString> failed = save(*path, answer->data)) {
+      // A file that cannot be written is neither a service nor a network failure: it reads as
+      // the unreachable case.
       self->setBusy(false);
-      self->setError(QStringLiteral("Couldn\u2019t save ") + QFileInfo(*path).fileName() +
-                     QStringLiteral(". ") + *failed);
+      self->setError(APIError::wrap(*failed).userMessage());
       co_return;
     }
     const QPointer<AppModel> model = self->model_;

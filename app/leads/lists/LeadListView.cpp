@@ -98,6 +98,8 @@ LeadListView::LeadListView(LeadsStore *store, LeadResults *page, AppModel *model
     connect(&page_->page(), &ResourceBase::stateChanged, this, [this] {
       renderHeader();
       renderEmpty();
+      // A first N covers what the page counts: a reload may leave it nothing.
+      renderSelection();
     });
     connect(&page_->page(), &ResourceBase::refreshingChanged, this, &LeadListView::renderEmpty);
     connect(page_, &LeadResults::selectedChanged, this, &LeadListView::renderSelection);

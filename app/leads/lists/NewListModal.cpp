@@ -108,7 +108,7 @@ void NewListModal::create() {
       self->setBusy(false);
     }
     if (!created) {
-      const APIError error = APIError::wrap(created.error().error);
+      const APIError error = APIError::wrap(created.error());
       if (self && !error.isCancelled()) {
         self->error_ = error.userMessage();
         self->box_->setError(self->error_);

@@ -169,9 +169,6 @@ std::optional<CampaignPicker::Pick> CampaignPicker::selected() const {
         return Pick{campaign.id, campaign.name};
       }
     }
-    if (created_ && created_->id == *choice_) {
-      return created_;
-    }
   }
   if (!offered.isEmpty()) {
     return Pick{offered.constFirst().id, offered.constFirst().name};
@@ -493,10 +490,6 @@ void CampaignPicker::submit() {
         co_return;
       }
       into = {made->id, made->name};
-      if (self) {
-        // From here a retry adds to this campaign rather than making a second one.
-        self->created_ = into;
-      }
     } else {
       into = *picked;
     }
@@ -517,15 +510,8 @@ void CampaignPicker::submit() {
     }
     self->progress_.reset();
     if (!sum) {
-      if (creating) {
-        self->creating_ = false;
-        self->forward_ = false;
-        self->choice_ = into.id;
-        if (self->onDisplay()) {
-          self->model_->overlays()->retitle(QStringLiteral("Add to campaign"),
-                                            campaignPickerPickDescription(self->target_));
-        }
-      }
+      // The name step stays with everything typed, even after the campaign was made: pressing
+      // again makes another one.
       fail(sum.error());
       co_return;
     }

@@ -116,8 +116,6 @@ private:
   std::optional<QString> progress_;
   std::optional<QString> error_;
   std::optional<Result> result_;
-  // The campaign this picker made, offered until the reloaded list holds it.
-  std::optional<Pick> created_;
 
   QWidget *placeholder_;
   StepSwap *steps_;

@@ -364,11 +364,8 @@ void ListPicker::submit() {
       }
       co_return;
     }
-    // A list made before the failure is where a retry goes: never a second one.
-    if (outcome.error().listId) {
-      self->setChoice(*outcome.error().listId);
-    }
-    const APIError error = APIError::wrap(outcome.error().error);
+    // Everything chosen stays, a new list too: pressing again makes another one.
+    const APIError error = APIError::wrap(outcome.error());
     if (!error.isCancelled()) {
       self->setError(error.userMessage());
     }

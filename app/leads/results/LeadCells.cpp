@@ -1,4 +1,6 @@
 #include "leads/results/LeadCells.h"
+
+#include "leads/LeadLinks.h"
 #include "leads/results/SourceChip.h"
 
 #include "api/Format.h"
@@ -295,9 +297,7 @@ std::optional<Link> websiteLink(const Lead &lead) {
     return std::nullopt;
   }
   const QString &website = *lead.website;
-  const QString url =
-      website.contains(QLatin1String("://")) ? website : QStringLiteral("https://") + website;
-  return Link{url, LeadWords::host(lead.website).value_or(website)};
+  return Link{LeadLinks::websiteAddress(website), LeadWords::host(lead.website).value_or(website)};
 }
 
 std::optional<Link> linkFor(const QString &column, const Lead &lead) {

@@ -110,6 +110,8 @@ LeadsSearchBody::LeadsSearchBody(LeadsStore *store, AppModel *model, QWidget *pa
     connect(&set->page(), &ResourceBase::stateChanged, this, [this] {
       renderMatch();
       renderEmpty();
+      // A first N covers what the page counts: a reload may leave it nothing.
+      renderSelection();
     });
     connect(&set->page(), &ResourceBase::refreshingChanged, this, [this] {
       renderMatch();

@@ -1,5 +1,6 @@
 #include "leads/results/LeadsTable.h"
 
+#include "leads/LeadLinks.h"
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/results/LeadCells.h"
@@ -10,8 +11,8 @@
 #include "design/foundation/Tokens.h"
 #include "models/leads/Lead.h"
 #include "models/leads/LeadWords.h"
+#include "overlays/host/ToastStack.h"
 #include "overlays/images/CompanyLogoAsks.h"
-#include "overlays/images/ExternalLink.h"
 #include "overlays/widgets/FadeOver.h"
 #include "tables/table/TableCell.h"
 #include "tables/table/TileList.h"
@@ -246,8 +247,17 @@ void LeadsTable::renderPaging() {
 
 QRect LeadsTable::retryRect() const {
   const QSize size = retry_->sizeHint();
-  return QRect((width() - size.width()) / 2, height() - leadsTableRetryPad - size.height(),
-               size.width(), size.height());
+  // The toast that tells of the failed page stands for its 6 s in the window's bottom-right
+  // corner, in a column at most as wide as the toast stack: the button is centred on the part
+  // of the bottom edge left of that column, or sits at its start when that part is too short.
+  int clear = width();
+  if (const QWidget *shown = window(); shown != this) {
+    clear =
+        std::min(clear, mapFrom(shown, QPoint(shown->width() - int(ToastStack::widest), 0)).x());
+  }
+  const int x = clear >= size.width() + 2 * leadsTableRetryPad ? (clear - size.width()) / 2
+                                                               : leadsTableRetryPad;
+  return QRect(x, height() - leadsTableRetryPad - size.height(), size.width(), size.height());
 }
 
 void LeadsTable::placeRetry() {
@@ -286,12 +296,8 @@ void LeadsTable::pieceClicked(const Lead &lead, const PieceHit &hit,
       emit addToListAsked(lead.id);
     }
   } else if (hit.id == QLatin1String(LeadCells::linkTarget)) {
-    // Only http and https addresses with a host open; a "file:" or "smb:" website opens nothing.
     if (const std::optional<LeadCells::Link> link = LeadCells::linkFor(hit.column, lead)) {
-      const QUrl url(link->url, QUrl::StrictMode);
-      if (url.isValid()) {
-        openExternalLink(url);
-      }
+      LeadLinks::open(link->url);
     }
   }
 }

@@ -119,10 +119,15 @@ void VtoButton::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setOpacity(contentOpacity());
   const QFont font = style_.font();
-  const auto label = [&](QPainter &p, const QRectF &area, const QColor &fg) {
+  const auto label = [&](QPainter &p, const QRectF &padded, const QColor &fg) {
     const QFontMetricsF fm(font);
     const double textWidth = fm.horizontalAdvance(title_);
     const double iconRoom = icon_ ? buttonIconSide + iconGap : 0;
+    // A button laid out narrower than it asks gives up its padding before its label.
+    const double lacking = iconRoom + textWidth - padded.width();
+    const double given =
+        lacking > 0 ? std::min(style_.horizontalPadding(), std::ceil(lacking / 2)) : 0;
+    const QRectF area = padded.adjusted(-given, 0, given, 0);
     const double available = std::max(0.0, area.width() - iconRoom);
     const double used = iconRoom + std::min(textWidth, available);
     double x = area.center().x() - used / 2;

@@ -21,16 +21,6 @@ QString capitalized(const QString &text) {
   return words.join(u' ');
 }
 
-// The file text without one leading byte-order mark.
-struct WithoutByteOrderMark {
-  static void write(JSONWriter &w, JSONKey key, const QString &csv) {
-    if (csv.startsWith(QChar(0xFEFF)))
-      w.set(key, csv.sliced(1));
-    else
-      w.set(key, csv);
-  }
-};
-
 } // namespace
 
 bool LeadImport::isRunning() const {
@@ -90,8 +80,8 @@ VTO_RECORD_FIELDS(LeadImportPage, field("items", &Self::items));
 VTO_RECORD_FIELDS(ImportStarted, field("importId", &Self::importId), field("jobId", &Self::jobId),
                   field("listId", &Self::listId));
 
-VTO_BODY_FIELDS(CsvImportBody, field("fileName", &Self::fileName),
-                codec<WithoutByteOrderMark>("csv", &Self::csv), field("mapping", &Self::mapping),
-                field("listId", &Self::listId), field("listName", &Self::listName));
+VTO_BODY_FIELDS(CsvImportBody, field("fileName", &Self::fileName), field("csv", &Self::csv),
+                field("mapping", &Self::mapping), field("listId", &Self::listId),
+                field("listName", &Self::listName));
 
 } // namespace vto

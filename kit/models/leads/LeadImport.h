@@ -73,9 +73,8 @@ struct ImportStarted {
 struct CsvImportBody {
   // The last component of the file's path.
   QString fileName;
-  // The whole file as the import form decoded it. A decoder that keeps the byte-order mark
-  // leaves U+FEFF in front of the first header; it is dropped when the body is written, so
-  // the service reads the header's own name.
+  // The whole file as the import form decoded it, sent as it is: a byte-order mark the
+  // decoder kept stays as U+FEFF in front of the first header.
   QString csv;
   // Per column of the file, in order: the field the column feeds.
   QList<QString> mapping;

@@ -86,8 +86,8 @@ APIRequest<ListRemoved> removeFromLeadList(const QString &id, const QList<QStrin
 APIRequest<LeadImportPage> leadImports();
 // POST "/lead-imports/csv", always with a key.
 APIRequest<ImportStarted> importCsv(const CsvImportBody &body);
-// The same request from a body whose start, {"csv":"…" with the file's text as one JSON string
-// and no byte-order mark, was written straight from the file; the other fields of `fields`
+// The same request from a body whose start, {"csv":"…" with the file's text as one JSON string,
+// was written straight from the file; the other fields of `fields`
 // follow (its `csv` is not read). The same file gives the same bytes as the form above.
 APIRequest<ImportStarted> importCsv(QByteArray csvStart, const CsvImportBody &fields);
 // POST "/lead-imports/{id}/cancel" with "{}", always with a key.

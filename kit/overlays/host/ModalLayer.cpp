@@ -269,7 +269,9 @@ void ModalLayer::focusPanel() {
   }
   QWidget *target = panel->lastFocus;
   if (target == nullptr || !target->isVisible() || !target->isEnabled()) {
-    target = panel->box->firstField();
+    target = VtoModalSpec::leavesFieldsUnfocused(panel->box->spec().content())
+                 ? nullptr
+                 : panel->box->firstField();
   }
   if (target == nullptr) {
     target = panel->box;

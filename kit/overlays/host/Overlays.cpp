@@ -13,6 +13,20 @@ namespace vto {
 
 // ---- the modal's widgets ---------------------------------------------------------------
 
+namespace {
+
+constexpr const char *fieldsUnfocusedKey = "vtoLeavesFieldsUnfocused";
+
+} // namespace
+
+void VtoModalSpec::leaveFieldsUnfocused(QWidget *content) {
+  content->setProperty(fieldsUnfocusedKey, true);
+}
+
+bool VtoModalSpec::leavesFieldsUnfocused(const QWidget *content) {
+  return content != nullptr && content->property(fieldsUnfocusedKey).toBool();
+}
+
 VtoModalSpec::Widgets::Widgets(QWidget *content, QWidget *footer, QAbstractButton *defaultButton)
     : content(content), footer(footer), defaultButton(defaultButton) {}
 

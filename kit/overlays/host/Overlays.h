@@ -50,6 +50,12 @@ struct VtoModalSpec {
   QWidget *footer() const;
   // The button Return presses anywhere in the panel, when there is one.
   QAbstractButton *defaultButton() const;
+
+  // An arriving panel hands the keyboard to its first field, unless its content was marked,
+  // while it was built, as a form whose fields take no automatic focus: then the panel keeps
+  // the keyboard itself.
+  static void leaveFieldsUnfocused(QWidget *content);
+  static bool leavesFieldsUnfocused(const QWidget *content);
 };
 
 class VtoModalSpec::Widgets {

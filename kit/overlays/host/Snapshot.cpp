@@ -112,7 +112,20 @@ QPixmap snapshotOf(QWidget *widget) {
   picture.setDevicePixelRatio(dpr);
   picture.fill(Qt::transparent);
   widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  restoreUpdates(widget);
   return picture;
+}
+
+void restoreUpdates(QWidget *widget) {
+  // Parents come before their children here, and a parent given its updates back hands them
+  // on to its children.
+  for (QWidget *child : widget->findChildren<QWidget *>()) {
+    QWidget *parent = child->parentWidget();
+    if (!child->updatesEnabled() && !child->isWindow() && parent != nullptr &&
+        parent->updatesEnabled() && !child->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+      child->setUpdatesEnabled(true);
+    }
+  }
 }
 
 void paintSnapshot(QPainter &painter, const QPixmap &picture, const QRectF &frame,

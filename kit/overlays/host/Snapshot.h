@@ -34,6 +34,13 @@ struct SnapshotLook {
 // (a plain `QWidget::grab` fills the widget's background too). It may be hidden.
 QPixmap snapshotOf(QWidget *widget);
 
+// After `QWidget::render` of a hidden widget: Qt first sends the resize events the widget's
+// part of the tree still owes, each with the receiver's updates switched off by its attribute
+// alone, so a child made during one (a grid building its rows as it learns its width) keeps
+// its updates off for good and is never painted. Gives them back to every such child; one
+// whose updates were switched off on purpose keeps them off.
+void restoreUpdates(QWidget *widget);
+
 // Draws `picture`, a grab of a widget whose frame is `frame`, with `look`.
 void paintSnapshot(QPainter &painter, const QPixmap &picture, const QRectF &frame,
                    const SnapshotLook &look);

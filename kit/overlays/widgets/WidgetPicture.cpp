@@ -1,5 +1,7 @@
 #include "overlays/widgets/WidgetPicture.h"
 
+#include "overlays/host/Snapshot.h"
+
 #include <QWidget>
 
 namespace vto::WidgetPicture {
@@ -29,6 +31,7 @@ QPixmap take(QWidget *widget) {
     flags |= QWidget::DrawWindowBackground;
   }
   widget->render(&picture, QPoint(), QRegion(), flags);
+  restoreUpdates(widget);
   return picture;
 }
 

@@ -245,7 +245,8 @@ TEST_F(LeadImportsTest, APreparedBodySendsTheSameBytes) {
   ASSERT_TRUE(read);
   CsvImportBody fields = csvBody();
   ASSERT_TRUE(finish(store().importCsv(*read, fields)));
-  fields.csv = text;
+  // The decoder keeps the mark, and the body sends what the decoder gives.
+  fields.csv = QChar(0xFEFF) + text;
   ASSERT_TRUE(finish(store().importCsv(fields)));
   posts = sent("POST", csvPath);
   ASSERT_EQ(posts.size(), 4);

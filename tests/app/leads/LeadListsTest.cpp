@@ -1,6 +1,7 @@
 #include "LeadUseFixture.h"
 
 #include "models/leads/LeadList.h"
+#include "overlays/host/Toasts.h"
 
 namespace vto::test {
 namespace leadliststest {
@@ -242,7 +243,7 @@ TEST_F(LeadListsTest, AddsASearchAnEmptyListOrNothing) {
   const qsizetype before = server.requests().size();
   auto none = finish(store().addToList(LeadTarget::ids({"x"}), {}, {}, {}, false, false));
   ASSERT_FALSE(none);
-  EXPECT_TRUE(none.error().error.isCancelled());
+  EXPECT_TRUE(none.error().isCancelled());
   EXPECT_EQ(server.requests().size(), before);
 
   // The new-list modal's empty list.
@@ -257,8 +258,14 @@ TEST_F(LeadListsTest, AddsASearchAnEmptyListOrNothing) {
             R"({"leadIds":[],"name":"Empty","skipInCampaigns":true,"skipInLists":true})");
 }
 
-TEST_F(LeadListsTest, ANewListsLaterBatchFailingShowsAndReturnsTheList) {
+// A run that stops at a failing request hands the error back and leaves the rest to the
+// caller: the lists are not reloaded, the list's page is not refreshed and nothing is unlocked,
+// however far it got (a list made, batches in).
+TEST_F(LeadListsTest, AnAddThatFailsPartWayReturnsTheErrorAndReloadsNothing) {
   loadedWithLists();
+  server.on("GET", leadsPath).json(200, pageJson(ids("r", 0, 5)));
+  finish(store().listResults("n1")->refresh());
+  finish(store().listResults("a")->refresh());
   server.on("POST", listsPath)
       .json(201, QJsonObject{{"list", listJson("n1", "Fresh", 50'000)},
                              {"added", 50'000},
@@ -266,26 +273,41 @@ TEST_F(LeadListsTest, ANewListsLaterBatchFailingShowsAndReturnsTheList) {
                              {"skipped", 0},
                              {"queued", 0}});
   server.on("POST", listPath("n1", "/leads")).json(500, problemJson());
-  server.on("GET", listsPath)
-      .json(200, listPageJson({listJson("a", "Alpha"), listJson("n1", "Fresh", 50'000)}));
-  const qsizetype loads = sent("GET", listsPath).size();
-
-  auto added = finish(
-      store().addToList(LeadTarget::ids(ids("x", 0, 60'000)), {}, "Fresh", {}, false, false));
-  ASSERT_FALSE(added);
-  EXPECT_FALSE(added.error().error.isCancelled());
-  EXPECT_EQ(added.error().listId, "n1");
-  EXPECT_EQ(added.error().listName, "Fresh");
-  EXPECT_EQ(sent("GET", listsPath).size(), loads + 1) << "reloaded before the failure returns";
-  EXPECT_TRUE(store().list("n1"));
-  EXPECT_TRUE(sent("POST", unlockPath).isEmpty());
-
-  // A failure of the first request reloads nothing and names no list.
-  server.on("POST", listPath("b", "/leads")).json(500, problemJson());
-  auto refused = finish(store().addToList(LeadTarget::ids({"x"}), "b", {}, {}, false, false));
-  ASSERT_FALSE(refused);
-  EXPECT_FALSE(refused.error().listId);
-  EXPECT_EQ(sent("GET", listsPath).size(), loads + 1);
+  server.on("POST", listPath("a", "/leads")).json(500, problemJson());
+  struct Case {
+    const char *name;
+    std::optional<QString> listId;
+    std::optional<QString> newName;
+    qsizetype ids;
+  };
+  const QList<Case> cases{
+      {"a new list's second batch", std::nullopt, QStringLiteral("Fresh"), 60'000},
+      {"an existing list's second batch", QStringLiteral("a"), std::nullopt, 60'000},
+      {"an existing list's first request", QStringLiteral("a"), std::nullopt, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype loads = sent("GET", listsPath).size();
+    const qsizetype pages = sent("GET", leadsPath).size();
+    const qsizetype adds = sent("POST", listPath(c.listId.value_or("n1"), "/leads")).size();
+    if (c.listId && c.ids > 50'000) {
+      server.on("POST", listPath("a", "/leads"))
+          .json(200, QJsonObject{{"added", 50'000}, {"already", 0}, {"skipped", 0}, {"queued", 0}})
+          .once();
+    }
+    auto added = finish(store().addToList(LeadTarget::ids(ids("x", 0, int(c.ids))), c.listId,
+                                          c.newName, {}, false, false));
+    ASSERT_FALSE(added);
+    EXPECT_FALSE(added.error().isCancelled());
+    EXPECT_EQ(added.error().userMessage(), QStringLiteral("Nope: The service said no."));
+    settle();
+    EXPECT_EQ(sent("POST", listPath(c.listId.value_or("n1"), "/leads")).size() - adds,
+              c.ids > 50'000 ? 1 + qsizetype(c.listId.has_value()) : 1)
+        << "it stops at the failing request";
+    EXPECT_EQ(sent("GET", listsPath).size(), loads);
+    EXPECT_EQ(sent("GET", leadsPath).size(), pages);
+    EXPECT_TRUE(sent("POST", unlockPath).isEmpty());
+  }
 }
 
 // The list "a" opened with the rows r0 … r4, counted exactly as 1,000.
@@ -308,53 +330,65 @@ protected:
   }
 };
 
-TEST_F(LeadRemovalTest, TakesTheAnswersCountAndUndoAddsBackInBatches) {
+TEST_F(LeadRemovalTest, TheCountFallsByTheIdsSentAndTheAnswersCountIsNotTaken) {
+  LeadResults &set = openList();
+  server.on("DELETE", listPath("a", "/leads"))
+      .json(200, QJsonObject{{"removed", 2}, {"leadCount", 7}});
+  finish(store().removeFromList("a", {"r1", "r3", "x0"}));
+  EXPECT_EQ(rowIds(set), QStringList({"r0", "r2", "r4"}));
+  EXPECT_EQ(set.page().value()->count.value, 997);
+  ASSERT_EQ(sent("DELETE", listPath("a", "/leads")).size(), 1);
+  EXPECT_EQ(sent("DELETE", listPath("a", "/leads")).constFirst().body,
+            R"({"leadIds":["r1","r3","x0"]})");
+  EXPECT_EQ(toastMessages(), QStringList{"Removed 2 leads from Alpha."});
+}
+
+// Undo puts every removed id back in one body, whatever its size, and a refusal of it shows
+// nothing: the refresh of the list's rows and the reload of the lists that follow show what
+// the service holds.
+TEST_F(LeadRemovalTest, UndoAddsEveryIdInOneBodyThenRefreshesAndReloadsWhateverTheAnswer) {
   LeadResults &set = openList();
   QList<QString> gone = ids("x", 0, 59'998);
   gone.prepend("r3");
   gone.prepend("r1");
   server.on("DELETE", listPath("a", "/leads"))
-      .json(200, QJsonObject{{"removed", 2}, {"leadCount", 7}});
-  server.on("POST", listPath("a", "/leads"))
-      .json(200, QJsonObject{{"added", 1}, {"already", 0}, {"skipped", 0}, {"queued", 0}});
-
-  finish(store().removeFromList("a", gone));
-  EXPECT_EQ(rowIds(set), QStringList({"r0", "r2", "r4"}));
-  EXPECT_EQ(set.page().value()->count.value, 7) << "the service's count, not 1,000 less 60,000";
-  ASSERT_EQ(sent("DELETE", listPath("a", "/leads")).size(), 1);
-  EXPECT_EQ(bodyOf(sent("DELETE", listPath("a", "/leads")).constFirst())
-                .value("leadIds")
-                .toArray()
-                .size(),
-            60'000);
-  EXPECT_EQ(toastMessages(), QStringList{"Removed 2 leads from Alpha."});
-
-  const qsizetype pages = sent("GET", leadsPath).size();
-  model->toasts()->runAction(shownToasts().constFirst().id);
-  ASSERT_TRUE(waitUntil([&] { return sent("GET", leadsPath).size() == pages + 1; }));
-  const QList<RecordedRequest> adds = sent("POST", listPath("a", "/leads"));
-  ASSERT_EQ(adds.size(), 2);
-  EXPECT_EQ(bodyOf(adds[0]).value("leadIds").toArray().size(), 50'000);
-  EXPECT_EQ(bodyOf(adds[1]).value("leadIds").toArray().size(), 10'000);
-  EXPECT_FALSE(bodyOf(adds[0]).value("skipInLists").toBool());
-  ASSERT_TRUE(waitUntil([&] { return !store().lists().refreshing(); }));
-  for (const QString &message : toastMessages()) {
-    EXPECT_FALSE(message.startsWith("Couldn")) << "no failure to tell";
+      .json(200, QJsonObject{{"removed", 2}, {"leadCount", 3}});
+  for (const int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    server.on("POST", listPath("a", "/leads"))
+        .json(status, status == 200
+                          ? QJsonObject{{"added", 2}, {"already", 0}, {"skipped", 0}, {"queued", 0}}
+                          : problemJson());
+    finish(store().removeFromList("a", gone));
+    ASSERT_FALSE(shownToasts().isEmpty());
+    const qsizetype from = server.requests().size();
+    const auto since = [&] { return server.requests().mid(from); };
+    model->toasts()->runAction(shownToasts().constLast().id);
+    ASSERT_TRUE(waitUntil([&] {
+      const QList<RecordedRequest> later = since();
+      return std::any_of(later.cbegin(), later.cend(),
+                         [](const RecordedRequest &r) { return r.path() == listsPath; }) &&
+             !store().lists().refreshing() && !set.page().refreshing();
+    }));
+    // The add, then the rows, then the lists.
+    QList<QByteArray> order;
+    for (const RecordedRequest &request : since()) {
+      order << request.method + " " + request.path();
+    }
+    EXPECT_EQ(order, (QList<QByteArray>{"POST " + listPath("a", "/leads"), "GET " + leadsPath,
+                                        "GET " + listsPath}));
+    const QJsonObject body = bodyOf(since().constFirst());
+    EXPECT_EQ(body.value("leadIds").toArray().size(), 60'000);
+    EXPECT_EQ(body.keys(), QStringList({"leadIds", "skipInCampaigns", "skipInLists"}));
+    EXPECT_FALSE(body.value("skipInLists").toBool());
+    EXPECT_FALSE(body.value("skipInCampaigns").toBool());
+    for (const QString &message : toastMessages()) {
+      EXPECT_FALSE(message.startsWith(u"Couldn\u2019t")) << "nothing to tell";
+    }
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
   }
-}
-
-TEST_F(LeadRemovalTest, ARefusedUndoSaysSo) {
-  openList();
-  server.on("DELETE", listPath("a", "/leads"))
-      .json(200, QJsonObject{{"removed", 1}, {"leadCount", 2}});
-  server.on("POST", listPath("a", "/leads")).json(500, problemJson());
-  finish(store().removeFromList("a", {"r1"}));
-  ASSERT_EQ(toastMessages(), QStringList{"Removed 1 lead from Alpha."});
-  model->toasts()->runAction(shownToasts().constFirst().id);
-  ASSERT_TRUE(waitUntil([&] {
-    return !toastMessages().isEmpty() &&
-           toastMessages().constLast().startsWith(u"Couldn\u2019t put them back in Alpha. ");
-  }));
 }
 
 TEST_F(LeadRemovalTest, ARefusedRemovalPutsTheRowsBackUnticked) {

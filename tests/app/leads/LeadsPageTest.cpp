@@ -234,6 +234,36 @@ TEST_F(LeadsPageTest, PoolsUsageAndTheSelectionBar) {
   EXPECT_EQ(results().selectedCount(), 0);
 }
 
+// A first N stays chosen while its rows go: once a reload empties the results (a save as list
+// that used the whole Net new pool), the bar covers nothing and goes, on the search and on a
+// list's page alike.
+TEST_F(LeadsPageTest, TheBarGoesWhenAReloadLeavesTheFirstNumberNothingToCover) {
+  loadedWithLists();
+  struct Place {
+    const char *name;
+    std::function<SelectionBar *()> bar;
+    LeadResults *set;
+  };
+  showPage();
+  LeadsSearchBody *body = searchBody();
+  ASSERT_NE(body, nullptr);
+  LeadListView &view = showList("a");
+  const QList<Place> places{
+      {"search", [body] { return body->selectionBar(); }, &results()},
+      {"list page", [&view] { return view.selectionBar(); }, store().listResults("a")},
+  };
+  for (const Place &place : places) {
+    SCOPED_TRACE(place.name);
+    hold(*place.set, 30, 879);
+    place.set->selectFirst(2500);
+    ASSERT_NE(place.bar(), nullptr);
+    EXPECT_EQ(place.bar()->countText(), "879 selected");
+    hold(*place.set, 0, 0);
+    EXPECT_EQ(place.set->firstN(), 2500);
+    EXPECT_EQ(place.bar(), nullptr);
+  }
+}
+
 // At the window's smallest width, beside the open sidebar, the results column is narrower than
 // the whole top bar: the bar wraps, and every control of the header, the top bar, the chip row
 // and the selection bar stays whole inside the page. At a wide window the bar is one line.

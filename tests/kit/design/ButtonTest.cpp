@@ -46,6 +46,20 @@ TEST_F(ButtonTest, SizesFollowTheSizeAndVariant) {
   EXPECT_EQ(withIcon.sizeHint().width() - without.sizeHint().width(), 24); // 16 icon + 8 gap
 }
 
+TEST_F(ButtonTest, ANarrowerButtonGivesUpItsPaddingBeforeItsLabel) {
+  VtoButton button(QStringLiteral("100K+"), std::nullopt, ButtonVariant::ghost, ButtonSize::sm);
+  const QSize natural = button.sizeHint();
+  button.resize(natural);
+  const QImage full = test::render(&button);
+  // Four points off each side: the label stands where it stood, whole.
+  button.resize(natural.width() - 8, natural.height());
+  const QImage narrow = test::render(&button);
+  const double ratio = full.devicePixelRatio();
+  const int inner = int((natural.width() - 8 - 2 * 8) * ratio);
+  EXPECT_EQ(narrow.copy(int(8 * ratio), 0, inner, narrow.height()),
+            full.copy(int(12 * ratio), 0, inner, full.height()));
+}
+
 TEST_F(ButtonTest, ClicksWithMouseSpaceAndEnter) {
   VtoButton button(QStringLiteral("Send"), std::nullopt, ButtonVariant::primary);
   button.resize(button.sizeHint());

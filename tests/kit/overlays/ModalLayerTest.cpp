@@ -12,6 +12,28 @@ using namespace vto::test;
 
 namespace modallayertest {
 
+// Builds its part as it learns its width, as a grid of rows does; one part of it is kept from
+// painting on purpose.
+class PartsOnResize final : public QWidget {
+public:
+  PartsOnResize() {
+    quiet = new QWidget(this);
+    quiet->setUpdatesEnabled(false);
+    setFixedHeight(40);
+  }
+  QPointer<QWidget> part;
+  QWidget *quiet;
+
+protected:
+  void resizeEvent(QResizeEvent *) override {
+    if (!part) {
+      part = new QWidget(this);
+      part->setGeometry(0, 0, 20, 20);
+      part->show();
+    }
+  }
+};
+
 class ModalLayerTest : public OverlayTest {
 public:
   // A body of `height` pixels.
@@ -271,6 +293,49 @@ TEST_F(ModalLayerTest, PanelsPopInAndOutFromASnapshot) {
   EXPECT_FALSE(leaving);
   EXPECT_FALSE(layer()->isVisible());
   EXPECT_TRUE(layer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(ModalLayerTest, AnArrivingPanelGivesItsFirstFieldTheKeyboardUnlessTheFormSaysNo) {
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first field" : "no automatic focus");
+    open();
+    overlays->present(QStringLiteral("Import leads"), std::nullopt, 520, [this, first] {
+      auto *form = new QWidget;
+      auto *rows = new QVBoxLayout(form);
+      formName = new QLineEdit;
+      rows->addWidget(formName);
+      if (!first) {
+        VtoModalSpec::leaveFieldsUnfocused(form);
+      }
+      return form;
+    });
+    advance(0.4);
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget() == formName.data(), first);
+    EXPECT_TRUE(panel()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == panel())
+        << "the panel holds the keyboard either way";
+    overlays->dismiss();
+    advance(0.4);
+  }
+}
+
+TEST_F(ModalLayerTest, APartMadeWhileThePanelIsPicturedStillPaints) {
+  ThemeEnvironment::shared().setReduceMotion(false);
+  open();
+  QPointer<PartsOnResize> body;
+  overlays->present(QStringLiteral("Import history"), std::nullopt, 520, [&body] {
+    body = new PartsOnResize;
+    return body.data();
+  });
+  runEvents();
+  ASSERT_TRUE(body);
+  EXPECT_TRUE(panel()->isHidden()) << "a picture stands in while it comes";
+  ASSERT_TRUE(body->part) << "the picture made it learn its width";
+  advance(0.4);
+  ASSERT_TRUE(panel()->isVisible());
+  EXPECT_TRUE(body->part->updatesEnabled());
+  EXPECT_FALSE(body->quiet->updatesEnabled()) << "kept from painting on purpose";
 }
 
 TEST_F(ModalLayerTest, PopInStartsSmallerLowerAndClear) {

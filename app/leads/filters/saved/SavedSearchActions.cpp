@@ -148,7 +148,7 @@ QCoro::Task<> deleteSaved(QPointer<LeadsStore> store, SavedSearch entry, CancelT
     co_return;
   }
   QList<SavedSearch> saved = store->saved();
-  const std::optional<qsizetype> at = savedSearchTake(saved, entry.id);
+  savedSearchTake(saved, entry.id);
   store->setSaved(saved);
   auto sending = savedSearchSend(session, Requests::deleteSavedSearch(entry.id, false), cancel);
   const auto answer = co_await sending;
@@ -170,13 +170,7 @@ QCoro::Task<> deleteSaved(QPointer<LeadsStore> store, SavedSearch entry, CancelT
                    Toasts::Tone::standard,
                    Toasts::Action{QStringLiteral("Undo"), store.data(), undo});
   } else {
-    // Back at once where it stood, unless a reload brought it back meanwhile.
-    QList<SavedSearch> now = store->saved();
-    if (std::none_of(now.cbegin(), now.cend(),
-                     [&entry](const SavedSearch &held) { return held.id == entry.id; })) {
-      now.insert(std::min(at.value_or(now.size()), now.size()), entry);
-      store->setSaved(now);
-    }
+    // Nothing is put back here: the reload below brings the entry back from the service.
     session->report(answer.error(), QStringLiteral("Couldn\u2019t delete ") +
                                         SavedSearchActions::quoted(entry.name) + '.');
   }

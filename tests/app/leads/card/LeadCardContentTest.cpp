@@ -1,5 +1,7 @@
 #include "LeadWordsFixture.h"
 
+#include "leads/results/LeadCells.h"
+
 #include "api/Format.h"
 #include "design/foundation/Icons.h"
 #include "models/leads/LeadWords.h"
@@ -44,10 +46,13 @@ TEST_F(LeadCardContentTest, DescribesTheRowByItsTitleAndCompany) {
   const std::vector<Row> rows{
       {QStringLiteral("CTO"), QStringLiteral("Acme"), QStringLiteral("CTO \u00b7 Acme")},
       {std::nullopt, QStringLiteral("Acme"), QStringLiteral("Acme")},
+      {QStringLiteral("CTO"), std::nullopt, QStringLiteral("CTO")},
       {std::nullopt, std::nullopt, std::nullopt},
-      // An empty title is dropped like an absent one.
-      {QString(), QStringLiteral("Acme"), QStringLiteral("Acme")},
-      {QString(), QString(), std::nullopt},
+      // Only absent parts drop out: empty ones keep their place beside the dot.
+      {QString(), QStringLiteral("Acme"), QStringLiteral(" \u00b7 Acme")},
+      {QStringLiteral("CTO"), QString(), QStringLiteral("CTO \u00b7 ")},
+      {QString(), QString(), QStringLiteral(" \u00b7 ")},
+      {QString(), std::nullopt, std::nullopt},
   };
   for (const Row &row : rows) {
     Lead lead = baseRow();
@@ -67,10 +72,9 @@ TEST_F(LeadCardContentTest, BuildsProfileLinksAndNormalisesOnlyTheWebsite) {
        QStringLiteral("https://acme.test")},
       {QStringLiteral("http://www.Acme.test/about"), QStringLiteral("acme.test"),
        QStringLiteral("http://www.Acme.test/about")},
-      // "://" further on is part of the address, not a scheme (the host reading of the words
-      // still cuts at the first "://").
+      // "://" anywhere leaves the website as it is.
       {QStringLiteral("acme.test/?r=http://x"), QStringLiteral("x"),
-       QStringLiteral("https://acme.test/?r=http://x")},
+       QStringLiteral("acme.test/?r=http://x")},
       {QStringLiteral("   "), QStringLiteral("   "), QStringLiteral("https://   ")},
       {QStringLiteral("ftp+x.1://files.acme.test"), QStringLiteral("files.acme.test"),
        QStringLiteral("ftp+x.1://files.acme.test")},
@@ -80,6 +84,12 @@ TEST_F(LeadCardContentTest, BuildsProfileLinksAndNormalisesOnlyTheWebsite) {
     EXPECT_EQ(link.label, row.label) << row.website.toStdString();
     EXPECT_EQ(link.address, row.address) << row.website.toStdString();
     EXPECT_EQ(link.icon, QString(Icons::globe));
+    // The results table opens the very same address for the lead.
+    Lead lead = baseRow();
+    lead.website = row.website;
+    const std::optional<LeadCells::Link> cell = LeadCells::websiteLink(lead);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->url, row.address) << row.website.toStdString();
   }
 
   EXPECT_EQ(LeadCard::instagramLink(QStringLiteral("u"), QStringLiteral("ada")).label,

@@ -124,16 +124,19 @@ TEST_F(LeadCardTest, ReopeningAfterAFailureTriesAgain) {
   EXPECT_EQ(count("GET", recordPath(QStringLiteral("r1"))), 2);
 }
 
-TEST_F(LeadCardTest, WithTheSessionGoneNoBannerAndNoEditing) {
+TEST_F(LeadCardTest, WithTheSessionGoneTheBannerSaysCancelledAndNoEditing) {
   signedInAs(Role::owner);
   QJsonObject row = fullRowJson(QStringLiteral("g1"));
   row.insert("locked", true);
   row.insert("email", "");
   store().setSession(nullptr);
   ASSERT_TRUE(open(rowOf(row)));
+  ASSERT_TRUE(waitUntil([&] { return card->error().has_value(); }));
   settle();
-  EXPECT_FALSE(banner());
-  EXPECT_FALSE(card->error());
+  ASSERT_TRUE(banner());
+  EXPECT_EQ(banner()->text(),
+            QStringLiteral("Couldn\u2019t load everything about this lead. Cancelled."));
+  EXPECT_TRUE(card->error()->isCancelled());
   EXPECT_TRUE(textOf(QStringLiteral("Locked")));
   EXPECT_FALSE(buttonOf(card, QStringLiteral("Unlock")));
   EXPECT_EQ(footerTitles(), QStringList{QStringLiteral("Done")});

@@ -16,9 +16,11 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/VtoType.h"
 #include "tables/layouts/FlowRow.h"
+#include "tables/layouts/ScrollIndicatorOverlay.h"
 
 #include "support/LookChecks.h"
 
+#include <QAbstractButton>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QImage>
@@ -220,6 +222,43 @@ TEST_P(FilterPanelLookTest, GroupsClosedWithChipsAndOpen) {
   }
   EXPECT_TRUE(apart(groups));
   EXPECT_TRUE(laidOut(panel));
+}
+
+// The open Followers group is the widest content the column holds: it still fits beside the
+// scroll bar, so the column never runs sideways under it.
+TEST_P(FilterPanelLookTest, TheOpenFollowersGroupFitsTheColumnBesideItsScrollBar) {
+  openThemed({}, 640);
+  store().setOpenGroups({QStringLiteral("title"), QStringLiteral("followers")});
+  settle();
+  FilterColumn *column = panel->column();
+  QScrollArea *scroll = column->scrollArea();
+  QWidget *viewport = scroll->viewport();
+  ASSERT_TRUE(column->scrollIndicator()->isVisible()) << "the body is taller than the card";
+  EXPECT_LE(scroll->widget()->width(), viewport->width());
+  const auto rightOf = [viewport](QWidget *widget) {
+    return widget->mapTo(viewport, QPoint(widget->width(), 0)).x();
+  };
+  FilterGroupView *followers = column->groupSlot(FilterGroupKey::followers);
+  ASSERT_NE(followers, nullptr);
+  ASSERT_NE(followers->body(), nullptr);
+  QList<QWidget *> shown{column->keywords()->keywordField(), followers->header(),
+                         followers->body()};
+  for (QAbstractButton *preset : followers->body()->findChildren<QAbstractButton *>()) {
+    shown.append(preset);
+  }
+  for (QWidget *widget : shown) {
+    SCOPED_TRACE(widget->metaObject()->className() + (" " + widget->objectName().toStdString()));
+    EXPECT_LE(rightOf(widget), viewport->width() - int(FilterColumn::inset) + 1);
+  }
+  // The keyword box's right border is drawn, inside what shows.
+  VtoTextField *keyword = column->keywords()->keywordField();
+  const QImage image = viewport->grab().toImage();
+  const double ratio = image.devicePixelRatio();
+  const int y = keyword->mapTo(viewport, QPoint(0, keyword->height() / 2)).y();
+  const QColor border = image.pixelColor(QPointF(rightOf(keyword) - 1, y).toPoint() * ratio);
+  const QColor interior = image.pixelColor(QPointF(rightOf(keyword) - 8, y).toPoint() * ratio);
+  EXPECT_NE(border, interior);
+  save(QStringLiteral("followers-open"));
 }
 
 TEST_P(FilterPanelLookTest, MarksAt16And64) {

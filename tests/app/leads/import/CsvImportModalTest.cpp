@@ -1,10 +1,14 @@
 #include "leads/LeadUseFixture.h"
+#include "leads/import/SteppedFrames.h"
 
 #include "leads/LeadsPage.h"
 #include "leads/import/CsvColumnList.h"
+#include "leads/import/CsvDropZone.h"
+#include "leads/import/CsvFileRow.h"
 #include "leads/import/CsvImportForm.h"
 #include "leads/import/CsvImportModal.h"
 #include "leads/import/ImportHistoryModal.h"
+#include "shell/MainWindow.h"
 #include "shell/palette/PaletteItems.h"
 
 #include "core/Router.h"
@@ -13,11 +17,14 @@
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoSelect.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "models/workspace/Role.h"
 #include "overlays/host/ModalScroll.h"
+#include "overlays/host/OverlayHost.h"
 #include "overlays/host/Toasts.h"
+#include "overlays/menus/OverlayHooks.h"
 #include "tables/layouts/VirtualGrid.h"
 
 #include <QApplication>
@@ -214,8 +221,10 @@ TEST_F(CsvImportModalTest, StartSendsTheWholeFileForANewListThenShowsTheHistory)
   ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
 
   ASSERT_EQ(imports().size(), 1);
+  // The file's byte-order mark goes with it: the text is sent as the file decodes.
   EXPECT_EQ(imports().constFirst().body.toStdString(),
-            R"({"csv":"email,name\na@x.example,Ann\n","fileName":"people.csv",)"
+            "{\"csv\":\"\xEF\xBB\xBF"
+            R"(email,name\na@x.example,Ann\n","fileName":"people.csv",)"
             R"("listName":"March owners","mapping":["email","full_name"]})");
   EXPECT_EQ(toastMessages(), QStringList{"Importing people.csv\u2026"});
   EXPECT_EQ(shownToasts().constFirst().tone, Toasts::Tone::success);
@@ -596,6 +605,67 @@ TEST_F(CsvImportModalTest, BrowseLoadsTheChosenFileThroughThePanel) {
   ASSERT_TRUE(waitUntil([&] { return modal->form()->url().has_value(); }));
   EXPECT_EQ(askedTypes, QStringList({"text/csv", "text/tab-separated-values", "text/plain"}));
   EXPECT_EQ(askedTitle, "Choose a CSV with an email column");
+}
+
+// In the window, in both schemes: the modal takes the keyboard itself and leaves the name field
+// alone, and the chosen file's row keeps its outline and 12 points between its tile and the
+// file's name and size.
+TEST_F(CsvImportModalTest, InTheWindowNoFieldTakesTheKeyboardAndTheFileRowKeepsItsGapAndOutline) {
+  loadedWithLists();
+  SteppedFrames frames;
+  const auto settleFrames = [&frames] { frames.settle(); };
+  const QString path = writeCsv("people.csv", "email,name\na@x.example,Ann\n");
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    const std::unique_ptr<MainWindow> window = SteppedFrames::showWindow(model.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    CsvImportModal *modal = openImport();
+    ASSERT_NE(modal, nullptr);
+    settleFrames();
+    ASSERT_TRUE(modal->isVisible());
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_FALSE(focused != nullptr &&
+                 (focused == modal->nameField() || modal->nameField()->isAncestorOf(focused)))
+        << "the name field takes no automatic focus";
+    dropFile(modal, path);
+    settleFrames();
+
+    QWidget *row = modal->fileRow();
+    ASSERT_TRUE(row->isVisible());
+    const QImage shown = window->grab().toImage();
+    const double ratio = shown.devicePixelRatio();
+    const auto at = [&](int x, int y) {
+      return shown.pixelColor(row->mapTo(window.get(), QPoint(x, y)) * ratio);
+    };
+    const int middle = row->height() / 2;
+    const int tileRight = CsvFileRow::padding + int(CsvDropZone::tileSide);
+    // The 12 points after the tile hold the row's ground only, along the name's line too; the
+    // name starts after them.
+    auto *name = row->findChild<CsvFileName *>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->mapTo(row, QPoint(0, 0)).x(), tileRight + 12);
+    const QColor ground = resolved(Palette::surfacePage, row);
+    const int nameLine = name->mapTo(row, name->rect().center()).y();
+    for (int x = tileRight + 1; x < tileRight + 12; ++x) {
+      EXPECT_EQ(at(x, nameLine).rgb(), ground.rgb()) << x;
+    }
+    // The outline is the subtle border over the ground, a point wide along the left edge.
+    const QColor border = resolved(Palette::borderSubtle, row);
+    const double alpha = border.alphaF();
+    const QColor expected =
+        QColor::fromRgbF(float(border.redF() * alpha + ground.redF() * (1 - alpha)),
+                         float(border.greenF() * alpha + ground.greenF() * (1 - alpha)),
+                         float(border.blueF() * alpha + ground.blueF() * (1 - alpha)));
+    const QColor edge = at(0, middle);
+    EXPECT_LE(std::abs(edge.red() - expected.red()) + std::abs(edge.green() - expected.green()) +
+                  std::abs(edge.blue() - expected.blue()),
+              6)
+        << edge.name().toStdString() << " " << expected.name().toStdString();
+    model->overlays()->dismiss();
+    settleFrames();
+  }
 }
 
 TEST_F(CsvImportModalTest, PicturesOfTheModal) {

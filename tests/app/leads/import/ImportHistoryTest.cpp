@@ -1,4 +1,5 @@
 #include "leads/LeadUseFixture.h"
+#include "leads/import/SteppedFrames.h"
 
 #include "leads/import/ImportHistoryModal.h"
 #include "leads/import/ImportRow.h"
@@ -14,9 +15,15 @@
 #include "models/workspace/Role.h"
 #include "overlays/host/ModalScroll.h"
 #include "overlays/host/Toasts.h"
+#include "overlays/menus/OverlayHooks.h"
 #include "overlays/menus/TooltipModifier.h"
+#include "shell/MainWindow.h"
+
+#include "design/foundation/FrameClock.h"
+#include "overlays/host/OverlayHost.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -322,6 +329,51 @@ TEST_F(ImportHistoryTest, ALongHistoryBuildsRowsOnlyNearWhatShows) {
   EXPECT_EQ(last->item().id, "i999");
   EXPECT_EQ(history->row("i0"), nullptr);
   EXPECT_LT(history->rows().size(), 30);
+}
+
+// As the window shows it: a history opened over imports the store already holds is built while
+// its panel is still hidden, and the panel's entrance draws a picture of it first.
+TEST_F(ImportHistoryTest, TheWindowDrawsTheRowsOfAHistoryOpenedOverHeldImportsInBothSchemes) {
+  loaded();
+  server.on("GET", importsPath)
+      .json(200, importsJson(
+                     {importJson("d", "done", {{"fileName", "agencies.csv"}, {"inserted", 3}}),
+                      importJson("f", "failed",
+                                 {{"fileName", "broken.csv"}, {"lastError", "No email column"}})}));
+  finish(store().refreshImports());
+  ASSERT_NE(store().imports().value(), nullptr);
+  SteppedFrames frames;
+  const auto settleFrames = [&frames] { frames.settle(); };
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    const std::unique_ptr<MainWindow> window = SteppedFrames::showWindow(model.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ImportHistoryModal::open(&store(), model.get());
+    settleFrames();
+    const auto &modal = model->overlays()->modal();
+    auto *history = modal ? qobject_cast<ImportHistoryModal *>(modal->content()) : nullptr;
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(rowsShown(history));
+    settleFrames();
+    // What the window's own surface holds, not a fresh drawing of the widgets.
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    const double ratio = shown.devicePixelRatio();
+    const auto at = [&](QWidget *widget, QPoint point) {
+      return shown.pixelColor(widget->mapTo(window.get(), point) * ratio);
+    };
+    for (ImportRow *row : history->rows()) {
+      SCOPED_TRACE(row->item().id.toStdString());
+      // The status tile's tint against the bare panel in the gap after it.
+      const QColor tile = at(row, QPoint(4, ImportRow::rowHeight / 2));
+      const QColor gap = at(row, QPoint(40, ImportRow::rowHeight / 2));
+      EXPECT_NE(tile, gap) << "the status tile is drawn";
+      const QColor badge = at(row->badge(), row->badge()->rect().center() - QPoint(8, 0));
+      EXPECT_NE(badge, gap) << "the badge is drawn";
+    }
+    model->overlays()->dismiss();
+    settleFrames();
+  }
 }
 
 TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {

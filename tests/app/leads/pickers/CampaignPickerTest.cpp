@@ -339,52 +339,58 @@ TEST_F(CampaignPickerTest, AnEmptyTargetAddsNothing) {
   EXPECT_TRUE(sent("POST", addPathOf("c1")).isEmpty());
 }
 
-TEST_F(CampaignPickerTest, AFailedAddAfterTheCreateRetriesIntoThatCampaign) {
+// Whether the create or the add after it failed, the picker stays on the name step with the
+// error under the name and everything typed; after a failed add, pressing again creates a
+// second campaign with the same name.
+TEST_F(CampaignPickerTest, AFailureStaysOnTheNameStepWhetherTheCreateOrTheAddFailed) {
+  struct Case {
+    const char *name;
+    int createStatus;
+    // Creates sent in all, the retry's included.
+    qsizetype creates;
+  };
+  const QList<Case> cases{
+      {"the create failed", 500, 2},
+      {"the add after the create failed", 201, 2},
+  };
   loadedStore();
   serveOwn();
-  server.on("POST", campaignsPath)
-      .json(201,
-            QJsonObject{{"id", "n1"}, {"name", "Q3 owners"}, {"status", "draft"}, {"version", 1}});
-  server.on("POST", addPathOf("n1")).json(500, problemJson());
-  CampaignPicker *picker = openOver({rowJson("c1", "Spring", "running")}, LeadTarget::ids({"x"}));
-  ASSERT_NE(picker, nullptr);
-  server.on("GET", campaignsPath)
-      .json(200,
-            rowsJson({rowJson("c1", "Spring", "running"), rowJson("n1", "Q3 owners", "draft")}));
-  picker->switchTo(true);
-  picker->nameField()->setText(" Q3 owners ");
-  QTest::keyClick(picker->nameField()->editor(), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return picker->error().has_value(); }));
-  EXPECT_EQ(bodyOf(sent("POST", campaignsPath).constFirst()).value("name"),
-            QJsonValue("Q3 owners"));
-  EXPECT_FALSE(picker->isBusy());
-  EXPECT_EQ(picker->step(), "pick") << "the name step is left";
-  EXPECT_EQ(picker->choice(), "n1");
-  EXPECT_EQ(picker->campaignSelect()->value(), "Q3 owners");
-  EXPECT_EQ(message(picker->campaignBox()), *picker->error());
-  EXPECT_EQ(title(), "Add to campaign");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype before = sent("POST", campaignsPath).size();
+    server.on("POST", campaignsPath)
+        .json(c.createStatus, c.createStatus == 201 ? QJsonObject{{"id", "n1"},
+                                                                  {"name", "Q3 owners"},
+                                                                  {"status", "draft"},
+                                                                  {"version", 1}}
+                                                    : problemJson());
+    server.on("POST", addPathOf("n1")).json(500, problemJson());
+    CampaignPicker *picker = openOver({rowJson("c1", "Spring", "running")}, LeadTarget::ids({"x"}));
+    ASSERT_NE(picker, nullptr);
+    picker->switchTo(true);
+    picker->nameField()->setText(" Q3 owners ");
+    QTest::keyClick(picker->nameField()->editor(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return picker->error().has_value(); }));
+    EXPECT_EQ(bodyOf(sent("POST", campaignsPath).constLast()).value("name"),
+              QJsonValue("Q3 owners"));
+    EXPECT_FALSE(picker->isBusy());
+    EXPECT_EQ(picker->step(), "name");
+    EXPECT_EQ(message(picker->nameBox()), *picker->error());
+    EXPECT_EQ(picker->nameField()->text(), " Q3 owners ");
+    EXPECT_EQ(title(), "New campaign");
+    EXPECT_TRUE(toastMessages().isEmpty());
 
-  server.on("POST", addPathOf("n1")).json(200, sumJson(1));
-  picker->submit();
-  ASSERT_TRUE(waitUntil([&] { return picker->result().has_value(); }));
-  EXPECT_EQ(sent("POST", campaignsPath).size(), 1) << "never a second campaign";
-  EXPECT_EQ(sent("POST", addPathOf("n1")).size(), 2);
-  EXPECT_EQ(picker->result()->campaignName, "Q3 owners");
-}
-
-TEST_F(CampaignPickerTest, AFailedCreateStaysOnTheNameStep) {
-  loadedStore();
-  server.on("POST", campaignsPath).json(500, problemJson());
-  CampaignPicker *picker = openOver({}, LeadTarget::ids({"x"}));
-  ASSERT_NE(picker, nullptr);
-  picker->switchTo(true);
-  picker->nameField()->setText("Q3");
-  picker->submit();
-  ASSERT_TRUE(waitUntil([&] { return picker->error().has_value(); }));
-  EXPECT_EQ(picker->step(), "name");
-  EXPECT_EQ(message(picker->nameBox()), *picker->error());
-  EXPECT_EQ(picker->nameField()->text(), "Q3");
-  EXPECT_TRUE(toastMessages().isEmpty());
+    server.on("POST", campaignsPath)
+        .json(201, QJsonObject{
+                       {"id", "n2"}, {"name", "Q3 owners"}, {"status", "draft"}, {"version", 1}});
+    server.on("POST", addPathOf("n2")).json(200, sumJson(1));
+    picker->submit();
+    ASSERT_TRUE(waitUntil([&] { return picker->result().has_value(); }));
+    EXPECT_EQ(sent("POST", campaignsPath).size() - before, c.creates);
+    EXPECT_EQ(picker->result()->campaignId, "n2");
+    model->overlays()->dismiss();
+    settle();
+  }
 }
 
 TEST_F(CampaignPickerTest, ClosingDuringTheAddLeavesTheNextModalAlone) {

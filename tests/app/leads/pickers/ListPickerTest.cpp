@@ -395,27 +395,27 @@ TEST_F(ListPickerTest, AVanishedListIsStillTheTargetAndNamedTheList) {
   EXPECT_EQ(picker->resultView()->shown().constFirst().label, "Added to the list");
 }
 
-TEST_F(ListPickerTest, AFailureAfterTheCreateRetriesIntoThatList) {
+// A later batch failing after the new list was made leaves the picker on "New list…" with
+// everything typed: pressing again makes a second list, with every batch.
+TEST_F(ListPickerTest, AFailureAfterTheCreateStaysOnANewList) {
   loadedWithLists();
   server.on("POST", listsPath).json(201, createdJson("n1", "Fresh", 50'000));
   server.on("POST", listPath("n1", "/leads")).json(500, problemJson());
-  server.on("GET", listsPath)
-      .json(200, listPageJson({listJson("a", "Alpha", 1), listJson("n1", "Fresh", 50'000)}));
   ListPicker *picker = open(LeadTarget::ids(ids("t", 0, 60'000)));
   ASSERT_NE(picker, nullptr);
   picker->nameField()->setText("Fresh");
   picker->submit();
   ASSERT_TRUE(waitUntil([&] { return picker->error().has_value(); }));
-  EXPECT_EQ(picker->choice(), "n1");
-  EXPECT_EQ(picker->listSelect()->value(), "Fresh");
-  EXPECT_EQ(picker->primaryButton()->title(), "Add");
+  EXPECT_EQ(picker->choice(), ListPicker::newChoice);
+  EXPECT_EQ(picker->primaryButton()->title(), "Create list and add");
   EXPECT_EQ(picker->nameField()->text(), "Fresh") << "what was typed stays";
 
-  server.on("POST", listPath("n1", "/leads")).json(200, addedJson(10'000));
+  server.on("POST", listsPath).json(201, createdJson("n2", "Fresh", 50'000));
+  server.on("POST", listPath("n2", "/leads")).json(200, addedJson(10'000));
   picker->submit();
   ASSERT_TRUE(waitUntil([&] { return picker->result().has_value(); }));
-  EXPECT_EQ(sent("POST", listsPath).size(), 1) << "never a second list";
-  EXPECT_EQ(idCounts("POST", listPath("n1", "/leads")), (QList<qsizetype>{10'000, 50'000, 10'000}));
+  EXPECT_EQ(sent("POST", listsPath).size(), 2) << "a second list";
+  EXPECT_EQ(idCounts("POST", listPath("n2", "/leads")), (QList<qsizetype>{10'000}));
 }
 
 TEST_F(ListPickerTest, ClosingDuringTheAddLeavesTheNextModalAlone) {

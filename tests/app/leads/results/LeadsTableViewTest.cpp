@@ -3,6 +3,9 @@
 #include "leads/results/ColumnsMenu.h"
 #include "leads/results/LeadsTable.h"
 
+#include "leads/LeadsPage.h"
+#include "leads/results/LeadsSearchBody.h"
+#include "shell/MainShell.h"
 #include "shell/MainWindow.h"
 
 #include "api/Format.h"
@@ -13,6 +16,9 @@
 #include "models/leads/Lead.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
+#include "overlays/host/ToastPill.h"
+#include "overlays/host/ToastStack.h"
+#include "overlays/host/Toasts.h"
 #include "overlays/images/CompanyLogoAsks.h"
 #include "overlays/images/ExternalLink.h"
 #include "overlays/menus/OverlayHooks.h"
@@ -352,6 +358,50 @@ TEST_P(LeadsTableViewTest, AFailedPageOffersRetryAndAsksNoMore) {
   save(QStringLiteral("retry"));
   QTest::mouseClick(table->retryButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return count("GET", leadsPath) > asked; }));
+}
+
+// On the page as the window holds it, beside the sidebar's width: the failed page's toast
+// stands in the window's bottom-right corner for its 6 s, and the retry stays clear of it.
+TEST_P(LeadsTableViewTest, TheRetryStaysClearOfTheToastOfTheFailedPage) {
+  open(peoplePage(12, QStringLiteral("c1")), true);
+  auto *shell = new QWidget;
+  auto *row = new QHBoxLayout(shell);
+  row->setContentsMargins(int(MainShell::sidebarWidth), 0, 0, 0);
+  auto *page = new LeadsPage(&store(), model.get());
+  row->addWidget(page);
+  window->overlayHost()->setContent(shell);
+  table = nullptr;
+  settle();
+  auto *body = qobject_cast<LeadsSearchBody *>(page->body());
+  ASSERT_NE(body, nullptr);
+  LeadsTable *shown = body->table();
+  results().retryMore();
+  ASSERT_TRUE(waitUntil([&] { return results().moreFailed() && !results().loadingMore(); }));
+  settle();
+  ASSERT_TRUE(shown->retryButton()->isVisible());
+  ASSERT_FALSE(model->toasts()->toasts().isEmpty());
+  const QList<ToastPill *> pills = window->overlayHost()->toastStack()->pills();
+  ASSERT_FALSE(pills.isEmpty());
+  const auto inWindow = [this](QWidget *widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  };
+  const QRect retry = inWindow(shown->retryButton());
+  EXPECT_TRUE(inWindow(shown).contains(retry)) << "it stays on the table";
+  for (ToastPill *pill : pills) {
+    EXPECT_FALSE(inWindow(pill).intersects(retry));
+  }
+  // The window shows the button there as it does once the toast has gone.
+  const QImage withToast = window->grab().toImage();
+  save(QStringLiteral("retry-beside-toast"));
+  for (const Toasts::Toast &toast : model->toasts()->toasts()) {
+    model->toasts()->dismiss(toast.id);
+  }
+  settle();
+  ASSERT_TRUE(window->overlayHost()->toastStack()->pills().isEmpty());
+  const QImage without = window->grab().toImage();
+  const double ratio = withToast.devicePixelRatio();
+  const QRect area(retry.topLeft() * ratio, retry.size() * ratio);
+  EXPECT_EQ(withToast.copy(area), without.copy(area));
 }
 
 // The retry button fades in over the rows when a page fails and out again when it is used: a

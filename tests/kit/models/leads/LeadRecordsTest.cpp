@@ -586,7 +586,7 @@ TEST(LeadBodies, SelectionsGoInSlicesOfFiftyThousand) {
 }
 
 TEST(LeadBodies, ExactBytes) {
-  // Built from the code point: reading UTF-8 text would already drop a leading mark.
+  // Built from the code point: QString::fromUtf8 would drop a leading mark.
   const QString bom(QChar(0xFEFF));
   LeadSearch yoga;
   yoga.values = {{s("q"), s("yoga")}, {s("title"), s("CTO")}};
@@ -639,13 +639,10 @@ TEST(LeadBodies, ExactBytes) {
                            s("Imported")}),
        R"({"csv":"email,name\r\na@x.test,Ann\r\n","fileName":"leads.csv","listName":"Imported",)"
        R"("mapping":["email","fullName"]})"},
-      {"csv import keeps no byte-order mark",
+      {"csv import keeps the byte-order mark",
        bytes(CsvImportBody{s("b.csv"), bom + s("email\n"), {s("email")}, s("l1"), std::nullopt}),
-       R"({"csv":"email\n","fileName":"b.csv","listId":"l1","mapping":["email"]})"},
-      {"csv import drops one mark only",
-       bytes(CsvImportBody{s("b.csv"), bom + bom + s("email"), {}, s("l1"), std::nullopt}),
        "{\"csv\":\"\xEF\xBB\xBF"
-       "email\",\"fileName\":\"b.csv\",\"listId\":\"l1\",\"mapping\":[]}"},
+       "email\\n\",\"fileName\":\"b.csv\",\"listId\":\"l1\",\"mapping\":[\"email\"]}"},
       {"csv import keeps a mark further in",
        bytes(CsvImportBody{s("b.csv"), s("e") + bom, {}, s("l1"), std::nullopt}),
        "{\"csv\":\"e\xEF\xBB\xBF\",\"fileName\":\"b.csv\",\"listId\":\"l1\",\"mapping\":[]}"},

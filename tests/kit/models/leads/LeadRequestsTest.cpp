@@ -311,7 +311,8 @@ std::vector<Row> rows() {
        "POST",
        "/lead-imports/csv",
        {},
-       R"({"csv":"email\n","fileName":"a.csv","listId":"l1","mapping":["email"]})",
+       "{\"csv\":\"\xEF\xBB\xBF"
+       R"(email\n","fileName":"a.csv","listId":"l1","mapping":["email"]})",
        true},
       {"CancelImport",
        [] { return cancelImport(odd); },

@@ -305,7 +305,7 @@ TEST_F(SavedSearchesTest, AFailedSaveKeepsTheModalAndTheName) {
   EXPECT_TRUE(toastStartingWith(QString::fromUtf8("Couldn’t save the search.")));
 }
 
-TEST_F(SavedSearchesTest, DeleteOffersUndoAndAFailedOneComesBackAtOnce) {
+TEST_F(SavedSearchesTest, DeleteOffersUndoAndAFailedOneComesBackOnlyWithTheReload) {
   openWithSaved(searchOf({{"country", "France"}}));
   server.on("DELETE", savedPath + "/s3").reply(204);
   server.on("POST", savedPath + "/s3/restore").json(200, entryJson("s3", "France", {}));
@@ -323,12 +323,18 @@ TEST_F(SavedSearchesTest, DeleteOffersUndoAndAFailedOneComesBackAtOnce) {
   ASSERT_TRUE(waitUntil([&] { return idsOf(store().saved()).contains("s3"); }));
   drain();
 
-  // Refused, with the reload failing too: back at once, where it stood.
+  // Refused, with the reload failing too: nothing is put back locally.
   server.on("DELETE", savedPath + "/s1").json(500, QJsonObject{{"title", "Nope"}});
   server.on("GET", livePath).reply(500);
-  finish(SavedSearchActions::deleteSaved(&store(), store().saved()[0]));
-  EXPECT_EQ(idsOf(store().saved()), (QStringList{"s1", "s2", "s3"}));
+  const SavedSearch refused = store().saved()[0];
+  finish(SavedSearchActions::deleteSaved(&store(), refused));
+  EXPECT_EQ(idsOf(store().saved()), (QStringList{"s2", "s3"}));
   EXPECT_TRUE(toastStartingWith(QString::fromUtf8("Couldn’t delete “Acme leads”.")));
+
+  // Refused again, with the reload answering: the reload is what brings it back.
+  serveSaved();
+  finish(SavedSearchActions::deleteSaved(&store(), refused));
+  EXPECT_EQ(idsOf(store().saved()), (QStringList{"s1", "s2", "s3"}));
 }
 
 TEST_F(SavedSearchesTest, RestoreAndDeleteForGoodReloadWhatTheyChanged) {
