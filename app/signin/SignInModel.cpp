@@ -152,7 +152,7 @@ bool SignInModel::emailIsValid() const {
 }
 
 QString SignInModel::codeDigits(const QString &code) {
-  return Format::digitsOnly(code).digits;
+  return Format::decimalDigits(code).digits;
 }
 
 QString SignInModel::noAccountText(const QString &origin) {

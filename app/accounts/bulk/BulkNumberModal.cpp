@@ -105,7 +105,7 @@ std::optional<qint64> BulkNumberModal::parse(const QString &text, qint64 max) {
 }
 
 void BulkNumberModal::edited(const QString &typed) {
-  const Format::Digits cleaned = Format::digitsOnly(typed);
+  const Format::Digits cleaned = Format::decimalDigits(typed);
   if (cleaned.digits != typed) {
     field_->setText(cleaned.digits);
   }

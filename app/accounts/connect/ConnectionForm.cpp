@@ -81,7 +81,7 @@ std::optional<qint64> ConnectionForm::port(const QString &text) {
 }
 
 ConnectionForm::PortText ConnectionForm::cleanPort(const QString &typed) {
-  const Format::Digits cleaned = Format::digitsOnly(typed);
+  const Format::Digits cleaned = Format::decimalDigits(typed);
   return {cleaned.digits.left(portDigits), cleaned.dropped};
 }
 

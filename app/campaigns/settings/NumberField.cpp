@@ -43,14 +43,14 @@ bool NumberField::showsMessage() const {
 }
 
 void NumberField::edited(const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
+  const Format::Digits kept = Format::decimalDigits(typed);
   const QString digits = kept.digits.left(maxDigits);
   if (digits != typed) {
     // The caret stays after the digits that stood before it.
     QLineEdit *editor = field_->editor();
     const int caret = editor->cursorPosition();
-    const qsizetype before =
-        std::min(Format::digitsOnly(QStringView(typed).left(caret)).digits.size(), digits.size());
+    const qsizetype before = std::min(
+        Format::decimalDigits(QStringView(typed).left(caret)).digits.size(), digits.size());
     field_->setText(digits);
     editor->setCursorPosition(int(before));
   }

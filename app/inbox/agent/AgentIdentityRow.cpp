@@ -95,7 +95,7 @@ QList<VtoMenuItem> AgentIdentityRow::toneItems() const {
 }
 
 std::optional<qint64> AgentIdentityRow::typedNumber(QStringView typed, qint64 max) {
-  const QString digits = Format::digitsOnly(typed).digits;
+  const QString digits = Format::decimalDigits(typed).digits;
   if (digits.isEmpty()) {
     return std::nullopt;
   }
@@ -277,7 +277,7 @@ void AgentIdentityRow::writeSignature(std::optional<QString> SetterSignature::*f
 void AgentIdentityRow::writeNumber(VtoTextField *input, VtoField *cell,
                                    qint64 SetterSettings::*field, qint64 max,
                                    const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
+  const Format::Digits kept = Format::decimalDigits(typed);
   cell->setError(kept.dropped ? std::optional(agentIdentityWholeNumbers()) : std::nullopt);
   const std::optional<qint64> value = typedNumber(typed, max);
   if (value && store_ && store_->form() && (*store_->form()).*field != *value) {
@@ -292,7 +292,7 @@ void AgentIdentityRow::writeNumber(VtoTextField *input, VtoField *cell,
                             : QString::number((*store_->form()).*field);
   if (shown != typed) {
     const qsizetype before =
-        std::min(Format::digitsOnly(QStringView(typed).left(caret)).digits.size(), shown.size());
+        std::min(Format::decimalDigits(QStringView(typed).left(caret)).digits.size(), shown.size());
     input->setText(shown);
     editor->setCursorPosition(int(before));
   }

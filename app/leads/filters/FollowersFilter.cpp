@@ -40,7 +40,7 @@ bool FollowersFilter::isCurrent(const LeadSearch &search, const QString &minimum
 }
 
 FollowersFilter::Cleaned FollowersFilter::clean(const QString &held, const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
+  const Format::Digits kept = Format::decimalDigits(typed);
   if (!kept.digits.isEmpty()) {
     bool fits = false;
     kept.digits.toLongLong(&fits);
@@ -135,11 +135,11 @@ void FollowersFilter::edited(const QString &key, const QString &typed) {
     // The field reports no change for its own setText: the cleaned text is committed here, in
     // the same step, with the caret after the characters kept before it.
     QLineEdit *editor = field->editor();
-    const bool refused = cleaned.text != Format::digitsOnly(typed).digits;
+    const bool refused = cleaned.text != Format::decimalDigits(typed).digits;
     const qsizetype caret =
-        refused
-            ? std::max<qsizetype>(0, editor->cursorPosition() - (typed.size() - held.size()))
-            : Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size();
+        refused ? std::max<qsizetype>(0, editor->cursorPosition() - (typed.size() - held.size()))
+                : Format::decimalDigits(QStringView(typed).left(editor->cursorPosition()))
+                      .digits.size();
     field->setText(cleaned.text);
     editor->setCursorPosition(int(std::min(caret, cleaned.text.size())));
   }

@@ -155,11 +155,11 @@ void ExportModal::refresh() {
 
 void ExportModal::countEdited(const QString &typed) {
   // Digits of any script are read as their values; anything else goes, and the field says so.
-  const Format::Digits kept = Format::digitsOnly(typed);
+  const Format::Digits kept = Format::decimalDigits(typed);
   if (kept.digits != typed) {
     QLineEdit *editor = countField_->editor();
     const qsizetype before = std::min(
-        Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size(),
+        Format::decimalDigits(QStringView(typed).left(editor->cursorPosition())).digits.size(),
         kept.digits.size());
     countField_->setText(kept.digits);
     editor->setCursorPosition(int(before));

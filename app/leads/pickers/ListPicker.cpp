@@ -298,11 +298,11 @@ void ListPicker::refreshCap() {
 void ListPicker::capEdited(const QString &typed) {
   // Digits of any script are read as their values; signs, separators and other numerals go,
   // and the field says so.
-  const Format::Digits kept = Format::digitsOnly(typed);
+  const Format::Digits kept = Format::decimalDigits(typed);
   if (kept.digits != typed) {
     QLineEdit *editor = capField_->editor();
     const qsizetype before = std::min(
-        Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size(),
+        Format::decimalDigits(QStringView(typed).left(editor->cursorPosition())).digits.size(),
         kept.digits.size());
     capField_->setText(kept.digits);
     editor->setCursorPosition(int(before));

@@ -123,7 +123,7 @@ private:
 
   // Digits of any script are kept as their values; anything else goes, and the field says so.
   void edited(const QString &typed) {
-    const Format::Digits kept = Format::digitsOnly(typed);
+    const Format::Digits kept = Format::decimalDigits(typed);
     if (kept.digits != typed) {
       field_->setText(kept.digits);
     }

@@ -151,7 +151,7 @@ std::optional<QString> RoadmapEditor::draftProblem(const QList<StageDraft> &draf
 }
 
 QString RoadmapEditor::numberInput(const QString &typed, qint64 max, bool *dropped) {
-  const Format::Digits digits = Format::digitsOnly(typed);
+  const Format::Digits digits = Format::decimalDigits(typed);
   if (dropped != nullptr) {
     *dropped = digits.dropped;
   }

@@ -13,7 +13,7 @@ namespace {
 // The number a field's text stands for: its decimal digits (of any script) read as 0 to 9,
 // held at `max`; `empty` when no digit is left.
 qint64 warmupFormNumber(const QString &text, qint64 max, qint64 empty) {
-  const QString digits = Format::digitsOnly(text).digits;
+  const QString digits = Format::decimalDigits(text).digits;
   if (digits.isEmpty()) {
     return empty;
   }

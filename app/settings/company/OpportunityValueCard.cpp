@@ -72,7 +72,7 @@ OpportunityValueCard::OpportunityValueCard(WorkspaceSession *session, SettingsSt
 OpportunityValueCard::~OpportunityValueCard() = default;
 
 std::optional<qint64> OpportunityValueCard::parsedValue(const QString &text) {
-  const QString digits = Format::digitsOnly(text).digits;
+  const QString digits = Format::decimalDigits(text).digits;
   if (digits.isEmpty()) {
     return std::nullopt;
   }
@@ -109,11 +109,11 @@ void OpportunityValueCard::followRecord() {
 }
 
 void OpportunityValueCard::edited(const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
+  const Format::Digits kept = Format::decimalDigits(typed);
   if (kept.digits != typed) {
     QLineEdit *editor = field_->editor();
     const qsizetype before = std::min(
-        Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size(),
+        Format::decimalDigits(QStringView(typed).left(editor->cursorPosition())).digits.size(),
         kept.digits.size());
     field_->setText(kept.digits);
     editor->setCursorPosition(int(before));

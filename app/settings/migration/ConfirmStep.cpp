@@ -257,7 +257,7 @@ bool ConfirmStep::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ConfirmStep::setDigits(const QString &text) {
-  const QString digits = Format::digitsOnly(text).digits.left(codeLength);
+  const QString digits = Format::decimalDigits(text).digits.left(codeLength);
   if (digits == digits_) {
     sync();
     return;

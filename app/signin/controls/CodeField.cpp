@@ -23,7 +23,7 @@ CodeField::CodeField(QWidget *parent)
 }
 
 QString CodeField::clean(const QString &text) {
-  return Format::digitsOnly(text).digits.left(length);
+  return Format::decimalDigits(text).digits.left(length);
 }
 
 QString CodeField::code() const {

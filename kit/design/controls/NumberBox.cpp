@@ -52,7 +52,7 @@ NumberBox::NumberBox(const QString &text, std::optional<QString> prefix,
 }
 
 QString NumberBox::clean(QStringView typed, qint64 max) {
-  const QString digits = Format::digitsOnly(typed).digits.left(maxDigits);
+  const QString digits = Format::decimalDigits(typed).digits.left(maxDigits);
   if (digits.isEmpty()) {
     return {};
   }
@@ -93,12 +93,12 @@ void NumberBox::edited(const QString &typed) {
   if (cleaned != typed) {
     QLineEdit *editor = field_->editor();
     const int caret = editor->cursorPosition();
-    const qsizetype before =
-        std::min(Format::digitsOnly(QStringView(typed).left(caret)).digits.size(), cleaned.size());
+    const qsizetype before = std::min(
+        Format::decimalDigits(QStringView(typed).left(caret)).digits.size(), cleaned.size());
     field_->setText(cleaned);
     editor->setCursorPosition(int(before));
   }
-  message_->setVisible(Format::digitsOnly(typed).dropped);
+  message_->setVisible(Format::decimalDigits(typed).dropped);
   emit textChanged(cleaned);
 }
 

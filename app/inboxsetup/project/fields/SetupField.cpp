@@ -140,10 +140,11 @@ void SetupField::edited(const QString &typed) {
   edited_ = true;
   QString text = typed;
   if (options_.number) {
-    const Format::Digits kept = Format::digitsOnly(typed);
+    const Format::Digits kept = Format::decimalDigits(typed);
     if (kept.dropped) {
       const int caret = editor_->cursorPosition();
-      const qsizetype keptBefore = Format::digitsOnly(QStringView(typed).left(caret)).digits.size();
+      const qsizetype keptBefore =
+          Format::decimalDigits(QStringView(typed).left(caret)).digits.size();
       editor_->setText(kept.digits);
       editor_->setCursorPosition(int(keptBefore));
       setError(wholeNumbersOnly());
