@@ -1145,12 +1145,16 @@ def inbox_setup_project_fields(d):
     d.key("Return")
     d.wait_for("push button", "Change Admin password")
 
-    # A whole-number field keeps the digits and says why the letter went; Return saves it.
+    # A whole-number field takes the text as typed; Return tries it, and what does not read as
+    # a number is refused with a word and saved only once it does.
     limit = scroll_into_window(d, lambda: d.find("text", "Daily limit"), 'the "Daily limit" field')
     d.click(limit)
     d.type("12x")
-    d.wait_for(None, "Whole numbers only")
+    d.key("Return")
+    d.wait_for(None, "Type a whole number")
     d.shot("project-fields")
+    d.key("BackSpace")
+    d.wait_gone(None, "Type a whole number")
     d.key("Return")
 
     # A column pasted from a spreadsheet joins the list, one domain a line, cleaned; a tile's ×

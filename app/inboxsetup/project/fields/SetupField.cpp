@@ -5,7 +5,6 @@
 #include "inboxsetup/project/fields/SetupInputBox.h"
 #include "inboxsetup/project/fields/SetupMark.h"
 
-#include "api/Format.h"
 #include "design/controls/ControlHooks.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/TextInputLook.h"
@@ -29,10 +28,6 @@ namespace {
 
 constexpr double fieldNumberWidth = 120;
 constexpr double fieldClearSide = 18;
-
-const QString wholeNumbersOnly() {
-  return QStringLiteral("Whole numbers only");
-}
 
 // The characters one edit put in: what lies between the common start and the common end of
 // the text before and after it.
@@ -135,22 +130,9 @@ void SetupField::setValue(const QString &value) {
   refreshStatus();
 }
 
-void SetupField::edited(const QString &typed) {
+void SetupField::edited(const QString &text) {
   setError(std::nullopt);
   edited_ = true;
-  QString text = typed;
-  if (options_.number) {
-    const Format::Digits kept = Format::decimalDigits(typed);
-    if (kept.dropped) {
-      const int caret = editor_->cursorPosition();
-      const qsizetype keptBefore =
-          Format::decimalDigits(QStringView(typed).left(caret)).digits.size();
-      editor_->setText(kept.digits);
-      editor_->setCursorPosition(int(keptBefore));
-      setError(wholeNumbersOnly());
-    }
-    text = kept.digits;
-  }
   const QString inserted = insertedBy(lastText_, text);
   lastText_ = text;
   refreshStatus();
