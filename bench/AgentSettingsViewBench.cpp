@@ -1,5 +1,7 @@
 #include "BenchSession.h"
 
+#include "campaigns/CampaignListStore.h"
+#include "campaigns/CampaignsPageStore.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/agent/AgentCampaignColumn.h"
 #include "inbox/agent/AgentCampaignsCard.h"
@@ -59,7 +61,8 @@ struct AgentViewBench {
       }
       modes.items.append(SetterCampaignMode{campaign.id, mode});
     }
-    store->campaigns().set(list);
+    // Named here, so that a static build links the campaigns page's store into the session.
+    CampaignsPageStore::of(*session)->list()->list().set(list);
     store->modes().set(modes);
     SetterLessons lessons;
     for (int i = 0; i < agentViewBenchLessons; ++i) {
@@ -113,7 +116,7 @@ void BM_CampaignMoveRedrawn(benchmark::State &state) {
   card.resize(1100, card.sizeHint().height());
   QImage frame(1100, 860, QImage::Format_ARGB32_Premultiplied);
   agentViewBenchPaint(card, frame);
-  const CampaignSummary campaign = bench.store->campaigns().value()->items[1];
+  const CampaignSummary campaign = bench.store->campaigns()->value()->items[1];
   bool active = bench.store->isActive(campaign.id);
   for (auto _ : state) {
     active = !active;

@@ -17,8 +17,6 @@
 #include "models/leads/RequestsLeads.h"
 #include "overlays/widgets/ListEnd.h"
 
-#include <QScopeGuard>
-
 namespace vto {
 
 using namespace std::chrono_literals;
@@ -66,14 +64,6 @@ void CampaignLeads::setSelected(QSet<QString> selected) {
   }
   selected_ = std::move(selected);
   emit selectedChanged();
-}
-
-void CampaignLeads::setChanging(bool changing) {
-  if (changing_ == changing) {
-    return;
-  }
-  changing_ = changing;
-  emit leadChangeRunningChanged();
 }
 
 void CampaignLeads::setLoadingMore(bool loading) {
@@ -266,22 +256,12 @@ QCoro::Task<bool> CampaignLeads::sendLeadChange(APIRequest<Answer> request,
   co_return true;
 }
 
-auto CampaignLeads::beginLeadChange() {
-  setChanging(true);
-  return qScopeGuard([self = QPointer<CampaignLeads>(this)] {
-    if (self) {
-      self->setChanging(false);
-    }
-  });
-}
-
 QCoro::Task<> CampaignLeads::runBulkAction(QString action) {
   auto session = store_.session();
-  if (!session || selected_.isEmpty() || changing_) {
+  if (!session || selected_.isEmpty()) {
     co_return;
   }
   QPointer<CampaignLeads> self(this);
-  const auto finished = beginLeadChange();
   const QList<QString> ids = selected_.values();
   if (action == QLatin1String("remove")) {
     auto asking = session->confirm(
@@ -306,10 +286,9 @@ QCoro::Task<> CampaignLeads::runBulkAction(QString action) {
 }
 
 QCoro::Task<bool> CampaignLeads::restoreSelected() {
-  if (selected_.isEmpty() || changing_) {
+  if (selected_.isEmpty()) {
     co_return false;
   }
-  const auto finished = beginLeadChange();
   const QList<QString> ids = selected_.values();
   auto changing = sendLeadChange<RestoredResult>(
       Requests::restoreLeads(store_.id(), ids),
@@ -322,10 +301,9 @@ QCoro::Task<bool> CampaignLeads::restoreSelected() {
 }
 
 QCoro::Task<> CampaignLeads::moveSelected(QString toCampaignId, QString name) {
-  if (selected_.isEmpty() || changing_) {
+  if (selected_.isEmpty()) {
     co_return;
   }
-  const auto finished = beginLeadChange();
   const QList<QString> ids = selected_.values();
   auto changing = sendLeadChange<MoveResult>(
       Requests::moveLeads(store_.id(), ids, toCampaignId),
@@ -338,10 +316,6 @@ QCoro::Task<> CampaignLeads::moveSelected(QString toCampaignId, QString name) {
 }
 
 QCoro::Task<bool> CampaignLeads::removeLead(CampaignLead lead) {
-  if (changing_) {
-    co_return false;
-  }
-  const auto finished = beginLeadChange();
   auto changing = sendLeadChange<Empty>(
       Requests::removeLead(store_.id(), lead.id, false),
       [email = lead.email](const Empty &) {
@@ -352,10 +326,6 @@ QCoro::Task<bool> CampaignLeads::removeLead(CampaignLead lead) {
 }
 
 QCoro::Task<> CampaignLeads::pauseOrResumeLead(CampaignLead lead, QString action) {
-  if (changing_) {
-    co_return;
-  }
-  const auto finished = beginLeadChange();
   auto changing = sendLeadChange<BulkResult>(
       Requests::bulkLeads(store_.id(), action, {lead.id}),
       [email = lead.email, action](const BulkResult &) {

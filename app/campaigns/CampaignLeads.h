@@ -80,11 +80,9 @@ public:
   qint64 total() const;
   std::optional<qint64> count(const QString &status) const;
 
-  // The changes of leads below run one at a time: while one runs (its confirmation included)
-  // `leadChangeRunning()` is true and a further call does nothing, so a second press of a
-  // button cannot send the same change again. A change that empties the selection takes out
-  // only the ids it sent; leads ticked while it ran stay ticked.
-  bool leadChangeRunning() const { return changing_; }
+  // The changes of leads below may overlap: each sends its own request and ends with its own
+  // toast and reloads. A change that empties the selection takes out only the ids it sent;
+  // leads ticked while it ran stay ticked.
   // "pause", "resume" or "remove" on the ticked leads.
   QCoro::Task<> runBulkAction(QString action);
   // Whether the ticked leads were restored.
@@ -106,15 +104,11 @@ signals:
   void filtersChanged();
   void selectedChanged();
   void loadingMoreChanged();
-  void leadChangeRunningChanged();
 
 private:
   void setLoadingMore(bool loading);
   // Reloads what a change of leads touches: the page, then (unless told not to) the campaign.
   QCoro::Task<> reloadAfterChange(bool campaignToo);
-  void setChanging(bool changing);
-  // Marks a lead change as running until the returned guard goes, unless this went first.
-  [[nodiscard]] auto beginLeadChange();
   // Sends a change to the campaign's leads. A failure goes to the session's report; a success
   // shows `done(answer)`, takes `sentIds` out of the selection and reloads what the change
   // touches. Whether the change was made.
@@ -131,7 +125,6 @@ private:
   bool archived_ = false;
   QSet<QString> selected_;
   bool loadingMore_ = false;
-  bool changing_ = false;
   // The pending search of the typed text.
   TaskHandle searchTask_;
 };

@@ -1,7 +1,7 @@
 #include "campaigns/CampaignListStore.h"
 
 #include "campaigns/CampaignStore.h"
-#include "campaigns/FieldMessage.h"
+#include "campaigns/CampaignStoreSupport.h"
 #include "campaigns/list/AnalyticsCSV.h"
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
@@ -310,19 +310,14 @@ CampaignListStore::rename(CampaignSummary campaign, QString name, CancelToken ca
   QPointer<CampaignListStore> self(this);
   CampaignPatch patch;
   patch.name = name;
-  // The version the user saw: a change made since then is refused, never overwritten.
   auto sending =
-      session_->send(Requests::patchCampaign(campaign.id, patch, campaign.version), cancel);
+      campaignstore::patchAtCurrentVersion(session_->weak_from_this(), campaign.id, patch, cancel);
   auto renamed = co_await sending;
   if (!self) {
     co_return std::unexpected(APIError::cancelled());
   }
   if (!renamed) {
-    if (renamed.error().isConflict()) {
-      auto reloading = self->reload(cancel);
-      co_await reloading;
-    }
-    co_return std::unexpected(renamed.error());
+    co_return std::unexpected(renamed.error()); // the modal shows it; nothing is reloaded
   }
   shareAnswer(*renamed);
   auto reloading = self->reload(cancel);
@@ -572,13 +567,6 @@ void CampaignListStore::report(const APIError &error, const std::optional<QStrin
   if (session_) {
     session_->report(error, context);
   }
-}
-
-QString CampaignListStore::renameFailureText(const APIError &error) {
-  if (error.isConflict()) {
-    return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
-  }
-  return fieldMessage(error, u"name");
 }
 
 } // namespace vto

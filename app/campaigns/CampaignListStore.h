@@ -94,8 +94,8 @@ public:
 
   // Creates a campaign and reloads the list; the service's error comes back unchanged.
   QCoro::Task<std::expected<Campaign, APIError>> create(QString name, CancelToken cancel = {});
-  // Renames with the version the row showed, so that a change made meanwhile is refused
-  // rather than overwritten; a refusal reloads the list.
+  // Renames against the version the service reports just before; a failure comes back to the
+  // caller and reloads nothing.
   QCoro::Task<std::expected<void, APIError>> rename(CampaignSummary campaign, QString name,
                                                     CancelToken cancel = {});
   // Pause or resume from a row: the row shows `status` at once and goes back when the
@@ -112,10 +112,6 @@ public:
 
   // Runs `work` as the store's own: it is cancelled when the store goes.
   void run(std::function<QCoro::Task<>(CancelToken)> work);
-
-  // What the rename modal shows for a failed rename: a conflict says so, a refusal of the name
-  // gives the service's message for it.
-  static QString renameFailureText(const APIError &error);
 
   // Where downloads ask for their file; a save dialog unless replaced.
   void setSavePanel(SavePanel panel) { savePanel_ = std::move(panel); }

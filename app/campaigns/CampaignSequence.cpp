@@ -26,17 +26,20 @@ using campaignstore::sendThrough;
 
 namespace campaignsequence {
 
-// Failures that may pass by themselves: the network, the service's own trouble and its
-// asking to slow down. Anything else (a refusal of what was sent, an answer that doesn't
-// read) would only fail again until the user changes something or asks again.
+// Failures that may pass by themselves: the network, the service's own trouble (a 5xx, with
+// or without a problem body) and its asking to slow down. Anything else (a refusal of what was
+// sent, an answer that doesn't read) would only fail again until the user changes something
+// or asks again.
 bool passesBySelf(const APIError &error) {
   switch (error.kind()) {
   case APIError::Kind::offline:
   case APIError::Kind::unreachable:
   case APIError::Kind::timedOut:
-  case APIError::Kind::server:
   case APIError::Kind::rateLimited:
     return true;
+  case APIError::Kind::server:
+  case APIError::Kind::problem:
+    return error.status() >= 500;
   default:
     return false;
   }

@@ -8,7 +8,6 @@
 #include "campaigns/CampaignListStore.h"
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignStoreSupport.h"
-#include "campaigns/FieldMessage.h"
 #include "core/AppModel.h"
 
 #include "api/Format.h"
@@ -210,20 +209,6 @@ void CampaignStore::applyToCachedStore(WorkspaceSession &session, const Campaign
   }
 }
 
-QString CampaignStore::conflictMessage() {
-  return QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.");
-}
-
-QCoro::Task<> CampaignStore::reloadAfterConflict(std::shared_ptr<WorkspaceSession> session) {
-  QPointer<CampaignStore> self(this);
-  auto loading = load();
-  co_await loading;
-  if (!self) {
-    co_return;
-  }
-  session->toast(conflictMessage(), Toasts::Tone::error);
-}
-
 QString CampaignStore::launchConfirmationBody(const Campaign &campaign, const Qc &qc) {
   const qint64 leads = campaign.waitingLeads();
   const qint64 inboxes = campaign.senderList().size();
@@ -254,42 +239,32 @@ QString CampaignStore::launchConfirmationBody(const Campaign &campaign, const Qc
   return body;
 }
 
-QCoro::Task<CampaignStore::RenameResult> CampaignStore::rename(QString name) {
+QCoro::Task<bool> CampaignStore::rename(QString name) {
   auto session = this->session();
   const Campaign *held = campaign_->value();
   if (!session || held == nullptr) {
-    co_return RenameResult{};
+    co_return false;
   }
   const QString trimmed = campaignstore::trimEnds(name, u" \t\n\r");
   if (trimmed.isEmpty() || trimmed == held->name) {
-    co_return RenameResult{!trimmed.isEmpty(), std::nullopt};
+    co_return !trimmed.isEmpty();
   }
   CampaignPatch patch;
   patch.name = trimmed;
-  // The version the user saw when the edit started: a change someone made since is refused
-  // by the service instead of silently overwritten.
   QPointer<CampaignStore> self(this);
-  auto sending = session->send(Requests::patchCampaign(id_, patch, held->version), lifetime());
+  auto sending = campaignstore::patchAtCurrentVersion(session_, id_, patch, lifetime());
   auto answer = co_await sending;
   if (!self) {
-    co_return RenameResult{};
+    co_return false;
   }
   if (!answer) {
-    const APIError &error = answer.error();
-    if (error.isCancelled()) {
-      co_return RenameResult{};
-    }
-    if (!error.isConflict()) {
-      co_return RenameResult{false, fieldMessage(error, u"name")};
-    }
-    auto reloading = reloadAfterConflict(session);
-    co_await reloading;
-    co_return RenameResult{};
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t rename the campaign."));
+    co_return false;
   }
   applyCampaignAnswer(*answer);
   auto reloading = reloadCampaignList(session);
   co_await reloading;
-  co_return RenameResult{true, std::nullopt};
+  co_return true;
 }
 
 QCoro::Task<> CampaignStore::pause() {
@@ -484,33 +459,19 @@ QCoro::Task<> CampaignStore::undoDelete(std::shared_ptr<WorkspaceSession> sessio
   co_await reloading;
 }
 
-QCoro::Task<bool> CampaignStore::saveSettings(CampaignPatch patch, QString successText,
-                                              std::optional<qint64> baseVersion) {
+QCoro::Task<bool> CampaignStore::saveSettings(CampaignPatch patch, QString successText) {
   auto session = this->session();
   if (!session) {
     co_return false;
   }
-  // The version the form was filled from: a change someone made since is refused by the
-  // service instead of silently overwritten.
-  std::optional<qint64> version = baseVersion;
-  if (!version) {
-    if (const Campaign *held = campaign_->value()) {
-      version = held->version;
-    }
-  }
   QPointer<CampaignStore> self(this);
-  auto sending = session->send(Requests::patchCampaign(id_, patch, version), lifetime());
+  auto sending = campaignstore::patchAtCurrentVersion(session_, id_, patch, lifetime());
   auto answer = co_await sending;
   if (!self) {
     co_return false;
   }
   if (!answer) {
-    if (answer.error().isConflict()) {
-      auto reloading = reloadAfterConflict(session);
-      co_await reloading;
-    } else {
-      session->report(answer.error(), QStringLiteral("Couldn\u2019t save."));
-    }
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t save."));
     co_return false;
   }
   applyCampaignAnswer(*answer);

@@ -44,17 +44,6 @@ class CampaignStore final : public QObject {
   Q_OBJECT
 
 public:
-  // What became of a rename.
-  struct RenameResult {
-    // The campaign has the name afterwards.
-    bool renamed = false;
-    // Why the name was not taken, in the words shown under it: the service's message for the
-    // name when it refused it, else the failure's. None when nothing was sent (an empty or
-    // unchanged name), for a cancellation, and for a conflict, which loads the latest and says
-    // so itself.
-    std::optional<QString> problem;
-  };
-
   explicit CampaignStore(QString id, QObject *parent = nullptr);
   ~CampaignStore() override;
 
@@ -103,9 +92,10 @@ public:
   // A campaign not yet loaded counts as editable.
   bool readOnly() const;
 
-  // Lifecycle actions of the open campaign. A failed rename reports nothing itself: its field
-  // shows `problem` under the name the user typed.
-  QCoro::Task<RenameResult> rename(QString name);
+  // Lifecycle actions of the open campaign. A rename is sent against the version the service
+  // reports just before it; true when the campaign has the name afterwards (an unchanged name
+  // sends nothing and counts).
+  QCoro::Task<bool> rename(QString name);
   QCoro::Task<> pause();
   // Checks, then launches a campaign that is not paused or resumes a paused one.
   QCoro::Task<> resume();
@@ -131,14 +121,11 @@ public:
   // started and the check.
   static QString launchConfirmationBody(const Campaign &campaign, const Qc &qc);
 
-  // Settings and subsequences. `baseVersion` is the campaign version the form was filled
-  // from; none means the held record's.
-  QCoro::Task<bool> saveSettings(CampaignPatch patch, QString successText,
-                                 std::optional<qint64> baseVersion = std::nullopt);
+  // Settings and subsequences. A settings save is sent against the version the service reports
+  // just before it; true when it was saved, false once its failure has been reported.
+  QCoro::Task<bool> saveSettings(CampaignPatch patch, QString successText);
   QCoro::Task<std::expected<Campaign, APIError>> createSubsequence(QString name,
                                                                    QList<QString> labels);
-
-  static QString conflictMessage();
 
 signals:
   void tabChanged();
@@ -148,9 +135,6 @@ private:
   void setBusy(bool busy);
   // Cancels every request of the store and of its parts.
   void stop();
-  // The service refused an edit made on an older version: the latest comes in and the user
-  // is told to try again.
-  QCoro::Task<> reloadAfterConflict(std::shared_ptr<WorkspaceSession> session);
 
   std::weak_ptr<WorkspaceSession> session_;
   const QString id_;

@@ -8,8 +8,8 @@
 
 #include "api/APIError.h"
 #include "api/APIRequest.h"
-#include "api/TaskHandle.h"
 #include "api/Resource.h"
+#include "api/TaskHandle.h"
 #include "overlays/host/Toasts.h"
 
 #include <QCoroTask>
@@ -21,6 +21,8 @@
 namespace vto {
 
 enum class ButtonVariant;
+struct Campaign;
+struct CampaignPatch;
 
 namespace campaignstore {
 
@@ -51,6 +53,14 @@ fetchThrough(std::weak_ptr<WorkspaceSession> weak, APIRequest<T> request, Cancel
     return sendThrough(weak, request, cancel);
   };
 }
+
+// Patches the campaign at the version the service reports now: a fresh read of the campaign,
+// then the patch with that version as the expected one. So a change made elsewhere before the
+// edit is no conflict; only one between the two requests is. Either failure comes back as it
+// is.
+QCoro::Task<std::expected<Campaign, APIError>>
+patchAtCurrentVersion(std::weak_ptr<WorkspaceSession> weak, QString id, CampaignPatch patch,
+                      CancelToken cancel);
 
 // The failure path of the loads that report: the session's error toast, while it lasts.
 std::function<void(const APIError &)> reporter(std::weak_ptr<WorkspaceSession> weak);

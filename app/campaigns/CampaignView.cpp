@@ -15,7 +15,6 @@
 
 #include "design/controls/ControlHooks.h"
 #include "design/controls/Skeleton.h"
-#include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoErrorState.h"
@@ -25,7 +24,6 @@
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/Tokens.h"
-#include "design/foundation/VtoType.h"
 #include "models/campaigns/Campaign.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/host/VtoMenuItem.h"
@@ -134,16 +132,6 @@ QCoro::Task<> runCampaignDuplicate(std::shared_ptr<CampaignStore> store, QPointe
   router->openCampaign(copy->id);
 }
 
-// A name the service did not take stays in the field, with the reason under it.
-QCoro::Task<> runCampaignRename(std::shared_ptr<CampaignStore> store, QPointer<CampaignView> view,
-                                QString typed, bool refocus) {
-  auto renaming = store->rename(typed);
-  const CampaignStore::RenameResult result = co_await renaming;
-  if (!result.renamed && view) {
-    view->keepTypedName(typed, result.problem, refocus);
-  }
-}
-
 template <typename Op> void runCampaignTask(Op op) {
   auto running = op();
   Q_UNUSED(running); // not kept: it runs to its end on its own
@@ -220,7 +208,19 @@ void CampaignView::setupHeader() {
   titleSkeleton_->setFixedWidth(campaignTitleSkeletonWidth);
   title_ = new campaignview::TitleButton(titleArea);
   connect(title_, &campaignview::TitleButton::clicked, this, &CampaignView::startRename);
-  QWidget *renameColumn = setupRenameField(titleArea);
+  rename_ = new campaignview::RenameField(titleArea);
+  rename_->hide();
+  connect(rename_, &QLineEdit::returnPressed, this, [this] {
+    if (renaming_) {
+      commitRename();
+    }
+  });
+  connect(rename_, &campaignview::RenameField::focusLost, this, [this] {
+    if (renaming_) {
+      commitRename();
+    }
+  });
+  connect(rename_, &campaignview::RenameField::escaped, this, &CampaignView::cancelRename);
   parent_ = new campaignview::ParentLink(titleArea);
   connect(parent_, &campaignview::ParentLink::clicked, this, [this] {
     const Campaign *campaign = store_->campaign()->value();
@@ -234,7 +234,7 @@ void CampaignView::setupHeader() {
   });
   titleRow_->addWidget(titleSkeleton_);
   titleRow_->addWidget(title_);
-  titleRow_->addWidget(renameColumn, 1);
+  titleRow_->addWidget(rename_, 1);
   titleRow_->addWidget(parent_);
   titleRow_->addStretch(1);
   row->addWidget(titleArea, 1);
@@ -260,39 +260,6 @@ void CampaignView::setupHeader() {
   row->addWidget(actions_);
 
   layout_->addWidget(header);
-}
-
-// The rename field with the line under it that says why a name was not taken.
-QWidget *CampaignView::setupRenameField(QWidget *parent) {
-  auto *column = new QWidget(parent);
-  auto *stack = new QVBoxLayout(column);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(int(Tokens::Space::s0_5));
-  rename_ = new campaignview::RenameField(column);
-  renameMessage_ = new TextBlock(QString(), vtoText(Tokens::Typography::small, Palette::danger),
-                                 false, Qt::AlignLeft | Qt::AlignVCenter, column);
-  stack->addWidget(rename_);
-  stack->addWidget(renameMessage_);
-  column->hide();
-  connect(rename_, &QLineEdit::returnPressed, this, [this] {
-    if (renaming_) {
-      commitRename(true);
-    }
-  });
-  // A name refused as it stands is not sent again by merely leaving the field.
-  connect(rename_, &campaignview::RenameField::focusLost, this, [this] {
-    if (renaming_ && !renameProblem_) {
-      commitRename(false);
-    }
-  });
-  connect(rename_, &QLineEdit::textEdited, this, [this] {
-    if (renameProblem_) {
-      renameProblem_.reset();
-      renderHeader();
-    }
-  });
-  connect(rename_, &campaignview::RenameField::escaped, this, &CampaignView::cancelRename);
-  return column;
 }
 
 void CampaignView::setupTabBar() {
@@ -334,10 +301,6 @@ QWidget *CampaignView::renameField() const {
   return rename_;
 }
 
-QWidget *CampaignView::renameMessage() const {
-  return renameMessage_;
-}
-
 QWidget *CampaignView::parentLink() const {
   return parent_;
 }
@@ -351,9 +314,7 @@ void CampaignView::renderHeader() {
   const bool editable = mayEdit();
   titleSkeleton_->setVisible(campaign == nullptr);
   title_->setVisible(campaign != nullptr && !renaming_);
-  rename_->parentWidget()->setVisible(campaign != nullptr && renaming_);
-  renameMessage_->setText(renameProblem_.value_or(QString()));
-  renameMessage_->setVisible(campaign != nullptr && renaming_ && renameProblem_.has_value());
+  rename_->setVisible(campaign != nullptr && renaming_);
   parent_->setVisible(campaign != nullptr && campaign->parent.has_value());
   actions_->setVisible(campaign != nullptr);
   if (campaign == nullptr) {
@@ -474,42 +435,22 @@ void CampaignView::startRename() {
     return;
   }
   rename_->setText(campaign->name);
-  renameProblem_.reset();
   renaming_ = true;
   renderHeader();
   rename_->setFocus(Qt::MouseFocusReason);
   rename_->selectAll();
 }
 
-void CampaignView::commitRename(bool refocus) {
+void CampaignView::commitRename() {
   renaming_ = false; // before the field goes: its loss of focus then commits nothing
-  renameProblem_.reset();
-  const QString typed = rename_->text();
+  const QString draft = rename_->text();
   renderHeader();
-  runCampaignTask([store = store_, view = QPointer<CampaignView>(this), typed, refocus] {
-    return runCampaignRename(store, view, typed, refocus);
-  });
-}
-
-void CampaignView::keepTypedName(const QString &typed, std::optional<QString> problem,
-                                 bool refocus) {
-  // Opened again meanwhile, the field holds what the user is typing now; an empty name was
-  // never sent.
-  if (renaming_ || typed.trimmed().isEmpty()) {
-    return;
-  }
-  renaming_ = true;
-  rename_->setText(typed);
-  renameProblem_ = std::move(problem);
-  renderHeader();
-  if (refocus) {
-    rename_->setFocus(Qt::OtherFocusReason);
-  }
+  // The store reports a failure itself; the title shows the name the campaign has.
+  runCampaignTask([store = store_, draft] { return store->rename(draft); });
 }
 
 void CampaignView::cancelRename() {
   renaming_ = false;
-  renameProblem_.reset();
   renderHeader();
 }
 

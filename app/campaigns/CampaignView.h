@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -18,7 +17,6 @@ namespace vto {
 class AppModel;
 class CampaignStore;
 class SubsequencesIcon;
-class TextBlock;
 class VtoButton;
 class VtoIconButton;
 class VtoMenuButton;
@@ -56,8 +54,6 @@ public:
   VtoIconButton *backButton() const { return back_; }
   QWidget *titleButton() const;
   QWidget *renameField() const;
-  // Under the rename field: why the name typed there was not taken.
-  QWidget *renameMessage() const;
   QWidget *parentLink() const;
   QWidget *statusWord() const;
   VtoButton *primaryButton() const { return primary_; }
@@ -70,10 +66,6 @@ public:
   void goBack();
   void startRename();
   void copyLink();
-  // A rename that did not go through: the field opens again with the name as typed and, when
-  // given, the reason under it, until the user changes the name or cancels. `refocus` gives
-  // the field the keyboard back (the user pressed Return and waits).
-  void keepTypedName(const QString &typed, std::optional<QString> problem, bool refocus);
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -84,8 +76,7 @@ private:
   void renderHeader();
   void renderTabs();
   void renderBody();
-  QWidget *setupRenameField(QWidget *parent);
-  void commitRename(bool refocus);
+  void commitRename();
   void cancelRename();
   void runPrimary();
   QList<VtoMenuItem> moreItems();
@@ -99,8 +90,6 @@ private:
   BodyKind bodyKind_ = BodyKind::loading;
   CampaignTab bodyTab_ = CampaignTab::sequence;
   bool renaming_ = false;
-  // Shown under the rename field until the name changes.
-  std::optional<QString> renameProblem_;
   TaskHandle firstLoad_;
 
   QVBoxLayout *layout_ = nullptr;
@@ -109,7 +98,6 @@ private:
   QWidget *titleSkeleton_ = nullptr;
   campaignview::TitleButton *title_ = nullptr;
   campaignview::RenameField *rename_ = nullptr;
-  TextBlock *renameMessage_ = nullptr;
   campaignview::ParentLink *parent_ = nullptr;
   QWidget *actions_ = nullptr;
   campaignview::StatusWord *status_ = nullptr;

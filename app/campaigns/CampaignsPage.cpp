@@ -192,8 +192,14 @@ void CampaignsPage::setupTables() {
   liveColumn->setContentsMargins(0, 0, 0, 0);
   liveColumn->setSpacing(int(contentSpacing));
   liveColumn->addWidget(toolbar_);
+  // Assistive technology reads a row as the campaign's name and its status, as the row shows
+  // them, never by the id it is keyed by.
+  const auto spokenName = [](const CampaignSummary &campaign) {
+    return campaign.name + QStringLiteral(", ") + campaign.status.label();
+  };
   live_ = new VtoTable<CampaignSummary>(CampaignColumns::live());
   live_->setAccessibleName(QStringLiteral("Campaigns"));
+  live_->setRowName(spokenName);
   live_->setFill(true);
   live_->setRowHeight(liveRowHeight);
   live_->setOnRowClick([this](const CampaignSummary &campaign) { openLive(campaign); });
@@ -202,6 +208,7 @@ void CampaignsPage::setupTables() {
 
   archived_ = new VtoTable<CampaignSummary>(CampaignColumns::archived());
   archived_->setAccessibleName(QStringLiteral("Archived campaigns"));
+  archived_->setRowName(spokenName);
   archived_->setFill(true);
   archived_->setOnRowClick([this](const CampaignSummary &campaign) { openArchived(campaign); });
   views_->addWidget(archived_);

@@ -29,6 +29,14 @@ CampaignsPageStore *CampaignsPageStore::of(const WorkspaceSession &session) {
   return dynamic_cast<CampaignsPageStore *>(session.store(Page::campaigns));
 }
 
+Resource<CampaignList> &CampaignsPageStore::campaignList() const {
+  return list_->list();
+}
+
+QCoro::Task<> CampaignsPageStore::reload(CancelToken cancel) {
+  return list_->reload(std::move(cancel));
+}
+
 bool CampaignsPageStore::hasData() const {
   return !list_->list().isLoading();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "campaigns/CampaignStoreCache.h"
+#include "core/CampaignsPort.h"
 #include "core/PageStore.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ class WorkspaceSession;
 // What a workspace session holds for the campaigns page: the store of the campaign list and
 // the cache of the stores of the campaigns opened in it. Refresh reloads the campaign shown,
 // or the list when none is open; the cached stores' pending saves are sent before the
-// session is let go.
-class CampaignsPageStore final : public PageStore {
+// session is let go. Other pages reach the list through `CampaignsPort`.
+class CampaignsPageStore final : public PageStore, public CampaignsPort {
 public:
   explicit CampaignsPageStore(WorkspaceSession &session);
   ~CampaignsPageStore() override;
@@ -31,6 +32,9 @@ public:
   // The store of an open campaign, cached (see `CampaignStoreCache`).
   std::shared_ptr<CampaignStore> campaign(const QString &id) { return campaigns_.store(id); }
   const CampaignStoreCache &campaigns() const { return campaigns_; }
+
+  Resource<CampaignList> &campaignList() const override;
+  QCoro::Task<> reload(CancelToken cancel = {}) override;
 
   bool hasData() const override;
   void refresh() override;

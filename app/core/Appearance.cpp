@@ -51,10 +51,13 @@ Appearance::Appearance(ThemeEnvironment *environment, QObject *parent)
   }
 }
 
-void Appearance::setTheme(Theme theme) {
+void Appearance::setTheme(Theme theme, std::optional<Animation> fade) {
   StandardDefaults::setValue(themeKey, rawValue(theme));
   if (theme == theme_) {
     return;
+  }
+  if (fade) {
+    emit themeFading(*fade);
   }
   theme_ = theme;
   if (environment_) {
@@ -63,16 +66,16 @@ void Appearance::setTheme(Theme theme) {
   emit themeChanged();
 }
 
-void Appearance::cycle() {
+void Appearance::cycle(std::optional<Animation> fade) {
   switch (theme_) {
   case Theme::light:
-    setTheme(Theme::dark);
+    setTheme(Theme::dark, fade);
     return;
   case Theme::dark:
-    setTheme(Theme::system);
+    setTheme(Theme::system, fade);
     return;
   case Theme::system:
-    setTheme(Theme::light);
+    setTheme(Theme::light, fade);
     return;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/foundation/Motion.h"
 #include "design/foundation/Tokens.h"
 
 #include <QObject>
@@ -30,13 +31,19 @@ public:
   // environment is given, it is told the preferred scheme now and on every change.
   explicit Appearance(ThemeEnvironment *environment = nullptr, QObject *parent = nullptr);
 
+  // The fade of the colours when the user picks a theme.
+  static constexpr Animation change{Tokens::Motion::theme, Motion::easeInOut};
+
   Theme theme() const { return theme_; }
-  // Stores the choice on every call; notifies only when it changed.
-  void setTheme(Theme theme);
+  // Stores the choice on every call; notifies only when it changed. With a fade, the window's
+  // colours change over it (`themeFading` comes first).
+  void setTheme(Theme theme, std::optional<Animation> fade = std::nullopt);
   // light, then dark, then system, then light again.
-  void cycle();
+  void cycle(std::optional<Animation> fade = std::nullopt);
 
 signals:
+  // A change with a fade is about to happen: the old colours still show.
+  void themeFading(vto::Animation fade);
   void themeChanged();
 
 private:

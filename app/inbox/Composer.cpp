@@ -8,7 +8,6 @@
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/CardSurface.h"
-#include "design/controls/TextBlock.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoOverline.h"
 #include "design/controls/VtoTextField.h"
@@ -123,18 +122,12 @@ void Composer::setupCopies(QVBoxLayout *column) {
   row->addWidget(ccField_, 1);
   row->addWidget(bccField_, 1);
   stack->addLayout(row);
-  copiesLine_ = new TextBlock({}, vtoText(Tokens::Typography::small, Palette::dangerText), true,
-                              Qt::AlignLeft, copiesRow_);
-  copiesLine_->hide();
-  stack->addWidget(copiesLine_);
   connect(ccField_, &VtoTextField::textChanged, this, [this](const QString &text) {
     cc_ = text;
-    setCopiesError({});
     refresh();
   });
   connect(bccField_, &VtoTextField::textChanged, this, [this](const QString &text) {
     bcc_ = text;
-    setCopiesError({});
     refresh();
   });
   copiesRow_->hide();
@@ -157,9 +150,9 @@ void Composer::setupActions(QVBoxLayout *column) {
   connect(send_, &VtoButton::clicked, this, &Composer::send);
 }
 
-Composer::Copies Composer::addresses(const QString &typed) {
+QStringList Composer::addresses(const QString &typed) {
   static const QRegularExpression separators(QStringLiteral("[,; ]"));
-  Copies copies;
+  QStringList addresses;
   for (const QString &piece : typed.split(separators, Qt::SkipEmptyParts)) {
     // Spaces already split; tabs at either end go too.
     qsizetype from = 0;
@@ -171,16 +164,11 @@ Composer::Copies Composer::addresses(const QString &typed) {
       --to;
     }
     const QString address = piece.mid(from, to - from);
-    if (address.isEmpty()) {
-      continue;
-    }
     if (address.contains(QLatin1Char('@'))) {
-      copies.addresses << address;
-    } else if (!copies.stray) {
-      copies.stray = address;
+      addresses << address;
     }
   }
-  return copies;
+  return addresses;
 }
 
 void Composer::setThread(const InboxThread &thread) {
@@ -238,15 +226,6 @@ void Composer::applyCopiesReveal() {
   copiesRow_->show();
 }
 
-void Composer::setCopiesError(const QString &error) {
-  if (copiesError_ == error) {
-    return;
-  }
-  copiesError_ = error;
-  copiesLine_->setText(error);
-  copiesLine_->setVisible(!error.isEmpty());
-}
-
 void Composer::setDrafting(bool drafting) {
   drafting_ = drafting;
   refresh();
@@ -284,16 +263,11 @@ void Composer::send() {
   if (body.isEmpty() || !store_ || store_->sending()) {
     return;
   }
-  // Copies that cannot go stop the send before any question is asked.
-  if (!checkCopies(cc_, bcc_)) {
-    return;
-  }
   const bool asks = thread_.label && (*thread_.label == ThreadLabel::unsubscribe ||
                                       *thread_.label == ThreadLabel::notInterested);
   QPointer<Composer> self(this);
   QPointer<InboxStore> store = store_;
-  store_->run([self, store, body, asks, typed = text_,
-               thread = thread_](CancelToken cancel) -> QCoro::Task<> {
+  store_->run([self, store, body, asks, thread = thread_](CancelToken cancel) -> QCoro::Task<> {
     if (asks) {
       WorkspaceSession *session = store ? store->session() : nullptr;
       if (session == nullptr) {
@@ -309,52 +283,26 @@ void Composer::send() {
       }
     }
     // The copies are read now, after any answer: they may have changed while it was asked.
-    const QString cc = self->cc_;
-    const QString bcc = self->bcc_;
-    if (!self->checkCopies(cc, bcc)) {
-      co_return;
-    }
-    const Copies ccList = addresses(cc);
-    const Copies bccList = addresses(bcc);
-    auto sending =
-        store->sendReply(thread, body, ccList.addresses, bccList.addresses, std::move(cancel));
+    auto sending = store->sendReply(thread, body, addresses(self->cc_), addresses(self->bcc_),
+                                    std::move(cancel));
     const bool accepted = co_await sending;
     if (accepted && self) {
-      self->sent(typed, cc, bcc);
+      self->sent();
     }
   });
 }
 
-bool Composer::checkCopies(const QString &cc, const QString &bcc) {
-  const Copies ccList = addresses(cc);
-  const Copies bccList = addresses(bcc);
-  const std::optional<QString> stray = ccList.stray ? ccList.stray : bccList.stray;
-  if (stray) {
-    setCopiesOpen(true);
-    setCopiesError(QStringLiteral("Not an e-mail address: ") + *stray);
-  }
-  return !stray;
-}
-
-void Composer::sent(const QString &text, const QString &cc, const QString &bcc) {
-  if (text_ == text) {
-    text_.clear();
-    field_->setText({});
-  }
-  if (cc_ == cc) {
-    cc_.clear();
-    ccField_->setText({});
-  }
-  if (bcc_ == bcc) {
-    bcc_.clear();
-    bccField_->setText({});
-  }
-  if (cc_.isEmpty() && bcc_.isEmpty()) {
-    // Closed at once with the sent reply, not folded away.
-    copiesOpen_ = false;
-    copiesReveal_.jumpTo(0);
-    applyCopiesReveal();
-  }
+void Composer::sent() {
+  text_.clear();
+  field_->setText({});
+  cc_.clear();
+  ccField_->setText({});
+  bcc_.clear();
+  bccField_->setText({});
+  // Closed at once with the sent reply, not folded away.
+  copiesOpen_ = false;
+  copiesReveal_.jumpTo(0);
+  applyCopiesReveal();
   refresh();
 }
 

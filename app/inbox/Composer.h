@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <optional>
-
 class QVBoxLayout;
 
 namespace vto {
@@ -19,7 +17,6 @@ class ActionRow;
 class AppModel;
 class ComposerField;
 class InboxStore;
-class TextBlock;
 class VtoButton;
 class VtoTextField;
 
@@ -35,13 +32,9 @@ public:
   Composer(InboxStore *store, InboxThread thread, bool hasLiveDraft, AppModel *model,
            QWidget *parent = nullptr);
 
-  // The typed copies: the pieces that hold "@", in order, and the first piece that does not.
-  struct Copies {
-    QStringList addresses;
-    std::optional<QString> stray;
-  };
-  // Splits at commas, spaces and semicolons; separators alone give no list.
-  static Copies addresses(const QString &typed);
+  // The typed copies: split at commas, spaces and semicolons, the pieces that hold "@" in
+  // their order; the others are dropped, and separators alone give no list.
+  static QStringList addresses(const QString &typed);
 
   const InboxThread &thread() const { return thread_; }
   // The thread as the conversation now knows it (its label decides the question).
@@ -56,8 +49,6 @@ public:
   // The copies row as shown: 0 folded away, 1 fully open; it moves over 0.22 s.
   double copiesReveal() const { return copiesReveal_.value(); }
   bool drafting() const { return drafting_; }
-  // The line under the copies; empty while there is none.
-  QString copiesError() const { return copiesError_; }
 
   ComposerField *field() const { return field_; }
   VtoTextField *ccField() const { return ccField_; }
@@ -85,12 +76,9 @@ private:
   void setCopiesOpen(bool open);
   // Follows the reveal on the shared clock's frames: the row's height, then hidden once folded.
   void applyCopiesReveal();
-  void setCopiesError(const QString &error);
   void setDrafting(bool drafting);
-  // False, with the copies row open and its message, when a copy is no address.
-  bool checkCopies(const QString &cc, const QString &bcc);
-  // After an accepted send: each part is emptied only while it still holds what was sent.
-  void sent(const QString &text, const QString &cc, const QString &bcc);
+  // After an accepted send: the text and the copies emptied, the copies row closed.
+  void sent();
 
   QPointer<InboxStore> store_;
   InboxThread thread_;
@@ -101,14 +89,12 @@ private:
   QString bcc_;
   bool copiesOpen_ = false;
   bool drafting_ = false;
-  QString copiesError_;
 
   ComposerField *field_ = nullptr;
   QWidget *copiesRow_ = nullptr;
   AnimatedValue copiesReveal_;
   VtoTextField *ccField_ = nullptr;
   VtoTextField *bccField_ = nullptr;
-  TextBlock *copiesLine_ = nullptr;
   VtoButton *copies_ = nullptr;
   VtoButton *ai_ = nullptr;
   VtoButton *send_ = nullptr;

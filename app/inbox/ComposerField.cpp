@@ -8,7 +8,6 @@
 #include "design/foundation/VtoType.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -93,11 +92,23 @@ void ComposerField::setPlaceholder(const QString &placeholder) {
     return;
   }
   placeholder_ = placeholder;
+  height_.jumpTo(targetHeight());
+  applyHeight();
   update();
 }
 
 int ComposerField::targetHeight() const {
-  return int(focused_ || !editor_->document()->isEmpty() ? composerFieldTall : composerFieldShort);
+  return focused_ || !editor_->document()->isEmpty() ? int(composerFieldTall) : shortHeight();
+}
+
+int ComposerField::shortHeight() const {
+  const double room = width() - 2 * composerFieldHintPadX;
+  if (room <= 0) {
+    return int(composerFieldShort);
+  }
+  const double lines =
+      vtoText(Tokens::Typography::body, Palette::textHint).measure(placeholder_, room).height();
+  return int(std::max(composerFieldShort, std::ceil(lines + 2 * composerFieldHintPadY)));
 }
 
 QSize ComposerField::sizeHint() const {
@@ -171,6 +182,11 @@ void ComposerField::applyHeight() {
 
 void ComposerField::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  // A new width may wrap the placeholder onto another line: the short field follows at once.
+  if (event->size().width() != event->oldSize().width() && !height_.isMoving()) {
+    height_.jumpTo(targetHeight());
+    applyHeight();
+  }
   editor_->setGeometry(QRect(QPoint(0, 0), size())
                            .adjusted(int(composerFieldPadX), int(composerFieldPadY),
                                      -int(composerFieldPadX), -int(composerFieldPadY)));
@@ -194,17 +210,9 @@ void ComposerField::paintEvent(QPaintEvent *) {
   if (editor_->document()->isEmpty()) {
     const QRectF area = QRectF(rect()).adjusted(composerFieldHintPadX, composerFieldHintPadY,
                                                 -composerFieldHintPadX, -composerFieldHintPadY);
-    const VtoTextStyle hint = vtoText(Tokens::Typography::body, Palette::textHint);
-    // The short field has room for one line: a longer placeholder ends in an ellipsis there
-    // rather than showing half of its second line.
-    if (height() < composerFieldTall) {
-      const QString line =
-          QFontMetricsF(hint.font()).elidedText(placeholder_, Qt::ElideRight, area.width());
-      hint.draw(painter, area, line, scheme, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine);
-    } else {
-      hint.draw(painter, area, placeholder_, scheme,
-                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
-    }
+    // The short field is as tall as the placeholder's lines: it shows whole.
+    vtoText(Tokens::Typography::body, Palette::textHint)
+        .draw(painter, area, placeholder_, scheme, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
   }
 }
 

@@ -27,7 +27,8 @@ public:
   QPlainTextEdit *editor() const { return editor_; }
   bool isFocused() const { return focused_; }
   bool isHovered() const { return hovered_; }
-  // The height the field settles at: tall while focused or not empty.
+  // The height the field settles at: tall while focused or not empty; otherwise short, but
+  // never shorter than the placeholder needs at the field's width.
   int targetHeight() const;
   double borderOpacity() const { return border_.value(); }
 
@@ -48,6 +49,7 @@ protected:
 
 private:
   void follow(bool byFocus);
+  int shortHeight() const;
   void applyHeight();
   void applyScheme();
 

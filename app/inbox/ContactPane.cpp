@@ -369,6 +369,9 @@ void ContactPane::choose(const Patchable<QString> &label, const QString &toast) 
   if (!store_ || !mayAct()) {
     return;
   }
+  // The menu has closed: the keyboard stays on the button that opened it, what the user acts
+  // on next, rather than on whatever the window would pick.
+  status_->setFocus(Qt::PopupFocusReason);
   QPointer<InboxStore> store = store_;
   ThreadPatch patch;
   patch.label = label;

@@ -279,6 +279,15 @@ void DraftBox::approve() {
   });
 }
 
+void DraftBox::takeFocus() {
+  for (VtoButton *button : {approve_, reject_}) {
+    if (button != nullptr && button->isEnabled() && button->isVisible()) {
+      button->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
 void DraftBox::reject() {
   if (busy_ || !store_ || reject_ == nullptr) {
     return;

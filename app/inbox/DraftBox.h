@@ -54,6 +54,8 @@ public:
   // The height at the box's own width once it has one (see `mailSizeHint`).
   QSize sizeHint() const override;
 
+  // The keyboard goes to the box's main action (Approve), for those who may act.
+  void takeFocus();
   void startEditing();
   void cancelEditing();
   void approve();

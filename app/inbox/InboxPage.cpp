@@ -18,7 +18,9 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/menus/TooltipModifier.h"
 #include "platform/StandardDefaults.h"
+#include "tables/table/TileList.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -169,6 +171,8 @@ void InboxPage::setupSections() {
   // The reading pane fills the rest of the row.
   reading_ = new ReadingPane(store_, model_, inboxRow_);
   row->addWidget(reading_, 1);
+  // The conversation closes as it is archived: the keyboard goes to the row that is next.
+  connect(reading_, &ReadingPane::archiving, list_, &InboxThreadList::focusAfter);
   // The drafts review, and the agent's settings' place.
   body_->addWidget(setupDrafts());
   body_->addWidget(setupAgent());
@@ -351,6 +355,9 @@ void InboxPage::takeThreadRequest() {
     store_->setSection(InboxSection::inbox);
   }
   store_->open(*id);
+  if (list_->focusedKey() || list_->hasFocus() || list_->tileList()->hasFocus()) {
+    list_->takeFocus(*id);
+  }
   seenRequest_ = std::nullopt;
   router->setInboxThread(std::nullopt);
 }
@@ -368,8 +375,17 @@ void InboxPage::showHeader() {
   }
   const InboxSection section = store_->section();
   sections_->setSelection(section.rawValue());
+  const QWidget *leaving = body_->currentWidget();
+  const QWidget *focus = QApplication::focusWidget();
+  const bool focusLeaves = body_->currentIndex() != int(section.value()) && leaving != nullptr &&
+                           focus != nullptr && (leaving == focus || leaving->isAncestorOf(focus));
   body_->setCurrentIndex(int(section.value()));
   const bool inbox = section == InboxSection::inbox;
+  if (focusLeaves && inbox) {
+    // The keyboard was in the section that went ("Open the chat"): it goes to the list and the
+    // conversation, not to the search field that the window would pick.
+    list_->takeFocus(store_->openId());
+  }
   check_->setVisible(inbox);
   check_->setTitle(store_->polling() ? QStringLiteral("Checking…")
                                      : QStringLiteral("Check mail now"));

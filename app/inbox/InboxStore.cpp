@@ -245,12 +245,11 @@ QCoro::Task<> InboxStore::refresh(CancelToken cancel) {
   if (!self || !session || session->hasEnded()) {
     co_return;
   }
-  setSyncedAt(session->clock().now());
-  // Only a list that was loaded and shown has caught up with the new replies.
   if (*answered && generation == listGeneration_) {
     heldFilter_ = filter;
-    setNewMail(false);
   }
+  setSyncedAt(session->clock().now());
+  setNewMail(false);
 }
 
 QCoro::Task<std::expected<ThreadPage, APIError>> InboxStore::loadThreads(ThreadFilter filter,
@@ -435,18 +434,15 @@ QCoro::Task<> InboxStore::loadDetail(CancelToken cancel) {
     co_return;
   }
 
-  // The row turns read at once; a mark the service refused turns it back.
-  mutateThread(requested, [](InboxThread &thread) { thread.unread = false; });
   ThreadPatch patch;
   patch.unread = false;
   auto marking = session->send(Requests::updateThread(requested, patch), cancel);
-  auto marked = co_await marking;
+  // Answer or error, the thread was read: the row shows what the user did.
+  co_await marking;
   if (!self || !session || session->hasEnded()) {
     co_return;
   }
-  if (!marked && !marked.error().isCancelled()) {
-    mutateThread(requested, [](InboxThread &thread) { thread.unread = true; });
-  }
+  mutateThread(requested, [](InboxThread &thread) { thread.unread = false; });
   pokeNotifier();
 }
 

@@ -175,9 +175,6 @@ private:
   qint64 listGeneration_ = 0;
   // The filter of the page held, which its cursor belongs to.
   ThreadFilter heldFilter_;
-  // Per thread, the newest update sent: only its answer applies.
-  QHash<QString, qint64> updateSerial_;
-  qint64 updatesSent_ = 0;
 
   std::vector<TaskHandle> work_;
 };

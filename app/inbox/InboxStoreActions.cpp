@@ -37,28 +37,17 @@ QCoro::Task<> InboxStore::updateThread(QString threadId, ThreadPatch patch,
     co_return;
   }
   QPointer<InboxStore> self(this);
-  // Two quick picks on one thread: only the newest answer may show.
-  const qint64 serial = ++updatesSent_;
-  updateSerial_.insert(threadId, serial);
   auto sending = session->send(Requests::updateThread(threadId, patch), cancel);
   auto answer = co_await sending;
-  if (!self) {
-    co_return;
-  }
-  const bool newest = updateSerial_.value(threadId) == serial;
-  if (newest) {
-    updateSerial_.remove(threadId);
-  }
-  if (gone(session)) {
+  if (!self || gone(session)) {
     co_return;
   }
   if (!answer) {
     session->report(answer.error());
     co_return;
   }
-  if (newest) {
-    mutateThread(threadId, [&answer](InboxThread &thread) { thread = *answer; });
-  }
+  // Answers apply as they arrive: the service's latest word on the thread is the one shown.
+  mutateThread(threadId, [&answer](InboxThread &thread) { thread = *answer; });
   if (toastText) {
     session->toast(*toastText, Toasts::Tone::standard);
   }

@@ -5,6 +5,7 @@
 #include "inbox/ThreadCard.h"
 
 #include "design/controls/ControlPaint.h"
+#include "design/controls/FocusRing.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
@@ -16,6 +17,8 @@
 #include "overlays/widgets/ListEndLoader.h"
 #include "tables/table/TileList.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -62,8 +65,18 @@ protected:
 
 InboxThreadList::InboxThreadList(InboxStore *store, QWidget *parent)
     : QWidget(parent), store_(store) {
+  // Without rows the list itself takes the keyboard when it is given it.
+  setFocusPolicy(Qt::TabFocus);
   tiles_ = new TileList(this);
   tiles_->setAccessibleName(QStringLiteral("Conversations"));
+  tiles_->setFocusPolicy(Qt::TabFocus);
+  tiles_->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *was, QWidget *now) {
+    if ((was == tiles_ || now == tiles_) && focusKey_) {
+      tiles_->repaintKey(*focusKey_);
+      accessibility_->rowsChanged();
+    }
+  });
   loader_ = new ListEndLoader(false, this);
   loader_->hide();
   panel_ = new QScrollArea(this);
@@ -98,6 +111,10 @@ void InboxThreadList::sync() {
     tiles_->show();
     syncList();
   } else {
+    // The keyboard stays with the list when its rows go.
+    if (tiles_->hasFocus()) {
+      setFocus(Qt::OtherFocusReason);
+    }
     tiles_->hide();
     loader_->hide();
     if (!keys_.isEmpty()) {
@@ -150,6 +167,17 @@ void InboxThreadList::syncList() {
     }
   };
   in.reveal = store_->openId();
+  in.decorate = [self](QPainter &painter, int row, const QRectF &rect) {
+    if (!self || !self->tiles_->hasFocus() || self->keys_.value(row) != self->focusKey_) {
+      return;
+    }
+    const QRectF card(rect.left() + ThreadCard::sideInset, rect.top(),
+                      rect.width() - 2 * ThreadCard::sideInset, ThreadCard::cardHeight);
+    FocusRing::paint(
+        painter,
+        card.adjusted(FocusRing::reach, FocusRing::reach, -FocusRing::reach, -FocusRing::reach),
+        inboxListCardRadius, schemeFor(self->tiles_));
+  };
   tiles_->setGeometry(rect());
   tiles_->setInputs(std::move(in));
   accessibility_->rowsChanged();
@@ -292,12 +320,61 @@ QRect InboxThreadList::accessibleRowRect(int row) const {
   return row >= first && row < end ? tiles_->rowRect(row) : QRect();
 }
 
-bool InboxThreadList::accessibleRowFocused(int) const {
-  return false;
+bool InboxThreadList::accessibleRowFocused(int row) const {
+  return focusedKey() && keys_.value(row) == *focusedKey();
 }
 
 std::optional<int> InboxThreadList::accessibleFocusedRow() const {
-  return std::nullopt;
+  const std::optional<QString> key = focusedKey();
+  const qsizetype row = key ? keys_.indexOf(*key) : -1;
+  return row >= 0 ? std::optional(int(row)) : std::nullopt;
+}
+
+std::optional<QString> InboxThreadList::focusedKey() const {
+  return tiles_->hasFocus() && focusKey_ && keys_.contains(*focusKey_) ? focusKey_ : std::nullopt;
+}
+
+void InboxThreadList::takeFocus(const std::optional<QString> &key) {
+  const std::optional<QString> before = std::exchange(focusKey_, key);
+  if (before && before != key) {
+    tiles_->repaintKey(*before);
+  }
+  if (shows_ == Shows::list) {
+    tiles_->setFocus(Qt::OtherFocusReason);
+    if (key) {
+      tiles_->repaintKey(*key);
+      if (const qsizetype row = keys_.indexOf(*key); row >= 0) {
+        tiles_->revealRow(int(row));
+      }
+    }
+  } else {
+    setFocus(Qt::OtherFocusReason);
+  }
+  accessibility_->rowsChanged();
+}
+
+void InboxThreadList::focusAfter(const QString &threadId) {
+  const qsizetype row = keys_.indexOf(threadId);
+  std::optional<QString> next;
+  if (row >= 0 && row + 1 < keys_.size()) {
+    next = keys_[row + 1];
+  } else if (row > 0) {
+    next = keys_[row - 1];
+  }
+  takeFocus(next);
+}
+
+bool InboxThreadList::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == tiles_ && event->type() == QEvent::KeyPress && store_) {
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+      if (const std::optional<QString> row = focusedKey()) {
+        store_->open(*row);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void InboxThreadList::accessibleRowPress(int row) {

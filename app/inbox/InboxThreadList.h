@@ -54,6 +54,15 @@ public:
   // Everything the area shows, from the store as it is now.
   void sync();
 
+  // The keyboard focus goes to the list, on the row of `key` when it is listed (Space opens
+  // it), else on the list itself.
+  void takeFocus(const std::optional<QString> &key);
+  // The keyboard focus goes to the row after `threadId`, the one before it when it is last,
+  // or the list when no other row is left: what is acted on once that thread leaves.
+  void focusAfter(const QString &threadId);
+  // The row the keyboard is on while the list has the focus.
+  std::optional<QString> focusedKey() const;
+
   int accessibleRowCount() const override;
   QString accessibleRowKey(int row) const override;
   std::optional<int> accessibleRowIndex(const QString &key) const override;
@@ -66,6 +75,7 @@ public:
   void accessibleTickPress(int row, int tick) override;
 
 protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -82,6 +92,8 @@ private:
   // next page would then copy all of them rather than append in place.
   QStringList keys_;
   bool hasMore_ = false;
+  // The row the keyboard focus stands on while the list holds it.
+  std::optional<QString> focusKey_;
   TileList *tiles_ = nullptr;
   ListEndLoader *loader_ = nullptr;
   QScrollArea *panel_ = nullptr;

@@ -14,6 +14,7 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/TextEditing.h"
 #include "overlays/images/VantoroMarkShape.h"
+#include "overlays/widgets/CommandPalette.h"
 #include "overlays/widgets/KeyHint.h"
 
 #include <QApplication>
@@ -161,6 +162,7 @@ void ReadingPane::follow() {
   }
   if (thread && !view_) {
     view_ = new ThreadView(store_, *thread, model_, this);
+    connect(view_, &ThreadView::archiving, this, &ReadingPane::archiving);
     stack_->addWidget(view_);
   }
   stack_->setCurrentWidget(view_ ? static_cast<QWidget *>(view_) : placeholder_);
@@ -188,17 +190,39 @@ bool ReadingPane::eventFilter(QObject *watched, QEvent *event) {
   return key != nullptr && window()->isActiveWindow() && handleKey(*key);
 }
 
-bool ReadingPane::overlaysUp() const {
-  if (QApplication::activePopupWidget() != nullptr ||
-      QApplication::activeModalWidget() != nullptr) {
-    return true;
-  }
-  return model_ && (model_->overlays()->modal().has_value() ||
-                    model_->overlays()->menu().has_value() || model_->router()->paletteOpen());
+bool ReadingPane::menuUp() const {
+  // A menu takes every key while it is open, as a menu of its own window would.
+  return QApplication::activePopupWidget() != nullptr ||
+         QApplication::activeModalWidget() != nullptr ||
+         (model_ && model_->overlays()->menu().has_value());
 }
 
+bool ReadingPane::lettersWait() const {
+  return model_ && (model_->overlays()->modal().has_value() || model_->router()->paletteOpen());
+}
+
+namespace {
+
+// A multi-line editor moves its caret with the arrows, and the palette its selection.
+bool focusTakesArrows() {
+  const QWidget *focus = QApplication::focusWidget();
+  const auto *plain = qobject_cast<const QPlainTextEdit *>(focus);
+  const auto *rich = qobject_cast<const QTextEdit *>(focus);
+  if ((plain != nullptr && !plain->isReadOnly()) || (rich != nullptr && !rich->isReadOnly())) {
+    return true;
+  }
+  for (const QWidget *widget = focus; widget != nullptr; widget = widget->parentWidget()) {
+    if (qobject_cast<const CommandPalette *>(widget) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
 bool ReadingPane::handleKey(const QKeyEvent &event) {
-  if (!store_ || store_->section() != InboxSection::inbox || overlaysUp()) {
+  if (!store_ || store_->section() != InboxSection::inbox || menuUp()) {
     return false;
   }
   const WorkspaceSession *session = store_->session();
@@ -211,11 +235,7 @@ bool ReadingPane::handleKey(const QKeyEvent &event) {
   }
   const int key = event.key();
   if (key == Qt::Key_Down || key == Qt::Key_Up) {
-    // A multi-line editor moves its caret; a one-line field has no use for them.
-    const QWidget *focus = QApplication::focusWidget();
-    const auto *plain = qobject_cast<const QPlainTextEdit *>(focus);
-    const auto *rich = qobject_cast<const QTextEdit *>(focus);
-    if ((plain != nullptr && !plain->isReadOnly()) || (rich != nullptr && !rich->isReadOnly())) {
+    if (focusTakesArrows()) {
       return false;
     }
     store_->move(key == Qt::Key_Down ? 1 : -1);
@@ -240,7 +260,7 @@ bool ReadingPane::handleKey(const QKeyEvent &event) {
     store_->open(std::nullopt);
     return true;
   }
-  if (capsLockOn(event)) {
+  if (capsLockOn(event) || lettersWait()) {
     return false;
   }
   const QString letter = event.text().toLower();
@@ -248,7 +268,7 @@ bool ReadingPane::handleKey(const QKeyEvent &event) {
     store_->move(letter == QLatin1String("j") ? 1 : -1);
     return true;
   }
-  if (!open || view_ == nullptr || !view_->mayAct()) {
+  if (!open || view_ == nullptr) {
     return false;
   }
   if (letter == QLatin1String("r")) {

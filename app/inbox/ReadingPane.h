@@ -28,11 +28,16 @@ public:
 
   // The inbox's keys, taken from the application while the pane shows: the arrows, "j" and
   // "k" walk the list, Return opens the first row, "r" asks for the reply, "u" marks the open
-  // thread unread, "e" archives it or moves it back, Escape closes it. None acts under a
-  // modal, an open menu or the palette; letters, Return and Escape wait while text is being
-  // edited, and a multi-line editor keeps the arrows. Whether the key was taken.
+  // thread unread, "e" archives it or moves it back, Escape closes it. None acts under an
+  // open menu, and the letters wait under a modal or the palette; letters, Return and Escape
+  // wait while text is being edited, and a multi-line editor or the palette keeps the arrows.
+  // Whether the key was taken.
   bool handleKey(const QKeyEvent &event);
   bool keysInstalled() const { return keysInstalled_; }
+
+signals:
+  // The open thread is being archived or moved back.
+  void archiving(const QString &threadId);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,7 +46,8 @@ protected:
 
 private:
   void follow();
-  bool overlaysUp() const;
+  bool menuUp() const;
+  bool lettersWait() const;
 
   QPointer<InboxStore> store_;
   QPointer<AppModel> model_;

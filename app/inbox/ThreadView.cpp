@@ -209,7 +209,19 @@ void ThreadView::setupMessages(QVBoxLayout *column) {
   messages_->addStretch(1);
   scroll_->setWidget(content);
   scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->verticalScrollBar()->installEventFilter(this);
   column->addWidget(scroll_, 1);
+}
+
+void ThreadView::fitScrollBar() {
+  // The scroll bar stands in the column's right padding, as an indicator over the content
+  // would: the cards keep the width they have without it, and their buttons their one line.
+  const QScrollBar *bar = scroll_->verticalScrollBar();
+  const int right = bar->isVisible() ? std::max(0, padding - bar->width()) : padding;
+  const QMargins margins = messages_->contentsMargins();
+  if (margins.right() != right) {
+    messages_->setContentsMargins(margins.left(), margins.top(), right, margins.bottom());
+  }
 }
 
 void ThreadView::refresh() {
@@ -245,6 +257,11 @@ void ThreadView::showEvent(QShowEvent *event) {
 }
 
 bool ThreadView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == scroll_->verticalScrollBar() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+       event->type() == QEvent::Resize)) {
+    fitScrollBar();
+  }
   // A taller view brings more of the column near.
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
     makeCardsNearView();
@@ -269,7 +286,7 @@ void ThreadView::closeConversation() {
 }
 
 void ThreadView::markUnread() {
-  if (!store_ || !mayAct()) {
+  if (!store_) {
     return;
   }
   // Closing may take this view away: what the patch needs is read first.
@@ -288,9 +305,10 @@ void ThreadView::markUnread() {
 }
 
 void ThreadView::toggleArchive() {
-  if (!store_ || !mayAct()) {
+  if (!store_) {
     return;
   }
+  emit archiving(currentThread().id);
   QPointer<InboxStore> store = store_;
   store_->run([store, thread = currentThread()](CancelToken cancel) -> QCoro::Task<> {
     if (!store) {

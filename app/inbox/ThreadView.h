@@ -70,7 +70,8 @@ public:
   // asked for, else where it stands.
   int scrollTarget() const { return int(scrollValue_.target()); }
 
-  // The header's actions, also reached by the page's keys.
+  // The header's actions, also reached by the page's keys; the keys carry no role gate, the
+  // buttons show only for those who may act.
   void closeConversation();
   void markUnread();
   void toggleArchive();
@@ -81,6 +82,8 @@ public:
 
 signals:
   void replyRequested();
+  // The thread is being archived or moved back, and leaves the list it is in.
+  void archiving(const QString &threadId);
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,6 +92,7 @@ protected:
 private:
   void setupHeader(QVBoxLayout *column);
   void setupMessages(QVBoxLayout *column);
+  void fitScrollBar();
   void followMessageCount();
   void scrollNow();
   void applyScroll();

@@ -111,6 +111,21 @@ std::optional<Draft> threadViewLinkedDraft(const ThreadDetail &detail,
   return std::nullopt;
 }
 
+// Where `box` stands among the draft boxes of the column, as last laid out.
+int threadViewBoxIndex(const QVBoxLayout *column, const QWidget *box) {
+  int index = 0;
+  for (int i = 0; i < column->count(); ++i) {
+    QWidget *widget = column->itemAt(i)->widget();
+    if (widget == box) {
+      return index;
+    }
+    if (qobject_cast<DraftBox *>(widget) != nullptr) {
+      ++index;
+    }
+  }
+  return index;
+}
+
 } // namespace
 
 void ThreadView::refreshMessages() {
@@ -171,6 +186,15 @@ void ThreadView::refreshMessages() {
       order << box;
     }
   }
+  // A draft box that goes with the keyboard in it (rejected, approved): the keyboard moves to
+  // the draft that takes its place, else to the conversation.
+  std::optional<int> focusedBox;
+  for (auto it = boxesById_.cbegin(); it != boxesById_.cend(); ++it) {
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus != nullptr && (focus == it.value() || it.value()->isAncestorOf(focus))) {
+      focusedBox = threadViewBoxIndex(messages_, it.value());
+    }
+  }
   for (QWidget *gone : std::as_const(cardsById_)) {
     gone->hide();
     gone->deleteLater();
@@ -226,6 +250,19 @@ void ThreadView::refreshMessages() {
     }
   }
   messages_->addStretch(1);
+  if (focusedBox) {
+    QList<DraftBox *> shownBoxes;
+    for (QWidget *widget : std::as_const(order)) {
+      if (auto *box = qobject_cast<DraftBox *>(widget)) {
+        shownBoxes << box;
+      }
+    }
+    if (!shownBoxes.isEmpty()) {
+      shownBoxes[std::min<qsizetype>(*focusedBox, shownBoxes.size() - 1)]->takeFocus();
+    } else {
+      scroll_->setFocus(Qt::OtherFocusReason);
+    }
+  }
   makeCardsNearView();
 }
 

@@ -11,6 +11,7 @@
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/CardSurface.h"
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
@@ -164,6 +165,7 @@ QScrollArea *InboxSetupPage::scrolling(QWidget *grid) {
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->viewport()->setAutoFillBackground(false);
+  useThinScrollBars(area);
   auto *body = new QWidget;
   auto *layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, inboxSetupGridTop, 0, inboxSetupGridBottom);

@@ -2,6 +2,7 @@
 
 #include "insights/AnalyticsStore.h"
 #include "insights/InsightsDimmer.h"
+#include "insights/InsightsFirstLoad.h"
 
 #include "core/AppModel.h"
 
@@ -140,9 +141,7 @@ AnalyticsPage::~AnalyticsPage() {
 
 void AnalyticsPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_) {
-    store_->loadOnce();
-  }
+  startFirstLoad(appear_, store_, &AnalyticsStore::loadOnce);
 }
 
 void AnalyticsPage::setupRange() {
@@ -310,13 +309,9 @@ void AnalyticsPage::redraw() {
   const AnalyticsSummary *summary = resource.value();
   showRange();
   showFilters(summary);
-  const std::optional<APIError> failure = resource.error();
-  // Offline with nothing held is no empty range: it shows as a failure with its retry.
-  std::optional<APIError> shown = failure;
-  if (!shown && summary == nullptr &&
-      resource.state().kind() == ScreenState<AnalyticsSummary>::Kind::offline) {
-    shown = APIError::offline();
-  }
+  // Only the error state replaces the figures: offline with nothing held draws them without
+  // a summary.
+  const std::optional<APIError> shown = resource.error();
   error_->setVisible(shown.has_value());
   body_->setVisible(!shown.has_value());
   if (shown) {

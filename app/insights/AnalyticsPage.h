@@ -2,6 +2,8 @@
 
 #include "insights/AnalyticsTables.h"
 
+#include "api/TaskHandle.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -84,6 +86,9 @@ private:
   void showDays(const AnalyticsSummary *summary);
 
   QPointer<AnalyticsStore> store_;
+  // The first showing's load; cancelled with the page, so a page left before its answer
+  // leaves the next showing to load again.
+  TaskHandle appear_;
   QPointer<AppModel> model_;
   QPointer<VtoSelect> rangeSelect_;
   QWidget *filters_ = nullptr;

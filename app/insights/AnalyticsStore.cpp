@@ -217,12 +217,22 @@ QCoro::Task<> AnalyticsStore::load(CancelToken cancel) {
   co_await loading;
 }
 
-void AnalyticsStore::loadOnce() {
+QCoro::Task<> AnalyticsStore::loadOnce(CancelToken cancel) {
   if (loaded_) {
-    return;
+    co_return;
   }
   loaded_ = true;
-  startReload();
+  // Every load reads the selection as it stands when it starts, and a change starts one: a
+  // load running now is for what is chosen now, and its answer is this showing's.
+  if (summary_->refreshing()) {
+    co_return;
+  }
+  QPointer<AnalyticsStore> self(this);
+  auto loading = load(cancel);
+  co_await loading;
+  if (self && cancel.isCancelled()) {
+    loaded_ = false;
+  }
 }
 
 void AnalyticsStore::startReload() {
@@ -300,14 +310,13 @@ QString AnalyticsStore::campaignsCSV(const AnalyticsSummary &summary) {
        QStringLiteral("Replied"), QStringLiteral("Clicked"), QStringLiteral("Bounced"),
        QStringLiteral("Interested"), QStringLiteral("Opportunities"), QStringLiteral("Value")});
   for (const AnalyticsSummary::CampaignRow &row : summary.campaigns) {
-    // Text from the workspace goes through `csvCell`, so that no name runs as a formula;
-    // numbers are written bare.
+    // Text from the workspace goes through `csvCell`, so that no name runs as a formula; the
+    // service's status words and the numbers are written bare.
     text += analyticsStoreLine(
-        {csvCell(row.name), csvCell(row.status), QString::number(row.leads),
-         QString::number(row.contacted), QString::number(row.sent), analyticsStoreCount(row.opens),
-         QString::number(row.replies), analyticsStoreCount(row.clicks),
-         QString::number(row.bounces), QString::number(row.interested),
-         QString::number(row.opportunities),
+        {csvCell(row.name), row.status, QString::number(row.leads), QString::number(row.contacted),
+         QString::number(row.sent), analyticsStoreCount(row.opens), QString::number(row.replies),
+         analyticsStoreCount(row.clicks), QString::number(row.bounces),
+         QString::number(row.interested), QString::number(row.opportunities),
          row.opportunityValue ? QString::asprintf("%.2f", *row.opportunityValue) : QString()});
   }
   return text;
@@ -320,8 +329,7 @@ QString AnalyticsStore::accountsCSV(const AnalyticsSummary &summary) {
        QStringLiteral("Opened"), QStringLiteral("Replied"), QStringLiteral("Clicked"),
        QStringLiteral("Bounced"), QStringLiteral("Interested")});
   for (const AnalyticsSummary::AccountRow &row : summary.accounts) {
-    text += analyticsStoreLine({csvCell(row.address), csvCell(row.status),
-                                row.health ? csvCell(*row.health) : QString(),
+    text += analyticsStoreLine({csvCell(row.address), row.status, row.health.value_or(QString()),
                                 analyticsStoreCount(row.inboxPct7d), QString::number(row.contacted),
                                 QString::number(row.sent), analyticsStoreCount(row.opens),
                                 QString::number(row.replies), analyticsStoreCount(row.clicks),

@@ -83,7 +83,7 @@ public:
   void setDayView(DayView view);
   // An export waits for its file dialog or writes.
   bool exporting() const { return exporting_; }
-  // The first load has been started by `loadOnce`.
+  // The first load has been started by `loadOnce` and not cancelled.
   bool loaded() const { return loaded_; }
 
   // The first and last day a load sends: the custom dates in order, or the preset ending
@@ -95,9 +95,11 @@ public:
   // Loads the summary for the range as it stands now and the filters as they stand when the
   // request goes. Without the session: nothing.
   QCoro::Task<> load(CancelToken cancel = {});
-  // The first showing's load, as the store's own work: started once, never cancelled by the
-  // view that asked, so a page left at once finds the answer when it is shown again.
-  void loadOnce();
+  // The first showing's load, once: it runs in the page's own task, and when that task is
+  // cancelled before the answer (the page was left) the next showing loads again. A load
+  // already running holds what is chosen now (a change made just before the showing started
+  // it), so then nothing more is sent.
+  QCoro::Task<> loadOnce(CancelToken cancel = {});
   // Saves the open table of the held summary where the user says, with the outcome in
   // `model`'s toasts. Returns at once while another export waits for its dialog.
   QCoro::Task<> exportCSV(AppModel *model, CancelToken cancel = {});

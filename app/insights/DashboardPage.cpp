@@ -209,12 +209,9 @@ void DashboardPage::redraw() {
   showRange();
   const Resource<AnalyticsOverview> &resource = store_->overview();
   const AnalyticsOverview *overview = resource.value();
-  // Offline with nothing held is no empty range: it shows as a failure with its retry.
-  std::optional<APIError> shown = resource.error();
-  if (!shown && overview == nullptr &&
-      resource.state().kind() == ScreenState<AnalyticsOverview>::Kind::offline) {
-    shown = APIError::offline();
-  }
+  // Only the error state replaces the blocks: offline with nothing held draws them without
+  // figures.
+  const std::optional<APIError> shown = resource.error();
   dashboardShow(error_, shown.has_value());
   dashboardShow(body_, !shown.has_value());
   if (shown) {

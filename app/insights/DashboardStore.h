@@ -48,8 +48,10 @@ public:
   void setPreset(RangePreset preset);
   const QSet<Series> &series() const { return series_; }
   void setSeries(const QSet<Series> &series);
-  // The first load has been started by `loadOnce`.
+  // The first load has been started: by `loadOnce`, or by a viewer that binds a load of its
+  // own to its showing and clears the mark again when it goes before the load ends.
   bool loaded() const { return loaded_; }
+  void setLoaded(bool loaded) { loaded_ = loaded; }
 
   // Whether the held figures track opens and clicks: off while no figures are held.
   MetricsChart::Tracking tracking() const;

@@ -2,6 +2,7 @@
 
 #include "insights/DeliverabilityDetailModal.h"
 #include "insights/DeliverabilityStore.h"
+#include "insights/InsightsFirstLoad.h"
 
 #include "core/AppModel.h"
 
@@ -194,9 +195,7 @@ DeliverabilityPage::~DeliverabilityPage() = default;
 
 void DeliverabilityPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (store_) {
-    store_->load();
-  }
+  startFirstLoad(appear_, store_, &DeliverabilityStore::load);
 }
 
 QWidget *DeliverabilityPage::setupPlacement() {
@@ -390,12 +389,10 @@ void DeliverabilityPage::redraw() {
     stages_->setSelection(store_->stage());
   }
 
-  // Offline with nothing held is a failure to load, not an empty workspace.
-  const bool offlineEmpty =
-      report == nullptr &&
-      resource.state().kind() == Resource<DeliverabilityReport>::State::Kind::offline;
-  if (const std::optional<APIError> error = resource.error(); error || offlineEmpty) {
-    error_->setError(error.value_or(APIError::offline()));
+  // Offline with nothing held is not the error state: the no-report forms and "No sending
+  // inboxes yet" show.
+  if (const std::optional<APIError> error = resource.error()) {
+    error_->setError(*error);
     error_->setRetrying(resource.refreshing());
     empty_->setCurrentWidget(error_);
   } else if (any) {

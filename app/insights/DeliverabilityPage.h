@@ -3,6 +3,8 @@
 #include "design/foundation/Tokens.h"
 #include "models/deliverability/DeliverabilityReport.h"
 
+#include "api/TaskHandle.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -77,6 +79,9 @@ private:
   void redrawLog();
 
   QPointer<DeliverabilityStore> store_;
+  // The first showing's load; cancelled with the page, so a page left before its answer
+  // leaves the next showing to load again.
+  TaskHandle appear_;
   QPointer<AppModel> model_;
   TextBlock *rate_ = nullptr;
   TextBlock *checks_ = nullptr;

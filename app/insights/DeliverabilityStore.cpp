@@ -92,12 +92,17 @@ void DeliverabilityStore::setSort(const std::optional<VtoSort> &sort) {
   }
 }
 
-void DeliverabilityStore::load() {
+QCoro::Task<> DeliverabilityStore::load(CancelToken cancel) {
   if (loaded_) {
-    return;
+    co_return;
   }
   loaded_ = true;
-  startReload();
+  QPointer<DeliverabilityStore> self(this);
+  auto loading = reload(cancel);
+  co_await loading;
+  if (self && cancel.isCancelled()) {
+    loaded_ = false;
+  }
 }
 
 QCoro::Task<> DeliverabilityStore::reload(CancelToken cancel) {

@@ -52,12 +52,12 @@ public:
   // None: the service's order.
   const std::optional<VtoSort> &sort() const { return sort_; }
   void setSort(const std::optional<VtoSort> &sort);
-  // The first load has been started by `load`.
+  // The first load has been started by `load` and not cancelled.
   bool loaded() const { return loaded_; }
 
-  // The first showing's load, as the store's own work: started once and never cancelled by a
-  // page that leaves, so the page finds the answer at its next showing.
-  void load();
+  // The first showing's load, once: it runs in the page's own task, and when that task is
+  // cancelled before the answer (the page was left) the next showing loads again.
+  QCoro::Task<> load(CancelToken cancel = {});
   // Loads the report again, whatever came before. Without the session: nothing.
   QCoro::Task<> reload(CancelToken cancel = {});
   // One inbox with its trend and decisions, asked afresh each time; without the session it

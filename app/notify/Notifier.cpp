@@ -149,7 +149,7 @@ void Notifier::trigger() {
 }
 
 void Notifier::stop() {
-  ++generation_;
+  // A pass under way is not cut short: it ends as it would have, and its writes still land.
   setWaiting(0);
   looks_.clear();
   rules_.clear();
@@ -180,7 +180,6 @@ QCoro::Task<> Notifier::poll(bool quiet) {
     co_return;
   }
   polling_ = true;
-  const int generation = generation_;
   const QString token = app_->stored()->token;
   const std::shared_ptr<APIClient> api = app_->client();
   const AuthAPI auth(*api);
@@ -190,7 +189,7 @@ QCoro::Task<> Notifier::poll(bool quiet) {
     co_return;
   }
   const auto end = [this] { polling_ = false; };
-  if (!counts || !current(generation)) {
+  if (!counts) {
     end();
     co_return;
   }
@@ -214,13 +213,9 @@ QCoro::Task<> Notifier::poll(bool quiet) {
         look->checkedAt.msecsTo(now) < lookAgainMs) {
       continue;
     }
-    auto checking = check(entry.slug, entry.name, signature, latest, token, quiet, generation);
+    auto checking = check(entry.slug, entry.name, signature, latest, token, quiet);
     co_await checking;
     if (!self) {
-      co_return;
-    }
-    if (!current(generation)) {
-      end();
       co_return;
     }
   }
@@ -241,7 +236,7 @@ QCoro::Task<> Notifier::poll(bool quiet) {
   setWaiting(waiting);
   badge_.setCount(waiting_);
 
-  auto accounts = checkAccounts(quiet, token, generation);
+  auto accounts = checkAccounts(quiet, token);
   co_await accounts;
   if (self) {
     end();
@@ -250,8 +245,7 @@ QCoro::Task<> Notifier::poll(bool quiet) {
 
 // ---- one workspace ---------------------------------------------------------
 
-QCoro::Task<std::optional<Notifier::Rules>> Notifier::rules(QString slug, QString token,
-                                                            int generation) {
+QCoro::Task<std::optional<Notifier::Rules>> Notifier::rules(QString slug, QString token) {
   QPointer self(this);
   const QDateTime now = clock_.now();
   if (const auto held = rules_.constFind(slug);
@@ -264,12 +258,12 @@ QCoro::Task<std::optional<Notifier::Rules>> Notifier::rules(QString slug, QStrin
   const std::shared_ptr<APIClient> api = app_->client();
   auto askingPrefs = fetch(api, Requests::notificationPrefs(), slug, token, alive_.token());
   const auto prefs = co_await askingPrefs;
-  if (!self || !current(generation)) {
+  if (!self) {
     co_return std::nullopt;
   }
   auto askingLabels = fetch(api, Requests::replyLabels(), slug, token, alive_.token());
   const auto labels = co_await askingLabels;
-  if (!self || !current(generation)) {
+  if (!self) {
     co_return std::nullopt;
   }
 
@@ -297,10 +291,9 @@ QCoro::Task<std::optional<Notifier::Rules>> Notifier::rules(QString slug, QStrin
 }
 
 QCoro::Task<> Notifier::check(QString slug, QString name, QString signature,
-                              std::optional<QDateTime> latest, QString token, bool quiet,
-                              int generation) {
+                              std::optional<QDateTime> latest, QString token, bool quiet) {
   QPointer self(this);
-  auto ruling = rules(slug, token, generation);
+  auto ruling = rules(slug, token);
   const std::optional<Rules> rules = co_await ruling;
   if (!self || !rules || !app_) {
     co_return;
@@ -315,7 +308,7 @@ QCoro::Task<> Notifier::check(QString slug, QString name, QString signature,
       auto asking = fetch(api, Requests::waitingReplies(label, waitingDays, waitingLimit), slug,
                           token, alive_.token());
       const auto page = co_await asking;
-      if (!self || !current(generation) || !page) {
+      if (!self || !page) {
         co_return; // this workspace stays as it was
       }
       threads << page->items;
@@ -404,7 +397,7 @@ void Notifier::checkPositiveReplies(const QList<InboxThread> &threads, const QSt
 
 // ---- accounts --------------------------------------------------------------
 
-QCoro::Task<> Notifier::checkAccounts(bool quiet, QString token, int generation) {
+QCoro::Task<> Notifier::checkAccounts(bool quiet, QString token) {
   QPointer self(this);
   const QDateTime now = clock_.now();
   if (accountsCheckedAt_ && accountsCheckedAt_->msecsTo(now) < accountsEveryMs) {
@@ -419,9 +412,9 @@ QCoro::Task<> Notifier::checkAccounts(bool quiet, QString token, int generation)
     if (!workspace.role.atLeast(Role::admin)) {
       continue;
     }
-    auto ruling = rules(workspace.slug, token, generation);
+    auto ruling = rules(workspace.slug, token);
     const std::optional<Rules> rules = co_await ruling;
-    if (!self || !current(generation) || !app_) {
+    if (!self || !app_) {
       co_return;
     }
     if (!rules || rules->prefs.accountErrors != instant) {
@@ -436,7 +429,7 @@ QCoro::Task<> Notifier::checkAccounts(bool quiet, QString token, int generation)
         },
         cancel);
     const auto mailboxes = co_await listing;
-    if (!self || !current(generation)) {
+    if (!self) {
       co_return;
     }
     if (!mailboxes) {

@@ -63,6 +63,8 @@ public:
   void start(AppModel &app) override;
   QCoro::Task<> poll(bool quiet) override;
   QCoro::Task<> refresh(QString workspace) override;
+  // Forgets what was seen and clears the count and the badge. A pass under way is not cancelled:
+  // it completes and may write its looks, the count and the badge once more.
   void stop() override;
   qint64 waiting() const override { return waiting_; }
 
@@ -89,14 +91,12 @@ private:
   // Starts a pass unless one runs.
   void trigger();
   QCoro::Task<> check(QString slug, QString name, QString signature,
-                      std::optional<QDateTime> latest, QString token, bool quiet, int generation);
-  QCoro::Task<std::optional<Rules>> rules(QString slug, QString token, int generation);
+                      std::optional<QDateTime> latest, QString token, bool quiet);
+  QCoro::Task<std::optional<Rules>> rules(QString slug, QString token);
   void checkPositiveReplies(const QList<InboxThread> &threads, const QString &slug,
                             const QString &name);
-  QCoro::Task<> checkAccounts(bool quiet, QString token, int generation);
+  QCoro::Task<> checkAccounts(bool quiet, QString token);
   void setWaiting(qint64 waiting);
-  // The pass that began in `generation` may still write: the notifier was not stopped since.
-  bool current(int generation) const { return generation == generation_; }
 
   Clock &clock_;
   DesktopNotifications notifications_;
@@ -110,8 +110,6 @@ private:
   QHash<QString, Rules> rules_;
   std::optional<QDateTime> accountsCheckedAt_;
 
-  // Raised by stop(): a pass begun before writes nothing more.
-  int generation_ = 0;
   bool everyMinute_;
   bool started_ = false;
   TaskHandle pass_;

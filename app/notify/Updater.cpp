@@ -112,8 +112,7 @@ void Updater::setState(UpdaterState state) {
   emit stateChanged();
 }
 
-Updater *Updater::forApp(AppModel &model, QObject *parent) {
-  const BundleInfo bundle = BundleInfo::main();
+Updater *Updater::forApp(AppModel &model, const BundleInfo &bundle, QObject *parent) {
   QSettings settings;
   const UserDefaults defaults(&settings, QCoreApplication::arguments());
   Options options;
@@ -125,7 +124,7 @@ Updater *Updater::forApp(AppModel &model, QObject *parent) {
     settings.feed = QUrl(bundle.text(QStringLiteral("VantoroUpdateFeedURL")).value_or(QString()));
     settings.publicKey = key;
     settings.kind =
-        bundle.text(QStringLiteral("VantoroUpdateKind")).value_or(QStringLiteral("appimage"));
+        bundle.text(QStringLiteral("VantoroUpdateKind")).value_or(QStringLiteral("deb"));
     settings.arch = QSysInfo::currentCpuArchitecture();
     settings.build =
         bundle.text(QStringLiteral("CFBundleVersion")).value_or(QString()).toLongLong();

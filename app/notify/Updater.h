@@ -10,6 +10,7 @@
 namespace vto {
 
 class AppModel;
+struct BundleInfo;
 
 // Mirrors the update controller in one observable state for the sidebar's update box, and
 // runs the box's one action. A build whose bundle carries no update signing key has no
@@ -34,7 +35,7 @@ public:
 
   // This build's updater: the preview from the user defaults and launch arguments, the
   // bundle's key and feed, the update window on the model's overlays and its toasts.
-  static Updater *forApp(AppModel &model, QObject *parent = nullptr);
+  static Updater *forApp(AppModel &model, const BundleInfo &bundle, QObject *parent = nullptr);
 
   UpdaterState state() const override { return state_; }
   void primaryAction() override;

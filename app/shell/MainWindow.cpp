@@ -2,9 +2,11 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
+#include "core/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "notify/WhatsNewView.h"
 #include "shell/RootView.h"
+#include "shell/ThemeFade.h"
 #include "signin/SignInView.h"
 
 #include "overlays/host/OverlayHost.h"
@@ -33,6 +35,7 @@ MainWindow::MainWindow(AppModel *model, QWidget *parent) : QMainWindow(parent), 
     setCentralWidget(overlayHost_);
     rootView_ = new RootView(model_);
     overlayHost_->setContent(rootView_);
+    themeFade_ = new ThemeFade(*model_->appearance(), overlayHost_, this);
     setupMenus();
   }
 }
@@ -45,6 +48,9 @@ MainWindow::~MainWindow() {
     disconnect(model_, nullptr, this, nullptr);
     disconnect(model_->router(), nullptr, this, nullptr);
     disconnect(model_->overlays(), nullptr, this, nullptr);
+  }
+  if (updater_) {
+    disconnect(updater_, nullptr, this, nullptr);
   }
 }
 
@@ -59,9 +65,17 @@ QAction *MainWindow::command(const QString &title) const {
 
 void MainWindow::setupMenus() {
   QMenu *app = menuBar()->addMenu(QStringLiteral("Vantoro"));
-  // Disabled: this build has no update controller to check with.
   checkForUpdates_ = app->addAction(QStringLiteral("Check for Updates\u2026"));
-  checkForUpdates_->setEnabled(false);
+  // The updater is the app's for its whole life, set before the first window.
+  updater_ = model_->updater();
+  connect(checkForUpdates_, &QAction::triggered, this, [this] {
+    if (updater_) {
+      updater_->checkForUpdates();
+    }
+  });
+  if (updater_) {
+    connect(updater_, &UpdaterPort::checkingChanged, this, &MainWindow::updateMenus);
+  }
   app->addSeparator();
   QAction *quit = app->addAction(QStringLiteral("Quit Vantoro"));
   quit->setShortcut(QKeySequence::Quit);
@@ -144,6 +158,10 @@ void MainWindow::updateMenus() {
   if (!model_) {
     return;
   }
+  // A build without the update signing key has no controller, and a check under way takes no
+  // second one.
+  checkForUpdates_->setEnabled(updater_ && updater_->hasController() &&
+                               updater_->canCheckForUpdates());
   const bool signedIn = model_->phase() == AppModel::Phase::signedIn;
   const bool noModal = !model_->overlays()->modal().has_value();
   const auto &session = model_->session();

@@ -16,13 +16,15 @@ class AppModel;
 class OverlayHost;
 class RootView;
 class SignInView;
+class ThemeFade;
+class UpdaterPort;
 
-// The app's main window, "main", with its menus: the app menu (updates), Go
-// (pages, search, refresh, the sidebar), Workspace (switching, sign-out) and
-// Help. The menus follow the app model, its router, the shown workspace's
-// feature switches and the overlays as they change: page commands are off
-// while a modal shows. Its central widget is the overlay host; its content
-// is the root view.
+// The app's main window, "main", with its menus: the app menu (the updater's check, on while
+// its controller can check), Go (pages, search, refresh, the sidebar), Workspace (switching,
+// sign-out) and Help. The menus follow the app model, its router, the updater, the shown
+// workspace's feature switches and the overlays as they change: page commands are off while a
+// modal shows. Its central widget is the overlay host; its content is the root view. A theme the
+// user picks fades in over the old colours.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -44,6 +46,8 @@ public:
   RootView *rootView() const;
   // The sign-in screen while signed out; none otherwise.
   SignInView *signInView() const;
+  // The old colours fading out over a theme change.
+  ThemeFade *themeFade() const { return themeFade_; }
 
 private:
   void setupMenus();
@@ -52,7 +56,9 @@ private:
   void rebuildWorkspaceMenu();
 
   QPointer<AppModel> model_;
+  QPointer<UpdaterPort> updater_;
   OverlayHost *overlayHost_ = nullptr;
+  ThemeFade *themeFade_ = nullptr;
   QPointer<RootView> rootView_;
   QMap<Page, QAction *> pageActions_;
   QAction *checkForUpdates_ = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/PageView.h"
 
+#include "design/controls/ScrollIndicator.h"
 #include "design/foundation/Icon.h"
 #include "design/foundation/Icons.h"
 #include "design/foundation/Palette.h"
@@ -153,6 +154,7 @@ void PageView::setupBody(QWidget *content) {
     scrollArea_->setWidgetResizable(true);
     scrollArea_->viewport()->setAutoFillBackground(false);
     scrollArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    useThinScrollBars(scrollArea_);
     auto *body = new ScrollBody(content, scrollArea_);
     scrollArea_->setWidget(body);
     body->setAutoFillBackground(false);

@@ -91,7 +91,6 @@ bool ShellKeys::handleKey(const QKeyEvent &event) {
   const QString characters = event.text().toLower();
   if (router.goPending()) {
     router.setGoPending(false);
-    clear_.cancel();
     const std::optional<Page> page = pageForLetter(characters);
     const auto &session = model_->session();
     if (page && (!session || session->isPageOn(*page))) {
@@ -102,13 +101,16 @@ bool ShellKeys::handleKey(const QKeyEvent &event) {
   }
   if (characters == QLatin1String("g")) {
     router.setGoPending(true);
-    clear_ = TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
+    // Each "g" clears after its own 1.2 s, also when a later "g" started another wait: a
+    // second sequence begun within 1.2 s of the first may end early.
+    std::erase_if(clears_, [](const TaskHandle &clear) { return !clear.isRunning(); });
+    clears_.push_back(TaskHandle::start([this](CancelToken cancel) -> QCoro::Task<> {
       QPointer self(this);
       if (!co_await model_->clock().sleep(goWindow, cancel) || !self || !model_) {
         co_return;
       }
       model_->router()->setGoPending(false);
-    });
+    }));
     return true;
   }
   if (characters == QLatin1String("[")) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QWidget;
@@ -43,8 +44,8 @@ protected:
 private:
   QPointer<AppModel> model_;
   QPointer<QWidget> window_;
-  // The one clear of the pending "g", restarted by each "g".
-  TaskHandle clear_;
+  // The clears of the pending "g", one per "g" still waiting out its 1.2 s.
+  std::vector<TaskHandle> clears_;
 };
 
 } // namespace vto

@@ -43,12 +43,20 @@ EnvironmentStore &environmentStore() {
   return store;
 }
 
+// The system's locale. None chosen (C or POSIX, the default of many minimal installs and
+// containers) reads as US English, as on a Mac without a choice: the C locale groups no digits.
+QLocale systemLocale() {
+  const QLocale locale;
+  return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                         : locale;
+}
+
 // Counts are formatted for every row of long tables: they read the locale alone, without
 // looking up the system's time zone.
 QLocale userLocale() {
   EnvironmentStore &store = environmentStore();
   const std::lock_guard lock(store.mutex);
-  return store.fixed ? store.fixed->locale : QLocale();
+  return store.fixed ? store.fixed->locale : systemLocale();
 }
 
 // --- ICU bridges ---------------------------------------------------------------------------
@@ -262,7 +270,7 @@ Format::Environment Format::environment() {
   if (store.fixed) {
     return *store.fixed;
   }
-  return {QLocale(), store.systemZone.zone(std::chrono::steady_clock::now()), systemClock};
+  return {systemLocale(), store.systemZone.zone(std::chrono::steady_clock::now()), systemClock};
 }
 
 void Format::setEnvironment(Environment environment) {

@@ -14,7 +14,8 @@ namespace vto {
 // text, so that thresholds, rounding and placeholders read the same on every screen.
 //
 // Every operation is static and pure apart from the environment below: the user's locale,
-// time zone and clock. They follow the system unless set, which tests do to fix them.
+// time zone and clock. They follow the system unless set, which tests do to fix them; a system
+// with no locale chosen (C or POSIX) formats as US English.
 class Format {
 public:
   Format() = delete;

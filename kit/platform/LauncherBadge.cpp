@@ -1,9 +1,15 @@
 #include "platform/LauncherBadge.h"
 
+#include "platform/AppIdentity.h"
+
 #include <QDBusMessage>
 #include <QVariantMap>
 
 namespace vto {
+
+QString LauncherBadge::appUri() {
+  return QStringLiteral("application://") + AppIdentity::appId() + QStringLiteral(".desktop");
+}
 
 LauncherBadge::LauncherBadge() : LauncherBadge(QDBusConnection::sessionBus()) {}
 
@@ -20,7 +26,7 @@ void LauncherBadge::setCount(qint64 count) {
       {QStringLiteral("count"), visible ? count : qint64(0)},
       {QStringLiteral("count-visible"), visible},
   };
-  update << QString::fromLatin1(appUri) << properties;
+  update << appUri() << properties;
   bus_.send(update);
 }
 

@@ -17,7 +17,7 @@ public:
   static constexpr const char *interface = "com.canonical.Unity.LauncherEntry";
   static constexpr const char *path = "/com/vantoro/Vantoro/LauncherEntry";
   // "application://" and the desktop entry's file name.
-  static constexpr const char *appUri = "application://vantoro.desktop";
+  static QString appUri();
 
 private:
   QDBusConnection bus_;

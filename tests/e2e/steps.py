@@ -18,10 +18,17 @@ Adding a step for a new page or menu:
 """
 
 import argparse
+import base64
+import glob
+import json
+import shutil
+import http.client
 import os
 import re
+import subprocess
 import sys
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -255,6 +262,9 @@ def row_entry_done(d, entry):
 def live_row_menus(d):
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
+    # Assistive technology reads a row by its campaign's name and status, never by its id.
+    table = d.wait_for("filler", "Campaigns")
+    d.wait_for("push button", "Founders in fintech, Running", within=table)
     used = set()
     count = 0
     for index, button in rows_of(d, "Campaigns"):
@@ -2183,13 +2193,15 @@ def keys_after_picks(d):
         d.wait('"g d" opens the dashboard after "%s"' % command,
                lambda: d.find("filler", "Dashboard") and
                d.find("filler", "Dashboard").extents()[0] >= page_area(d))
-        d.key("g", "c")
-        d.wait_for("push button", "New campaign")
         d.key("bracketleft")
         d.wait('"[" folds the sidebar after "%s"' % command,
                lambda: d.find("push button", "Expand sidebar"))
         d.key("bracketleft")
         d.wait_for("push button", "Collapse sidebar")
+        # Back to the campaigns through the Go menu: a second "g" within 1.2 s of the first may be
+        # ended early by the first one's clear.
+        d.key("ctrl+5")
+        d.wait_for("push button", "New campaign")
 
 
 # --- Lead lists ---------------------------------------------------------------------------
@@ -2580,11 +2592,7 @@ def switch_workspace(d, name):
 def handed_to_browser(address):
     """Whether the app handed `address` to the desktop's opener (the click-through's stand-in
     writes down each address it is given)."""
-    try:
-        with open(os.environ["VTO_E2E_OPENED"], errors="replace") as opened:
-            return address in opened.read().split()
-    except (KeyError, FileNotFoundError):
-        return False
+    return address in opened_addresses()
 
 
 @step("Settings: Features: Inbox switched off leaves the sidebar, and comes back when on")
@@ -2823,9 +2831,25 @@ def settings_migration(d):
     # Each history row is one button for assistive tools, named for the move it opens.
     row = scroll_to(d, "Open the move to Southwind")
     d.click(row)
-    d.wait_for(None, "Moving to Southwind")
-    wait_toast(d, lambda t: t == "5 inboxes moved to Southwind", '"5 inboxes moved to Southwind"')
-    d.wait_for(None, "Moved to Southwind")
+    # The seeded move takes one inbox a poll, a few seconds in all, and on a busy machine one
+    # look through the window can take as long: the run view's heading is followed, and the
+    # toast looked for beside it on every turn, until the move has ended.
+    content = d.wait_for(None, "Settings content")
+    seen = {}
+
+    def followed():
+        for toast in shown_toasts(d):
+            if toast.name == "5 inboxes moved to Southwind":
+                seen["toast"] = True
+        heading = seen.get("heading")
+        if heading is None or not heading.name.endswith(" to Southwind"):
+            heading = (d.find(None, "Moving to Southwind", within=content)
+                       or d.find(None, "Moved to Southwind", within=content))
+            seen["heading"] = heading
+        return heading is not None and heading.name == "Moved to Southwind" and "toast" in seen
+
+    d.wait('the move to Southwind runs to its end, with the toast "5 inboxes moved to Southwind"',
+           followed)
     # The settings menu has a "Migration" row too; the run view's back button stands right of it.
     back = d.wait("the run view's back button shows",
                   lambda: max(d.find_all("push button", "Migration"),
@@ -2889,14 +2913,276 @@ def workspace_menu(d):
     d.wait_for("push button", "New campaign")
 
 
+def sign_out(d):
+    menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
+    pick(d, menu, "Sign out", "the account menu")
+    d.wait_for("push button", "Continue")
+
+
 @step("Account menu: settings, then sign out")
 def account_menu(d):
     menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
     pick(d, menu, "Settings", "the account menu")
     d.wait('the settings page shows', lambda: d.find("filler", "Settings"))
-    menu = open_menu(d, d.wait_for("push button", "Account menu"), "the account menu")
-    pick(d, menu, "Sign out", "the account menu")
-    d.wait_for("push button", "Continue")
+    sign_out(d)
+
+
+# --- Google sign-in through the desktop ---------------------------------------------------
+
+
+def opened_addresses():
+    try:
+        with open(os.environ["VTO_E2E_OPENED"], errors="replace") as opened:
+            return opened.read().split()
+    except (KeyError, FileNotFoundError):
+        return []
+
+
+def browse(address):
+    """What a browser does with the start address: follows the service's redirects, and
+    returns the first address that is no web page (the app's callback)."""
+    for _ in range(5):
+        url = urllib.parse.urlsplit(address)
+        if url.scheme != "http":
+            return address
+        connection = http.client.HTTPConnection(url.netloc, timeout=30)
+        connection.request("GET", url.path + ("?" + url.query if url.query else ""))
+        answer = connection.getresponse()
+        location = answer.getheader("Location")
+        connection.close()
+        if answer.status not in (301, 302, 303, 307, 308) or not location:
+            raise StepFailed("the sign-in page %s answered %d without sending the browser on"
+                             % (address, answer.status))
+        address = urllib.parse.urljoin(address, location)
+    raise StepFailed("the sign-in pages sent the browser round in circles")
+
+
+@step("Sign-in: Google, the browser handing the callback to the desktop's handler")
+def google_sign_in(d):
+    if d.find("push button", "Account menu"):
+        sign_out(d)
+    # Started from the build folder, the app made a hidden entry of its own the handler of
+    # the callback schemes.
+    applications = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
+    d.wait("the app wrote its desktop entry",
+           lambda: glob.glob(os.path.join(applications, "*.source.desktop")))
+    before = len(opened_addresses())
+    click_button(d, "Continue with Google")
+    starts = d.wait("the app opens the Google start address in the browser",
+                    lambda: [a for a in opened_addresses()[before:]
+                             if "/api/v1/auth/google/start?" in a])
+    callback = browse(starts[0])
+    # The browser hands the callback to the desktop, whose handler starts the build's own
+    # program; that second launch hands it to the running app and ends.
+    env = dict(os.environ, PATH="/usr/bin:/bin")
+    try:
+        opened = subprocess.run(["/usr/bin/xdg-open", callback], env=env, timeout=120,
+                                capture_output=True, text=True)
+    except subprocess.TimeoutExpired:
+        raise StepFailed("the desktop's handler of %s did not end" % callback)
+    if opened.returncode != 0:
+        raise StepFailed("xdg-open could not hand on %s: %s" % (callback, opened.stderr))
+    d.wait_for("push button", "Account menu", deadline=60)
+    intro_played(d)
+
+
+# --- An update, end to end ---------------------------------------------------------------
+#
+# A second app, the test build whose bundle names a key made here (vantoro_test_key), in a home
+# of its own, signed in, finds the seeded service's signed feed on its first scheduled check
+# and shows the update box. The private key lives only in the click-through's folder.
+
+UPDATE_VERSION = "1.0.1"
+UPDATE_FILE = "vantoro_%s_amd64.deb" % UPDATE_VERSION
+
+
+def run_tool(*args):
+    done = subprocess.run([str(a) for a in args], capture_output=True)
+    if done.returncode != 0:
+        raise StepFailed("%s failed: %s" % (args[0], done.stderr.decode(errors="replace")))
+    return done.stdout
+
+
+def sign(key, path):
+    """Base64 of the Ed25519 signature of the file, as the release process makes it."""
+    run_tool("openssl", "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in", path,
+             "-out", path + ".raw-sig")
+    with open(path + ".raw-sig", "rb") as raw:
+        signature = base64.b64encode(raw.read()).decode()
+    os.remove(path + ".raw-sig")
+    return signature
+
+
+def publish_update():
+    """A key pair, a .deb of a higher build and the feed that offers it, both signed; returns
+    the public key's Base64."""
+    served = os.environ["VTO_E2E_UPDATES_DIR"]
+    private = os.path.join(os.environ["VTO_E2E_SANDBOX"], "update-key")
+    os.makedirs(private, exist_ok=True)
+    key = os.path.join(private, "key.pem")
+    run_tool("openssl", "genpkey", "-algorithm", "ed25519", "-out", key)
+    public = run_tool("openssl", "pkey", "-in", key, "-pubout", "-outform", "DER")[-32:]
+
+    root = os.path.join(private, "package")
+    os.makedirs(os.path.join(root, "DEBIAN"), exist_ok=True)
+    with open(os.path.join(root, "DEBIAN", "control"), "w") as control:
+        control.write("Package: vantoro\nVersion: %s\nArchitecture: amd64\n"
+                      "Maintainer: Vantoro <support@vantoro.com>\n"
+                      "Description: operator console of the Vantoro outreach service\n"
+                      % UPDATE_VERSION)
+    package = os.path.join(served, UPDATE_FILE)
+    run_tool("dpkg-deb", "--root-owner-group", "--build", root, package)
+    feed = {"items": [{
+        "version": UPDATE_VERSION, "build": 2, "kind": "deb", "arch": "x86_64",
+        "url": os.environ["VTO_E2E_UPDATES_URL"] + UPDATE_FILE,
+        "length": os.path.getsize(package), "signature": sign(key, package)}]}
+    feed_path = os.path.join(served, "feed.json")
+    with open(feed_path, "w") as out:
+        json.dump(feed, out)
+    signature = sign(key, feed_path)
+    with open(feed_path + ".sig", "w") as out:
+        out.write(signature)
+    return base64.b64encode(public).decode()
+
+
+def bring_forward(pid):
+    """Raises the process's windows and gives them the keyboard: the virtual display has no
+    window manager to do it when another app's window stands over them."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                            "Vantoro"], capture_output=True, text=True)
+    for window in found.stdout.split():
+        subprocess.run(["xdotool", "windowraise", window], check=False)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+
+
+class TestKeyApp:
+    """The test build in a home of its own (so it is a first instance of its own)."""
+
+    def __init__(self, name, public_key):
+        # It shares the desktop's keyring with the app of the other steps: it starts from the
+        # sign-in screen, not from that app's stored session.
+        for entry in glob.glob(os.path.join(os.environ["XDG_DATA_HOME"], "applications",
+                                            "*.source.desktop")):
+            app_id = os.path.basename(entry)[:-len(".source.desktop")]
+            subprocess.run(["secret-tool", "clear", "server", app_id], check=False)
+        self.home = os.path.join(os.environ["VTO_E2E_SANDBOX"], name)
+        shutil.rmtree(self.home, ignore_errors=True)
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ,
+                   HOME=self.home, XDG_RUNTIME_DIR=runtime,
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
+                   XDG_STATE_HOME=os.path.join(self.home, ".local/state"),
+                   VTO_E2E_UPDATE_PUBLIC_KEY=public_key,
+                   VTO_E2E_UPDATE_FEED_URL=os.environ["VTO_E2E_UPDATES_URL"] + "feed.json",
+                   VTO_E2E_UPDATE_CA=os.path.join(os.environ["VTO_E2E_UPDATES_DIR"],
+                                                  "server.pem"))
+        self.log = os.path.join(self.home, "app.log")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen(
+                [os.environ["VTO_E2E_TEST_KEY_APP"],
+                 "--VTO_API_BASE_URL=" + os.environ["VTO_E2E_SERVICE_URL"]],
+                env=env, stdout=log, stderr=subprocess.STDOUT)
+        self.d = Driver(self.process.pid, os.environ.get("VTO_E2E_SHOTS") or None)
+        self.d.wait("the test build's window shows", self.d.window, 60)
+        bring_forward(self.process.pid)
+
+    def downloads(self):
+        folder = os.path.join(self.home, "Downloads")
+        return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+    def kept_updates(self):
+        """Every file the updater keeps while it downloads."""
+        return [f for _, _, files in os.walk(os.path.join(self.home, ".cache")) for f in files
+                if f.startswith("vantoro_")]
+
+    def offer(self):
+        """Signs in, waits for the first scheduled check to show the update box, and opens the
+        update window from it."""
+        sign_in(self.d)
+        # The first scheduled check comes a minute after the start.
+        box = self.d.wait_for(None, "Update available. Click to get version " + UPDATE_VERSION,
+                              deadline=180)
+        self.d.click(box)
+        modal = dialog(self.d, "Software update")
+        self.d.wait("the update window offers the version",
+                    lambda: self.d.find(None, "Version %s is available." % UPDATE_VERSION,
+                                        within=modal))
+        return modal
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, failure, *_):
+        if failure is not None:
+            self.d.shot("test-build-failed")
+            if self.d.alive():
+                print("--- what the test build's window shows ---\n%s" % self.d.dump(), flush=True)
+            self.process.kill()
+            self.process.wait()
+            return False
+        self.quit()
+        return False
+
+    def quit(self):
+        self.d.key("ctrl+q")
+        try:
+            status = self.process.wait(60)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise StepFailed("the test build did not quit on Ctrl+Q")
+        with open(self.log, errors="replace") as log:
+            text = log.read()
+        match = SANITIZER.search(text) or PAINTER.search(text)
+        if match:
+            raise StepFailed("the test build wrote: %s" % text[match.start():][:600])
+        if status != 0:
+            raise StepFailed("the test build ended with status %d" % status)
+
+
+def update_folder_files():
+    served = os.environ["VTO_E2E_UPDATES_DIR"]
+    with open(os.path.join(served, UPDATE_FILE), "rb") as package:
+        return package.read()
+
+
+@step("Update: the signed feed's .deb is verified and lands in Downloads; a changed one is refused")
+def update_end_to_end(d):
+    public_key = publish_update()
+    served = update_folder_files()
+
+    with TestKeyApp("update-verified", public_key) as first:
+        modal = first.offer()
+        click_button(first.d, "Download", within=modal)
+        wait_toast(first.d, lambda t: t.startswith("Version %s is in your Downloads folder."
+                                                   % UPDATE_VERSION),
+                   '"Version %s is in your Downloads folder…"' % UPDATE_VERSION)
+        first.d.wait_gone("dialog", "Software update")
+        if first.downloads() != [UPDATE_FILE]:
+            raise StepFailed("Downloads holds %s" % first.downloads())
+        with open(os.path.join(first.home, "Downloads", UPDATE_FILE), "rb") as kept:
+            if kept.read() != served:
+                raise StepFailed("the .deb in Downloads is not the one the feed signed")
+
+    # One byte of the package changed on the server: the signature no longer holds.
+    changed = bytearray(served)
+    changed[len(changed) // 2] ^= 0x01
+    with open(os.path.join(os.environ["VTO_E2E_UPDATES_DIR"], UPDATE_FILE), "wb") as package:
+        package.write(bytes(changed))
+    with TestKeyApp("update-refused", public_key) as second:
+        modal = second.offer()
+        click_button(second.d, "Download", within=modal)
+        second.d.wait("the update window says the download was refused",
+                      lambda: second.d.find(None, "The download didn\u2019t match its signature, "
+                                            "so it was deleted.", within=modal))
+        if second.downloads() or second.kept_updates():
+            raise StepFailed("a refused download was kept: %s"
+                             % (second.downloads() + second.kept_updates()))
+        close_dialog(second.d, modal, "OK")
+    # The app of the other steps takes the keyboard again.
+    bring_forward(d.app_pid)
 
 
 # --- Running ------------------------------------------------------------------------------

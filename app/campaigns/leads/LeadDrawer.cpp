@@ -125,6 +125,8 @@ public:
       texts->addWidget(
           new LeadDrawerClamped(*detail, vtoText(Tokens::Typography::small), Palette::textMuted));
     }
+    // The label keeps to the time's line whatever height the row is given.
+    texts->addStretch(1);
     line->addLayout(texts, 1);
   }
 
@@ -152,9 +154,6 @@ LeadDrawer::LeadDrawer(std::shared_ptr<CampaignStore> store, const Campaign &cam
   activityLayout_->setContentsMargins(0, 0, 0, 0);
   activityLayout_->setSpacing(int(Tokens::Space::s2));
   column->addWidget(activity_);
-  connect(store_->leads(), &CampaignLeads::leadChangeRunningChanged, this,
-          &LeadDrawer::renderButtons);
-  renderButtons();
   renderActivity();
 }
 
@@ -294,10 +293,6 @@ void LeadDrawer::setupHeader(QVBoxLayout *column) {
                               ButtonVariant::dangerOutline, ButtonSize::sm);
       row->addWidget(remove_);
       connect(remove_, &VtoButton::clicked, this, [this] {
-        if (store_->leads()->leadChangeRunning()) {
-          return;
-        }
-        removing_ = true;
         QPointer<LeadDrawer> self(this);
         auto running = [](QPointer<LeadDrawer> self, std::weak_ptr<CampaignStore> weak,
                           CampaignLead lead) -> QCoro::Task<> {
@@ -307,17 +302,11 @@ void LeadDrawer::setupHeader(QVBoxLayout *column) {
           }
           auto removing = store->leads()->removeLead(lead);
           const bool removed = co_await removing;
-          if (!self) {
-            co_return;
-          }
-          self->removing_ = false;
-          self->renderButtons();
-          if (removed) {
+          if (removed && self) {
             self->dismiss();
           }
         }(self, store_, *lead_);
         Q_UNUSED(running);
-        renderButtons();
       });
     }
   }
@@ -378,18 +367,6 @@ void LeadDrawer::showEvent(QShowEvent *event) {
   });
 }
 
-void LeadDrawer::renderButtons() {
-  const bool running = store_->leads()->leadChangeRunning();
-  for (VtoButton *button : {pause_, resume_, remove_}) {
-    if (button != nullptr) {
-      button->setEnabled(!running);
-    }
-  }
-  if (remove_ != nullptr) {
-    remove_->setLoading(removing_);
-  }
-}
-
 void LeadDrawer::renderActivity() {
   while (QLayoutItem *item = activityLayout_->takeAt(0)) {
     delete item->widget();
@@ -424,6 +401,8 @@ void LeadDrawer::renderActivity() {
   for (const LeadActivity &activity : detail_->activity) {
     rows->addWidget(new LeadDrawerActivityRow(activity));
   }
+  // Each row is as tall as its lines; room the list has beyond them stays under the last.
+  rows->addStretch(1);
   auto *scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("activity-scroll"));
   scroll->setFrameShape(QFrame::NoFrame);

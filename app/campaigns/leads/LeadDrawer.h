@@ -58,7 +58,6 @@ private:
   void setupHeader(QVBoxLayout *column);
   void setupFacts(QVBoxLayout *column, qint64 steps);
   void renderActivity();
-  void renderButtons();
   void dismiss();
 
   std::shared_ptr<CampaignStore> store_;
@@ -68,7 +67,6 @@ private:
   std::optional<APIError> error_;
   TaskHandle load_;
   bool loadStarted_ = false;
-  bool removing_ = false;
 
   VtoButton *conversation_ = nullptr;
   VtoButton *pause_ = nullptr;

@@ -43,15 +43,29 @@ namespace {
 constexpr int leadsTabSelectWidth = 190;
 constexpr int leadsTabSearchMin = 140;
 constexpr int leadsTabSearchMax = 260;
+// Against the row's spacer, which stretches by 1.
+constexpr int leadsTabSearchStretch = 1000;
 constexpr double leadsTabRowMenuWidth = 180;
 // One height for every row, so that the rows draw through the tile list and a long list of
 // held pages scrolls without laying out each row: the tick box and the avatar with room around.
 constexpr double leadsTabRowHeight = 44;
 
 VtoMenuItem leadsTabItem(const QString &id, const QString &label, QLatin1StringView icon,
-                         bool disabled, std::function<void()> action, bool danger = false) {
-  return VtoMenuItem(id, label, QString(icon), danger, false, std::nullopt, disabled, false,
+                         std::function<void()> action, bool danger = false) {
+  return VtoMenuItem(id, label, QString(icon), danger, false, std::nullopt, false, false,
                      std::nullopt, std::move(action));
+}
+
+// The width at which a field shows its placeholder whole: its icon and padding, the line
+// edit's margins and the few pixels it keeps on each side of its text, and the text itself.
+// The design's widest is narrower than that in the faces used here.
+int leadsTabWholePlaceholderWidth(const VtoTextField *field) {
+  constexpr int lineEditTextInset = 2; // each side, as QLineEdit keeps it
+  const QLineEdit *editor = field->editor();
+  const QMargins text = editor->textMargins();
+  const QMargins box = editor->contentsMargins();
+  return field->minimumSizeHint().width() + text.left() + text.right() + box.left() + box.right() +
+         2 * lineEditTextInset + editor->fontMetrics().horizontalAdvance(field->placeholder()) + 1;
 }
 
 QString leadsTabStatusLabel(const QString &status) {
@@ -118,9 +132,11 @@ void LeadsTab::setupToolbar() {
                              store_->leads()->query(), QString(Icons::search), 36, false, true);
   search_->editor()->setAccessibleName(QStringLiteral("Search leads"));
   search_->setMinimumWidth(leadsTabSearchMin);
-  search_->setMaximumWidth(leadsTabSearchMax);
-  search_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  row->addWidget(search_);
+  search_->setMaximumWidth(std::max(leadsTabSearchMax, leadsTabWholePlaceholderWidth(search_)));
+  search_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Room in the row goes to the field first, up to its widest, so that its placeholder shows
+  // whole; only what is left stays empty before it.
+  row->addWidget(search_, leadsTabSearchStretch);
   connect(search_, &VtoTextField::textChanged, this,
           [this](const QString &text) { store_->leads()->setQuery(text); });
 
@@ -170,7 +186,6 @@ void LeadsTab::connectStore() {
   connect(leads, &CampaignLeads::filtersChanged, this, again);
   connect(leads, &CampaignLeads::selectedChanged, this, again);
   connect(leads, &CampaignLeads::loadingMoreChanged, this, again);
-  connect(leads, &CampaignLeads::leadChangeRunningChanged, this, again);
   if (model_) {
     connect(model_, &AppModel::changed, this, again);
   }
@@ -229,11 +244,7 @@ void LeadsTab::showEvent(QShowEvent *event) {
   }
 }
 
-void LeadsTab::runChange(VtoButton *pressed, std::function<QCoro::Task<>(CampaignStore &)> work) {
-  if (store_->leads()->leadChangeRunning()) {
-    return;
-  }
-  pressed_ = pressed;
+void LeadsTab::runChange(std::function<QCoro::Task<>(CampaignStore &)> work) {
   const std::weak_ptr<CampaignStore> weak = store_;
   // Not tied to the tab: the change ends, and shows its toast, after the tab has gone.
   auto running = [](std::weak_ptr<CampaignStore> weak,
@@ -244,7 +255,6 @@ void LeadsTab::runChange(VtoButton *pressed, std::function<QCoro::Task<>(Campaig
     }
   }(weak, std::move(work));
   Q_UNUSED(running);
-  render();
 }
 
 void LeadsTab::render() {
@@ -430,13 +440,12 @@ void LeadsTab::renderEmpty() {
 
 QList<VtoMenuItem> LeadsTab::rowMenu(const CampaignLead &lead) {
   QList<VtoMenuItem> items;
-  const bool running = store_->leads()->leadChangeRunning();
   const auto session = store_->session();
   if (lead.inboxThreadId && session) {
     const QString thread = *lead.inboxThreadId;
     const QString slug = session->workspace().slug;
     items << leadsTabItem(QStringLiteral("thread"), QStringLiteral("Open conversation"),
-                          Icons::inbox, false, [model = model_, slug, thread] {
+                          Icons::inbox, [model = model_, slug, thread] {
                             if (model) {
                               model->openThread(slug, thread);
                             }
@@ -444,28 +453,28 @@ QList<VtoMenuItem> LeadsTab::rowMenu(const CampaignLead &lead) {
   }
   const auto pauseOrResume = [this, lead](QString action) {
     return [this, lead, action] {
-      runChange(nullptr, [lead, action](CampaignStore &store) -> QCoro::Task<> {
+      runChange([lead, action](CampaignStore &store) -> QCoro::Task<> {
         auto changing = store.leads()->pauseOrResumeLead(lead, action);
         co_await changing;
       });
     };
   };
   if (lead.status == LeadStatus::queued || lead.status == LeadStatus::active) {
-    items << leadsTabItem(QStringLiteral("pause"), QStringLiteral("Pause"), Icons::pause, running,
+    items << leadsTabItem(QStringLiteral("pause"), QStringLiteral("Pause"), Icons::pause,
                           pauseOrResume(QStringLiteral("pause")));
   }
   if (lead.status == LeadStatus::paused) {
-    items << leadsTabItem(QStringLiteral("resume"), QStringLiteral("Resume"), Icons::play, running,
+    items << leadsTabItem(QStringLiteral("resume"), QStringLiteral("Resume"), Icons::play,
                           pauseOrResume(QStringLiteral("resume")));
   }
   if (store_->leads()->archived()) {
     items << leadsTabItem(QStringLiteral("restore"), QStringLiteral("Restore"),
-                          Icons::archiveRestore, running, [this, lead] { restoreRow(lead); });
+                          Icons::archiveRestore, [this, lead] { restoreRow(lead); });
   } else {
     items << leadsTabItem(
-        QStringLiteral("remove"), QStringLiteral("Remove"), Icons::trash, running,
+        QStringLiteral("remove"), QStringLiteral("Remove"), Icons::trash,
         [this, lead] {
-          runChange(nullptr, [lead](CampaignStore &store) -> QCoro::Task<> {
+          runChange([lead](CampaignStore &store) -> QCoro::Task<> {
             auto removing = store.leads()->removeLead(lead);
             co_await removing;
           });
@@ -477,12 +486,9 @@ QList<VtoMenuItem> LeadsTab::rowMenu(const CampaignLead &lead) {
 
 void LeadsTab::restoreRow(const CampaignLead &lead) {
   CampaignLeads *leads = store_->leads();
-  if (leads->leadChangeRunning()) {
-    return;
-  }
   const QSet<QString> before = leads->selected();
   leads->setSelected({lead.id});
-  runChange(nullptr, [before](CampaignStore &store) -> QCoro::Task<> {
+  runChange([before](CampaignStore &store) -> QCoro::Task<> {
     QPointer<CampaignLeads> leads = store.leads();
     auto restoring = leads->restoreSelected();
     const bool restored = co_await restoring;

@@ -27,8 +27,7 @@ struct CampaignLead;
 // The Leads tab of an open campaign: the status filter with its counts, the search, the
 // Archived view and "Add leads"; the bar of actions on the ticked leads; the leads table page by
 // page with its row menus and its empty views. Everything it shows is the campaign's store's;
-// it sends nothing itself. While a change of leads runs, the controls that start one are
-// disabled and the pressed one shows that it is working.
+// it sends nothing itself, and holds no second change of leads back while one runs.
 class LeadsTab final : public QWidget {
   Q_OBJECT
 
@@ -84,8 +83,8 @@ private:
   // The logo hosts of the rows on screen without a picture yet.
   QSet<QString> hostsOnScreen() const;
   void watchScrolling();
-  // Runs a change of leads, `pressed` showing that it works until it ends.
-  void runChange(VtoButton *pressed, std::function<QCoro::Task<>(CampaignStore &)> work);
+  // Runs a change of leads to its end, whatever becomes of the tab.
+  void runChange(std::function<QCoro::Task<>(CampaignStore &)> work);
 
   std::shared_ptr<CampaignStore> store_;
   QPointer<AppModel> model_;
@@ -95,7 +94,6 @@ private:
   TaskHandle load_;
   std::unique_ptr<CompanyLogoAsks> logos_;
   QPointer<QObject> watched_;
-  QPointer<VtoButton> pressed_;
   std::optional<EmptyKind> empty_;
   std::optional<bool> actionsShown_;
   // The rows the table holds, to tell a further page from a new first page.

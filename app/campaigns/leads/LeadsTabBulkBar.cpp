@@ -81,23 +81,20 @@ void LeadsTab::setupBulkBar() {
   clear_ = button(QStringLiteral("Clear"), std::nullopt, ButtonVariant::ghost);
 
   connect(restore_, &VtoButton::clicked, this, [this] {
-    runChange(restore_, [](CampaignStore &store) -> QCoro::Task<> {
+    runChange([](CampaignStore &store) -> QCoro::Task<> {
       auto restoring = store.leads()->restoreSelected();
       co_await restoring;
     });
   });
-  const auto bulk = [this](VtoButton *pressed, QString action) {
-    runChange(pressed, [action](CampaignStore &store) -> QCoro::Task<> {
+  const auto bulk = [this](QString action) {
+    runChange([action](CampaignStore &store) -> QCoro::Task<> {
       auto running = store.leads()->runBulkAction(action);
       co_await running;
     });
   };
-  connect(pause_, &VtoButton::clicked, this,
-          [this, bulk] { bulk(pause_, QStringLiteral("pause")); });
-  connect(resume_, &VtoButton::clicked, this,
-          [this, bulk] { bulk(resume_, QStringLiteral("resume")); });
-  connect(remove_, &VtoButton::clicked, this,
-          [this, bulk] { bulk(remove_, QStringLiteral("remove")); });
+  connect(pause_, &VtoButton::clicked, this, [bulk] { bulk(QStringLiteral("pause")); });
+  connect(resume_, &VtoButton::clicked, this, [bulk] { bulk(QStringLiteral("resume")); });
+  connect(remove_, &VtoButton::clicked, this, [bulk] { bulk(QStringLiteral("remove")); });
   connect(selectAll_, &VtoButton::clicked, this, [this] {
     QSet<QString> all;
     if (const LeadPage *page = store_->leads()->page()->value()) {
@@ -122,22 +119,10 @@ void LeadsTab::renderBulkBar() {
   resume_->setVisible(!archived);
   move_->setVisible(!archived);
   remove_->setVisible(!archived);
-  const bool running = leads->leadChangeRunning();
-  if (!running) {
-    pressed_.clear();
-  }
-  for (VtoButton *button : {restore_, pause_, resume_, remove_}) {
-    button->setEnabled(!running);
-    button->setLoading(running && pressed_ == button);
-  }
-  move_->setEnabled(!running);
-  moveLabel_->setLoading(running && pressed_ == moveLabel_);
-  add_->setEnabled(true);
 }
 
 QList<VtoMenuItem> LeadsTab::moveItems() {
   QList<VtoMenuItem> items;
-  const bool running = store_->leads()->leadChangeRunning();
   if (const auto session = store_->session()) {
     if (const CampaignList *list = CampaignsPageStore::of(*session)->list()->list().value()) {
       for (const CampaignSummary &campaign : list->items) {
@@ -146,13 +131,12 @@ QList<VtoMenuItem> LeadsTab::moveItems() {
         }
         const QString id = campaign.id;
         const QString name = campaign.name;
-        items << VtoMenuItem(id, name, std::nullopt, false, false, campaign.status.label(), running,
+        items << VtoMenuItem(id, name, std::nullopt, false, false, campaign.status.label(), false,
                              false, std::nullopt, [this, id, name] {
-                               runChange(moveLabel_,
-                                         [id, name](CampaignStore &store) -> QCoro::Task<> {
-                                           auto moving = store.leads()->moveSelected(id, name);
-                                           co_await moving;
-                                         });
+                               runChange([id, name](CampaignStore &store) -> QCoro::Task<> {
+                                 auto moving = store.leads()->moveSelected(id, name);
+                                 co_await moving;
+                               });
                              });
       }
     }

@@ -95,7 +95,7 @@ void RenameCampaignModal::save() {
     }
     const APIError error = APIError::wrap(renamed.error());
     if (!error.isCancelled()) {
-      self->setError(CampaignListStore::renameFailureText(error));
+      self->setError(error.userMessage());
     }
     self->setSaving(false);
   });

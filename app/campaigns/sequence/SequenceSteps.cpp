@@ -1,7 +1,5 @@
 #include "campaigns/sequence/SequenceSteps.h"
 
-#include "models/campaigns/StepIn.h"
-
 #include <algorithm>
 
 namespace vto::SequenceSteps {
@@ -12,11 +10,6 @@ qsizetype indexOfKey(const QList<DraftStep> &steps, const QUuid &key) {
   const auto found = std::find_if(steps.begin(), steps.end(),
                                   [&key](const DraftStep &step) { return step.key == key; });
   return found == steps.end() ? -1 : found - steps.begin();
-}
-
-bool savedHas(const QList<StepIn> &saved, const QString &id) {
-  return std::any_of(saved.begin(), saved.end(),
-                     [&id](const StepIn &step) { return step.id == id; });
 }
 
 // Flow column widths: the base below and from the breakpoint, the room left to the editor and
@@ -71,31 +64,15 @@ std::optional<Removal> remove(QList<DraftStep> &steps, int at) {
   }
   steps.removeAt(at);
   normalizeDelays(steps);
-  if (removal.next) {
-    removal.nextDelayAfter = steps[at].delayMinutes;
-  }
   return removal;
 }
 
-int selectionAfterRemoval(int selected, int removed, qsizetype oldCount) {
-  int current = currentIndex(selected, oldCount);
-  if (removed < current) {
-    --current;
-  }
-  return currentIndex(current, oldCount - 1);
+int selectionAfterRemoval(int selected, int removed, qsizetype newCount) {
+  const int current = std::min(selected, int(newCount) - 1);
+  return removed < current ? current - 1 : current;
 }
 
-bool restore(QList<DraftStep> &steps, const Removal &removal, const QList<StepIn> &saved) {
-  if (steps.size() >= maxSteps) {
-    return false;
-  }
-  DraftStep step = removal.step;
-  if (step.id && !savedHas(saved, *step.id)) {
-    step.id.reset();
-    for (DraftVariant &variant : step.variants) {
-      variant.id.reset();
-    }
-  }
+void restore(QList<DraftStep> &steps, const Removal &removal) {
   qsizetype at = steps.size();
   const qsizetype previous = removal.previousKey ? indexOfKey(steps, *removal.previousKey) : -1;
   const qsizetype next = removal.next ? indexOfKey(steps, removal.next->key) : -1;
@@ -104,15 +81,13 @@ bool restore(QList<DraftStep> &steps, const Removal &removal, const QList<StepIn
   } else if (next >= 0) {
     at = next;
   }
-  steps.insert(at, std::move(step));
+  steps.insert(at, removal.step);
+  // Undoes the removal's normalisation, as when the first step was removed.
   if (removal.next) {
-    const qsizetype following = indexOfKey(steps, removal.next->key);
-    // A wait the user set since the removal stays.
-    if (following >= 0 && steps[following].delayMinutes == removal.nextDelayAfter) {
+    if (const qsizetype following = indexOfKey(steps, removal.next->key); following >= 0) {
       steps[following].delayMinutes = removal.next->delayMinutes;
     }
   }
-  return true;
 }
 
 int flowWidth(double available) {

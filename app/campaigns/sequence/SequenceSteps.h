@@ -9,8 +9,6 @@
 
 namespace vto {
 
-struct StepIn;
-
 // The sequence tab's changes to the list of draft steps, as plain functions of the list: adding
 // a step, removing one and putting it back, and the waits that keep the first step at once and
 // every later one after a wait. The tab hands the list they leave to the store.
@@ -38,23 +36,21 @@ struct Removal {
   std::optional<QUuid> previousKey;
   // The step after it as it was before the removal; none for the last.
   std::optional<DraftStep> next;
-  // The wait the step after it was given by the removal's normalisation.
-  qint64 nextDelayAfter = 0;
 };
 
 // Removes the step at `at` and normalises the waits. None, and the list unchanged, unless `at`
 // lies in the list and it holds more than one step.
 std::optional<Removal> remove(QList<DraftStep> &steps, int at);
 
-// The selection after the step at `removed` went: a step above the shown one keeps the shown
-// one; the shown one itself gives way to the one after it, or to the new last.
-int selectionAfterRemoval(int selected, int removed, qsizetype oldCount);
+// The selection after the step at `removed` went, on the shortened list: c is the smaller of
+// `selected` and the new last position; c - 1 when the removed step stood before c, else c.
+// So the shown step gives way to the one after it, or to the new last.
+int selectionAfterRemoval(int selected, int removed, qsizetype newCount);
 
-// Puts a removed step back: after the step that stood before it, else where the one after it
-// stands, else at the end. A step the service no longer has (its id is not among `saved`)
-// comes back without its ids, as new. The step after it gets its old wait back while it still
-// has the one the removal gave it. False, and the list unchanged, when it is full.
-bool restore(QList<DraftStep> &steps, const Removal &removal, const QList<StepIn> &saved);
+// Puts a removed step back as it was (key, ids, wait, thread, variants, the variant shown):
+// after the step that stood before it, else where the one after it stands, else at the end.
+// The step after it, when still there, gets back the wait it had before the removal.
+void restore(QList<DraftStep> &steps, const Removal &removal);
 
 // The width of the flow column for the width of both columns.
 int flowWidth(double available);

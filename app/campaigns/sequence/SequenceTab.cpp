@@ -12,6 +12,7 @@
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
@@ -195,6 +196,7 @@ void SequenceTab::setupColumns() {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setAutoFillBackground(false);
   scroll_->viewport()->setAutoFillBackground(false);
+  useThinScrollBars(scroll_);
   flow_ = new SequenceFlow;
   scroll_->setWidget(flow_);
   flow_->setAutoFillBackground(false); // the glass pane shows through
@@ -338,12 +340,11 @@ void SequenceTab::removeStep(int at) {
     return;
   }
   QList<DraftStep> steps = store_->sequence()->steps();
-  const qsizetype before = steps.size();
   const auto removal = SequenceSteps::remove(steps, at);
   if (!removal) {
     return;
   }
-  selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, before);
+  selected_ = SequenceSteps::selectionAfterRemoval(selected_, at, steps.size());
   store_->sequence()->commitSteps(std::move(steps));
   renderFlow();
   renderEditor();
@@ -363,9 +364,7 @@ bool SequenceTab::restoreStep(CampaignStore *store, const SequenceSteps::Removal
   }
   CampaignSequence *sequence = store->sequence();
   QList<DraftStep> steps = sequence->steps();
-  if (!SequenceSteps::restore(steps, removal, sequence->savedInputs())) {
-    return false;
-  }
+  SequenceSteps::restore(steps, removal);
   sequence->commitSteps(std::move(steps));
   return true;
 }

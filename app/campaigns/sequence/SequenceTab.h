@@ -55,8 +55,8 @@ public:
   void pick(int index);
   // Ends text editing and presents the preview at the e-mail shown.
   void openPreview();
-  // The Undo of a removal, on the store's drafts: refused while the store is read-only or
-  // the sequence is full, and when the store has gone.
+  // The Undo of a removal, on the store's drafts: refused while the store is read-only and
+  // when the store has gone.
   static bool restoreStep(CampaignStore *store, const SequenceSteps::Removal &removal);
 
   // The figures of the loaded campaign's step with the draft's id.

@@ -8,8 +8,6 @@
 
 #include <QTimeZone>
 
-#include <QCoroSignal>
-
 namespace vto {
 
 std::shared_ptr<CampaignSettingsEditor>
@@ -21,9 +19,8 @@ CampaignSettingsEditor::make(std::shared_ptr<CampaignStore> store, const Campaig
 CampaignSettingsEditor::CampaignSettingsEditor(std::shared_ptr<CampaignStore> store,
                                                const Campaign &campaign)
     : store_(std::move(store)), campaign_(std::make_unique<Campaign>(campaign)),
-      form_(SettingsForm::from(campaign)), formBase_(form_), formVersion_(campaign.version),
-      schedule_(ScheduleForm::from(campaign)), scheduleBase_(schedule_),
-      scheduleVersion_(campaign.version) {
+      form_(SettingsForm::from(campaign)), formBase_(form_),
+      schedule_(ScheduleForm::from(campaign)), scheduleBase_(schedule_) {
   connect(store_->campaign(), &ResourceBase::stateChanged, this, &CampaignSettingsEditor::follow);
   // The store may hold a newer record than the one the tab was given.
   follow();
@@ -41,16 +38,8 @@ void CampaignSettingsEditor::follow() {
     return;
   }
   *campaign_ = *held;
-  const SettingsForm nextForm = SettingsForm::from(*held);
-  form_ = form_.rebased(formBase_, nextForm);
-  formBase_ = nextForm;
-  formVersion_ = held->version;
-  // The schedule of an absent one is built with a fresh window; comparing against the old
-  // base keeps an untouched fresh window untouched.
-  const ScheduleForm nextSchedule = ScheduleForm::from(*held);
-  schedule_ = schedule_.rebased(scheduleBase_, nextSchedule);
-  scheduleBase_ = nextSchedule;
-  scheduleVersion_ = held->version;
+  formBase_ = SettingsForm::from(*held);
+  scheduleBase_ = ScheduleForm::from(*held);
   emit changed();
 }
 
@@ -174,12 +163,6 @@ void CampaignSettingsEditor::removeWindow(qsizetype index) {
   setSchedule(schedule);
 }
 
-QCoro::Task<> CampaignSettingsEditor::waitForTurn() {
-  while (requestRunning_) {
-    co_await qCoro(this, &CampaignSettingsEditor::requestEnded);
-  }
-}
-
 QCoro::Task<bool> CampaignSettingsEditor::save() {
   if (saving_ || !form_.passes()) {
     co_return false;
@@ -188,26 +171,17 @@ QCoro::Task<bool> CampaignSettingsEditor::save() {
   const auto self = shared_from_this();
   saving_ = true;
   emit changed();
-  auto waiting = waitForTurn();
-  co_await waiting;
-  bool saved = false;
-  // Edits made while waiting count; they are checked again.
-  if (form_.passes()) {
-    requestRunning_ = true;
-    const SettingsForm sent = form_;
-    auto saving =
-        store_->saveSettings(sent.patch(), QStringLiteral("Settings saved"), formVersion_);
-    saved = co_await saving;
-    requestRunning_ = false;
-    if (saved) {
-      // The answer has moved the copy already; what was sent now shows as stored.
-      follow();
-      form_ = form_.rebased(sent, formBase_);
-    }
+  const SettingsForm sent = form_;
+  auto saving = store_->saveSettings(sent.patch(), QStringLiteral("Settings saved"));
+  const bool saved = co_await saving;
+  if (saved && store_->campaign()->value() != nullptr) {
+    follow();
+    // The stored values take the place of what was sent; a field typed into while the save
+    // ran keeps what the user typed.
+    form_ = form_.rebased(sent, formBase_);
   }
   saving_ = false;
   emit changed();
-  emit requestEnded();
   co_return saved;
 }
 
@@ -218,25 +192,17 @@ QCoro::Task<bool> CampaignSettingsEditor::saveSchedule() {
   const auto self = shared_from_this();
   savingSchedule_ = true;
   emit changed();
-  auto waiting = waitForTurn();
-  co_await waiting;
-  bool saved = false;
-  if (schedule_.passes()) {
-    requestRunning_ = true;
-    const ScheduleForm sent = schedule_;
-    CampaignPatch patch;
-    patch.schedule = sent.schedule();
-    auto saving = store_->saveSettings(patch, QStringLiteral("Schedule saved"), scheduleVersion_);
-    saved = co_await saving;
-    requestRunning_ = false;
-    if (saved) {
-      follow();
-      schedule_ = schedule_.rebased(sent, scheduleBase_);
-    }
+  const ScheduleForm sent = schedule_;
+  CampaignPatch patch;
+  patch.schedule = sent.schedule();
+  auto saving = store_->saveSettings(patch, QStringLiteral("Schedule saved"));
+  const bool saved = co_await saving;
+  if (saved && store_->campaign()->value() != nullptr) {
+    follow();
+    schedule_ = schedule_.rebased(sent, scheduleBase_);
   }
   savingSchedule_ = false;
   emit changed();
-  emit requestEnded();
   co_return saved;
 }
 

@@ -8,7 +8,6 @@
 #include <QCoroTask>
 
 #include <memory>
-#include <optional>
 
 namespace vto {
 
@@ -16,13 +15,12 @@ class CampaignStore;
 struct Campaign;
 struct Mailbox;
 
-// The settings tab's two editing copies and what the tab does with them. Each copy keeps
-// the form it was built from and that record's version: when the store's campaign changes
-// (a save, a rename in the header, a reload after a conflict) the copy moves onto it, fields
-// the user left alone taking the new values and edited ones staying, so the next save sends
-// the new version and never writes older values back. The two saves go to the service one
-// after the other, each with its own copy's version; a save outlives the tab that started it.
-// Main thread only.
+// The settings tab's two editing copies and what the tab does with them. A copy changes only
+// through its own successful save or its own Discard: when the store's campaign changes
+// otherwise (a reload, the other save, a rename in the header) the copy stays as it is and
+// shows the new values as a difference, which Discard takes. The two saves are independent
+// and may be at the service at the same time; a save outlives the tab that started it. Main
+// thread only.
 class CampaignSettingsEditor final : public QObject,
                                      public std::enable_shared_from_this<CampaignSettingsEditor> {
   Q_OBJECT
@@ -35,7 +33,7 @@ public:
   ~CampaignSettingsEditor() override;
 
   const std::shared_ptr<CampaignStore> &store() const { return store_; }
-  // The campaign the copies were last moved onto.
+  // The store's campaign as last seen: what the copies are compared with.
   const Campaign &campaign() const;
 
   const SettingsForm &form() const { return form_; }
@@ -73,35 +71,29 @@ public:
   static constexpr qsizetype maxWindows = 10;
 
   // True when the service took the copy. A failed check sends nothing; a failed save keeps
-  // every edit (the store has reported it). After success, fields not edited while the save
-  // ran show the stored values.
+  // every edit (the store has reported it). After success the copy shows the stored values,
+  // but for fields edited while the save ran, which keep those edits.
   QCoro::Task<bool> save();
   QCoro::Task<bool> saveSchedule();
 
 signals:
-  // The copies, the new-tag text or a busy flag changed.
+  // The copies, the campaign they are compared with, the new-tag text or a busy flag changed.
   void changed();
-  // A save's request ended; the other one may go.
-  void requestEnded();
 
 private:
   CampaignSettingsEditor(std::shared_ptr<CampaignStore> store, const Campaign &campaign);
-  // The store's campaign changed: both copies move onto it.
+  // Takes the store's campaign as the one the copies are compared with; the copies stay.
   void follow();
-  // Waits until no save of this editor is at the service.
-  QCoro::Task<> waitForTurn();
 
   std::shared_ptr<CampaignStore> store_;
   std::unique_ptr<Campaign> campaign_;
   SettingsForm form_;
+  // The copies built afresh from `campaign_`.
   SettingsForm formBase_;
-  std::optional<qint64> formVersion_;
   ScheduleForm schedule_;
   ScheduleForm scheduleBase_;
-  std::optional<qint64> scheduleVersion_;
   bool saving_ = false;
   bool savingSchedule_ = false;
-  bool requestRunning_ = false;
   QString newTag_;
 };
 

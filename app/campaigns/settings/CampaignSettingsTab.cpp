@@ -11,6 +11,7 @@
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
 
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCard.h"
@@ -50,7 +51,6 @@ public:
     layout->setSpacing(0);
     layout->addWidget(column, 0, Qt::AlignTop);
     layout->addStretch(1);
-    setAttribute(Qt::WA_TranslucentBackground);
     place(width());
   }
 
@@ -183,6 +183,7 @@ void CampaignSettingsTab::setupFrame() {
   scroll_->setWidgetResizable(true);
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  useThinScrollBars(scroll_);
   layout->addWidget(scroll_);
 
   column_ = new QWidget;
@@ -203,7 +204,11 @@ void CampaignSettingsTab::setupFrame() {
   // A viewer reads everything greyed but keeps the scroll area, which is outside the column.
   column_->setEnabled(canEdit());
   deleteCard_->setVisible(canEdit());
-  scroll_->setWidget(new SettingsBody(column_));
+  auto *body = new SettingsBody(column_);
+  scroll_->setWidget(body);
+  // The scroll area fills what it holds; the tab's own surface shows through instead, as
+  // under the tab bar above it.
+  body->setAutoFillBackground(false);
 }
 
 template <typename Edit> void CampaignSettingsTab::edit(Edit change) {

@@ -7,6 +7,7 @@
 
 #include "api/APIError.h"
 #include "api/Format.h"
+#include "design/controls/ScrollIndicator.h"
 #include "design/controls/Skeleton.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoCard.h"
@@ -128,6 +129,7 @@ StatsTab::StatsTab(std::shared_ptr<CampaignStore> store, const Campaign &campaig
   scroll->setWidgetResizable(true);
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  useThinScrollBars(scroll);
   outer->addWidget(scroll);
   auto *inner = new QWidget;
   inner->setAutoFillBackground(false);

@@ -55,7 +55,9 @@ AgentCampaignsCard::AgentCampaignsCard(AgentSettingsStore *store, std::function<
   if (store_) {
     const auto redraw = [this] { refresh(); };
     connect(&store_->modes(), &ResourceBase::stateChanged, this, redraw);
-    connect(&store_->campaigns(), &ResourceBase::stateChanged, this, redraw);
+    if (Resource<CampaignList> *campaigns = store_->campaigns()) {
+      connect(campaigns, &ResourceBase::stateChanged, this, redraw);
+    }
     connect(&store_->settings(), &ResourceBase::stateChanged, this, redraw);
   }
   refresh();
@@ -100,8 +102,8 @@ void AgentCampaignsCard::refresh() {
 
   QList<AgentCampaignColumn::Row> active;
   QList<AgentCampaignColumn::Row> inactive;
-  if (const CampaignList *list = store_->campaigns().value();
-      list != nullptr && store_->session()) {
+  const Resource<CampaignList> *campaigns = store_->campaigns();
+  if (const CampaignList *list = campaigns != nullptr ? campaigns->value() : nullptr) {
     for (const CampaignSummary &campaign : list->items) {
       if (campaign.status == CampaignStatus::archived) {
         continue;
@@ -121,7 +123,8 @@ void AgentCampaignsCard::move(const QString &campaignId, bool toActive) {
   if (!store_ || (locked_ && locked_())) {
     return;
   }
-  const CampaignList *list = store_->campaigns().value();
+  const Resource<CampaignList> *campaigns = store_->campaigns();
+  const CampaignList *list = campaigns != nullptr ? campaigns->value() : nullptr;
   if (list == nullptr) {
     return;
   }

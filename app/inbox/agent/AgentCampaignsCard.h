@@ -17,7 +17,7 @@ class VtoSelect;
 struct VtoMenuItem;
 
 // The General tab's campaigns card: the "New campaigns" select (sent at once, for every role:
-// the service decides) over the Active and Inactive columns of the store's own campaign list,
+// the service decides) over the Active and Inactive columns of the session's campaign list,
 // archived campaigns left out. A click on a campaign moves it to the other column at once and
 // sends the change; the store puts it back when the service refuses.
 class AgentCampaignsCard final : public QWidget {

@@ -97,8 +97,19 @@ QString AgentLearned::trimRule(const QString &text) {
   return text.mid(from, to - from);
 }
 
-QString AgentLearned::limitText() {
-  return QStringLiteral("Rules are at most 200 characters.");
+QString AgentLearned::cutRule(const QString &text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype kept = 0;
+  qsizetype end = 0;
+  while (kept < ruleLimit) {
+    const qsizetype next = finder.toNextBoundary();
+    if (next == -1) {
+      return text;
+    }
+    end = next;
+    ++kept;
+  }
+  return text.left(end);
 }
 
 bool AgentLearned::canOperate() const {
@@ -199,12 +210,12 @@ void AgentLearned::setupLessons(QVBoxLayout *column) {
       new VtoButton(QStringLiteral("Add"), std::nullopt, ButtonVariant::primary, ButtonSize::md);
   row->addWidget(addButton_);
   addColumn->addLayout(row);
-  limit_ = new TextBlock(limitText(), vtoText(Tokens::Typography::caption, Palette::danger), false,
-                         Qt::AlignLeft | Qt::AlignVCenter);
-  addColumn->addWidget(limit_);
   stack->addWidget(addRow_);
-  // Every change of the text, the program's own included, redraws the limit.
-  connect(addField_->editor(), &QLineEdit::textChanged, this, &AgentLearned::refreshAddRow);
+  // Every change of the text, the program's own included, is kept to the limit.
+  connect(addField_->editor(), &QLineEdit::textChanged, this, [this] {
+    cutAddField();
+    refreshAddRow();
+  });
   connect(addField_, &VtoTextField::submitted, this, &AgentLearned::add);
   connect(addButton_, &VtoButton::clicked, this, &AgentLearned::add);
 
@@ -238,16 +249,25 @@ void AgentLearned::setupLessons(QVBoxLayout *column) {
 
 void AgentLearned::refreshAddRow() {
   addRow_->setVisible(canOperate());
-  const QString trimmed = trimRule(addField_->text());
-  const bool tooLong = graphemeCount(trimmed) > ruleLimit;
-  limit_->setVisible(tooLong);
-  addButton_->setEnabled(!trimmed.isEmpty() && !tooLong);
+  addButton_->setEnabled(!trimRule(addField_->text()).isEmpty());
   addButton_->setLoading(adding_);
+}
+
+void AgentLearned::cutAddField() {
+  QLineEdit *editor = addField_->editor();
+  const QString text = editor->text();
+  const QString cut = cutRule(text);
+  if (cut.size() == text.size()) {
+    return;
+  }
+  const int cursor = std::min(editor->cursorPosition(), int(cut.size()));
+  editor->setText(cut);
+  editor->setCursorPosition(cursor);
 }
 
 void AgentLearned::add() {
   const QString trimmed = trimRule(addField_->text());
-  if (trimmed.isEmpty() || graphemeCount(trimmed) > ruleLimit || adding_ || !store_) {
+  if (trimmed.isEmpty() || adding_ || !store_) {
     return;
   }
   adding_ = true;

@@ -40,7 +40,8 @@ public:
   static qsizetype graphemeCount(const QString &text);
   // Without the white space at both ends, line breaks kept.
   static QString trimRule(const QString &text);
-  static QString limitText();
+  // The first `ruleLimit` user-perceived characters: longer rules are cut, not refused.
+  static QString cutRule(const QString &text);
 
   QWidget *trainingCard() const;
   // The counters' numbers, in the grid's order.
@@ -49,7 +50,6 @@ public:
   QWidget *addRow() const { return addRow_; }
   VtoTextField *addField() const { return addField_; }
   VtoButton *addButton() const { return addButton_; }
-  TextBlock *limitMessage() const { return limit_; }
   bool adding() const { return adding_; }
   // "list", "empty", "error" or "loading".
   QString lessonsState() const;
@@ -57,7 +57,7 @@ public:
   // The painted rows, in the store's order.
   LessonList *lessonList() const { return list_; }
 
-  // Sends the typed rule; nothing when it is empty, too long, or one is being added.
+  // Sends the typed rule; nothing when it is empty or one is being added.
   void add();
 
 private:
@@ -67,6 +67,8 @@ private:
   void refreshLessons();
   void showLessonsPage(QWidget *page);
   void refreshAddRow();
+  // Keeps the add field to the rule limit, whatever put the text there.
+  void cutAddField();
   bool canOperate() const;
 
   QPointer<AgentSettingsStore> store_;
@@ -79,7 +81,6 @@ private:
   QWidget *addRow_ = nullptr;
   VtoTextField *addField_ = nullptr;
   VtoButton *addButton_ = nullptr;
-  TextBlock *limit_ = nullptr;
   QStackedLayout *lessons_ = nullptr;
   LessonList *list_ = nullptr;
   VtoEmptyState *empty_ = nullptr;

@@ -1,9 +1,9 @@
 #include "inbox/agent/AgentSettingsStore.h"
 
+#include "core/CampaignsPort.h"
 #include "core/WorkspaceSession.h"
 
 #include "models/agent/RequestsAgent.h"
-#include "models/campaigns/RequestsCampaigns.h"
 
 namespace vto {
 
@@ -91,23 +91,13 @@ SetterSettingsPatch agentSettingsPatch(const SetterSettings &base, const SetterS
   return patch;
 }
 
-// Into `saved`, the form fields the user changed after `sent` was taken for the request.
-void agentSettingsKeepNewer(SetterSettings &saved, const SetterSettings &sent,
-                            const SetterSettings &now) {
-  const auto keep = [](auto &into, const auto &before, const auto &after) {
-    if (after != before) {
-      into = after;
-    }
-  };
-  keep(saved.repName, sent.repName, now.repName);
-  keep(saved.signature, sent.signature, now.signature);
-  keep(saved.knowledgeBase, sent.knowledgeBase, now.knowledgeBase);
-  keep(saved.instructions, sent.instructions, now.instructions);
-  keep(saved.training, sent.training, now.training);
-  keep(saved.bookingUrl, sent.bookingUrl, now.bookingUrl);
-  keep(saved.tone, sent.tone, now.tone);
-  keep(saved.followupIntervalMinutes, sent.followupIntervalMinutes, now.followupIntervalMinutes);
-  keep(saved.followupMax, sent.followupMax, now.followupMax);
+// The form the user holds, with the fields that only the service or the switches set taken
+// from the record it saved.
+SetterSettings agentSettingsKept(SetterSettings noted, const SetterSettings &saved) {
+  noted.version = saved.version;
+  noted.defaultMode = saved.defaultMode;
+  noted.autoSendEnabled = saved.autoSendEnabled;
+  return noted;
 }
 
 } // namespace
@@ -118,7 +108,6 @@ AgentSettingsStore::AgentSettingsStore(QObject *parent)
       training_(new Resource<SetterTraining>(agentSettingsNeverEmpty<SetterTraining>, this)),
       lessons_(new Resource<SetterLessons>(agentSettingsNeverEmpty<SetterLessons>, this)),
       modes_(new Resource<SetterCampaignModes>(agentSettingsNeverEmpty<SetterCampaignModes>, this)),
-      campaigns_(new Resource<CampaignList>(agentSettingsNeverEmpty<CampaignList>, this)),
       alive_(agentSettingsCancelSource()) {
   connect(modes_, &ResourceBase::stateChanged, this, [this] { modeIndex_.reset(); });
 }
@@ -269,8 +258,20 @@ QCoro::Task<> AgentSettingsStore::reloadModes() {
   return agentSettingsReload(liveSession(), modes_, Requests::setterCampaigns(), lifetime());
 }
 
+Resource<CampaignList> *AgentSettingsStore::campaigns() const {
+  const WorkspaceSession *session = session_;
+  CampaignsPort *port = session != nullptr ? CampaignsPort::of(*session) : nullptr;
+  return port != nullptr ? &port->campaignList() : nullptr;
+}
+
 QCoro::Task<> AgentSettingsStore::reloadCampaigns() {
-  return agentSettingsReload(liveSession(), campaigns_, Requests::campaigns(false), lifetime());
+  const WorkspaceSession *session = liveSession();
+  CampaignsPort *port = session != nullptr ? CampaignsPort::of(*session) : nullptr;
+  if (port == nullptr) {
+    co_return;
+  }
+  auto reloading = port->reload(lifetime());
+  co_await reloading;
 }
 
 // Saving the form
@@ -293,31 +294,24 @@ QCoro::Task<> AgentSettingsStore::save() {
   }
   if (answer) {
     const SetterSettings saved = *answer;
-    settings_->update([&saved](SetterSettings &record) { record = saved; });
-    // What was typed while the request ran is newer than what it carried.
-    SetterSettings next = saved;
-    if (form_) {
-      agentSettingsKeepNewer(next, sent, *form_);
+    // Edits typed while the request ran stay; without them the saved record is the form.
+    std::optional<SetterSettings> noted;
+    if (form_ && !agentSettingsSameForm(*form_, sent)) {
+      noted = form_;
     }
-    setForm(next);
+    settings_->update([&saved](SetterSettings &record) { record = saved; });
+    if (noted) {
+      SetterSettings kept = agentSettingsKept(*noted, saved);
+      kept.followupMax = saved.followupMax;
+      setForm(kept);
+    } else {
+      setForm(saved);
+    }
     if (session) {
       session->toast(QStringLiteral("Agent settings saved"), Toasts::Tone::success);
     }
-  } else {
-    if (session) {
-      session->report(answer.error(), QStringLiteral("Couldn\u2019t save the agent settings."));
-    }
-    // Every retry would send the same stale version: take the record that refused it, keep
-    // the edits, and let the next save measure them against it.
-    if (answer.error().isConflict()) {
-      const std::optional<SetterSettings> before = heldRecord();
-      auto reloading = reloadSettings();
-      co_await reloading;
-      if (!self) {
-        co_return;
-      }
-      seedForm(before);
-    }
+  } else if (session) {
+    session->report(answer.error(), QStringLiteral("Couldn\u2019t save the agent settings."));
   }
   setSaving(false);
 }
@@ -377,13 +371,11 @@ QCoro::Task<> AgentSettingsStore::applyPatch(SetterSettingsPatch patch,
     setForm(saved);
   } else {
     // The switch fields come from the answer; the user's unsaved edits stay.
-    noted->version = saved.version;
-    noted->defaultMode = saved.defaultMode;
-    noted->autoSendEnabled = saved.autoSendEnabled;
+    SetterSettings kept = agentSettingsKept(*noted, saved);
     if (patch.followupMax) {
-      noted->followupMax = *patch.followupMax;
+      kept.followupMax = *patch.followupMax;
     }
-    setForm(noted);
+    setForm(kept);
   }
   if (toast && session) {
     session->toast(*toast, Toasts::Tone::success);

@@ -46,8 +46,9 @@ public:
   Resource<SetterTraining> &training() const { return *training_; }
   Resource<SetterLessons> &lessons() const { return *lessons_; }
   Resource<SetterCampaignModes> &modes() const { return *modes_; }
-  // The live campaigns, which the campaigns card lists; this store's own copy.
-  Resource<CampaignList> &campaigns() const { return *campaigns_; }
+  // The live campaigns, which the campaigns card lists: the campaigns page's list, reached
+  // through the session; none without a session or in one made without that page.
+  Resource<CampaignList> *campaigns() const;
 
   // The editable copy behind the form; absent until a load finds a record.
   const std::optional<SetterSettings> &form() const { return form_; }
@@ -63,8 +64,8 @@ public:
   // The form differs from the loaded record in a field the form edits.
   bool dirty() const;
 
-  // Loads the record, the training numbers, the lessons, the modes and the campaigns side by
-  // side, then seeds the form unless it holds unsaved edits.
+  // Loads the record, the training numbers, the lessons, the modes and the session's campaign
+  // list side by side, then seeds the form unless it holds unsaved edits.
   QCoro::Task<> load();
   // `load()` in the background, as the Refresh command asks.
   void reload();
@@ -124,7 +125,6 @@ private:
   Resource<SetterTraining> *training_;
   Resource<SetterLessons> *lessons_;
   Resource<SetterCampaignModes> *modes_;
-  Resource<CampaignList> *campaigns_;
   std::optional<SetterSettings> form_;
   bool saving_ = false;
   bool flipping_ = false;

@@ -26,6 +26,7 @@
 #include "design/foundation/VtoType.h"
 #include "models/workspace/Role.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -45,12 +46,23 @@ QString agentSettingsTabKey(AgentSettingsView::Tab tab) {
   return QString::fromLatin1(agentSettingsTabKeys[int(tab)]);
 }
 
-// Keeps the column at most 1120 wide, centred in the room it has.
+// Keeps the column at most 1120 wide, centred in the room it has. It places the column by
+// hand, so a change inside it (another tab shown) is passed on: the scroll view sizes the
+// column anew and the column takes its new height.
 class AgentSettingsColumn final : public QWidget {
 public:
   explicit AgentSettingsColumn(QWidget *inner) : inner_(inner) {
     inner_->setParent(this);
+    inner_->installEventFilter(this);
     setAutoFillBackground(false);
+  }
+
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == inner_ && event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      place();
+    }
+    return QWidget::eventFilter(watched, event);
   }
   QSize sizeHint() const override { return inner_->sizeHint(); }
   QSize minimumSizeHint() const override {

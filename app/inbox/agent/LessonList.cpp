@@ -113,26 +113,8 @@ int LessonList::indexOf(const QString &id) const {
   return -1;
 }
 
-double LessonList::extraOf(const QString &id) const {
-  const LessonRow *row = live_.value(id);
-  if (row == nullptr || !row->limitMessage()->isVisibleTo(row)) {
-    return 0;
-  }
-  return std::max(0.0, double(row->sizeHint().height()) - rowHeight());
-}
-
 QRectF LessonList::rowRect(int index) const {
-  double top = index * (rowHeight() + rowGap);
-  double extra = 0;
-  for (auto it = live_.cbegin(); it != live_.cend(); ++it) {
-    const int at = indexOf(it.key());
-    if (at >= 0 && at < index) {
-      top += extraOf(it.key());
-    } else if (at == index) {
-      extra = extraOf(it.key());
-    }
-  }
-  return QRectF(0, top, width(), rowHeight() + extra);
+  return QRectF(0, index * (rowHeight() + rowGap), width(), rowHeight());
 }
 
 double LessonList::totalHeight() const {
@@ -147,11 +129,7 @@ int LessonList::rowAt(double y) const {
   if (lessons_.isEmpty() || y < 0) {
     return -1;
   }
-  int index = std::min(int(lessons_.size()) - 1, int(std::floor(y / (rowHeight() + rowGap))));
-  // Taller real rows above push the rows below down.
-  while (index > 0 && rowRect(index).top() > y) {
-    --index;
-  }
+  const int index = std::min(int(lessons_.size()) - 1, int(std::floor(y / (rowHeight() + rowGap))));
   const QRectF rect = rowRect(index);
   return y >= rect.top() && y < rect.bottom() ? index : -1;
 }
@@ -274,10 +252,6 @@ bool LessonList::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::Leave:
       followPointer();
-      break;
-    case QEvent::LayoutRequest:
-      // The limit message came or went: the rows below move.
-      layoutChanged();
       break;
     default:
       break;

@@ -42,9 +42,9 @@ public:
   LessonRow *rowWidget(int index);
   // The real rows there are now, in the list's order.
   QList<LessonRow *> liveRows() const;
-  // Where row `index` is drawn; a real row that shows the limit message is taller.
+  // Where row `index` is drawn.
   QRectF rowRect(int index) const;
-  // The height of a row without the limit message.
+  // The height of every row.
   static double rowHeight();
 
   QSize sizeHint() const override;
@@ -72,8 +72,6 @@ private:
   int indexOf(const QString &id) const;
   int rowAt(double y) const;
   double totalHeight() const;
-  // The extra height of the real row of `id` over a painted one.
-  double extraOf(const QString &id) const;
   void hover(int index);
   // The pointer may have moved onto another row, or off the list.
   void followPointer();

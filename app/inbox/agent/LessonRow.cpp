@@ -37,7 +37,6 @@ LessonRow::LessonRow(AgentSettingsStore *store, const SetterLesson &lesson, bool
   field_ = new VtoTextField(QString(), lesson.text);
   field_->setAccessibleName(QStringLiteral("Rule"));
   field_->editor()->installEventFilter(this);
-  connect(field_->editor(), &QLineEdit::textChanged, this, [this] { showLimit(); });
   row->addWidget(field_, 1);
   caption_ =
       new TextBlock(caption(lesson), vtoText(Tokens::Typography::caption, Palette::textMuted),
@@ -61,11 +60,6 @@ LessonRow::LessonRow(AgentSettingsStore *store, const SetterLesson &lesson, bool
   toggle_->toggle()->setAccessibleName(QStringLiteral("Use this rule"));
   row->addWidget(toggle_);
   column->addLayout(row);
-  limit_ = new TextBlock(AgentLearned::limitText(),
-                         vtoText(Tokens::Typography::caption, Palette::danger), false,
-                         Qt::AlignLeft | Qt::AlignVCenter);
-  limit_->setVisible(false);
-  column->addWidget(limit_);
   refresh();
 }
 
@@ -117,7 +111,6 @@ void LessonRow::refresh() {
   toggle_->setOn(isActive(lesson_));
   caption_->setText(caption(lesson_));
   applyTextColor();
-  showLimit();
 }
 
 void LessonRow::applyTextColor() {
@@ -132,11 +125,6 @@ void LessonRow::applyTextColor() {
   field_->editor()->setPalette(colors);
 }
 
-void LessonRow::showLimit() {
-  limit_->setVisible(AgentLearned::graphemeCount(AgentLearned::trimRule(field_->text())) >
-                     AgentLearned::ruleLimit);
-}
-
 void LessonRow::commit() {
   const QString trimmed = AgentLearned::trimRule(field_->text());
   if (trimmed.isEmpty()) {
@@ -144,7 +132,7 @@ void LessonRow::commit() {
     field_->setText(lesson_.text);
     return;
   }
-  if (trimmed == lesson_.text || AgentLearned::graphemeCount(trimmed) > AgentLearned::ruleLimit) {
+  if (trimmed == lesson_.text) {
     return;
   }
   QPointer<AgentSettingsStore> store = store_;
@@ -152,9 +140,9 @@ void LessonRow::commit() {
     return;
   }
   const SetterLesson lesson = lesson_;
-  store->run([store, lesson, trimmed](CancelToken) -> QCoro::Task<> {
+  store->run([store, lesson, text = AgentLearned::cutRule(trimmed)](CancelToken) -> QCoro::Task<> {
     if (store) {
-      auto updating = store->updateLesson(lesson, trimmed, std::nullopt);
+      auto updating = store->updateLesson(lesson, text, std::nullopt);
       co_await updating;
     }
   });

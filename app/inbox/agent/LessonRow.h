@@ -35,10 +35,9 @@ public:
   QString draft() const;
   VtoTextField *field() const { return field_; }
   TextBlock *captionLine() const { return caption_; }
-  TextBlock *limitMessage() const { return limit_; }
   VtoToggleSwitchRow *toggle() const { return toggle_; }
 
-  // Sends the edited text when it is new, not empty and within the limit.
+  // Sends the edited text, cut to the rule limit, when it is new and not empty.
   void commit();
 
 protected:
@@ -48,14 +47,12 @@ protected:
 private:
   void refresh();
   void applyTextColor();
-  void showLimit();
 
   QPointer<AgentSettingsStore> store_;
   SetterLesson lesson_;
   bool canOperate_;
   VtoTextField *field_;
   TextBlock *caption_;
-  TextBlock *limit_;
   VtoToggleSwitchRow *toggle_;
 };
 

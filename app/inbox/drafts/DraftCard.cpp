@@ -223,6 +223,11 @@ DraftCard::DraftCard(DraftsStore *store, Router *router, const QString &draftId,
     refreshEditor();
   });
   connect(store_, &DraftsStore::editsChanged, this, [this] { refreshChoices(); });
+  // The label's words are the workspace's, which may arrive after the draft.
+  if (const WorkspaceSession *session = store_->session(); session && !session->hasEnded()) {
+    connect(InboxPageStores::of(*session)->inbox(), &InboxStore::labelsChanged, this,
+            [this] { refreshContext(); });
+  }
   refreshContext();
   refreshMessage();
   refreshChoices();

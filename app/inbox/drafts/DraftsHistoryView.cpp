@@ -22,6 +22,7 @@
 #include "models/inbox/RequestsInbox.h"
 #include "models/workspace/Role.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -148,9 +149,10 @@ void DraftsHistoryView::setupHeader(QVBoxLayout *page) {
 }
 
 void DraftsHistoryView::setupContent(QVBoxLayout *page) {
-  auto *holder = new QWidget(this);
-  content_ = new QStackedLayout(holder);
-  page->addWidget(holder, 1);
+  contentHolder_ = new QWidget(this);
+  contentHolder_->setFocusPolicy(Qt::TabFocus);
+  content_ = new QStackedLayout(contentHolder_);
+  page->addWidget(contentHolder_, 1);
 
   error_ =
       new VtoErrorState(QStringLiteral("Couldn\u2019t load your history"), APIError::cancelled());
@@ -281,6 +283,32 @@ QString DraftsHistoryView::emptyCaption() const {
 }
 
 void DraftsHistoryView::refresh() {
+  // A row that goes with the keyboard in it (put back): the keyboard moves to the row that
+  // takes its place, else to the list.
+  std::optional<qsizetype> focusedRow;
+  if (const QWidget *focus = QApplication::focusWidget()) {
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+      if (rows_[i] == focus || rows_[i]->isAncestorOf(focus)) {
+        focusedRow = i;
+      }
+    }
+  }
+  showContent();
+  if (!focusedRow) {
+    return;
+  }
+  const QWidget *focus = QApplication::focusWidget();
+  if (focus != nullptr && listHolder_->isAncestorOf(focus) && listHolder_->isVisible()) {
+    return; // the row is still there
+  }
+  if (content_->currentIndex() == 2 && !rows_.isEmpty()) {
+    rows_[std::min(*focusedRow, rows_.size() - 1)]->summary()->setFocus(Qt::OtherFocusReason);
+  } else {
+    contentHolder_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void DraftsHistoryView::showContent() {
   const ReviewDraftPage *value = page_.value();
   count_->setVisible(value != nullptr && !value->items.isEmpty());
   if (value != nullptr && !value->items.isEmpty()) {

@@ -66,6 +66,7 @@ private:
   void setupHeader(QVBoxLayout *page);
   void setupContent(QVBoxLayout *page);
   void refresh();
+  void showContent();
   void rebuildRows();
   void setOpen(const std::optional<QString> &id);
   void startTabTask();
@@ -88,6 +89,8 @@ private:
   VtoSegmented *tabs_ = nullptr;
   // Painted with digits of equal widths.
   QWidget *count_ = nullptr;
+  // The list's place, which takes the keyboard when the last row it had goes.
+  QWidget *contentHolder_ = nullptr;
   QStackedLayout *content_ = nullptr;
   VtoErrorState *error_ = nullptr;
   QWidget *listHolder_ = nullptr;

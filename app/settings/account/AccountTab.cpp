@@ -203,9 +203,8 @@ void AccountTab::sync() {
     items << VtoMenuItem(Appearance::rawValue(theme), accountTabThemeLabel(theme),
                          QString(accountTabThemeIcon(theme)), false, theme == current, std::nullopt,
                          false, false, std::nullopt, [model = model_, theme] {
-                           // The colours change at once: the app has no theme transition.
                            if (model && model->appearance()) {
-                             model->appearance()->setTheme(theme);
+                             model->appearance()->setTheme(theme, Appearance::change);
                            }
                          });
   }

@@ -202,7 +202,11 @@ void appendActions(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                    });
   items << command("act:export-analytics", "Export analytics as CSV", group, Icons::download,
                    {"csv", "export", "stats", "report"}, [model] {
-                     if (model && model->session()) {
+                     if (!model) {
+                       return;
+                     }
+                     model->router()->go(Page::analytics);
+                     if (model->session()) {
                        if (AnalyticsStore *store = AnalyticsStore::of(*model->session())) {
                          store->startExport(model);
                        }
@@ -249,7 +253,7 @@ void appendThemes(QList<CommandItem> &items, const QPointer<AppModel> &model) {
                                 QStringLiteral("appearance"), raw};
     item.action = [model, theme] {
       if (model) {
-        model->appearance()->setTheme(theme);
+        model->appearance()->setTheme(theme, Appearance::change);
       }
     };
     items << item;

@@ -9,11 +9,6 @@
 
 namespace vto {
 
-namespace appearancetoggle {
-// The theme change's cross-fade.
-constexpr Animation crossFade{Tokens::Motion::theme, Motion::easeInOut};
-} // namespace appearancetoggle
-
 // The picture of the button that was, fading out above the new one.
 class AppearanceToggle::Leaving final : public QWidget {
 public:
@@ -49,7 +44,7 @@ AppearanceToggle::AppearanceToggle(Appearance *appearance, QWidget *parent)
   setFixedSize(button_->size());
   connect(button_, &VtoIconButton::clicked, this, [this] {
     if (appearance_) {
-      appearance_->cycle();
+      appearance_->cycle(Appearance::change);
     }
   });
   if (appearance_) {
@@ -98,7 +93,7 @@ void AppearanceToggle::follow() {
     leaving_->picture = button_->grab();
     leaving_->setGeometry(button_->geometry());
     leaving_->raise();
-    leaving_->fade.start(appearancetoggle::crossFade);
+    leaving_->fade.start(Appearance::change);
   }
   button_->setLabel(label(shown_));
   button_->setIconKey(iconKey(shown_));

@@ -8,7 +8,6 @@
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
-#include "insights/DashboardStore.h"
 
 #include "api/Format.h"
 #include "design/foundation/Palette.h"
@@ -64,26 +63,21 @@ MenuBarExtra::MenuBarExtra(AppModel &model, AppDelegate &delegate, QObject *pare
   menu_->setObjectName(QStringLiteral("trayMenu"));
   icon_->setIcon(markIcon());
   icon_->setContextMenu(menu_.get());
+  // Over D-Bus the host shows the menu's layout as it is: one swapped while it is open moves
+  // its entries under the pointer, so the entries are filled only as it opens. The header's
+  // waiting count and the tooltip change in place.
   connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
-    // The numbers load as the dashboard's own first load, which leaving never cancels.
-    if (model_ && model_->session()) {
-      if (DashboardStore *dashboard = DashboardStore::of(*model_->session())) {
-        dashboard->loadOnce();
-      }
-    }
-    rebuild();
+    refill();
+    numbers_.begin(model_);
   });
+  connect(menu_.get(), &QMenu::aboutToHide, this, [this] { numbers_.end(); });
   connect(icon_.get(), &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason reason) { onActivated(int(reason)); });
-  connect(&model, &AppModel::changed, this, [this] {
-    watchSession();
-    rebuild();
-  });
+  connect(&model, &AppModel::changed, this, &MenuBarExtra::followModel);
   if (NotifierPort *notifier = model.notifier()) {
-    connect(notifier, &NotifierPort::waitingChanged, this, &MenuBarExtra::rebuild);
+    connect(notifier, &NotifierPort::waitingChanged, this, &MenuBarExtra::followModel);
   }
-  watchSession();
-  rebuild();
+  refill();
 }
 
 MenuBarExtra::~MenuBarExtra() {
@@ -111,32 +105,34 @@ QString MenuBarExtra::header(const std::optional<QString> &workspaceName, qint64
   return workspaceName.value_or(QStringLiteral("Vantoro")) + waitingSuffix(waiting);
 }
 
-void MenuBarExtra::watchSession() {
-  disconnect(overviewChanged_);
-  if (!model_ || !model_->session()) {
-    return;
-  }
-  if (DashboardStore *dashboard = DashboardStore::of(*model_->session())) {
-    overviewChanged_ =
-        connect(&dashboard->overview(), &ResourceBase::stateChanged, this, &MenuBarExtra::rebuild);
+std::optional<QString> MenuBarExtra::workspaceName() const {
+  return model_ && model_->session() && model_->current() ? std::optional(model_->current()->name)
+                                                          : std::nullopt;
+}
+
+qint64 MenuBarExtra::waiting() const {
+  return model_ && model_->notifier() != nullptr ? model_->notifier()->waiting() : 0;
+}
+
+void MenuBarExtra::followModel() {
+  icon_->setToolTip(toolTip(waiting()));
+  if (header_) {
+    header_->setText(literal(header(workspaceName(), waiting())));
   }
 }
 
-void MenuBarExtra::rebuild() {
+void MenuBarExtra::refill() {
   if (!model_) {
     return;
   }
-  const qint64 waiting = model_->notifier() != nullptr ? model_->notifier()->waiting() : 0;
-  icon_->setToolTip(toolTip(waiting));
-
   menu_->clear();
   const auto addRow = [this](const QString &row) {
     connect(menu_->addAction(row), &QAction::triggered, this, [this, row] { runRow(row); });
   };
+  header_ = menu_->addAction(QString());
+  header_->setEnabled(false);
+  followModel();
   const auto &session = model_->session();
-  const std::optional<QString> name =
-      session && model_->current() ? std::optional(model_->current()->name) : std::nullopt;
-  menu_->addAction(literal(header(name, waiting)))->setEnabled(false);
   if (!session) {
     menu_->addAction(QStringLiteral("Sign in to see today\u2019s numbers."))->setEnabled(false);
     menu_->addSeparator();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Page.h"
+#include "shell/tray/TodayNumbersLoad.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -21,8 +23,9 @@ class MenuBarView;
 // The app's icon in the desktop's system tray (a StatusNotifierItem where the desktop runs a
 // watcher), with its menu: the current workspace and the waiting replies, today's numbers of
 // that workspace, and quick ways into the app. Tray hosts show menus of text only, so the menu
-// carries everything: it is rebuilt before it shows and whenever the model changes. While it
-// exists, closing the last window does not quit the app; its "Quit Vantoro" does.
+// carries everything. Its entries are filled as it opens and stay while it is open; the
+// header's waiting count and the icon's tooltip follow every change. While it exists, closing
+// the last window does not quit the app; its "Quit Vantoro" does.
 class MenuBarExtra : public QObject {
   Q_OBJECT
 
@@ -42,8 +45,8 @@ public:
   // What the row of that label does, in the menu and in the panel alike.
   void runRow(const QString &row);
   QSystemTrayIcon *icon() const { return icon_.get(); }
-  // Reads the model again into the menu and the tooltip.
-  void rebuild();
+  // Fills the menu from the model as it is now.
+  void refill();
 
   // The tray's tooltip: "Vantoro", with " — N waiting" while replies wait.
   static QString toolTip(qint64 waiting);
@@ -54,15 +57,18 @@ public:
 private:
   void open(std::optional<Page> page);
   void checkMailNow();
-  void watchSession();
+  void followModel();
+  std::optional<QString> workspaceName() const;
+  qint64 waiting() const;
   void onActivated(int reason);
 
   QPointer<AppModel> model_;
   AppDelegate &delegate_;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
-  QMetaObject::Connection overviewChanged_;
+  QPointer<QAction> header_;
   QPointer<MenuBarView> panel_;
+  TodayNumbersLoad numbers_;
 };
 
 } // namespace vto

@@ -216,12 +216,12 @@ MenuBarView::MenuBarView(AppModel &model, std::function<void(const QString &)> r
 
 void MenuBarView::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  // The numbers load as the dashboard's own first load, which closing the panel never cancels.
-  if (model_ && model_->session()) {
-    if (DashboardStore *dashboard = DashboardStore::of(*model_->session())) {
-      dashboard->loadOnce();
-    }
-  }
+  numbers_.begin(model_);
+}
+
+void MenuBarView::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  numbers_.end();
 }
 
 void MenuBarView::rebuild() {

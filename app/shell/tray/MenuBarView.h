@@ -2,6 +2,7 @@
 
 #include "design/controls/VtoControl.h"
 #include "models/analytics/AnalyticsOverview.h"
+#include "shell/tray/TodayNumbersLoad.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,12 +53,15 @@ public:
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  // Today's numbers load while the panel shows.
   void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
 private:
   QPointer<AppModel> model_;
   std::function<void(const QString &)> rows_;
   QMetaObject::Connection overviewChanged_;
+  TodayNumbersLoad numbers_;
 };
 
 } // namespace vto

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QAbstractScrollArea;
 class QPainter;
 
 namespace vto {
@@ -24,6 +25,9 @@ struct ScrollIndicator {
 
   // The band along the edge that the bar may take.
   static constexpr double band = 10;
+  // The thumb's shortest length, and its distance from the band's ends.
+  static constexpr double minLength = 24;
+  static constexpr double inset = 3;
 
   // The bar, while the content overflows.
   std::optional<QRectF> thumb() const;
@@ -33,5 +37,10 @@ struct ScrollIndicator {
   double offsetPerPixel() const;
   void paint(QPainter &painter, ColorScheme scheme, bool dragging) const;
 };
+
+// Gives a scroll view that Qt lays out (a page's, a pane's) the same bar: drawn over the
+// content's edge instead of taking room beside it, without arrows or track. Dragging the thumb
+// scrolls, a press beside it moves a page.
+void useThinScrollBars(QAbstractScrollArea *area);
 
 } // namespace vto

@@ -302,30 +302,23 @@ TEST_F(CampaignLeadsTest, AddLeadsReloadsAndHandsFailuresToTheCaller) {
   EXPECT_TRUE(toastMessages().isEmpty()) << "the modal shows it";
 }
 
-TEST_F(CampaignLeadsTest, SettingsSaveOnTheFormsVersionWithoutReadingFirst) {
+TEST_F(CampaignLeadsTest, ASettingsSaveReadsTheCurrentVersionThenPatchesWithIt) {
   CampaignPatch patch;
   patch.dailyCapPerInbox = 40;
   Campaign partial = bareCampaign("c1", "Spring outreach", CampaignStatus::draft);
-  partial.version = 5;
+  partial.version = 8;
   server.on("PATCH", path("/c1")).json(200, partial.toJson());
-  struct Case {
-    const char *name;
-    std::optional<qint64> base;
-    QByteArray ifMatch;
-  };
-  for (const Case &c : QList<Case>{{"the form's version", 3, "\"3\""},
-                                   {"else the held record's", std::nullopt, "\"4\""}}) {
-    SCOPED_TRACE(c.name);
-    serveCampaign(wholeCampaign());
-    run(store->load());
-    const qsizetype before = sent().size();
-    EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Settings saved"), c.base)));
-    EXPECT_EQ(sent().mid(before), QStringList{"PATCH campaigns/c1"});
-    EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), c.ifMatch);
-    EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Settings saved"));
-    EXPECT_EQ(store->campaign()->value()->version, 5);
-  }
-  EXPECT_EQ(listReloads(), 2);
+  // Changed elsewhere since it was loaded here, at version 4.
+  Campaign current = wholeCampaign();
+  current.version = 7;
+  serveCampaign(current);
+  const qsizetype before = sent().size();
+  EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Settings saved"))));
+  EXPECT_EQ(sent().mid(before), (QStringList{"GET campaigns/c1", "PATCH campaigns/c1"}));
+  EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), "\"7\"");
+  EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Settings saved"));
+  EXPECT_EQ(store->campaign()->value()->version, 8);
+  EXPECT_EQ(listReloads(), 1);
 
   // A whole answer while the sequence has unsaved edits keeps the drafts.
   store->sequence()->setSaveState(CampaignSequence::SaveState::dirty());
@@ -335,16 +328,45 @@ TEST_F(CampaignLeadsTest, SettingsSaveOnTheFormsVersionWithoutReadingFirst) {
   server.on("PATCH", path("/c1")).json(200, whole.toJson());
   EXPECT_TRUE(run(store->saveSettings(patch, QStringLiteral("Schedule saved"))));
   EXPECT_EQ(store->sequence()->steps(), drafts);
+}
 
-  // Someone else saved meanwhile: the latest comes in, the form keeps its edits.
-  server.on("PATCH", path("/c1")).reply(412);
-  EXPECT_FALSE(run(store->saveSettings(patch, QStringLiteral("Settings saved"), 3)));
-  EXPECT_EQ(toastMessages().constLast(), CampaignStore::conflictMessage());
-  EXPECT_EQ(sent().constLast(), QStringLiteral("GET campaigns/c1"));
-
-  server.on("PATCH", path("/c1")).reply(500);
-  EXPECT_FALSE(run(store->saveSettings(patch, QStringLiteral("Settings saved"))));
-  EXPECT_TRUE(toastMessages().constLast().startsWith(QStringLiteral("Couldn\u2019t save. ")));
+TEST_F(CampaignLeadsTest, AFailedSettingsSaveSaysCouldntSaveAndReloadsNothing) {
+  struct Case {
+    const char *name;
+    int readStatus;
+    int patchStatus;
+    QStringList requests;
+  };
+  const QList<Case> cases{
+      {"the read fails", 500, 200, {"GET campaigns/c1"}},
+      {"a change between the read and the patch",
+       200,
+       412,
+       {"GET campaigns/c1", "PATCH campaigns/c1"}},
+      {"the patch fails", 200, 500, {"GET campaigns/c1", "PATCH campaigns/c1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
+    if (c.readStatus == 200) {
+      serveCampaign(wholeCampaign());
+      server.on("PATCH", path("/c1")).reply(c.patchStatus).once();
+    } else {
+      server.on("GET", path("/c1")).reply(c.readStatus).once();
+    }
+    const Campaign held = *store->campaign()->value();
+    const qsizetype before = sent().size();
+    const qsizetype reloads = listReloads();
+    EXPECT_FALSE(run(store->saveSettings(CampaignPatch{}, QStringLiteral("Settings saved"))));
+    EXPECT_EQ(sent().mid(before), c.requests) << "nothing is reloaded";
+    EXPECT_EQ(listReloads(), reloads);
+    EXPECT_EQ(*store->campaign()->value(), held);
+    const int failed = c.readStatus == 200 ? c.patchStatus : c.readStatus;
+    EXPECT_EQ(toastMessages(),
+              QStringList{"Couldn\u2019t save. " + APIError::server(failed).userMessage()});
+  }
 }
 
 TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {
@@ -366,41 +388,31 @@ TEST_F(CampaignLeadsTest, ANewSubsequenceToastsAndReloadsTheSubsequences) {
   EXPECT_EQ(listReloads(), 1);
 }
 
-TEST_F(CampaignLeadsTest, OneLeadChangeRunsAtATimeAndASecondPressSendsNothing) {
+TEST_F(CampaignLeadsTest, LeadChangesMayOverlapEachWithItsOwnRequestAndToast) {
   store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l2")});
   server.on("POST", path("/c1/leads/bulk")).json(200, BulkResult{2, 0}.toJson()).hold();
-  QList<bool> running;
-  QObject::connect(store->leads(), &CampaignLeads::leadChangeRunningChanged, store.get(),
-                   [&] { running << store->leads()->leadChangeRunning(); });
   auto first = begin(store->leads()->runBulkAction(QStringLiteral("pause")));
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
-  EXPECT_TRUE(store->leads()->leadChangeRunning());
 
-  // Every other change meanwhile ends at once without a request.
-  run(store->leads()->runBulkAction(QStringLiteral("pause")));
-  run(store->leads()->runBulkAction(QStringLiteral("remove")));
-  EXPECT_FALSE(run(store->leads()->restoreSelected()));
-  run(store->leads()->moveSelected(QStringLiteral("c9"), QStringLiteral("Autumn")));
-  EXPECT_FALSE(run(store->leads()->removeLead(lead("l1"))));
-  run(store->leads()->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
-  EXPECT_FALSE(model->overlays()->awaitsAnswer()) << "no second confirmation";
-  EXPECT_EQ(sent().filter(QStringLiteral("POST")).size(), 1);
+  // A second change while the first is at the service sends a second request.
+  auto second = begin(store->leads()->runBulkAction(QStringLiteral("resume")));
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 2; }));
+  // So does a change of one lead while a confirmation is open.
+  auto removing = begin(store->leads()->runBulkAction(QStringLiteral("remove")));
+  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
+  auto single = begin(store->leads()->pauseOrResumeLead(lead("l1"), QStringLiteral("pause")));
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 3; }));
+  answer(false);
+  ASSERT_TRUE(finish(removing));
 
   server.releaseAll();
   ASSERT_TRUE(finish(first));
-  EXPECT_FALSE(store->leads()->leadChangeRunning());
-  EXPECT_EQ(running, (QList<bool>{true, false}));
-  EXPECT_EQ(toastMessages(), QStringList{"2 leads paused"});
-}
-
-TEST_F(CampaignLeadsTest, ARefusedConfirmationEndsTheRunningChange) {
-  store->leads()->setSelected({QStringLiteral("l1")});
-  auto asking = begin(store->leads()->runBulkAction(QStringLiteral("remove")));
-  ASSERT_TRUE(waitUntil([this] { return model->overlays()->awaitsAnswer(); }));
-  EXPECT_TRUE(store->leads()->leadChangeRunning()) << "from the call, its question included";
-  answer(false);
-  ASSERT_TRUE(finish(asking));
-  EXPECT_FALSE(store->leads()->leadChangeRunning());
+  ASSERT_TRUE(finish(second));
+  ASSERT_TRUE(finish(single));
+  EXPECT_EQ(requestsTo("POST", path("/c1/leads/bulk")).size(), 3);
+  QStringList toasts = toastMessages();
+  toasts.sort();
+  EXPECT_EQ(toasts, (QStringList{"2 leads paused", "2 leads resumed", "l1@acme.example paused"}));
 }
 
 TEST_F(CampaignLeadsTest, ASuccessTakesOutOnlyTheIdsItSent) {

@@ -26,7 +26,7 @@ protected:
   std::shared_ptr<CampaignStore> store;
 };
 
-TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutReadingFirst) {
+TEST_F(CampaignLifecycleTest, RenameReadsTheCurrentVersionThenSendsTheTrimmedNameWithIt) {
   struct Case {
     const char *name;
     QString typed;
@@ -39,21 +39,25 @@ TEST_F(CampaignLifecycleTest, RenameSendsTheTrimmedNameOnTheHeldVersionWithoutRe
       {"only spaces", "   \t", false, false},
       {"a new name", "  Summer push \n", true, true},
   };
+  // Someone changed the campaign elsewhere since it was loaded here, at version 4.
+  Campaign current = wholeCampaign();
+  current.version = 7;
+  serveCampaign(current);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     server.on("PATCH", path("/c1"))
         .json(200, bareCampaign("c1", "Summer push", CampaignStatus::draft).toJson());
     const qsizetype before = sent().size();
     const qsizetype reloads = listReloads();
-    EXPECT_EQ(run(store->rename(c.typed)).renamed, c.result);
+    EXPECT_EQ(run(store->rename(c.typed)), c.result);
     const QStringList requests = sent().mid(before);
     if (!c.sends) {
       EXPECT_TRUE(requests.isEmpty());
       continue;
     }
-    ASSERT_EQ(requests, QStringList{"PATCH campaigns/c1"}) << "no read before the patch";
+    ASSERT_EQ(requests, (QStringList{"GET campaigns/c1", "PATCH campaigns/c1"}));
     const RecordedRequest patch = requestsTo("PATCH", path("/c1")).constLast();
-    EXPECT_EQ(patch.header("If-Match"), "\"4\"");
+    EXPECT_EQ(patch.header("If-Match"), "\"7\"") << "the version just read";
     EXPECT_EQ(bodyOf(patch), (QJsonObject{{"name", "Summer push"}}));
     EXPECT_EQ(listReloads(), reloads + 1);
     EXPECT_TRUE(toastMessages().isEmpty()) << "the header shows the new name";
@@ -66,7 +70,7 @@ TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebui
   partial.version = 5;
   partial.pausedAt = QStringLiteral("2026-03-02T09:00:00Z");
   server.on("PATCH", path("/c1")).json(200, partial.toJson());
-  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer push"))).renamed);
+  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer push"))));
   const Campaign *held = store->campaign()->value();
   EXPECT_EQ(held->name, QStringLiteral("Summer push"));
   EXPECT_EQ(held->status, CampaignStatus::paused);
@@ -97,67 +101,55 @@ TEST_F(CampaignLifecycleTest, APartialAnswerIsMergedAndAWholeOneReplacesAndRebui
   }
 }
 
-TEST_F(CampaignLifecycleTest, AVersionConflictReloadsTellsTheUserAndReturnsFalse) {
-  for (const int status : {409, 412}) {
-    SCOPED_TRACE(status);
-    server.on("PATCH", path("/c1")).reply(status).once();
-    Campaign latest = wholeCampaign();
-    latest.name = QStringLiteral("Their name");
-    latest.version = 9;
-    serveCampaign(latest);
-    const qsizetype before = sent().size();
-    EXPECT_FALSE(run(store->rename(QStringLiteral("My name"))).renamed);
-    EXPECT_EQ(sent().mid(before), (QStringList{"PATCH campaigns/c1", "GET campaigns/c1"}));
-    EXPECT_EQ(store->campaign()->value()->name, QStringLiteral("Their name"));
-    EXPECT_EQ(toastMessages().constLast(), CampaignStore::conflictMessage());
-    EXPECT_EQ(shownToasts().constLast().tone, Toasts::Tone::error);
-    serveCampaign(wholeCampaign());
-    run(store->load());
-  }
-}
-
-TEST_F(CampaignLifecycleTest, ARefusedRenameGivesItsReasonAndAConflictLoadsTheLatest) {
+TEST_F(CampaignLifecycleTest, AFailedReadOrPatchReportsItselfReturnsFalseAndReloadsNothing) {
   struct Case {
     const char *name;
-    int status;
+    int readStatus;
+    int patchStatus;
     QJsonObject body;
-    bool conflict;
-    std::optional<QString> problem;
+    QStringList requests;
+    QString message;
   };
+  const QString bare = APIError::server(500).userMessage();
   const QList<Case> cases{
-      {"409 with a problem body", 409, {{"title", "Version conflict"}, {"status", 409}}, true, {}},
-      {"412 with a problem body", 412, {{"detail", "Stale version."}, {"status", 412}}, true, {}},
-      {"the name's own field error", 422, nameTooLong(), false, nameTooLongMessage},
-      {"a refusal without field errors",
+      {"the read fails", 500, 200, {}, {"GET campaigns/c1"}, bare},
+      {"a conflict between the read and the patch",
+       200,
+       409,
+       {{"title", "Version conflict"}, {"status", 409}},
+       {"GET campaigns/c1", "PATCH campaigns/c1"},
+       "Version conflict"},
+      {"412 on the patch", 200, 412, {}, {"GET campaigns/c1", "PATCH campaigns/c1"}, bare},
+      {"the name refused",
+       200,
        422,
-       {{"title", "Invalid input"}, {"detail", "Some fields are not valid."}},
-       false,
+       nameTooLong(),
+       {"GET campaigns/c1", "PATCH campaigns/c1"},
        "Invalid input: Some fields are not valid."},
-      {"trouble on the way", 500, {}, false, APIError::server(500).userMessage()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    // An empty body says nothing: the answer is a bare status.
-    server.on("PATCH", path("/c1")).json(c.status, c.body).once();
-    Campaign latest = wholeCampaign();
-    latest.name = QStringLiteral("Their name");
-    serveCampaign(latest);
     for (const Toasts::Toast &toast : shownToasts()) {
       model->toasts()->dismiss(toast.id);
     }
-    const qsizetype before = sent().size();
-    const auto result = run(store->rename(QStringLiteral("My name")));
-    EXPECT_FALSE(result.renamed);
-    EXPECT_EQ(result.problem, c.problem);
-    if (c.conflict) {
-      EXPECT_EQ(sent().mid(before), (QStringList{"PATCH campaigns/c1", "GET campaigns/c1"}));
-      EXPECT_EQ(toastMessages(), QStringList{CampaignStore::conflictMessage()});
+    Campaign current = wholeCampaign();
+    current.version = 7;
+    if (c.readStatus == 200) {
+      serveCampaign(current);
+      // An empty body says nothing: the answer is a bare status.
+      server.on("PATCH", path("/c1")).json(c.patchStatus, c.body).once();
     } else {
-      EXPECT_EQ(sent().mid(before), QStringList{"PATCH campaigns/c1"});
-      EXPECT_TRUE(toastMessages().isEmpty()) << "the field shows it";
+      server.on("GET", path("/c1")).reply(c.readStatus).once();
     }
-    serveCampaign(wholeCampaign());
-    run(store->load());
+    const Campaign held = *store->campaign()->value();
+    const qsizetype before = sent().size();
+    const qsizetype reloads = listReloads();
+    EXPECT_FALSE(run(store->rename(QStringLiteral("My name"))));
+    EXPECT_EQ(sent().mid(before), c.requests) << "nothing is reloaded";
+    EXPECT_EQ(listReloads(), reloads);
+    EXPECT_EQ(*store->campaign()->value(), held);
+    ASSERT_EQ(toastMessages(), QStringList{"Couldn\u2019t rename the campaign. " + c.message});
+    EXPECT_EQ(shownToasts().constLast().tone, Toasts::Tone::error);
   }
 }
 
@@ -432,6 +424,25 @@ TEST_F(CampaignLifecycleTest, DeleteThenUndoRestoresThroughTheSessionAfterTheSto
   ASSERT_TRUE(waitUntil([this] { return listReloads() == 2; }));
   EXPECT_EQ(requestsTo("POST", path("/c1/restore")).size(), 1);
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Spring outreach restored"));
+}
+
+TEST_F(CampaignLifecycleTest, AnUndoneDeleteGivesTheRestoredRecordToTheStoreStillCached) {
+  Campaign running = wholeCampaign("c1", "Spring outreach", CampaignStatus::running);
+  serveCampaign(running);
+  run(store->load());
+  server.on("DELETE", path("/c1")).reply(204);
+  // A running campaign comes back paused.
+  server.on("POST", path("/c1/restore"))
+      .json(200, bareCampaign("c1", "Spring outreach", CampaignStatus::paused).toJson());
+  auto deleting = begin(store->deleteCampaign());
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(finish(deleting));
+  model->toasts()->runAction(shownToasts().constLast().id);
+  ASSERT_TRUE(waitUntil(
+      [this] { return toastMessages().contains(QStringLiteral("Spring outreach restored")); }));
+  EXPECT_EQ(store->campaign()->value()->status, CampaignStatus::paused)
+      << "a reopened campaign shows the state it came back in";
+  EXPECT_EQ(CampaignsPageStore::of(*session)->campaign(QStringLiteral("c1")), store);
 }
 
 TEST_F(CampaignLifecycleTest, ARefusedOrFailedDeleteStaysAndReports) {

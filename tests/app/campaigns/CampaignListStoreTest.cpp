@@ -168,72 +168,79 @@ TEST_F(CampaignListStoreTest, PauseAndResumeTakeTheAnswersStatusAndVersion) {
   EXPECT_EQ(launch->body, R"({"confirmExternal":true})");
 }
 
-TEST_F(CampaignListStoreTest, RenameSendsTheVersionTheRowShowed) {
+TEST_F(CampaignListStoreTest, RenameReadsTheCampaignThenSendsTheVersionItReports) {
   signedIn();
   serveList(fourCampaigns());
+  // The row showed version 3; the campaign has moved on since.
+  server.on("GET", campaignPath("c1"))
+      .json(200, campaignJson("c1", "New ACME list", "running", {{"version", 7}}));
   server.on("PATCH", campaignPath("c1")).json(200, campaignJson("c1", "Renamed", "running"));
-  server.on("PATCH", campaignPath("c3")).json(200, campaignJson("c3", "Bricklayers", "draft"));
-
+  const qsizetype before = server.requests().size();
   const auto renamed = QCoro::waitFor(
       campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
   ASSERT_TRUE(renamed);
-  const auto lastPatch = [this] {
-    for (qsizetype i = server.requests().size() - 1; i >= 0; --i) {
-      if (server.requests().at(i).method == "PATCH") {
-        return server.requests().at(i);
-      }
+  QStringList sent;
+  for (const RecordedRequest &request : server.requests().mid(before)) {
+    if (request.path().startsWith(campaignsPath)) {
+      sent << QString::fromUtf8(request.method + ' ' + request.path());
     }
-    return RecordedRequest();
-  };
-  const RecordedRequest patch = lastPatch();
-  EXPECT_EQ(patch.method, "PATCH");
-  EXPECT_EQ(patch.header("If-Match"), "\"3\"");
-  EXPECT_EQ(patch.body, R"({"name":"Renamed"})");
-  EXPECT_EQ(count("GET", campaignPath("c1")), 0) << "no read before the change";
-  EXPECT_EQ(count("GET", campaignsPath), 1);
+  }
+  EXPECT_EQ(sent, (QStringList{"GET " + campaignPath("c1"), "PATCH " + campaignPath("c1"),
+                               "GET " + campaignsPath}));
+  const auto patch = std::find_if(server.requests().cbegin() + before, server.requests().cend(),
+                                  [](const RecordedRequest &r) { return r.method == "PATCH"; });
+  ASSERT_NE(patch, server.requests().cend());
+  EXPECT_EQ(patch->header("If-Match"), "\"7\"");
+  EXPECT_EQ(patch->body, R"({"name":"Renamed"})");
   EXPECT_EQ(toastMessages(), QStringList{"Renamed to Renamed"});
 
-  // A row without a version sends none.
-  QJsonObject unversioned = fourCampaigns()[2].toObject();
-  unversioned.remove("version");
-  ASSERT_TRUE(
-      QCoro::waitFor(campaigns().rename(summary(unversioned), QStringLiteral("Bricklayers"))));
-  EXPECT_FALSE(lastPatch().hasHeader("If-Match"));
+  // A campaign without a version sends none.
+  server.on("GET", campaignPath("c3"))
+      .json(200, QJsonObject{{"id", "c3"}, {"name", "Bricklayers"}, {"status", "draft"}});
+  server.on("PATCH", campaignPath("c3")).json(200, campaignJson("c3", "Bricklayers", "draft"));
+  ASSERT_TRUE(QCoro::waitFor(
+      campaigns().rename(summary(fourCampaigns()[2].toObject()), QStringLiteral("Bricklayers"))));
+  const auto patchOfC3 =
+      std::find_if(server.requests().cbegin(), server.requests().cend(), [](const auto &r) {
+        return r.method == "PATCH" && r.path() == campaignPath("c3");
+      });
+  ASSERT_NE(patchOfC3, server.requests().cend());
+  EXPECT_FALSE(patchOfC3->hasHeader("If-Match"));
 }
 
-TEST_F(CampaignListStoreTest, ARefusedVersionReloadsAndSaysSomeoneElseChangedIt) {
+TEST_F(CampaignListStoreTest, AFailedRenameComesBackToTheCallerAndReloadsNothing) {
   signedIn();
   serveList(fourCampaigns());
   struct Case {
     const char *name;
-    int status;
-    QJsonObject body;
-    bool conflict;
+    int readStatus;
+    int patchStatus;
+    bool patched;
   };
   const Case cases[] = {
-      {"409 without a body", 409, {}, true},
-      {"412 without a body", 412, {}, true},
-      {"409 with a problem", 409, {{"title", "Conflict"}, {"status", 409}}, true},
-      {"409 with a problem that names no status", 409, {{"title", "Conflict"}}, true},
-      {"422 with a problem", 422, {{"title", "Name too long"}, {"status", 422}}, false},
+      {"the read fails", 500, 200, false},
+      {"a conflict between the read and the patch", 200, 409, true},
+      {"412 on the patch", 200, 412, true},
+      {"the name refused", 200, 422, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.body.isEmpty()) {
-      server.on("PATCH", campaignPath("c1")).reply(c.status);
+    if (c.readStatus == 200) {
+      server.on("GET", campaignPath("c1"))
+          .json(200, campaignJson("c1", "New ACME list", "running"));
     } else {
-      server.on("PATCH", campaignPath("c1")).json(c.status, c.body);
+      server.on("GET", campaignPath("c1")).reply(c.readStatus);
     }
+    server.on("PATCH", campaignPath("c1")).reply(c.patchStatus);
     const qsizetype lists = count("GET", campaignsPath);
+    const qsizetype patches = count("PATCH", campaignPath("c1"));
     const auto renamed = QCoro::waitFor(
         campaigns().rename(summary(fourCampaigns()[0].toObject()), QStringLiteral("Renamed")));
     ASSERT_FALSE(renamed);
-    EXPECT_EQ(renamed.error().isConflict(), c.conflict);
-    EXPECT_EQ(count("GET", campaignsPath), lists + (c.conflict ? 1 : 0));
-    const QString text = CampaignListStore::renameFailureText(renamed.error());
-    EXPECT_EQ(text == "Someone else changed this campaign. We loaded the latest, try again.",
-              c.conflict)
-        << text.toStdString();
+    EXPECT_EQ(renamed.error(),
+              APIError::server(c.readStatus == 200 ? c.patchStatus : c.readStatus));
+    EXPECT_EQ(count("PATCH", campaignPath("c1")), patches + (c.patched ? 1 : 0));
+    EXPECT_EQ(count("GET", campaignsPath), lists) << "nothing is reloaded";
   }
   EXPECT_TRUE(toastMessages().isEmpty()) << "the modal shows rename failures";
 }
@@ -274,6 +281,7 @@ TEST_F(CampaignListStoreTest, ARowActionsAnswerReachesTheOpenCampaignAndMakesNoS
   signedIn();
   serveList(fourCampaigns());
   const CampaignSummary c1 = summary(fourCampaigns()[0].toObject());
+  server.on("GET", campaignPath("c1")).json(200, campaignJson("c1", "New ACME list", "running"));
   using Action = std::function<QCoro::Task<>(CancelToken)>;
   struct Case {
     const char *name;

@@ -196,6 +196,11 @@ TEST_F(CampaignSaveTest, StepsAnsweredOutOfOrderGetTheirIdsAfterSorting) {
   EXPECT_EQ(store->campaign()->value()->stepList().at(0).id, QStringLiteral("new-1"));
 }
 
+// The service's own trouble, told in a problem body.
+QJsonObject serverTrouble() {
+  return {{"title", "Internal error"}, {"detail", "Try again soon."}, {"status", 500}};
+}
+
 struct PassingFailureRow {
   const char *name;
   bool networkUsable;
@@ -239,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
          APIError::unreachable()},
         {"a server error", true, [](TestServer::Route &route) { route.reply(503); },
          APIError::server(503)},
+        {"a server error with a problem body", true,
+         [](TestServer::Route &route) { route.json(500, serverTrouble()); },
+         APIError::problem(*Problem::fromJson(serverTrouble()), std::nullopt, 500)},
         {"too many requests", true, [](TestServer::Route &route) { route.reply(429); },
          APIError::rateLimited(std::nullopt)},
     }),
@@ -301,10 +309,20 @@ TEST_F(CampaignSaveTest, AChangeThatSendsNothingNewKeepsTheFailureAndItsRetry) {
   ASSERT_TRUE(savedTimes(3));
 }
 
-TEST_F(CampaignSaveTest, AProblemAnswerWaitsForAnEditOrTryAgain) {
+struct RefusalRow {
+  const char *name;
+  std::function<void(TestServer::Route &)> script;
+};
+
+void PrintTo(const RefusalRow &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class ARefusal : public CampaignSaveTable<RefusalRow> {};
+
+TEST_P(ARefusal, WaitsForAnEditOrTryAgain) {
   open();
-  const QJsonObject problem{{"title", "Invalid sequence"}, {"status", 422}};
-  server.on("PUT", stepsPath()).json(422, problem);
+  GetParam().script(server.on("PUT", stepsPath()));
   setSubject(0, QStringLiteral("Edited"));
   after(900ms);
   ASSERT_TRUE(savedTimes(1));
@@ -327,6 +345,17 @@ TEST_F(CampaignSaveTest, AProblemAnswerWaitsForAnEditOrTryAgain) {
   after(10min);
   EXPECT_EQ(puts().size(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, ARefusal,
+    ::testing::ValuesIn(QList<RefusalRow>{
+        {"with a problem body",
+         [](TestServer::Route &route) {
+           route.json(422, QJsonObject{{"title", "Invalid sequence"}, {"status", 422}});
+         }},
+        {"without a body", [](TestServer::Route &route) { route.reply(409); }},
+    }),
+    saveRowName<RefusalRow>);
 
 TEST_F(CampaignSaveTest, TryAgainWithDraftsEditedBackSendsNothingAndStaysFailed) {
   open();

@@ -272,7 +272,7 @@ TEST_F(CampaignStoreTest, WithoutItsSessionAStoreDoesNothing) {
   run(store.load());
   run(store.refresh());
   run(store.analytics()->load());
-  EXPECT_FALSE(run(store.rename(QStringLiteral("New"))).renamed);
+  EXPECT_FALSE(run(store.rename(QStringLiteral("New"))));
   EXPECT_FALSE(run(store.saveSettings(CampaignPatch{}, QStringLiteral("Settings saved"))));
   const auto added = run(store.leads()->addLeads(AddLeadsBody{}));
   ASSERT_FALSE(added.has_value());

@@ -4,9 +4,11 @@
 #include "campaigns/CampaignSequence.h"
 #include "campaigns/CampaignView.h"
 #include "campaigns/header/SubsequencesIcon.h"
+#include "campaigns/settings/CampaignSettingsTab.h"
 #include "core/Router.h"
 #include "shell/MainWindow.h"
 
+#include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
@@ -27,6 +29,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vto::test {
@@ -311,56 +315,19 @@ TEST_F(CampaignViewTest, RenameSendsOnceOnReturnNothingOnEscapeAndCommitsWhenCli
   EXPECT_FALSE(view->isRenaming());
 }
 
-TEST_F(CampaignViewTest, ARenameOnAStaleVersionLoadsTheLatestSaysSoAndKeepsTheTypedName) {
-  serveCampaign(wholeCampaign());
-  show();
-  ASSERT_TRUE(loadedCampaign());
-  // Someone renamed the campaign meanwhile: the version the screen holds is refused.
-  server.on("PATCH", path("/c1"))
-      .json(409, QJsonObject{{"title", "Version conflict"},
-                             {"detail", "The campaign changed since version 4."},
-                             {"status", 409}})
-      .once();
-  Campaign latest = wholeCampaign();
-  latest.name = QStringLiteral("Their name");
-  latest.version = 9;
-  serveCampaign(latest);
-  auto *field = qobject_cast<QLineEdit *>(view->renameField());
-  ASSERT_NE(field, nullptr);
-  QTest::mouseClick(view->titleButton(), Qt::LeftButton);
-  field->selectAll();
-  QTest::keyClicks(field, QStringLiteral("My name"));
-  QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([this] { return view->isRenaming(); }));
-  EXPECT_EQ(view->store()->campaign()->value()->name, QStringLiteral("Their name"));
-  EXPECT_EQ(toastMessages(), QStringList{CampaignStore::conflictMessage()});
-  EXPECT_TRUE(field->isVisible());
-  EXPECT_TRUE(field->hasFocus());
-  EXPECT_EQ(field->text(), QStringLiteral("My name"));
-
-  // Trying again goes out on the version just loaded.
-  server.on("PATCH", path("/c1"))
-      .json(200, bareCampaign("c1", "My name", CampaignStatus::draft).toJson());
-  QTest::keyClick(field, Qt::Key_Return);
-  ASSERT_TRUE(waitUntil(
-      [this] { return view->store()->campaign()->value()->name == QStringLiteral("My name"); }));
-  EXPECT_EQ(requestsTo("PATCH", path("/c1")).constLast().header("If-Match"), "\"9\"");
-  drainEvents();
-  EXPECT_FALSE(view->isRenaming());
-  EXPECT_TRUE(view->titleButton()->isVisible());
-}
-
-TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChangedOrCancelled) {
-  const QString tooLong(121, QLatin1Char('x'));
+TEST_F(CampaignViewTest, AFailedRenameIsReportedByTheStoreAndTheTitleGoesBackToIdle) {
   struct Case {
     const char *name;
     int status;
     QJsonObject body;
-    QString reason;
+    QString message;
   };
   const QList<Case> cases{
-      {"a field error", 422, nameTooLong(), nameTooLongMessage},
-      {"a refusal without one", 422, {{"title", "Name taken"}, {"status", 422}}, "Name taken"},
+      {"a change made between the read and the patch",
+       409,
+       {{"title", "Version conflict"}, {"status", 409}},
+       "Version conflict"},
+      {"the name refused", 422, nameTooLong(), "Invalid input: Some fields are not valid."},
       {"trouble on the way", 500, {}, APIError::server(500).userMessage()},
   };
   serveCampaign(wholeCampaign());
@@ -370,38 +337,63 @@ TEST_F(CampaignViewTest, ARefusedRenameKeepsTheTypedNameWithItsReasonUntilChange
   ASSERT_NE(field, nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    for (const Toasts::Toast &toast : shownToasts()) {
+      model->toasts()->dismiss(toast.id);
+    }
     // An empty body says nothing: the answer is a bare status.
     server.on("PATCH", path("/c1")).json(c.status, c.body);
     const qsizetype patches = requestsTo("PATCH", path("/c1")).size();
     QTest::mouseClick(view->titleButton(), Qt::LeftButton);
     field->selectAll();
-    QTest::keyClicks(field, tooLong);
+    QTest::keyClicks(field, QStringLiteral("My name"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return view->isRenaming(); }));
-    EXPECT_EQ(field->text(), tooLong);
-    EXPECT_TRUE(field->hasFocus());
-    ASSERT_TRUE(view->renameMessage()->isVisible());
-    EXPECT_EQ(view->renameMessage()->accessibleName(), c.reason);
-    EXPECT_TRUE(toastMessages().isEmpty()) << "said under the field, not in a toast";
-    if (&c == &cases.first()) {
-      save(QStringLiteral("campaign-rename-refused.png"));
-    }
-
-    // Leaving the field sends the refused name no second time; the field and reason stay.
-    QTest::mouseClick(view->body(), Qt::LeftButton, {}, QPoint(20, 200));
+    ASSERT_TRUE(waitUntil([this] { return !toastMessages().isEmpty(); }));
+    EXPECT_EQ(toastMessages(), QStringList{"Couldn\u2019t rename the campaign. " + c.message});
     drainEvents();
-    EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
-    EXPECT_TRUE(view->isRenaming());
-    EXPECT_TRUE(view->renameMessage()->isVisible());
-
-    // A change takes the reason away; Escape drops the name.
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_FALSE(view->renameMessage()->isVisible());
-    QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(view->isRenaming());
+    EXPECT_FALSE(view->isRenaming()) << "the shell shows nothing of its own";
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(view->titleButton()->isVisible());
     EXPECT_EQ(view->titleButton()->accessibleName(), QStringLiteral("Spring outreach"));
     EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), patches + 1);
+  }
+}
+
+TEST_F(CampaignViewTest, TheSettingsTabShowsTheRunningBannerWholeOnThePageSurface) {
+  serveCampaign(wholeCampaign("c1", "Spring outreach", CampaignStatus::running));
+  server.on("GET", "/api/v1/w/north/mailboxes").json(200, QJsonObject{{"items", QJsonArray{}}});
+  server.on("GET", "/api/v1/w/north/tags").json(200, QJsonObject{{"items", QJsonArray{}}});
+  show();
+  window->resize(1320, 860);
+  ASSERT_TRUE(loadedCampaign());
+  view->store()->setTab(CampaignTab::settings);
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    // The app model's appearance setting has spoken by now; the test's scheme wins.
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    CampaignSettingsTab *tab = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      tab = view->body()->findChild<CampaignSettingsTab *>();
+      return tab != nullptr;
+    }));
+    drainEvents(10);
+    VtoBanner *banner = tab->runningBanner();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->visibleRegion().boundingRect(), banner->rect());
+    const QImage picture = window->grab().toImage();
+    const QColor surface = resolved(Palette::surfacePage, tab);
+    const QPoint bannerAt = banner->mapTo(window.get(), QPoint());
+    const QPoint tabAt = tab->mapTo(window.get(), QPoint());
+    // Beside the banner and in the gap above it: the page's surface, as under the tab bar.
+    for (const QPoint at : {QPoint(tabAt.x() + 8, bannerAt.y() + banner->height() / 2),
+                            QPoint(bannerAt.x() + banner->width() / 2, tabAt.y() - 2),
+                            QPoint(tabAt.x() + 8, tabAt.y() + 300)}) {
+      SCOPED_TRACE(at.y());
+      EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()).rgb(), surface.rgb());
+    }
+    if (scheme == ColorScheme::light) {
+      save(QStringLiteral("campaign-settings-running-light.png"));
+    } else {
+      save(QStringLiteral("campaign-settings-running-dark.png"));
+    }
   }
 }
 

@@ -28,6 +28,7 @@
 #include "tables/table/TablePainters.h"
 #include "tables/table/TileList.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -609,6 +610,29 @@ TEST_P(CampaignsPageTest, RowsOpenTheirCampaignAndCopyTheirLink) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(),
             model->environment().origin() + "/w/north/campaigns/c%2F1%20x");
   EXPECT_EQ(toastMessages(), QStringList{"Link copied"});
+}
+
+TEST_P(CampaignsPageTest, RowsAreAnnouncedByTheCampaignsNameAndStatus) {
+  // What assistive technology reads for a row.
+  const auto announced = [](const VtoTableBase *table, int row) {
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(table->rowsViewport());
+    QAccessibleInterface *named = rows != nullptr ? rows->child(row) : nullptr;
+    return named != nullptr ? named->text(QAccessible::Name) : QString();
+  };
+  signedIn();
+  serveList(gallery());
+  server.on("GET", campaignsPath + "?archived=1").json(200, listJson(archivedGallery()));
+  openPage();
+  loadGallery();
+  EXPECT_EQ(announced(page->liveTable(), 0), QStringLiteral("Q3 \u2013 Dentists (US), Running"));
+  EXPECT_EQ(announced(page->liveTable(), 1), QStringLiteral("Roofers in Texas, follow-up, Paused"));
+  page->archiveToggle()->click();
+  ASSERT_TRUE(waitUntil([&] { return campaigns().archived().value() != nullptr; }));
+  settle();
+  const CampaignSummary archived = page->archivedTable()->rowAt(0);
+  EXPECT_EQ(announced(page->archivedTable(), 0),
+            archived.name + QStringLiteral(", ") + archived.status.label());
+  EXPECT_FALSE(announced(page->archivedTable(), 0).contains(archived.id));
 }
 
 TEST_P(CampaignsPageTest, APauseFromTheMenuShowsAtOnce) {

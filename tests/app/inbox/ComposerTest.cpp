@@ -123,25 +123,23 @@ protected:
   ReadingPane *pane = nullptr;
 };
 
-TEST(ComposerAddresses, SplitsAtCommasSpacesAndSemicolonsAndNamesTheFirstStray) {
+TEST(ComposerAddresses, SplitsAtCommasSpacesAndSemicolonsAndDropsPiecesWithoutAt) {
   const struct {
     QString typed;
     QStringList addresses;
-    std::optional<QString> stray;
   } cases[] = {
-      {"a@x.io; b@y.io, ", {"a@x.io", "b@y.io"}, std::nullopt},
-      {"a@x.io, bob", {"a@x.io"}, QString("bob")},
-      {" ,;; , ", {}, std::nullopt},
-      {"", {}, std::nullopt},
-      {"\ta@x.io\t", {"a@x.io"}, std::nullopt},
-      {"a@x.io a@x.io", {"a@x.io", "a@x.io"}, std::nullopt},
-      {"ann, a@x.io, ben", {"a@x.io"}, QString("ann")},
+      {"a@example.com; b@example.com, word", {"a@example.com", "b@example.com"}},
+      {"a@x.io; b@y.io, ", {"a@x.io", "b@y.io"}},
+      {" ,;; , ", {}},
+      {"", {}},
+      {"\ta@x.io\t", {"a@x.io"}},
+      {"a@x.io a@x.io", {"a@x.io", "a@x.io"}},
+      {"ann, a@x.io, ben", {"a@x.io"}},
+      {"ann ben", {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
-    const Composer::Copies copies = Composer::addresses(c.typed);
-    EXPECT_EQ(copies.addresses, c.addresses);
-    EXPECT_EQ(copies.stray, c.stray);
+    EXPECT_EQ(Composer::addresses(c.typed), c.addresses);
   }
 }
 
@@ -272,31 +270,26 @@ TEST_F(ComposerTest, OnlyUnsubscribedAndUninterestedAsk) {
   }
 }
 
-TEST_F(ComposerTest, CopiesGoAsListsAndAPieceWithoutAtStopsTheSend) {
+TEST_F(ComposerTest, CopiesGoAsListsWithoutTheirStrayWordsAndASentReplyClearsEverything) {
   open();
   server.on("POST", threadPath("t1", "/reply")).json(202, accepted);
   type(QStringLiteral("See below"));
-  typeCopies(QStringLiteral("a@x.io, bob"));
-  composer()->sendButton()->click();
-  settle();
-  EXPECT_TRUE(replies().isEmpty());
-  EXPECT_TRUE(composer()->copiesOpen());
-  EXPECT_EQ(composer()->copiesError(), "Not an e-mail address: bob");
-  EXPECT_EQ(composer()->text(), "See below");
-
-  typeCopies(QStringLiteral("a@x.io; b@y.io, "), QStringLiteral(" ;, "));
-  EXPECT_TRUE(composer()->copiesError().isEmpty()) << "typing clears the message";
+  typeCopies(QStringLiteral("a@x.io; b@y.io, bob"), QStringLiteral("ann"));
   // Closed again, the copies are still marked and still sent.
   composer()->copiesButton()->click();
   EXPECT_FALSE(composer()->copiesOpen());
   EXPECT_EQ(composer()->copiesButton()->variant(), ButtonVariant::secondary);
+  composer()->copiesButton()->click();
   composer()->sendButton()->click();
   ASSERT_TRUE(waitUntil([&] { return replies().size() == 1; }));
   EXPECT_EQ(bodyOf(replies()[0]),
-            (QJsonObject{{"body", "See below"}, {"cc", QJsonArray{"a@x.io", "b@y.io"}}}));
+            (QJsonObject{{"body", "See below"}, {"cc", QJsonArray{"a@x.io", "b@y.io"}}}))
+      << "words without @ are dropped, and a Bcc of none goes not at all";
   ASSERT_TRUE(waitUntil([&] { return composer()->cc().isEmpty(); }));
   EXPECT_TRUE(composer()->text().isEmpty());
-  EXPECT_FALSE(composer()->copiesOpen());
+  EXPECT_TRUE(composer()->bcc().isEmpty());
+  EXPECT_TRUE(composer()->ccField()->editor()->text().isEmpty());
+  EXPECT_FALSE(composer()->copiesOpen()) << "the copies row closes with the sent reply";
   EXPECT_EQ(composer()->copiesButton()->variant(), ButtonVariant::ghost);
 }
 
@@ -322,7 +315,7 @@ TEST_F(ComposerTest, TheCopiesRowUnfoldsAndFoldsByItsHeightKeepingWhatIsTyped) {
   EXPECT_EQ(composer()->ccField()->editor()->text(), "a@x.io");
 }
 
-TEST_F(ComposerTest, TextTypedDuringTheSendStaysAndASecondSendWaits) {
+TEST_F(ComposerTest, ASecondSendWhileTheStoreSendsWaitsAndTheAcceptedOneClearsTheField) {
   open();
   server.on("POST", threadPath("t1", "/reply")).json(202, accepted).hold().once();
   type(QStringLiteral("First"));
@@ -340,8 +333,8 @@ TEST_F(ComposerTest, TextTypedDuringTheSendStaysAndASecondSendWaits) {
   settle();
   ASSERT_EQ(replies().size(), 1) << "a send while the store sends does nothing";
   EXPECT_EQ(bodyOf(replies()[0])["body"], "First");
-  EXPECT_EQ(composer()->text(), "First and more") << "what was typed meanwhile stays";
-  EXPECT_TRUE(composer()->cc().isEmpty()) << "the copies were sent as they stand";
+  EXPECT_TRUE(composer()->text().isEmpty()) << "the sent reply empties the field";
+  EXPECT_TRUE(composer()->cc().isEmpty());
   EXPECT_FALSE(composer()->copiesOpen());
   EXPECT_FALSE(composer()->sendButton()->isLoading());
 }

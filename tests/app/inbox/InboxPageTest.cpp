@@ -1,9 +1,12 @@
 #include "InboxFixture.h"
 
+#include "inbox/ContactPane.h"
 #include "inbox/InboxFilters.h"
 #include "inbox/InboxPage.h"
 #include "inbox/InboxThreadList.h"
+#include "inbox/ReadingPane.h"
 #include "inbox/ThreadCard.h"
+#include "inbox/ThreadView.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
 
@@ -569,6 +572,68 @@ TEST_F(InboxPageTest, RowsOpenTheirThreadAndAnEqualRowIsNotPreparedAgain) {
   save(QStringLiteral("list"));
   window->resize(980, 640);
   save(QStringLiteral("list-980"));
+}
+
+// The workspace names a built-in label its own way: every place shows that name, whichever
+// of the list and the labels arrives first.
+TEST_F(InboxPageTest, ALabelsWordsAreTheWorkspacesWhicheverAnswerArrivesFirst) {
+  // With motion: the first rows rise in.
+  ThemeEnvironment::shared().setReduceMotion(false);
+  for (const bool labelsFirst : {true, false}) {
+    SCOPED_TRACE(labelsFirst ? "labels first" : "list first");
+    signedIn();
+    server.on("GET", labelsPath)
+        .json(200, labelsJson({QJsonObject{{"key", "not_interested"},
+                                           {"name", "Not Interested"},
+                                           {"sentiment", "negative"},
+                                           {"builtIn", true}}}))
+        .hold()
+        .once();
+    server.on("GET", threadsPath)
+        .json(200, pageJson({"t1"}, std::nullopt, {{"label", "not_interested"}}))
+        .hold()
+        .once();
+    server.on("GET", threadPath("t1")).json(200, detailJson("t1", {{"label", "not_interested"}}));
+    openPage();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 2; }));
+    // The held answers are in the order their requests arrived.
+    qsizetype labelsAt = 0;
+    for (const RecordedRequest &request : server.requests()) {
+      if (request.path() == threadsPath) {
+        labelsAt = 1;
+        break;
+      }
+      if (request.path() == labelsPath) {
+        break;
+      }
+    }
+    server.release(labelsFirst ? labelsAt : 1 - labelsAt);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    settleFrames();
+    server.releaseAll();
+    ASSERT_TRUE(waitUntil(
+        [&] { return inbox().threads().value() != nullptr && !inbox().labels().isEmpty(); }));
+    settleFrames();
+    inbox().open("t1");
+    ASSERT_TRUE(waitUntil([&] { return page->readingPane()->threadView() != nullptr; }));
+    settleFrames();
+    const QString named = QStringLiteral("Not Interested");
+    EXPECT_EQ(page->threadList()->accessibleRowName(0), "t1@contact.io, " + named);
+    ContactPane *contact = page->readingPane()->threadView()->contactPane();
+    EXPECT_EQ(contact->statusText(), named);
+    EXPECT_EQ(itemWithId(contact->statusItems(), "not_interested")->label, named);
+    const QList<VtoMenuItem> filters = page->statusSelect()->items().value<QList<VtoMenuItem>>();
+    EXPECT_EQ(itemWithId(filters, "not_interested")->label, named);
+    // The painted pill: the row drawn now is the one a fresh list would draw.
+    const QImage shown = page->threadList()->grab().toImage();
+    holdPage(pageJson({"t1"}, std::nullopt, {{"label", "not_interested"}, {"unread", true}}));
+    settleFrames();
+    holdPage(pageJson({"t1"}, std::nullopt, {{"label", "not_interested"}}));
+    settleFrames();
+    EXPECT_EQ(page->threadList()->grab().toImage(), shown);
+    window.reset();
+    page = nullptr;
+  }
 }
 
 } // namespace inboxpagetest

@@ -185,7 +185,7 @@ struct ReadMarkCase {
 
 class ReadMarkTest : public InboxFixture, public ::testing::WithParamInterface<ReadMarkCase> {};
 
-TEST_P(ReadMarkTest, GoesOutForMembersOnlyAndAFailedOneLeavesTheRowUnread) {
+TEST_P(ReadMarkTest, GoesOutForMembersOnlyAndTheRowTurnsReadWhateverItsAnswer) {
   const ReadMarkCase &c = GetParam();
   signedIn(c.role);
   holdPage(pageJson({"t1"}, std::nullopt, {{"unread", true}}));
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, ReadMarkTest,
                          ::testing::Values(ReadMarkCase{"member", Role::member, 200, 1, false},
                                            ReadMarkCase{"owner", Role::owner, 200, 1, false},
                                            ReadMarkCase{"viewer", Role::viewer, 200, 0, true},
-                                           ReadMarkCase{"refused", Role::member, 500, 1, true}),
+                                           ReadMarkCase{"refused", Role::member, 500, 1, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InboxStoreTest, MoveOpensTheNeighbourAndStopsAtTheEnds) {
@@ -363,23 +363,21 @@ TEST_F(InboxStoreTest, ANextPageNeverJoinsAListThatIsBeingReplaced) {
   EXPECT_EQ(count("GET", threadsPath), 4);
 }
 
-TEST_F(InboxStoreTest, NewMailStaysUntilARefreshLoadsTheList) {
+TEST_F(InboxStoreTest, EveryRefreshThatEndsSetsTheSyncTimeAndClearsNewMailFailedOnesToo) {
   signedIn();
   EXPECT_FALSE(inbox().newMail());
   EXPECT_FALSE(inbox().syncedAt());
-  model->session()->noteNewMail();
-  EXPECT_TRUE(inbox().newMail());
-
   server.on("GET", threadsPath).reply(500).once();
   server.on("GET", threadsPath).json(200, pageJson({"t1"}));
-  finish(inbox().refresh());
-  EXPECT_TRUE(inbox().newMail()) << "nothing was loaded";
-  EXPECT_EQ(inbox().syncedAt(), clock.now()) << "a failed refresh still ended";
-
-  clock.advance(5s);
-  finish(inbox().refresh());
-  EXPECT_FALSE(inbox().newMail());
-  EXPECT_EQ(inbox().syncedAt(), clock.now());
+  for (const char *round : {"failed", "loaded"}) {
+    SCOPED_TRACE(round);
+    model->session()->noteNewMail();
+    ASSERT_TRUE(inbox().newMail());
+    clock.advance(5s);
+    finish(inbox().refresh());
+    EXPECT_FALSE(inbox().newMail());
+    EXPECT_EQ(inbox().syncedAt(), clock.now());
+  }
 }
 
 TEST_F(InboxStoreTest, TheRefreshCommandReloadsTheListThenTheOpenConversation) {

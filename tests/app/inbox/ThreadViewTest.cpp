@@ -286,8 +286,6 @@ TEST_F(ThreadViewTest, AViewerSeesOnlyClose) {
   EXPECT_EQ(view->unreadButton(), nullptr);
   EXPECT_EQ(view->archiveButton(), nullptr);
   ASSERT_NE(view->closeButton(), nullptr);
-  view->markUnread();
-  view->toggleArchive();
   QTest::mouseClick(view->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(inbox().openId());
   settle();
@@ -334,7 +332,7 @@ class InboxKeysTest : public ThreadViewTest {
 protected:
   void SetUp() override {
     ThreadViewTest::SetUp();
-    signedIn(Role::member);
+    signedIn(role());
     holdPage(pageJson({"t1", "t2"}));
     server.on("GET", threadPath("t1")).json(200, paneDetail("t1", {paneMessage("m1")}, {}));
     server.on("GET", threadPath("t2")).json(200, paneDetail("t2", {paneMessage("m2")}, {}));
@@ -354,6 +352,7 @@ protected:
     window.reset();
     ThreadViewTest::TearDown();
   }
+  virtual Role role() const { return Role::member; }
 
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {}) {
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
@@ -405,25 +404,42 @@ TEST_F(InboxKeysTest, TypingInAFieldTypesAndEscapeThereKeepsTheThreadOpen) {
   EXPECT_EQ(count("PATCH", threadPath("t1")), 0);
 }
 
-TEST_F(InboxKeysTest, NoKeyActsUnderTheModalThePaletteOrInAnotherSection) {
-  inbox().open("t1");
-  const auto nothingActs = [&](const char *when) {
+TEST_F(InboxKeysTest, UnderTheModalOrThePaletteOnlyTheLettersWait) {
+  const auto onlyLettersWait = [&](const char *when) {
     SCOPED_TRACE(when);
-    for (const int key : {int(Qt::Key_J), int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_Escape),
-                          int(Qt::Key_E), int(Qt::Key_U)}) {
+    inbox().open("t1");
+    for (const int key : {int(Qt::Key_J), int(Qt::Key_K), int(Qt::Key_E), int(Qt::Key_U)}) {
       press(key);
       EXPECT_EQ(inbox().openId(), "t1");
     }
     EXPECT_EQ(count("PATCH", threadPath("t1")), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(inbox().openId(), "t2");
+    press(Qt::Key_Up);
+    EXPECT_EQ(inbox().openId(), "t1");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(inbox().openId());
+    press(Qt::Key_Return);
+    EXPECT_EQ(inbox().openId(), "t1");
+    inbox().open(std::nullopt);
   };
   model->router()->setPaletteOpen(true);
-  nothingActs("palette");
+  onlyLettersWait("palette");
   model->router()->setPaletteOpen(false);
   model->overlays()->present("Reply anyway?", std::nullopt, 520, [] { return new QWidget; });
-  nothingActs("modal");
+  onlyLettersWait("modal");
   model->overlays()->dismiss();
+}
+
+TEST_F(InboxKeysTest, NoKeyActsInAnotherSection) {
+  inbox().open("t1");
   inbox().setSection(InboxSection::drafts);
-  nothingActs("drafts section");
+  for (const int key : {int(Qt::Key_J), int(Qt::Key_Down), int(Qt::Key_Up), int(Qt::Key_Escape),
+                        int(Qt::Key_E), int(Qt::Key_U)}) {
+    press(key);
+    EXPECT_EQ(inbox().openId(), "t1");
+  }
+  EXPECT_EQ(count("PATCH", threadPath("t1")), 0);
 }
 
 TEST_F(InboxKeysTest, UnreadAndArchiveActOnTheThreadOpenAtThePress) {
@@ -440,6 +456,29 @@ TEST_F(InboxKeysTest, UnreadAndArchiveActOnTheThreadOpenAtThePress) {
   ASSERT_TRUE(waitUntil([&] { return toastMessages().contains("Marked unread"); }));
   EXPECT_EQ(bodyOf(requestsTo("PATCH", threadPath("t1")).constFirst()),
             (QJsonObject{{"unread", true}}));
+  inbox().open("t2");
+  press(Qt::Key_E);
+  ASSERT_TRUE(waitUntil([&] { return toastMessages().contains("Archived"); }));
+  EXPECT_EQ(bodyOf(requestsTo("PATCH", threadPath("t2")).constFirst()),
+            (QJsonObject{{"status", "archived"}}));
+}
+
+// The letters carry no role gate of their own: the service answers for what a viewer may do.
+class ViewerKeysTest : public InboxKeysTest {
+protected:
+  Role role() const override { return Role::viewer; }
+};
+
+TEST_F(ViewerKeysTest, UnreadArchiveAndReplyActForAViewerToo) {
+  server.on("PATCH", threadPath("t1")).json(200, threadJson("t1", {{"unread", true}}));
+  server.on("PATCH", threadPath("t2")).json(200, threadJson("t2", {{"status", "archived"}}));
+  server.on("GET", threadsPath).json(200, pageJson({"t1"}));
+  inbox().open("t1");
+  press(Qt::Key_R);
+  EXPECT_EQ(inbox().openId(), "t1") << "there is no composer to take the keyboard";
+  press(Qt::Key_U);
+  EXPECT_FALSE(inbox().openId());
+  ASSERT_TRUE(waitUntil([&] { return toastMessages().contains("Marked unread"); }));
   inbox().open("t2");
   press(Qt::Key_E);
   ASSERT_TRUE(waitUntil([&] { return toastMessages().contains("Archived"); }));

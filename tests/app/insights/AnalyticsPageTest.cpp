@@ -18,6 +18,7 @@
 #include "overlays/host/Overlays.h"
 #include "overlays/host/VtoMenuItem.h"
 #include "overlays/menus/OverlayHooks.h"
+#include "overlays/widgets/CountUp.h"
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/MetricsChart.h"
 #include "overlays/widgets/Sparkline.h"
@@ -449,32 +450,34 @@ TEST_P(AnalyticsPageTest, AnErrorWithNothingHeldShowsOnlyTheErrorAndItsRetry) {
   EXPECT_TRUE(page->kpi(0)->isVisible());
 }
 
-TEST_P(AnalyticsPageTest, OfflineWithNothingHeldShowsTheErrorAndKeepsHeldFigures) {
+TEST_P(AnalyticsPageTest, OfflineWithNothingHeldDrawsTheFiguresWithoutASummaryAndKeepsHeldOnes) {
   signedIn();
   const std::shared_ptr<WorkspaceSession> own = offlineSession();
   AnalyticsStore store(clock);
   store.setSession(own.get());
-  server.on("GET", summaryPath).reset().once();
+  // The transport tries a dropped connection again: every try finds none.
+  server.on("GET", summaryPath).reset();
   openPage(&store);
   ASSERT_TRUE(settled(store));
   settle();
-  ASSERT_TRUE(page->errorState()->isVisible()) << "no empty range drawn for a failure";
-  EXPECT_FALSE(page->kpi(0)->isVisible());
-  EXPECT_TRUE(page->errorState()->retryButton()->isVisible());
+  EXPECT_FALSE(page->errorState()->isVisible()) << "offline is not the error state";
+  EXPECT_TRUE(page->kpi(0)->isVisible());
+  EXPECT_FALSE(page->kpi(0)->isLoading());
+  EXPECT_FALSE(page->kpi(0)->number() && page->kpi(0)->number()->value());
   save(QStringLiteral("offline"));
 
   server.on("GET", summaryPath).json(200, fullSummary()).once();
-  emit page->errorState()->retry();
+  store.refresh();
   ASSERT_TRUE(settled(store));
   settle();
-  ASSERT_FALSE(page->errorState()->isVisible());
+  ASSERT_TRUE(page->kpi(0)->number() && page->kpi(0)->number()->value());
 
   server.on("GET", summaryPath).reset();
   store.refresh();
   ASSERT_TRUE(settled(store));
   settle();
   EXPECT_FALSE(page->errorState()->isVisible()) << "held figures stay";
-  EXPECT_TRUE(page->kpi(0)->isVisible());
+  EXPECT_TRUE(page->kpi(0)->number() && page->kpi(0)->number()->value());
   window.reset();
 }
 

@@ -268,27 +268,45 @@ TEST_F(AnalyticsStoreTest, AFailureIsTheErrorStateOrOneToastOverHeldFigures) {
   EXPECT_EQ(shownToasts().constLast().tone, Toasts::Tone::error);
 }
 
-TEST_F(AnalyticsStoreTest, LoadOnceSendsOneRequestThatOutlivesThePageThatAsked) {
+TEST_F(AnalyticsStoreTest, AFirstLoadCancelledWithItsPageLetsTheNextShowingLoadAgain) {
   signedIn();
   AnalyticsStore &store = analytics();
   server.on("GET", summaryPath).json(200, summaryJson()).hold().once();
-  store.loadOnce();
-  // The page that asked is left at once: nothing it held cancels the store's own load.
-  model->router()->go(Page::inbox);
-  store.loadOnce();
-  EXPECT_TRUE(store.loaded());
+  // The page's own task, cancelled as the page is left before the answer.
+  TaskHandle page =
+      TaskHandle::start([&store](CancelToken cancel) { return store.loadOnce(std::move(cancel)); });
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-  server.releaseAll();
-  ASSERT_TRUE(waitUntil([&] { return store.summary().value() != nullptr; }));
-  store.loadOnce();
-  ASSERT_TRUE(settled(store));
-  EXPECT_EQ(summaryQueries().size(), 1);
+  EXPECT_TRUE(store.loaded());
+  page.cancel();
+  ASSERT_TRUE(waitUntil([&] { return !store.loaded(); }));
+  EXPECT_FALSE(store.summary().value());
+
+  server.on("GET", summaryPath).json(200, summaryJson());
+  finish(store.loadOnce());
+  EXPECT_TRUE(store.loaded());
+  EXPECT_TRUE(store.summary().value());
+  EXPECT_EQ(summaryQueries().size(), 2) << "the next showing loaded again";
+  finish(store.loadOnce());
+  EXPECT_EQ(summaryQueries().size(), 2) << "after an answer, showings load nothing";
 
   // Refresh reloads whatever the first load did.
-  server.on("GET", summaryPath).json(200, summaryJson());
   model->session()->store(Page::analytics)->refresh();
-  ASSERT_TRUE(waitUntil([&] { return summaryQueries().size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return summaryQueries().size() == 3; }));
   ASSERT_TRUE(settled(store));
+}
+
+TEST_F(AnalyticsStoreTest, AFirstShowingWhileAChangeLoadsSendsNothingMore) {
+  signedIn();
+  AnalyticsStore &store = analytics();
+  server.on("GET", summaryPath).json(200, summaryJson()).hold().once();
+  store.setPreset(RangePreset::last7);
+  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+  finish(store.loadOnce());
+  EXPECT_TRUE(store.loaded());
+  server.releaseAll();
+  ASSERT_TRUE(settled(store));
+  EXPECT_EQ(summaryQueries(), QStringList{"from=2026-02-24&to=2026-03-02"});
+  EXPECT_TRUE(store.summary().value());
 }
 
 TEST_F(AnalyticsStoreTest, WithoutASessionNothingIsSent) {

@@ -1,5 +1,6 @@
 #include "InsightsPageFixture.h"
 
+#include "insights/AnalyticsPage.h"
 #include "insights/DashboardPage.h"
 #include "shell/MainWindow.h"
 #include "shell/PageView.h"
@@ -124,6 +125,16 @@ protected:
   }
   static std::optional<qint64> valueOf(const KpiCard *card) {
     return card->number() != nullptr ? card->number()->value() : std::nullopt;
+  }
+
+  // The dashboard loaded, with the analytics summary answered and nothing else.
+  void openWithSummaries() {
+    signedIn();
+    server.on("GET", overviewPath).json(200, overviewJson(combined()));
+    server.on("GET", summaryPath).json(200, summaryJson());
+    server.otherwise().stall();
+    openPage();
+    ASSERT_TRUE(settled(dashboard()));
   }
 
   DashboardPage *page = nullptr;
@@ -339,24 +350,32 @@ TEST_P(DashboardPageTest, AnErrorWithNothingHeldShowsOnlyTheErrorAndItsRetry) {
   EXPECT_TRUE(page->card(0)->isVisible());
 }
 
-TEST_P(DashboardPageTest, OfflineWithNothingHeldShowsTheErrorAndKeepsHeldFigures) {
+TEST_P(DashboardPageTest, OfflineWithNothingHeldDrawsTheBlocksWithoutFiguresAndKeepsHeldOnes) {
   signedIn();
   const std::shared_ptr<WorkspaceSession> own = offlineSession();
   DashboardStore store(clock);
   store.setSession(own.get());
-  server.on("GET", overviewPath).reset().once();
+  // The transport tries a dropped connection again: every try finds none.
+  server.on("GET", overviewPath).reset();
   openPage(&store);
   ASSERT_TRUE(settled(store));
   settle();
-  ASSERT_TRUE(page->errorState()->isVisible());
-  EXPECT_TRUE(page->errorState()->retryButton()->isVisible());
+  EXPECT_FALSE(page->errorState()->isVisible()) << "offline is not the error state";
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_TRUE(page->card(i)->isVisible()) << i;
+    EXPECT_FALSE(page->card(i)->isLoading()) << i;
+  }
+  EXPECT_FALSE(valueOf(page->card(0)));
+  EXPECT_TRUE(page->chartPlaceholder()->isVisible());
+  EXPECT_FALSE(page->tile(0)->value());
+  EXPECT_EQ(page->tile(0)->detail(), "Ramp-up and campaign emails");
   save(QStringLiteral("offline"));
 
   server.on("GET", overviewPath).json(200, overviewJson(combined())).once();
-  emit page->errorState()->retry();
+  store.refresh();
   ASSERT_TRUE(settled(store));
   settle();
-  ASSERT_FALSE(page->errorState()->isVisible());
+  EXPECT_EQ(valueOf(page->card(0)), 200);
 
   server.on("GET", overviewPath).reset();
   store.refresh();
@@ -368,12 +387,7 @@ TEST_P(DashboardPageTest, OfflineWithNothingHeldShowsTheErrorAndKeepsHeldFigures
 }
 
 TEST_P(DashboardPageTest, PerCampaignAndPerAccountOpensAnalyticsOnTheSamePreset) {
-  signedIn();
-  server.on("GET", overviewPath).json(200, overviewJson(combined()));
-  server.on("GET", summaryPath).json(200, summaryJson());
-  server.otherwise().stall();
-  openPage();
-  ASSERT_TRUE(settled(dashboard()));
+  ASSERT_NO_FATAL_FAILURE(openWithSummaries());
 
   // A custom range there: it is switched off, with one request.
   analytics().setCustom(true);
@@ -396,6 +410,28 @@ TEST_P(DashboardPageTest, PerCampaignAndPerAccountOpensAnalyticsOnTheSamePreset)
   EXPECT_TRUE(summaryQueries(before).isEmpty());
   EXPECT_EQ(analytics().summary().value(), held);
   EXPECT_EQ(model->router()->page(), Page::analytics);
+}
+
+// The analytics page shown for the first time after the button: the preset's reload is its
+// first load, and nothing more is sent.
+TEST_P(DashboardPageTest, PerCampaignAndPerAccountLoadsTheAnalyticsSummaryOnce) {
+  ASSERT_NO_FATAL_FAILURE(openWithSummaries());
+  dashboard().setPreset(RangePreset::last7);
+  ASSERT_TRUE(settled(dashboard()));
+  ASSERT_FALSE(analytics().loaded());
+  const qsizetype before = server.requests().size();
+  page->analyticsButton()->click();
+  ASSERT_EQ(model->router()->page(), Page::analytics);
+  // What the page host shows for the analytics page.
+  AnalyticsPage shown(&analytics(), model.get(), {});
+  shown.resize(1100, 800);
+  shown.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+  ASSERT_TRUE(settled(analytics()));
+  settle();
+  EXPECT_EQ(summaryQueries(before), QStringList{"from=2026-02-24&to=2026-03-02"});
+  EXPECT_TRUE(analytics().loaded());
+  EXPECT_TRUE(analytics().summary().value());
 }
 
 TEST_P(DashboardPageTest, NarrowWindowsShowFourColumnsOfCards) {

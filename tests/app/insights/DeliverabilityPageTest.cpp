@@ -334,21 +334,25 @@ TEST_P(DeliverabilityPageTest, AFailedFirstLoadShowsTheErrorWithRetry) {
   EXPECT_EQ(shownIds().size(), 9);
 }
 
-TEST_P(DeliverabilityPageTest, OfflineWithNothingHeldIsAFailureNotAnEmptyWorkspace) {
+TEST_P(DeliverabilityPageTest, OfflineWithNothingHeldShowsTheNoReportFormsAndNoInboxesYet) {
   signedIn();
   const std::shared_ptr<WorkspaceSession> own = offlineSession();
   DeliverabilityStore offline;
   offline.setSession(own.get());
-  server.on("GET", reportPath).reset().once();
+  // The transport tries a dropped connection again: every try finds none.
+  server.on("GET", reportPath).reset();
   openPage(&offline);
   ASSERT_TRUE(settled(offline));
   settle();
-  EXPECT_EQ(page->emptyContent(), page->errorState());
-  EXPECT_TRUE(page->errorState()->isVisible());
-  EXPECT_TRUE(page->errorState()->retryButton()->isVisible());
+  EXPECT_EQ(page->emptyContent(), page->noInboxes()) << "offline is not the error state";
+  EXPECT_FALSE(page->errorState()->isVisible());
+  EXPECT_EQ(page->rateText()->text(), "\u2013");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(page->figure(i)->text(), "0") << i;
+  }
 
   server.on("GET", reportPath).json(200, fullReport()).once();
-  emit page->errorState()->retry();
+  offline.refresh();
   ASSERT_TRUE(waitUntil([&] { return offline.report().value() != nullptr; }));
   settle();
   EXPECT_EQ(shownIds().size(), 9);

@@ -1,5 +1,7 @@
 #include "InsightsFixture.h"
 
+#include "api/TaskHandle.h"
+
 #include "insights/DeliverabilityStore.h"
 
 #include "models/deliverability/DeliverabilityReport.h"
@@ -189,27 +191,35 @@ TEST_F(DeliverabilityStoreTest, StageAndSortTellOnlyOfChanges) {
   EXPECT_EQ(sorts, 1);
 }
 
-TEST_F(DeliverabilityStoreTest, LoadSendsOnceALeavingPageDoesNotStopItAndRefreshReloads) {
+TEST_F(DeliverabilityStoreTest, AFirstLoadCancelledWithItsPageLetsTheNextShowingLoadAgain) {
   signedIn();
   DeliverabilityStore &s = store();
   EXPECT_FALSE(model->session()->hasData(Page::deliverability));
   server.on("GET", reportPath).json(200, report({inbox("a", "live")})).hold().once();
-  s.load();
-  model->router()->go(Page::inbox);
-  s.load();
-  EXPECT_TRUE(s.loaded());
+  // The page's own task, cancelled as the page is left before the answer.
+  TaskHandle page =
+      TaskHandle::start([&s](CancelToken cancel) { return s.load(std::move(cancel)); });
   ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-  server.releaseAll();
-  ASSERT_TRUE(waitUntil([&] { return s.report().value() != nullptr; }));
+  EXPECT_TRUE(s.loaded());
+  finish(s.load());
+  EXPECT_EQ(reportRequests(), 1) << "a second showing meanwhile sends nothing";
+  page.cancel();
+  ASSERT_TRUE(waitUntil([&] { return !s.loaded(); }));
+
+  server.on("GET", reportPath).json(200, report({inbox("a", "live")}));
+  finish(s.load());
+  EXPECT_TRUE(s.loaded());
+  ASSERT_TRUE(s.report().value());
   EXPECT_TRUE(model->session()->hasData(Page::deliverability));
-  s.load();
-  EXPECT_EQ(reportRequests(), 1);
+  EXPECT_EQ(reportRequests(), 2) << "the next showing loaded again";
+  finish(s.load());
+  EXPECT_EQ(reportRequests(), 2);
 
   server.on("GET", reportPath).json(200, report({}));
   model->session()->store(Page::deliverability)->refresh();
   ASSERT_TRUE(
       waitUntil([&] { return s.report().value() && s.report().value()->inboxes.isEmpty(); }));
-  EXPECT_EQ(reportRequests(), 2);
+  EXPECT_EQ(reportRequests(), 3);
 }
 
 TEST_F(DeliverabilityStoreTest, AFailureIsTheErrorStateOrOneToastOverAHeldReport) {
@@ -251,7 +261,7 @@ TEST_F(DeliverabilityStoreTest, InboxDetailAsksEachTimeAndFailsAsCancelledWithou
   ASSERT_FALSE(answer.has_value());
   EXPECT_TRUE(answer.error().isCancelled());
   EXPECT_EQ(server.requests().size(), before);
-  alone.load();
+  finish(alone.load());
   finish(alone.reload());
   EXPECT_EQ(server.requests().size(), before);
 }

@@ -101,7 +101,7 @@ public slots:
 
 private slots:
   void onUpdate(const QString &appUri, const QVariantMap &properties) {
-    if (appUri == QLatin1String(LauncherBadge::appUri)) {
+    if (appUri == LauncherBadge::appUri()) {
       badges << properties;
     }
   }

@@ -1,11 +1,12 @@
 #include "shell/ShellFixture.h"
 
+#include "app/notify/SignedUpdater.h"
+
 #include "notify/UpdateModal.h"
 #include "notify/Updater.h"
 
 #include "design/controls/VtoButton.h"
 #include "overlays/host/Overlays.h"
-#include "support/SigningKey.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,25 +45,10 @@ protected:
   }
 
   Updater &makeUpdater(AppModel &app) {
-    Updater::Options options;
-    options.publicKey = QString::fromLatin1(key.publicKey().toBase64());
-    options.makeController = [this, &app](Updater &owner, const QByteArray &raw) {
-      UpdateController::Settings settings;
-      settings.feed = updates.url(QStringLiteral("/feed.json"));
-      settings.publicKey = raw;
-      settings.kind = QStringLiteral("deb");
-      settings.arch = QStringLiteral("x86_64");
-      settings.build = 1;
-      settings.workFolder = folder.filePath(QStringLiteral("work"));
-      settings.downloadsFolder = folder.filePath(QStringLiteral("Downloads"));
-      settings.ssl = updates.clientConfiguration();
-      UpdateController::Hooks hooks;
-      hooks.presentSession = [&app](UpdateController &controller) {
-        UpdateModal::present(*app.overlays(), controller);
-      };
-      return new UpdateController(std::move(settings), std::move(hooks), owner, clock, &owner);
-    };
-    updater = std::make_unique<Updater>(std::move(options));
+    updater =
+        signedUpdater(key, updates, folder.path(), clock, [&app](UpdateController &controller) {
+          UpdateModal::present(*app.overlays(), controller);
+        });
     app.setUpdater(updater.get());
     return *updater;
   }

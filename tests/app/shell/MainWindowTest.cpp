@@ -1,8 +1,9 @@
 #include "app/core/AppFixture.h"
+#include "app/notify/SignedUpdater.h"
 
 #include "core/AppDelegate.h"
-#include "shell/MainWindow.h"
 #include "core/Router.h"
+#include "shell/MainWindow.h"
 
 #include "overlays/host/OverlayHost.h"
 #include "overlays/host/Overlays.h"
@@ -138,6 +139,41 @@ TEST_F(MainWindowMenus, TheOverlayHostIsTheCentralWidgetAndAModalTurnsPageComman
   app.overlays()->dismiss();
   EXPECT_TRUE(enabled(title(Page::campaigns)));
   EXPECT_TRUE(enabled(QStringLiteral("Search\u2026")));
+}
+
+// The menu's check is on only while the updater has a controller that can check now: never in
+// a build without the signing key, not while a check runs; a click runs the user's check.
+TEST_F(MainWindowMenus, CheckForUpdatesFollowsTheUpdateControllerAndChecksOnClick) {
+  const QString check = QStringLiteral("Check for Updates\u2026");
+  AppModel &app = start();
+  {
+    Updater::Options preview;
+    preview.preview = QStringLiteral("2.1");
+    Updater withoutKey(std::move(preview));
+    app.setUpdater(&withoutKey);
+    window = std::make_unique<MainWindow>(&app);
+    EXPECT_FALSE(enabled(check)) << "no signing key, no controller";
+    window.reset();
+    app.setUpdater(nullptr);
+  }
+
+  TestServer updates{TestServer::TLS{}};
+  QTemporaryDir folder;
+  SigningKey key;
+  const auto updater = signedUpdater(key, updates, folder.path(), clock);
+  app.setUpdater(updater.get());
+  window = std::make_unique<MainWindow>(&app);
+  EXPECT_TRUE(enabled(check)) << "signed out too";
+
+  updates.on("GET", "/feed.json").reply(200, "{}").hold();
+  window->command(check)->trigger();
+  ASSERT_TRUE(updates.waitForRequests(1));
+  EXPECT_FALSE(enabled(check)) << "while the check runs";
+  updates.releaseAll();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return enabled(check); }, 10000)) << "once it ended";
+  EXPECT_EQ(updates.requests().constFirst().path(), "/feed.json");
+  window.reset();
+  app.setUpdater(nullptr);
 }
 
 class AppDelegateTest : public AppFixture {};

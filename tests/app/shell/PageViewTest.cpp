@@ -108,6 +108,11 @@ TEST(PageViewTest, ContentFillsOrScrollsUnderTheHeader) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tallPage));
   QScrollBar *bar = tallPage.scrollArea()->verticalScrollBar();
   EXPECT_EQ(bar->maximum(), 2000 + 24 - 536) << "the bottom inset scrolls with it";
+  // The kit's thin bar, over the content's right inset rather than beside the content.
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->width(), 10);
+  EXPECT_EQ(bar->mapTo(&tallPage, QPoint(0, 0)), QPoint(900 - 10, 64));
+  EXPECT_EQ(tall->width(), 852) << "the content keeps its width";
   bar->setValue(bar->maximum());
   EXPECT_EQ(tallPage.header()->geometry(), QRect(0, 0, 900, 64));
   EXPECT_TRUE(tallPage.header()->isVisible());

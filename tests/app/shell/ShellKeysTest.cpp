@@ -112,11 +112,18 @@ TEST_F(ShellKeysTest, SingleKeysOpenPagesAndFoldTheSidebarOnlyWhenNothingElseTak
          app.overlays()->present(QStringLiteral("New campaign"), std::nullopt, 520,
                                  [] { return new QWidget; });
        }},
+      // The first "g"'s clear at 1.2 s also ends the second sequence.
       {"g d, then g at 1.0 s and i at 1.5 s",
        {{"g"}, {"d"}, {"g", {}, 1000ms}, {"i", {}, 500ms}},
-       Page::inbox},
+       Page::dashboard},
       {"g d, then g at 1.0 s and a at 1.5 s",
        {{"g"}, {"d"}, {"g", {}, 1000ms}, {"a", {}, 500ms}},
+       Page::dashboard},
+      {"g d, then g at 1.0 s and a at 1.1 s",
+       {{"g"}, {"d"}, {"g", {}, 1000ms}, {"a", {}, 100ms}},
+       Page::accounts},
+      {"g d, then g at 1.3 s and a at 2.4 s",
+       {{"g"}, {"d"}, {"g", {}, 1300ms}, {"a", {}, 1100ms}},
        Page::accounts},
       {"g waits", {{"g"}}, Page::inbox, false, true},
   };

@@ -29,8 +29,10 @@
 #include "models/workspace/Created.h"
 #include "models/workspace/ReplyLabel.h"
 #include "session/AuthRecords.h"
+#include "session/NativeGoogleClient.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
@@ -49,6 +51,9 @@ using Reply = test::ScriptedReply;
 
 constexpr const char *authPrefix = "/api/v1/auth";
 constexpr const char *workspacePrefix = "/api/v1/w/";
+// Where the Google start address sends the browser: the page that stands for Google's
+// consent, which a browser asks for without the client's headers.
+constexpr const char *googleConsentPath = "/e2e/google/consent";
 // How late a slow list's CSV comes.
 constexpr int seededSlowExportMs = 4000;
 
@@ -144,6 +149,9 @@ struct SeededService::Endpoint {
   QStringList pattern;
   Expected expected;
   std::function<Reply(Call &)> answer;
+  // A browser asks for it too, without the client's headers: only the client's requests are
+  // held to its rules.
+  bool browserToo = false;
 
   bool matches(const QByteArray &m, const QStringList &segments, QStringList &arguments) const {
     if (m != method || segments.size() != pattern.size()) {
@@ -247,6 +255,9 @@ Reply SeededService::answer(const test::RecordedRequest &request) {
 
   const std::vector<Endpoint> *table = nullptr;
   QStringList segments;
+  if (path == QLatin1String(googleConsentPath)) {
+    return googleConsent(request);
+  }
   if (path.startsWith(QLatin1String(authPrefix) + u'/')) {
     table = &signIn_;
     segments = segmentsOf(QStringView(path).mid(qsizetype(strlen(authPrefix))));
@@ -271,7 +282,9 @@ Reply SeededService::answer(const test::RecordedRequest &request) {
     if (!endpoint.matches(request.method, segments, call.arguments)) {
       continue;
     }
-    for (const QString &broken : rules_.check(request, endpoint.expected)) {
+    const bool fromBrowser = endpoint.browserToo && !request.hasHeader("X-Requested-With");
+    for (const QString &broken :
+         fromBrowser ? QStringList() : rules_.check(request, endpoint.expected)) {
       report(request, broken);
     }
     if (endpoint.expected.credential == Expected::Credential::session &&
@@ -308,6 +321,7 @@ void SeededService::setupSignIn() {
        open,
        [](Call &) {
          AuthMethods methods;
+         methods.google = true;
          methods.email = true;
          methods.password = true;
          return json(200, methods.toJson());
@@ -353,35 +367,46 @@ void SeededService::setupSignIn() {
       {"POST",
        {"token"},
        open,
-       [](Call &) {
-         return problem(400, QStringLiteral("google_off"), QStringLiteral("Google is off"),
-                        QStringLiteral("This service offers no Google sign-in."));
+       [this](Call &call) {
+         // The verifier's SHA-256 in base64url is the challenge the sign-in started with.
+         const QString code = call.body.value(QLatin1String("code")).toString();
+         const QByteArray verifier =
+             call.body.value(QLatin1String("code_verifier")).toString().toUtf8();
+         const QString challenge = QString::fromLatin1(
+             QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+         if (code.isEmpty() || googleCodes_.take(code) != challenge) {
+           return problem(400, QStringLiteral("bad_code"), QStringLiteral("Sign-in failed"),
+                          QStringLiteral("That Google sign-in has expired. Try again."));
+         }
+         const MeResponse me = seededMe();
+         NativeSession session;
+         session.token = QStringLiteral("vto_sess_seeded_%1").arg(++sessions_);
+         rules_.issue(session.token);
+         session.expiresAt =
+             QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODateWithMs);
+         session.user = *me.user;
+         session.workspaces = me.workspaces;
+         session.lastWorkspace = me.lastWorkspace;
+         return json(200, session.toJson());
        }},
       {"GET",
        {"google", "start"},
        open,
-       [](Call &) { return notFound(QStringLiteral("This service offers no Google sign-in.")); }},
-      {"GET",
-       {"me"},
-       signedIn,
-       [this](Call &) {
-         MeResponse me;
-         me.user = seededUser();
-         for (const SeededWorkspace &w : std::as_const(workspaces_)) {
-           WorkspaceSummary summary;
-           summary.id = w.slug + QStringLiteral("-id");
-           summary.slug = w.slug;
-           summary.name = w.name;
-           summary.role = w.role;
-           // "south" is billed in credits, so that its settings offer the Credits tab.
-           if (w.slug == QLatin1String("south")) {
-             summary.plan = QStringLiteral("credits");
-           }
-           me.workspaces << summary;
-         }
-         me.lastWorkspace = QStringLiteral("north");
-         return json(200, me.toJson());
-       }},
+       [](Call &call) {
+         // On to the consent page, as the service sends the browser on to Google.
+         QUrl consent;
+         consent.setScheme(QStringLiteral("http"));
+         consent.setAuthority(QString::fromLatin1(call.request.header("Host")));
+         consent.setPath(QLatin1String(googleConsentPath));
+         consent.setQuery(call.query);
+         Reply reply;
+         reply.status = 302;
+         reply.headers = {{"Location", consent.toEncoded()}};
+         return reply;
+       },
+       true},
+      {"GET", {"me"}, signedIn, [this](Call &) { return json(200, seededMe().toJson()); }},
       {"GET",
        {"me", "unread"},
        signedIn,
@@ -410,6 +435,45 @@ void SeededService::setupSignIn() {
          return noContent();
        }},
   };
+}
+
+MeResponse SeededService::seededMe() const {
+  MeResponse me;
+  me.user = seededUser();
+  for (const SeededWorkspace &w : std::as_const(workspaces_)) {
+    WorkspaceSummary summary;
+    summary.id = w.slug + QStringLiteral("-id");
+    summary.slug = w.slug;
+    summary.name = w.name;
+    summary.role = w.role;
+    // "south" is billed in credits, so that its settings offer the Credits tab.
+    if (w.slug == QLatin1String("south")) {
+      summary.plan = QStringLiteral("credits");
+    }
+    me.workspaces << summary;
+  }
+  me.lastWorkspace = QStringLiteral("north");
+  return me;
+}
+
+Reply SeededService::googleConsent(const test::RecordedRequest &request) {
+  // Ada consents at once: the browser goes back to the client's callback with a code that
+  // the token exchange takes once, with the verifier of this challenge.
+  const QUrlQuery query(QString::fromUtf8(request.query()));
+  const auto client = nativeGoogleClient(query.queryItemValue(QStringLiteral("client")));
+  const QString challenge = query.queryItemValue(QStringLiteral("code_challenge"));
+  if (!client || challenge.isEmpty()) {
+    report(request, QStringLiteral("a Google sign-in without its client or challenge"));
+    return notFound(QStringLiteral("No such sign-in."));
+  }
+  const QString code = QUuid::createUuid().toString(QUuid::Id128);
+  googleCodes_.insert(code, challenge);
+  QUrl callback = callbackAddress(*client);
+  callback.setQuery(QStringLiteral("code=") + code + QStringLiteral("&state=seeded"));
+  Reply reply;
+  reply.status = 302;
+  reply.headers = {{"Location", callback.toEncoded()}};
+  return reply;
 }
 
 // --- The workspace ---------------------------------------------------------------------------
@@ -680,6 +744,18 @@ void SeededService::setupCampaignParts() {
          }
          LeadDetail detail;
          detail.lead = *lead;
+         // Its history: added, then its first e-mail booked from one of the inboxes.
+         LeadActivity added;
+         added.kind = QStringLiteral("added");
+         added.at = lead->enrolledAt.value_or(QString());
+         LeadActivity booked;
+         booked.kind = QStringLiteral("scheduled");
+         booked.at = added.at;
+         booked.step = 1;
+         booked.variant = QStringLiteral("A");
+         booked.subject = QStringLiteral("Quick question");
+         booked.account = QStringLiteral("ada@north.example");
+         detail.activity = {added, booked};
          return json(200, detail.toJson());
        }},
       {"PATCH",

@@ -29,6 +29,10 @@
 #include <memory>
 #include <vector>
 
+namespace vto {
+struct MeResponse;
+}
+
 namespace vto::test {
 class TestServer;
 struct RecordedRequest;
@@ -83,6 +87,10 @@ private:
   test::ScriptedReply answer(const test::RecordedRequest &request);
   bool isOwnHost(const QByteArray &host) const;
   void setupSignIn();
+  // What the signed-in user is shown: the user, the workspaces and the last one open.
+  MeResponse seededMe() const;
+  // The page that stands for Google's consent: it sends the browser back to the app.
+  test::ScriptedReply googleConsent(const test::RecordedRequest &request);
   void setupWorkspace();
   void setupCampaigns();
   void setupCampaignParts();
@@ -156,6 +164,9 @@ private:
   QMap<QString, SeededMigrationRuns> migrationRuns_;
   QStringList breaches_;
   int sessions_ = 0;
+  // The Google sign-ins under way: each authorization code the consent page gave, with the
+  // challenge of the start address it came from.
+  QHash<QString, QString> googleCodes_;
 };
 
 } // namespace vto::e2e

@@ -58,10 +58,14 @@
 #include "models/workspace/RequestsWorkspace.h"
 #include "models/workspace/WorkspaceDetail.h"
 #include "session/AuthAPI.h"
+#include "session/GoogleSignIn.h"
 #include "support/TestServer.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpSocket>
 #include <QUuid>
 
@@ -107,6 +111,63 @@ protected:
   APIClient client{APIEnvironment(service.url()), identity};
   QString token;
 };
+
+// What a browser does with the Google start address: follows the service's redirects and
+// hands on the first address that is no web page, the app's callback.
+QUrl browseToCallback(const QUrl &start) {
+  QNetworkAccessManager network;
+  QUrl at = start;
+  for (int hop = 0; hop < 5 && (at.scheme() == QLatin1String("http")); ++hop) {
+    QNetworkRequest request(at);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    at = at.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    reply->deleteLater();
+  }
+  return at;
+}
+
+// Google sign-in as the app and a browser make it: the probe finds the macOS client, the start
+// address leads through the consent page to the client's callback, and its code signs in once,
+// with the verifier of that attempt only.
+TEST_F(SeededServiceTest, GoogleSignInGoesThroughTheConsentPageToTheCallback) {
+  auto probing = AuthAPI(client).nativeGoogleClient();
+  EXPECT_EQ(QCoro::waitFor(std::move(probing)), NativeGoogleClient::macos);
+
+  GoogleSignIn signIn(client, NativeGoogleClient::macos);
+  QUrl callback;
+  signIn.setOpener([&signIn, &callback](const QUrl &start) {
+    QMetaObject::invokeMethod(
+        &signIn,
+        [&signIn, &callback, start] {
+          callback = browseToCallback(start);
+          signIn.receive(callback);
+        },
+        Qt::QueuedConnection);
+    return true;
+  });
+  auto running = signIn.run();
+  const GoogleSignIn::Result session = QCoro::waitFor(std::move(running));
+  ASSERT_TRUE(session) << callback.toString().toStdString();
+  EXPECT_TRUE(isCallbackOf(callback, callbackScheme(NativeGoogleClient::macos)));
+  EXPECT_EQ(session->user.email, QString::fromLatin1(SeededService::email));
+  EXPECT_EQ(session->workspaces.size(), 2);
+  auto me = AuthAPI(client).me(session->token);
+  EXPECT_TRUE(QCoro::waitFor(std::move(me)));
+
+  // The code is spent, and another attempt's verifier never takes one.
+  auto again = signIn.exchange(callback);
+  EXPECT_FALSE(QCoro::waitFor(std::move(again)));
+  auto fresh = signIn.exchange(browseToCallback(
+      QUrl(service.url().toString() +
+           QStringLiteral("/api/v1/auth/google/start?client=macos&code_challenge=x"))));
+  EXPECT_FALSE(QCoro::waitFor(std::move(fresh)));
+  EXPECT_TRUE(service.breaches().isEmpty()) << service.breaches().join(u'\n').toStdString();
+}
 
 // The Lists tab's requests: the lists and the archive, a new list, rename, delete and restore.
 TEST_F(SeededServiceTest, TheListsTabsRequestsBreakNoRule) {

@@ -1,20 +1,28 @@
 #include "e2e/service/SeededService.h"
+#include "support/TestServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSslCertificate>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 // The seeded service as a program: point the real app at the address it prints.
 //
-//   vantoro_seeded_service [--port N] [--log FILE] [--quiet] [--pace]
+//   vantoro_seeded_service [--port N] [--log FILE] [--quiet] [--pace] [--updates DIR]
 //
 // Prints "http://127.0.0.1:PORT" as its first line once it listens, then one line per request
 // answered (unless --quiet) and one "breach: ..." line for each client rule a request broke,
 // also appended to --log when given. With --pace each answer comes after a short random pause,
-// as across a network. Runs until it is stopped.
+// as across a network. With --updates it also stands for the update server: over HTTPS, with a
+// certificate of its own that it writes to DIR/server.pem, it serves the files of DIR below
+// "/updates/" (read at each request, so a test may change them), and prints
+// "updates: https://127.0.0.1:PORT/updates/" as its second line. Runs until it is stopped.
 int main(int argc, char *argv[]) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
@@ -31,7 +39,10 @@ int main(int argc, char *argv[]) {
   const QCommandLineOption pace(QStringLiteral("pace"),
                                 QStringLiteral("Answer after a short random pause, as a real "
                                                "service across a network would."));
-  parser.addOptions({port, log, quiet, pace});
+  const QCommandLineOption updates(
+      QStringLiteral("updates"),
+      QStringLiteral("Serve the files of DIR over HTTPS below /updates/."), QStringLiteral("DIR"));
+  parser.addOptions({port, log, quiet, pace, updates});
   parser.process(app);
 
   bool ok = false;
@@ -64,6 +75,34 @@ int main(int argc, char *argv[]) {
     });
   }
   std::fprintf(stdout, "%s\n", qPrintable(service.url().toString()));
+  std::unique_ptr<vto::test::TestServer> updateServer;
+  if (parser.isSet(updates)) {
+    const QDir folder(parser.value(updates));
+    updateServer = std::make_unique<vto::test::TestServer>(vto::test::TestServer::TLS{});
+    QFile certificate(folder.filePath(QStringLiteral("server.pem")));
+    if (!certificate.open(QIODevice::WriteOnly) ||
+        certificate.write(updateServer->certificate().toPem()) <= 0) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(certificate.fileName()));
+      return 2;
+    }
+    certificate.close();
+    updateServer->otherwise().respond([folder](const vto::test::RecordedRequest &request) {
+      vto::test::ScriptedReply reply;
+      reply.status = 404;
+      static const QRegularExpression file(
+          QRegularExpression::anchoredPattern(QStringLiteral("/updates/([A-Za-z0-9._+~-]+)")));
+      const QRegularExpressionMatch match = file.match(QString::fromUtf8(request.path()));
+      QFile served(match.hasMatch() ? folder.filePath(match.captured(1)) : QString());
+      if (request.method == "GET" && match.hasMatch() && served.open(QIODevice::ReadOnly)) {
+        reply.status = 200;
+        reply.headers = {{"Content-Type", "application/octet-stream"}};
+        reply.body = served.readAll();
+      }
+      return reply;
+    });
+    std::fprintf(stdout, "updates: %s\n",
+                 qPrintable(updateServer->url(QStringLiteral("/updates/")).toString()));
+  }
   std::fflush(stdout);
   return QCoreApplication::exec();
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -399,6 +403,62 @@ TEST_F(FormatTest, WholeNumberReadsASignAndAsciiDigitsWithin64Bits) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(Format::wholeNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+  }
+}
+
+// Runs in a child of the test below, whose environment names the locale in LANG alone.
+TEST(FormatSystemLocale, ChildPrintsACountAndAnAmount) {
+  if (!qEnvironmentVariableIsSet("VTO_TEST_FORMAT_CHILD")) {
+    GTEST_SKIP() << "runs only as the child of UnchosenLocalesReadAsUSEnglish";
+  }
+  Format::resetEnvironment();
+  std::printf("formatted: %s|%s\n", qPrintable(Format::num(2121)),
+              qPrintable(Format::money(144800)));
+}
+
+// The system's locale is read as the process starts. None chosen (C or POSIX, what many minimal
+// installs and containers run with) reads as US English; a chosen one is kept.
+TEST(FormatSystemLocale, UnchosenLocalesReadAsUSEnglish) {
+  if (qEnvironmentVariableIsSet("VTO_TEST_FORMAT_CHILD")) {
+    GTEST_SKIP();
+  }
+  struct Case {
+    const char *lang; // none: LANG unset
+    QString count;
+    QString amount;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "2,121", "$144,800"},     {"C", "2,121", "$144,800"},
+      {"POSIX", "2,121", "$144,800"},       {nullptr, "2,121", "$144,800"},
+      {"en_US.UTF-8", "2,121", "$144,800"}, {"de_DE.UTF-8", "2.121", "144.800" + nbsp + "$"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lang ? c.lang : "LANG unset");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : environment.keys()) {
+      if (name.startsWith(QLatin1String("LC_")) || name == QLatin1String("LANGUAGE")) {
+        environment.remove(name);
+      }
+    }
+    if (c.lang) {
+      environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+    } else {
+      environment.remove(QStringLiteral("LANG"));
+    }
+    environment.insert(QStringLiteral("VTO_TEST_FORMAT_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FormatSystemLocale.ChildPrintsACountAndAnAmount")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << str(output);
+    const qsizetype at = output.indexOf(QLatin1String("formatted: "));
+    ASSERT_GE(at, 0) << str(output);
+    const QStringList shown =
+        output.mid(at + 11).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char('|'));
+    EXPECT_EQ(str(shown.value(0)), str(c.count));
+    EXPECT_EQ(str(shown.value(1)), str(c.amount));
   }
 }
 

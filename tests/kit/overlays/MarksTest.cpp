@@ -1,5 +1,6 @@
 #include "ImageTestSupport.h"
 
+#include "support/LookChecks.h"
 #include "support/ManualClock.h"
 #include "support/TestServer.h"
 
@@ -259,20 +260,40 @@ TEST_F(MarksTest, GalleryInLightAndDark) {
 
     auto *marks = new QHBoxLayout;
     marks->setSpacing(16);
+    // Each mark with a point and the colour it shows there: the wide logo's grey and the tall
+    // logo's blue in the middle, the action tile just inside the top of an initial's mark.
+    const QColor action = Palette::action.resolved(scheme);
+    struct Probe {
+      const WorkspaceMark *mark;
+      QPoint at;
+      QColor colour;
+    };
+    QList<Probe> probes;
     for (const double size : {20.0, 32.0, 48.0}) {
-      marks->addWidget(new WorkspaceMark(QStringLiteral("Acme"), wide, size, &page, images.get()));
-      marks->addWidget(new WorkspaceMark(QStringLiteral("North"), tall, size, &page, images.get()));
-      marks->addWidget(new WorkspaceMark(QStringLiteral("acme"), std::nullopt, size, &page));
-      marks->addWidget(new WorkspaceMark(QString(), std::nullopt, size, &page));
+      const std::pair<std::optional<QString>, QColor> kinds[] = {{wide, QColor(0x1F, 0x29, 0x37)},
+                                                                 {tall, QColor(0x0E, 0xA5, 0xE9)}};
+      for (const auto &[logo, colour] : kinds) {
+        auto *mark = new WorkspaceMark(QStringLiteral("Acme"), logo, size, &page, images.get());
+        marks->addWidget(mark);
+        probes.append({mark, QPoint(int(size / 2), int(size / 2)), colour});
+      }
+      for (const QString &name : {QStringLiteral("acme"), QString()}) {
+        auto *mark = new WorkspaceMark(name, std::nullopt, size, &page);
+        marks->addWidget(mark);
+        probes.append({mark, QPoint(int(size / 2), 2), action});
+      }
     }
     marks->addStretch();
     column->addLayout(marks);
 
     auto *avatars = new QHBoxLayout;
     avatars->setSpacing(16);
+    QList<const QWidget *> circles;
     for (const double size : {20.0, 28.0, 40.0}) {
       for (const char16_t *name : {u"Ada Lovelace", u"ada", u"", u"e\u0301mile \u00DFtraub"}) {
-        avatars->addWidget(new Avatar(QString::fromUtf16(name), size, &page));
+        auto *avatar = new Avatar(QString::fromUtf16(name), size, &page);
+        avatars->addWidget(avatar);
+        circles.append(avatar);
       }
     }
     avatars->addStretch();
@@ -280,7 +301,8 @@ TEST_F(MarksTest, GalleryInLightAndDark) {
 
     auto *brand = new QHBoxLayout;
     brand->setSpacing(16);
-    brand->addWidget(new BrandMark(BrandMark::Mode::still, 72, std::nullopt, &page));
+    auto *still = new BrandMark(BrandMark::Mode::still, 72, std::nullopt, &page);
+    brand->addWidget(still);
     brand->addWidget(new FrameStrip(scheme == ColorScheme::dark));
     brand->addStretch();
     column->addLayout(brand);
@@ -292,6 +314,40 @@ TEST_F(MarksTest, GalleryInLightAndDark) {
                                                      : QStringLiteral("overlays-marks-light.png");
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     EXPECT_TRUE(image.save(path)) << path.toStdString();
+
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+    const QColor ground = Palette::surfacePage.resolved(scheme);
+    const auto shown = [&](const QWidget *widget, QPoint at) {
+      return image.pixelColor(widget->mapTo(&page, at));
+    };
+    // Every mark keeps its own square size in its row, inside the page, apart from the others.
+    QList<const QWidget *> all;
+    for (const Probe &probe : probes) {
+      all.append(probe.mark);
+      EXPECT_TRUE(colourNear(shown(probe.mark, probe.at), probe.colour, 6)) << probe.mark->side();
+    }
+    all << circles << still;
+    for (const QWidget *widget : all) {
+      EXPECT_EQ(widget->size(), widget->sizeHint());
+      EXPECT_TRUE(inside(widget, &page));
+    }
+    EXPECT_TRUE(apart(all));
+    // The avatars' soft circle of the scheme, just inside their top.
+    for (const QWidget *avatar : circles) {
+      EXPECT_TRUE(colourNear(shown(avatar, QPoint(avatar->width() / 2, 2)),
+                             over(Palette::brandSoft.resolved(scheme), ground), 6));
+    }
+    // The still product mark is its resting frame, white in the dark scheme, on the page.
+    QImage rest(still->size(), QImage::Format_ARGB32_Premultiplied);
+    rest.fill(ground);
+    {
+      QPainter painter(&rest);
+      painter.drawImage(QPoint(0, 0), BrandMark::renderFrame(scheme == ColorScheme::dark,
+                                                             BrandMark::restFrame, still->size()));
+    }
+    EXPECT_EQ(image.copy(QRect(still->mapTo(&page, QPoint(0, 0)), still->size())),
+              rest.convertToFormat(QImage::Format_ARGB32))
+        << "the still product mark";
   }
 }
 

@@ -1,9 +1,12 @@
 #include "WidgetsTestSupport.h"
 
+#include "support/LookChecks.h"
+
 #include "design/foundation/Palette.h"
 #include "overlays/widgets/CommandPalette.h"
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/ListEndLoader.h"
+#include "overlays/widgets/LoadingComet.h"
 #include "overlays/widgets/MetricsChart.h"
 #include "overlays/widgets/StatTile.h"
 #include "overlays/widgets/TileGrid.h"
@@ -81,17 +84,62 @@ TEST_P(WidgetGallery, CommandPalette) {
   palette->setRecent({"inbox", "settings"});
   page.show();
   palette->setOpen(true);
+  // Fully in over the dimmed page, the panel in its place with the rows one under another
+  // inside the list, the highlighted one lit unlike the rest.
+  const auto expectShown = [&] {
+    EXPECT_EQ(palette->presence(), 1);
+    EXPECT_TRUE(page.rect().contains(palette->panelGeometry()));
+    EXPECT_EQ(palette->panelGeometry().width(), int(CommandPalette::panelWidth(page.width())));
+    const QImage image = test::render(&page);
+    EXPECT_TRUE(test::dimmed(image.pixelColor(2, page.height() - 3), &page));
+    const QWidget *list = palette->listViewport();
+    std::optional<QRect> above;
+    std::optional<QColor> lit;
+    QList<QColor> unlit;
+    for (const CommandPalette::Line &line : palette->shownLines()) {
+      const QRect row = palette->rowRect(line.id);
+      if (!list->rect().contains(row)) {
+        continue; // scrolled out of sight
+      }
+      if (above) {
+        EXPECT_GE(row.top(), above->bottom());
+      }
+      above = row;
+      const QColor left =
+          image.pixelColor(list->mapTo(&page, QPoint(row.left() + 4, row.center().y())));
+      if (line.id == palette->active()) {
+        lit = left;
+      } else {
+        unlit.append(left);
+      }
+    }
+    // The list's own ground under its last row counts among what is not lit.
+    if (above && above->bottom() + 4 < list->height()) {
+      unlit.append(
+          image.pixelColor(list->mapTo(&page, QPoint(above->left() + 4, above->bottom() + 4))));
+    }
+    if (!palette->shownLines().isEmpty()) {
+      ASSERT_TRUE(lit.has_value());
+      for (const QColor &other : unlit) {
+        EXPECT_NE(other.rgb(), lit->rgb());
+      }
+    }
+  };
   advance(0.3);
   save(&page, "palette-recents", false);
+  expectShown();
 
   QTest::keyClicks(palette->searchField(), QStringLiteral("set"));
   QTest::keyClick(palette->searchField(), Qt::Key_Down);
   advance(0.1);
   save(&page, "palette-search", false);
+  expectShown();
 
   palette->searchField()->setText(QStringLiteral("  quarterly <b>report</b>"));
   advance(0.1);
   save(&page, "palette-no-match", false);
+  EXPECT_TRUE(palette->shownLines().isEmpty());
+  expectShown();
 }
 
 TEST_P(WidgetGallery, StatTiles) {
@@ -139,6 +187,15 @@ TEST_P(WidgetGallery, KpiCards) {
   page.show();
   advance(1.5);
   save(&page, "kpi-cards");
+  // The four cards stand in one even row, each tall enough for its texts.
+  const QList<KpiCard *> cards = page.findChildren<KpiCard *>();
+  ASSERT_EQ(cards.size(), 4);
+  EXPECT_TRUE(test::apart(QList<const QWidget *>(cards.begin(), cards.end())));
+  for (const KpiCard *card : cards) {
+    EXPECT_EQ(card->y(), cards.first()->y());
+    EXPECT_EQ(card->height(), cards.first()->height());
+  }
+  EXPECT_TRUE(test::laidOut(&page));
 }
 
 QList<MetricDay> chartDays(int count) {
@@ -187,6 +244,10 @@ TEST_P(WidgetGallery, ListEndLoader) {
   loader->setLoading(true);
   advance(0.8);
   save(&page, "list-end-loader");
+  // The comet shows in the middle of the row.
+  EXPECT_TRUE(loader->comet()->isShown());
+  EXPECT_TRUE(loader->comet()->isVisible());
+  EXPECT_EQ(loader->comet()->geometry().center(), loader->rect().center());
   // The comet close up, drawn at eight times the density.
   QImage zoom(QSize(80, 72) * 8, QImage::Format_ARGB32);
   zoom.setDevicePixelRatio(8);

@@ -20,7 +20,6 @@
 #include "design/foundation/VtoType.h"
 #include "models/campaigns/CampaignWords.h"
 #include "models/campaigns/RequestsCampaigns.h"
-#include "models/campaigns/StepIn.h"
 #include "overlays/host/Toasts.h"
 #include "overlays/host/VtoMenuItem.h"
 #include "overlays/menus/TooltipModifier.h"
@@ -514,7 +513,7 @@ bool EmailEditor::restoreVariant(CampaignStore *store, const StepEdits::VariantR
   }
   CampaignSequence *sequence = store->sequence();
   QList<DraftStep> steps = sequence->steps();
-  if (!StepEdits::restoreVariant(steps, removal, sequence->savedInputs())) {
+  if (!StepEdits::restoreVariant(steps, removal)) {
     return false;
   }
   sequence->commitSteps(std::move(steps));

@@ -1,7 +1,5 @@
 #include "campaigns/sequence/editor/StepEdits.h"
 
-#include "models/campaigns/StepIn.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,13 +13,6 @@ constexpr qint64 mostDays = 60;
 
 bool inRange(const QList<DraftStep> &steps, int index) {
   return index >= 0 && index < steps.size();
-}
-
-bool savedVariantHas(const QList<StepIn> &saved, const QString &id) {
-  return std::any_of(saved.begin(), saved.end(), [&id](const StepIn &step) {
-    return std::any_of(step.variants.begin(), step.variants.end(),
-                       [&id](const VariantIn &variant) { return variant.id == id; });
-  });
 }
 
 } // namespace
@@ -105,8 +96,7 @@ std::optional<VariantRemoval> removeVariant(QList<DraftStep> &steps, int index) 
   return removal;
 }
 
-bool restoreVariant(QList<DraftStep> &steps, const VariantRemoval &removal,
-                    const QList<StepIn> &saved) {
+bool restoreVariant(QList<DraftStep> &steps, const VariantRemoval &removal) {
   const auto step = std::find_if(steps.begin(), steps.end(), [&removal](const DraftStep &s) {
     return s.key == removal.stepKey;
   });
@@ -115,12 +105,8 @@ bool restoreVariant(QList<DraftStep> &steps, const VariantRemoval &removal,
                   [&removal](const DraftVariant &v) { return v.label == removal.variant.label; })) {
     return false;
   }
-  DraftVariant variant = removal.variant;
-  if (variant.id && !savedVariantHas(saved, *variant.id)) {
-    variant.id.reset();
-  }
   const int at = std::min(int(step->variants.size()), removal.position);
-  step->variants.insert(at, variant);
+  step->variants.insert(at, removal.variant);
   step->shown = at;
   return true;
 }

@@ -10,8 +10,6 @@
 
 namespace vto {
 
-struct StepIn;
-
 // The step editor's changes to one draft step, as plain functions of the list of steps: the
 // wait in whole days, the thread, the variant on show, and variants added, removed and put
 // back. Each gives false, and leaves the list as it was, when it changes nothing.
@@ -40,11 +38,9 @@ struct VariantRemoval {
 };
 // Removes the variant on show; the one before it shows (the first when it was the first).
 std::optional<VariantRemoval> removeVariant(QList<DraftStep> &steps, int index);
-// Puts a removed variant back into its step, found by key, and shows it; refused when the step
-// is gone or its letter was taken since. A variant the service no longer has (its id is not
-// among the `saved` variants) comes back without its id, as new.
-bool restoreVariant(QList<DraftStep> &steps, const VariantRemoval &removal,
-                    const QList<StepIn> &saved);
+// Puts a removed variant back unchanged (key, id, texts, weight, enabled) into its step, found
+// by key, and shows it; refused when the step is gone or its letter was taken since.
+bool restoreVariant(QList<DraftStep> &steps, const VariantRemoval &removal);
 
 // Text of the variant on show; empty out of range.
 QString variantText(const QList<DraftStep> &steps, int index, bool subject);

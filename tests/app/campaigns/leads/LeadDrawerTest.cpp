@@ -58,6 +58,16 @@ LeadActivity activity(const QString &kind, std::optional<qint64> step = std::nul
   return a;
 }
 
+// A history of every shape of row: a label alone, and a label with a line under it.
+QList<LeadActivity> history() {
+  LeadActivity sent = activity("sent", 1, "A");
+  sent.subject = QStringLiteral("Quick question");
+  sent.account = QStringLiteral("m1@north.example");
+  LeadActivity replied = activity("reply");
+  replied.detail = QStringLiteral("Sounds good, send me more.");
+  return {activity("added"), sent, replied, activity("link_clicked")};
+}
+
 TEST_F(LeadDrawerTest, TheFactsReadAsWritten) {
   struct Case {
     const char *name;
@@ -216,7 +226,6 @@ TEST_F(LeadDrawerTest, RemoveClosesTheDrawerOnlyOnSuccess) {
   LeadDrawer *drawer = present(lead("l1"));
   drawer->removeButton()->click();
   ASSERT_TRUE(waitUntil([this] { return !toastMessages().isEmpty(); }));
-  ASSERT_TRUE(waitUntil([this] { return !store->leads()->leadChangeRunning(); }));
   drainEvents();
   EXPECT_EQ(model->overlays()->modal()->content(), drawer);
 
@@ -227,13 +236,31 @@ TEST_F(LeadDrawerTest, RemoveClosesTheDrawerOnlyOnSuccess) {
             QStringLiteral("l1@acme.example removed. It\u2019s in Archived."));
 }
 
+TEST_F(LeadDrawerTest, EachActivityStandsBesideItsTimeInARowNoTallerThanItsLines) {
+  serveDetail(history());
+  LeadDrawer *drawer = present(lead("l1"));
+  ASSERT_TRUE(waitUntil([drawer] { return activityTexts(drawer).contains("Replied"); }));
+  drainEvents();
+  const QList<QWidget *> rows = drawer->activityBlock()->findChildren<QWidget *>("activity");
+  ASSERT_EQ(rows.size(), 4);
+  for (QWidget *row : rows) {
+    const QList<TextBlock *> texts = row->findChildren<TextBlock *>();
+    ASSERT_GE(texts.size(), 2);
+    const TextBlock *time = texts.at(0);
+    const TextBlock *label = texts.at(1);
+    SCOPED_TRACE(label->text().toStdString());
+    EXPECT_EQ(label->geometry().top(), time->geometry().top()) << "on the time's line";
+    QRect content = label->geometry();
+    for (const QWidget *child : row->findChildren<QWidget *>()) {
+      content |= child->geometry();
+    }
+    // As much room under the last line as above the first: the row does not stretch.
+    EXPECT_EQ(row->height() - 1 - content.bottom(), content.top());
+  }
+}
+
 TEST_F(LeadDrawerTest, PicturesOfADrawer) {
-  LeadActivity sent = activity("sent", 1, "A");
-  sent.subject = QStringLiteral("Quick question");
-  sent.account = QStringLiteral("m1@north.example");
-  LeadActivity replied = activity("reply");
-  replied.detail = QStringLiteral("Sounds good, send me more.");
-  serveDetail({activity("added"), sent, replied, activity("link_clicked")});
+  serveDetail(history());
   CampaignLead l = fullLead("l1", LeadStatus::replied);
   l.interest = QStringLiteral("interested");
   l.sentiment = QStringLiteral("positive");

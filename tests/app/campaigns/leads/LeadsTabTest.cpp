@@ -68,6 +68,22 @@ TEST_F(LeadsTabTest, TheStatusSelectAndTheCountLineReadTheHeldCounts) {
   }
 }
 
+TEST_F(LeadsTabTest, TheSearchPlaceholderReadsWholeWhileTheToolbarHasRoom) {
+  openWith(leadPage({"l1"}));
+  // The tab of a 1320-wide window: the placeholder is not cut.
+  showTab({1036, 600});
+  QLineEdit *editor = tab->searchField()->editor();
+  const int textWidth = editor->contentsRect().marginsRemoved(editor->textMargins()).width() - 4;
+  EXPECT_EQ(editor->fontMetrics().elidedText(editor->placeholderText(), Qt::ElideRight, textWidth),
+            QStringLiteral("Search email, name or company"));
+  EXPECT_GE(tab->searchField()->width(), 260);
+
+  // As narrow as the window gets, the field gives way down to its least width.
+  host.reset();
+  showTab({560, 600});
+  EXPECT_EQ(tab->searchField()->width(), 140);
+}
+
 TEST_F(LeadsTabTest, TheEmptyViewIsTheFirstThatMatches) {
   struct Case {
     const char *name;
@@ -178,7 +194,7 @@ TEST_F(LeadsTabTest, TicksFollowTheSelectionRules) {
   EXPECT_TRUE(store->leads()->archived());
 }
 
-TEST_F(LeadsTabTest, TheBulkBarOffersRestoreOnlyInArchivedAndOneChangeAtATime) {
+TEST_F(LeadsTabTest, TheBulkBarOffersRestoreOnlyInArchivedAndASecondPressSendsAgain) {
   openWith(leadPage({"l1", "l2"}));
   showTab();
   store->leads()->setSelected({QStringLiteral("l1"), QStringLiteral("l2")});
@@ -193,26 +209,22 @@ TEST_F(LeadsTabTest, TheBulkBarOffersRestoreOnlyInArchivedAndOneChangeAtATime) {
   tab->pauseButton()->click();
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
   settle();
-  EXPECT_TRUE(tab->pauseButton()->isLoading());
-  EXPECT_FALSE(tab->resumeButton()->isLoading());
-  for (QWidget *off : std::initializer_list<QWidget *>{tab->pauseButton(), tab->resumeButton(),
-                                                       tab->moveButton(), tab->removeButton()}) {
-    EXPECT_FALSE(off->isEnabled());
+  // Nothing in the tab holds a second press back.
+  for (QWidget *on : std::initializer_list<QWidget *>{tab->pauseButton(), tab->resumeButton(),
+                                                      tab->moveButton(), tab->removeButton()}) {
+    EXPECT_TRUE(on->isEnabled());
   }
-  // A second press, by the keyboard or a click that got through, sends nothing.
-  tab->pauseButton()->click();
-  tab->resumeButton()->click();
-  EXPECT_EQ(requestsTo("POST", path("/c1/leads/bulk")).size(), 1);
   for (const VtoMenuItem &item : tab->rowMenu(fullLead("l1"))) {
-    if (item.id != QLatin1String("thread")) {
-      EXPECT_TRUE(item.disabled) << item.id.toStdString();
-    }
+    EXPECT_FALSE(item.disabled) << item.id.toStdString();
   }
+  tab->resumeButton()->click();
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 2; }));
   server.releaseAll();
-  ASSERT_TRUE(waitUntil([this] { return !store->leads()->leadChangeRunning(); }));
+  ASSERT_TRUE(waitUntil([this] { return toastMessages().size() == 2; }));
   settle();
-  EXPECT_FALSE(tab->pauseButton()->isLoading());
-  EXPECT_EQ(toastMessages(), QStringList{"2 leads paused"});
+  QStringList toasts = toastMessages();
+  toasts.sort();
+  EXPECT_EQ(toasts, (QStringList{"2 leads paused", "2 leads resumed"}));
   EXPECT_FALSE(tab->bulkBar()->isVisible());
 
   store->leads()->setArchived(true);
@@ -247,7 +259,7 @@ TEST_F(LeadsTabTest, AFailedRowRestorePutsTheTicksBack) {
   server.on("POST", path("/c1/leads/restore")).json(500, QJsonObject{{"title", "Try later"}});
   tab->restoreRow(lead("l1"));
   EXPECT_EQ(store->leads()->selected(), QSet<QString>{"l1"}) << "the row alone while it runs";
-  ASSERT_TRUE(waitUntil([this] { return !store->leads()->leadChangeRunning(); }));
+  ASSERT_TRUE(waitUntil([this] { return toastMessages().size() == 1; }));
   EXPECT_EQ(store->leads()->selected(), (QSet<QString>{"l2", "l3"}));
   EXPECT_EQ(toastMessages().size(), 1);
   const QJsonObject body =
@@ -257,7 +269,7 @@ TEST_F(LeadsTabTest, AFailedRowRestorePutsTheTicksBack) {
 
   server.on("POST", path("/c1/leads/restore")).json(200, RestoredResult{1}.toJson());
   tab->restoreRow(lead("l1"));
-  ASSERT_TRUE(waitUntil([this] { return !store->leads()->leadChangeRunning(); }));
+  ASSERT_TRUE(waitUntil([this] { return toastMessages().size() == 2; }));
   EXPECT_TRUE(store->leads()->selected().isEmpty());
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("1 lead restored"));
 }

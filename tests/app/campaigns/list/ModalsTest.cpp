@@ -91,6 +91,7 @@ TEST_F(ModalsTest, RenameSendsOnceForTwoReturnsAndATrimmedStoredName) {
   signedIn();
   openWindow();
   serveList({});
+  server.on("GET", campaignPath("c1")).json(200, campaignJson("c1", "Dentists ", "running"));
   server.on("PATCH", campaignPath("c1"))
       .json(200, campaignJson("c1", "Dentists", "running"))
       .hold();
@@ -115,24 +116,23 @@ TEST_F(ModalsTest, RenameSendsOnceForTwoReturnsAndATrimmedStoredName) {
   EXPECT_EQ(patch->body, R"({"name":"Dentists"})");
 }
 
-TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndSaysWhy) {
+TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndShowsTheErrorsUserMessage) {
   signedIn();
   openWindow();
   serveList({});
+  server.on("GET", campaignPath("c1")).json(200, campaignJson("c1", "Dentists", "running"));
   const CampaignSummary row = summary(summaryJson("c1", "Dentists", "running"));
   struct Case {
     const char *name;
     int status;
     QJsonObject problem;
-    std::optional<QString> shown;
+    QString shown;
   };
   const Case cases[] = {
       {"a refusal", 422, {{"title", "Name taken"}}, QStringLiteral("Name taken")},
-      {"a refusal of the name field", 422, nameTooLong(), nameTooLongMessage},
-      {"a version conflict",
-       409,
-       {},
-       QStringLiteral("Someone else changed this campaign. We loaded the latest, try again.")},
+      {"a refusal of the name field", 422, nameTooLong(),
+       QStringLiteral("Invalid input: Some fields are not valid.")},
+      {"a change between the read and the patch", 409, {}, APIError::server(409).userMessage()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +141,7 @@ TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndSaysWhy) {
     } else {
       server.on("PATCH", campaignPath("c1")).json(c.status, c.problem);
     }
+    const qsizetype lists = count("GET", campaignsPath);
     RenameCampaignModal::open(row, &campaigns(), model.get());
     auto *modal = shown<RenameCampaignModal>();
     ASSERT_NE(modal, nullptr);
@@ -151,6 +152,7 @@ TEST_F(ModalsTest, AFailedRenameKeepsTheTextAndSaysWhy) {
     EXPECT_EQ(modal->nameField()->text(), "Dentists EU");
     EXPECT_EQ(errorLine(modal->field()), c.shown);
     EXPECT_FALSE(modal->renameButton()->isLoading());
+    EXPECT_EQ(count("GET", campaignsPath), lists) << "nothing is reloaded";
   }
   EXPECT_TRUE(toastMessages().isEmpty());
 }

@@ -110,11 +110,19 @@ protected:
     drainEvents();
   }
 
-  // Scripts the PATCH answers: each a whole record of the next version, carrying what the
-  // patch set that the tests look at.
-  void answerPatches() {
-    server.on("PATCH", path("/c1")).respond([this](const RecordedRequest &request) {
-      Campaign answer = *store->campaign()->value();
+  // Scripts the service's campaign: a read gives it as stored, and each PATCH stores what the
+  // patch set that the tests look at and answers the whole record at the next version; held
+  // until released when told so.
+  void answerPatches(bool hold = false) {
+    stored = *store->campaign()->value();
+    server.on("GET", path("/c1")).respond([this](const RecordedRequest &) {
+      ScriptedReply reply;
+      reply.headers = {{"Content-Type", "application/json"}};
+      reply.body = QJsonDocument(stored.toJson()).toJson(QJsonDocument::Compact);
+      return reply;
+    });
+    server.on("PATCH", path("/c1")).respond([this, hold](const RecordedRequest &request) {
+      Campaign &answer = stored;
       const QJsonObject body = bodyOf(request);
       answer.version = answer.version.value_or(0) + 1;
       if (body.contains("name")) {
@@ -130,6 +138,9 @@ protected:
         answer.schedule = CampaignSchedule::fromJson(body.value("schedule")).value();
       }
       ScriptedReply reply;
+      if (hold) {
+        reply.action = ScriptedReply::Action::hold;
+      }
       reply.headers = {{"Content-Type", "application/json"}};
       reply.body = QJsonDocument(answer.toJson()).toJson(QJsonDocument::Compact);
       return reply;
@@ -148,6 +159,7 @@ protected:
     EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
   }
 
+  Campaign stored;
   QList<Mailbox> inboxes{mailbox("m1"), mailbox("m2", {"warm"})};
   QStringList workspaceTags{"alpha", "zeta"};
   std::shared_ptr<WorkspaceSession> session;
@@ -158,17 +170,20 @@ protected:
 
 // --- Saves ---------------------------------------------------------------------------------
 
-TEST_F(CampaignSettingsTest, ASaveSendsTheCopysVersionAndShowsWhatWasStored) {
+TEST_F(CampaignSettingsTest, ASaveGoesOutOnTheVersionJustReadAndShowsWhatWasStored) {
   openEditor();
   answerPatches();
+  stored.version = 6; // saved elsewhere since the campaign was loaded here
   editForm([](SettingsForm &f) {
     f.dailyCap = QStringLiteral("50");
     f.cc = QStringLiteral("a@x.example;b@x.example");
   });
   EXPECT_TRUE(editor->settingsChanged());
+  const qsizetype sentBefore = sent().size();
   EXPECT_TRUE(run(editor->save()));
+  EXPECT_EQ(sent().mid(sentBefore), (QStringList{"GET campaigns/c1", "PATCH campaigns/c1"}));
   const RecordedRequest patch = requestsTo("PATCH", path("/c1")).constLast();
-  EXPECT_EQ(patch.header("If-Match"), "\"4\"");
+  EXPECT_EQ(patch.header("If-Match"), "\"6\"");
   EXPECT_EQ(bodyOf(patch).value("dailyCapPerInbox"), QJsonValue(50));
   EXPECT_EQ(toastMessages().constLast(), QStringLiteral("Settings saved"));
   EXPECT_EQ(editor->form().cc, QStringLiteral("a@x.example, b@x.example"));
@@ -191,74 +206,76 @@ TEST_F(CampaignSettingsTest, ASaveSendsTheCopysVersionAndShowsWhatWasStored) {
   EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), before);
 }
 
-TEST_F(CampaignSettingsTest, AConflictKeepsEditedFieldsTakesTheRestAndTheRetrySucceeds) {
+TEST_F(CampaignSettingsTest, ACopyKeepsItsValuesWhenTheCampaignChangesAndDiscardTakesTheNewOnes) {
   openEditor();
   editForm([](SettingsForm &f) { f.dailyCap = QStringLiteral("50"); });
-  Campaign newer = wholeCampaign();
-  newer.version = 5;
-  newer.name = QStringLiteral("Renamed elsewhere");
-  newer.gapSeconds = 300;
-  server.on("PATCH", path("/c1")).reply(409).once();
-  serveCampaign(newer);
-  EXPECT_FALSE(run(editor->save()));
-  EXPECT_EQ(toastMessages().constLast(), CampaignStore::conflictMessage());
-  EXPECT_EQ(editor->form().dailyCap, QStringLiteral("50"));
-  EXPECT_EQ(editor->form().name, QStringLiteral("Renamed elsewhere"));
-  EXPECT_EQ(editor->form().gap, QStringLiteral("5"));
-  EXPECT_TRUE(editor->settingsChanged());
-
-  answerPatches();
-  EXPECT_TRUE(run(editor->save()));
-  const RecordedRequest retry = requestsTo("PATCH", path("/c1")).constLast();
-  EXPECT_EQ(retry.header("If-Match"), "\"5\"");
-  EXPECT_EQ(bodyOf(retry).value("name"), QJsonValue("Renamed elsewhere"));
-  EXPECT_EQ(bodyOf(retry).value("gapSeconds"), QJsonValue(300));
-}
-
-TEST_F(CampaignSettingsTest, ARenameInTheHeaderThenASettingsSaveKeepsTheNewName) {
-  openEditor();
-  Campaign renamed = bareCampaign("c1", "Summer outreach", CampaignStatus::draft);
-  renamed.version = 5;
-  server.on("PATCH", path("/c1")).json(200, renamed.toJson()).once();
-  ASSERT_TRUE(run(store->rename(QStringLiteral("Summer outreach"))).renamed);
+  const SettingsForm edited = editor->form();
+  const ScheduleForm schedule = editor->schedule();
+  struct Change {
+    const char *name;
+    std::function<void()> make;
+  };
+  const QList<Change> changes{
+      {"a reload",
+       [this] {
+         Campaign newer = wholeCampaign();
+         newer.version = 5;
+         newer.name = QStringLiteral("Renamed elsewhere");
+         newer.gapSeconds = 300;
+         serveCampaign(newer);
+         run(store->load());
+       }},
+      {"a rename in the header",
+       [this] {
+         Campaign renamed = bareCampaign("c1", "Summer outreach", CampaignStatus::draft);
+         renamed.version = 6;
+         server.on("PATCH", path("/c1")).json(200, renamed.toJson()).once();
+         ASSERT_TRUE(run(store->rename(QStringLiteral("Summer outreach"))));
+       }},
+  };
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    EXPECT_EQ(editor->form(), edited) << "the copy stays as the user left it";
+    EXPECT_EQ(editor->schedule(), schedule);
+    EXPECT_TRUE(editor->settingsChanged());
+  }
+  editor->discard();
   EXPECT_EQ(editor->form().name, QStringLiteral("Summer outreach"));
+  EXPECT_EQ(editor->form().gap, QStringLiteral("5"));
+  EXPECT_EQ(editor->form().dailyCap, QStringLiteral("30"));
   EXPECT_FALSE(editor->settingsChanged());
-
-  answerPatches();
-  editForm([](SettingsForm &f) { f.dailyCap = QStringLiteral("45"); });
-  EXPECT_TRUE(run(editor->save()));
-  const RecordedRequest patch = requestsTo("PATCH", path("/c1")).constLast();
-  EXPECT_EQ(patch.header("If-Match"), "\"5\"");
-  EXPECT_EQ(bodyOf(patch).value("name"), QJsonValue("Summer outreach"));
 }
 
-TEST_F(CampaignSettingsTest, SettingsThenScheduleBothSucceedOneAfterTheOther) {
+TEST_F(CampaignSettingsTest, SettingsAndScheduleSavesMayBeAtTheServiceAtOnce) {
   openEditor();
   editForm([](SettingsForm &f) { f.dailyCap = QStringLiteral("45"); });
   editor->addWindow();
   ASSERT_EQ(editor->schedule().windows.size(), 2);
-  answerPatches();
-  // The first is held by a route of its own; the second waits for it.
-  Campaign first = wholeCampaign();
-  first.version = 5;
-  first.dailyCapPerInbox = 45;
-  server.on("PATCH", path("/c1")).json(200, first.toJson()).hold().once();
+  answerPatches(true);
   auto settings = begin(editor->save());
-  auto schedule = begin(editor->saveSchedule());
   ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
-  drainEvents();
-  EXPECT_EQ(requestsTo("PATCH", path("/c1")).size(), 1) << "the schedule waits its turn";
+  auto schedule = begin(editor->saveSchedule());
+  ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 2; }))
+      << "the schedule does not wait for the settings";
   EXPECT_TRUE(editor->saving());
   EXPECT_TRUE(editor->savingSchedule());
-  server.releaseAll();
-  ASSERT_TRUE(finish(settings));
-  ASSERT_TRUE(finish(schedule));
-  EXPECT_TRUE(*settings->value);
-  EXPECT_TRUE(*schedule->value);
   const auto patches = requestsTo("PATCH", path("/c1"));
   ASSERT_EQ(patches.size(), 2);
-  EXPECT_EQ(patches.at(1).header("If-Match"), "\"5\"");
+  EXPECT_EQ(bodyOf(patches.at(0)).value("dailyCapPerInbox"), QJsonValue(45));
   EXPECT_EQ(bodyOf(patches.at(1)).keys(), QStringList{"schedule"});
+
+  // The settings answer comes first, without the new window: only the settings copy follows
+  // it, and the schedule keeps its second window.
+  server.release(0);
+  ASSERT_TRUE(finish(settings));
+  EXPECT_TRUE(*settings->value);
+  EXPECT_FALSE(editor->settingsChanged());
+  EXPECT_EQ(editor->schedule().windows.size(), 2);
+  EXPECT_TRUE(editor->savingSchedule());
+  server.releaseAll();
+  ASSERT_TRUE(finish(schedule));
+  EXPECT_TRUE(*schedule->value);
   EXPECT_FALSE(editor->settingsChanged());
   EXPECT_FALSE(editor->scheduleChanged());
   EXPECT_EQ(store->campaign()->value()->dailyCapPerInbox, 45);

@@ -1,5 +1,8 @@
 #include "AgentSettingsFixture.h"
 
+#include "campaigns/CampaignListStore.h"
+#include "campaigns/CampaignsPageStore.h"
+
 #include "inbox/agent/AgentCampaignColumn.h"
 #include "inbox/agent/AgentCampaignsCard.h"
 #include "inbox/agent/AgentIdentityRow.h"
@@ -485,8 +488,11 @@ TEST_F(AgentGeneralTabTest, NoCampaignsShowBothEmptyTextsAndALongNameKeepsToOneL
   EXPECT_EQ(bodyOf(requestsTo("PATCH", agentSettingsPath).last())["defaultMode"], "off");
 
   const QString longName = QString(300, QLatin1Char('w'));
-  agent().campaigns().set(
-      agentCampaigns({agentCampaign("c1", "S"), agentCampaign("c2", longName)}));
+  // The columns list the campaigns page's own list, whoever changed it.
+  CampaignsPageStore::of(*model->session())
+      ->list()
+      ->list()
+      .set(agentCampaigns({agentCampaign("c1", "S"), agentCampaign("c2", longName)}));
   settle();
   AgentCampaignColumn *column = card->activeColumn();
   ASSERT_EQ(column->rows().size(), 1);

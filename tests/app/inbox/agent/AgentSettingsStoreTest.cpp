@@ -1,5 +1,8 @@
 #include "AgentSettingsFixture.h"
 
+#include "campaigns/CampaignListStore.h"
+#include "campaigns/CampaignsPageStore.h"
+
 #include <QSignalSpy>
 
 namespace vto::test {
@@ -57,7 +60,6 @@ TEST_F(AgentSettingsStoreTest, LoadAsksForAllFiveSideBySideThenSeedsTheForm) {
   EXPECT_FALSE(agent().dirty());
   EXPECT_TRUE(agent().training().value());
   EXPECT_EQ(lessonTexts(), (QStringList{"Say hi", "No emoji"}));
-  EXPECT_EQ(agent().campaigns().value()->items.size(), 2);
   EXPECT_FALSE(agent().loaded()) << "only the page marks its first load";
   EXPECT_TRUE(toastMessages().isEmpty());
 }
@@ -67,11 +69,26 @@ TEST_F(AgentSettingsStoreTest, AnEmptyListIsAValueNeverTheEmptyState) {
   serveAgent();
   server.on("GET", agentLessonsPath).json(200, agentLessons({}).toJson());
   server.on("GET", agentModesPath).json(200, agentModes({}).toJson());
-  server.on("GET", agentCampaignsPath).json(200, agentCampaigns({}).toJson());
   finish(agent().load());
   EXPECT_TRUE(agent().lessons().value());
   EXPECT_TRUE(agent().modes().value());
-  EXPECT_TRUE(agent().campaigns().value());
+}
+
+TEST_F(AgentSettingsStoreTest, TheCampaignsAreTheSessionsCampaignListLoadedAgainWithTheRest) {
+  signedIn();
+  serveAgent();
+  const Resource<CampaignList> &list = CampaignsPageStore::of(*model->session())->list()->list();
+  finish(agent().load());
+  ASSERT_TRUE(list.value());
+  EXPECT_EQ(list.value()->items.size(), 2) << "the campaigns page's store holds what was loaded";
+  EXPECT_EQ(count("GET", agentCampaignsPath), 1);
+
+  server.on("GET", agentCampaignsPath)
+      .json(200, agentCampaigns({agentCampaign("c3", "Summer")}).toJson());
+  finish(agent().load());
+  ASSERT_TRUE(list.value());
+  EXPECT_EQ(list.value()->items.size(), 1);
+  EXPECT_EQ(list.value()->items[0].id, "c3");
 }
 
 TEST_F(AgentSettingsStoreTest, AReloadReplacesTheRecordAndKeepsUnsavedEdits) {
@@ -138,7 +155,6 @@ TEST_F(AgentSettingsStoreTest, FailuresToastOnlyForTheRecordAndKeepWhatIsHeld) {
       {"training", agentTrainingPath, [](auto &s) { return bool(s.training().error()); }, false},
       {"lessons", agentLessonsPath, [](auto &s) { return bool(s.lessons().error()); }, false},
       {"modes", agentModesPath, [](auto &s) { return bool(s.modes().error()); }, false},
-      {"campaigns", agentCampaignsPath, [](auto &s) { return bool(s.campaigns().error()); }, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,58 +331,75 @@ TEST_F(AgentSettingsStoreTest, TwoQuickSavesSendOneRequest) {
   EXPECT_EQ(saving.size(), 2);
 }
 
-TEST_F(AgentSettingsStoreTest, AFailedSaveKeepsTheEditsAndReloadsOnlyOnAConflict) {
-  struct Case {
-    int status;
-    bool conflict;
-  };
-  for (const Case c : {Case{409, true}, Case{412, true}, Case{500, false}}) {
-    SCOPED_TRACE(c.status);
+TEST_F(AgentSettingsStoreTest, AFailedSaveKeepsTheEditsAndReloadsNothingNotEvenOnAConflict) {
+  for (const int status : {409, 412, 500}) {
+    SCOPED_TRACE(status);
     loadAgent();
     edit([](SetterSettings &form) { form.repName = "Bob"; });
-    const qsizetype loads = count("GET", agentSettingsPath);
-    server.on("GET", agentSettingsPath).json(200, agentRecord(7).toJson());
-    server.on("PATCH", agentSettingsPath).reply(c.status).once();
+    const qsizetype loads = server.requests().size();
+    server.on("PATCH", agentSettingsPath).reply(status).once();
     finish(agent().save());
+    settle();
     ASSERT_EQ(toastMessages().size(), 1);
     EXPECT_TRUE(toastMessages()[0].startsWith(saveFailed + ' '))
         << toastMessages()[0].toStdString();
-    EXPECT_EQ(count("GET", agentSettingsPath), loads + (c.conflict ? 1 : 0));
+    EXPECT_EQ(server.requests().size(), loads + 1) << "the save alone";
     EXPECT_EQ(agent().form()->repName, "Bob");
     EXPECT_TRUE(agent().dirty());
     EXPECT_FALSE(agent().saving());
 
     server.on("PATCH", agentSettingsPath).json(200, agentRecord(8).toJson()).once();
     finish(agent().save());
-    EXPECT_EQ(lastIfMatch(), c.conflict ? "\"7\"" : "\"3\"")
-        << "after a conflict the next save sends the record that refused it";
+    EXPECT_EQ(lastIfMatch(), "\"3\"") << "the record held is still the one the form came from";
     EXPECT_EQ(lastPatchBody(), (QJsonObject{{"repName", "Bob"}}));
   }
 }
 
-TEST_F(AgentSettingsStoreTest, TextTypedDuringASaveSurvivesIt) {
-  loadAgent();
-  edit([](SetterSettings &form) {
-    form.repName = "Bob";
-    form.tone = "casual";
-  });
-  SetterSettings saved = *agent().form();
-  saved.version = 4;
-  server.on("PATCH", agentSettingsPath).json(200, saved.toJson()).hold();
-  auto saving = agent().save();
-  ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-  edit([](SetterSettings &form) {
-    form.repName = "Bobby";
-    form.instructions = "Typed meanwhile.";
-  });
-  server.releaseAll();
-  finish(std::move(saving));
-  EXPECT_EQ(*agent().settings().value(), saved);
-  EXPECT_EQ(agent().form()->repName, "Bobby");
-  EXPECT_EQ(agent().form()->instructions, "Typed meanwhile.");
-  EXPECT_EQ(agent().form()->tone, "casual");
-  EXPECT_EQ(agent().form()->version, 4);
-  EXPECT_TRUE(agent().dirty());
+TEST_F(AgentSettingsStoreTest, ASavedRecordBecomesTheFormUnlessItWasEditedMeanwhile) {
+  struct Case {
+    const char *name;
+    bool editMeanwhile;
+  };
+  for (const Case c : {Case{"nothing typed meanwhile", false}, Case{"typed meanwhile", true}}) {
+    SCOPED_TRACE(c.name);
+    loadAgent();
+    edit([](SetterSettings &form) {
+      form.repName = "Bob";
+      form.tone = "casual";
+    });
+    // The service writes the record its own way, and its switches moved meanwhile.
+    SetterSettings saved = *agent().form();
+    saved.version = 4;
+    saved.tone = "Casual";
+    saved.autoSendEnabled = true;
+    saved.defaultMode = "off";
+    saved.followupMax = 3;
+    server.on("PATCH", agentSettingsPath).json(200, saved.toJson()).hold();
+    auto saving = agent().save();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    if (c.editMeanwhile) {
+      edit([](SetterSettings &form) {
+        form.repName = "Bobby";
+        form.instructions = "Typed meanwhile.";
+        form.followupMax = 2;
+      });
+    }
+    server.releaseAll();
+    finish(std::move(saving));
+    EXPECT_EQ(*agent().settings().value(), saved);
+    if (!c.editMeanwhile) {
+      EXPECT_EQ(agent().form(), saved);
+      EXPECT_FALSE(agent().dirty());
+      continue;
+    }
+    SetterSettings kept = saved;
+    kept.repName = "Bobby";
+    kept.instructions = "Typed meanwhile.";
+    kept.tone = "casual";
+    EXPECT_EQ(agent().form(), kept)
+        << "the noted form, with the version, the switches and follow-ups of the saved record";
+    EXPECT_TRUE(agent().dirty());
+  }
 }
 
 // One-field patches

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cmath>
@@ -71,6 +73,39 @@ protected:
   int reviewed = 0;
   int history = 0;
 };
+
+// Learned first, then General by its tab, is laid out as General opened first: at the page's
+// width, every card whole, and the page scrolls to its end.
+TEST_F(AgentSettingsViewTest, GeneralAfterAnotherTabIsLaidOutAsGeneralOpenedFirst) {
+  loadAgent(Role::member);
+  QWidget firstHost;
+  AgentSettingsView *first = show(firstHost, Tab::general);
+  QWidget laterHost;
+  AgentSettingsView *later = show(laterHost, Tab::learned);
+  later->tabBar()->setSelection(QStringLiteral("general"));
+  emit later->tabBar()->selectionChanged(QStringLiteral("general"));
+  settle();
+  ASSERT_EQ(later->tab(), Tab::general);
+  const auto placeOf = [](AgentSettingsView *view, QWidget *part) {
+    return QRect(part->mapTo(view, QPoint(0, 0)), part->size());
+  };
+  const auto parts = [](AgentSettingsView *view) {
+    return QList<QWidget *>{view->tabContent(Tab::general), view->modeCard(), view->identityRow(),
+                            view->campaignsCard(), view->saveBar()};
+  };
+  for (qsizetype i = 0; i < parts(first).size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(placeOf(later, parts(later)[i]), placeOf(first, parts(first)[i]));
+  }
+  const auto scrollOf = [](AgentSettingsView *view) {
+    return view->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+  };
+  ASSERT_TRUE(scrollOf(first) && scrollOf(later));
+  EXPECT_GT(scrollOf(first)->verticalScrollBar()->maximum(), 0) << "taller than the window";
+  EXPECT_EQ(scrollOf(later)->verticalScrollBar()->maximum(),
+            scrollOf(first)->verticalScrollBar()->maximum());
+  EXPECT_EQ(scrollOf(later)->widget()->height(), scrollOf(first)->widget()->height());
+}
 
 TEST_F(AgentSettingsViewTest, ReadinessSentencesForWindowTwentyAndTargetEighteen) {
   struct Case {
@@ -400,7 +435,7 @@ TEST_F(AgentSettingsViewTest, TheLessonsCardFollowsItsHolder) {
   ASSERT_TRUE(waitUntil([&] { return view->learned()->lessonsState() == "empty"; }));
 }
 
-TEST_F(AgentSettingsViewTest, AddingARuleTrimsGuardsTheLimitAndKeepsTextOnFailure) {
+TEST_F(AgentSettingsViewTest, AddingARuleCutsItTo200TrimsAndKeepsTextOnFailure) {
   loadAgent(Role::member);
   QWidget host;
   AgentSettingsView *view = show(host, Tab::learned);
@@ -408,19 +443,37 @@ TEST_F(AgentSettingsViewTest, AddingARuleTrimsGuardsTheLimitAndKeepsTextOnFailur
   learned->addField()->setText("   \t ");
   EXPECT_FALSE(learned->addButton()->isEnabled());
   learned->add();
-
-  const QString long201 = QString(201, QLatin1Char('a'));
-  learned->addField()->setText(long201);
-  EXPECT_FALSE(learned->addButton()->isEnabled());
-  EXPECT_TRUE(learned->limitMessage()->isVisible());
-  EXPECT_EQ(learned->limitMessage()->text(), "Rules are at most 200 characters.");
-  EXPECT_EQ(learned->addField()->text(), long201) << "nothing typed is cut";
-  learned->add();
   EXPECT_EQ(count("POST", agentLessonsPath), 0);
+
+  // Typed or pasted, only the first 200 characters are kept; a character of two code units
+  // counts once.
+  const QString face = QStringLiteral("\U0001F600");
+  const struct {
+    QString typed;
+    QString kept;
+  } longRules[] = {
+      {QString(201, QLatin1Char('a')), QString(200, QLatin1Char('a'))},
+      {QString(199, QLatin1Char('a')) + face + face, QString(199, QLatin1Char('a')) + face},
+  };
+  for (const auto &rule : longRules) {
+    SCOPED_TRACE(rule.typed.size());
+    server.on("POST", agentLessonsPath).reply(500).once();
+    learned->addField()->setText(rule.typed);
+    EXPECT_EQ(learned->addField()->text(), rule.kept);
+    EXPECT_TRUE(learned->addButton()->isEnabled());
+    learned->add();
+    ASSERT_TRUE(waitUntil([&] { return !learned->adding(); }));
+    EXPECT_EQ(bodyOf(requestsTo("POST", agentLessonsPath).last()),
+              (QJsonObject{{"text", rule.kept}}));
+    clearToasts();
+  }
+  learned->addField()->setText({});
+  learned->addField()->editor()->setFocus();
+  QTest::keyClicks(learned->addField()->editor(), QString(205, QLatin1Char('c')));
+  EXPECT_EQ(learned->addField()->text(), QString(200, QLatin1Char('c'))) << "typing stops at 200";
 
   server.on("POST", agentLessonsPath).reply(500).once();
   learned->addField()->setText("  Never say quick.\n ");
-  EXPECT_FALSE(learned->limitMessage()->isVisible());
   learned->add();
   ASSERT_TRUE(waitUntil([&] { return !learned->adding(); }));
   EXPECT_EQ(bodyOf(requestsTo("POST", agentLessonsPath).last()),
@@ -438,12 +491,12 @@ TEST_F(AgentSettingsViewTest, AddingARuleTrimsGuardsTheLimitAndKeepsTextOnFailur
   EXPECT_TRUE(learned->addButton()->isLoading());
   server.releaseAll();
   ASSERT_TRUE(waitUntil([&] { return !learned->adding(); }));
-  EXPECT_EQ(count("POST", agentLessonsPath), 2);
+  EXPECT_EQ(count("POST", agentLessonsPath), 4);
   EXPECT_EQ(learned->addField()->text(), "");
   EXPECT_EQ(learned->lessonList()->lessons()[0].id, "l9");
 }
 
-TEST_F(AgentSettingsViewTest, EditingALessonCommitsOnlyANewTextWithinTheLimit) {
+TEST_F(AgentSettingsViewTest, EditingALessonCommitsOnlyANewTextCutTo200) {
   loadAgent(Role::member);
   QWidget host;
   AgentSettingsView *view = show(host, Tab::learned);
@@ -460,30 +513,29 @@ TEST_F(AgentSettingsViewTest, EditingALessonCommitsOnlyANewTextWithinTheLimit) {
     const char *name;
     QString typed;
     int key; // Return or Escape
-    bool sent;
+    std::optional<QString> sent;
     QString shown;
   };
   const Case cases[] = {
-      {"emptied", "  ", Qt::Key_Return, false, "Say hi"},
-      {"spaces around the same text", "  Say hi\t", Qt::Key_Return, false, "  Say hi\t"},
-      {"escaped", "Say hey", Qt::Key_Escape, false, "Say hi"},
-      {"too long", QString(201, QLatin1Char('b')), Qt::Key_Return, false,
-       QString(201, QLatin1Char('b'))},
-      {"a new text", " Say hello ", Qt::Key_Return, true, "Say hello"},
+      {"emptied", "  ", Qt::Key_Return, std::nullopt, "Say hi"},
+      {"spaces around the same text", "  Say hi\t", Qt::Key_Return, std::nullopt, "  Say hi\t"},
+      {"escaped", "Say hey", Qt::Key_Escape, std::nullopt, "Say hi"},
+      {"a new text", " Say hello ", Qt::Key_Return, QString("Say hello"), "Say hello"},
+      {"too long", " " + QString(201, QLatin1Char('b')), Qt::Key_Return,
+       QString(200, QLatin1Char('b')), QString(200, QLatin1Char('b'))},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const qsizetype sent = count("PATCH", agentLessonPath("l1"));
     editor->setFocus();
     row->field()->setText(c.typed);
-    EXPECT_EQ(row->limitMessage()->isVisible(), c.typed.size() > 200);
     QTest::keyClick(editor, Qt::Key(c.key));
     EXPECT_FALSE(editor->hasFocus());
     if (c.sent) {
       ASSERT_TRUE(waitUntil([&] { return count("PATCH", agentLessonPath("l1")) == sent + 1; }));
       EXPECT_EQ(bodyOf(requestsTo("PATCH", agentLessonPath("l1")).last()),
-                (QJsonObject{{"text", "Say hello"}}));
-      ASSERT_TRUE(waitUntil([&] { return row->lesson().text == "Say hello"; }));
+                (QJsonObject{{"text", *c.sent}}));
+      ASSERT_TRUE(waitUntil([&] { return row->lesson().text == *c.sent; }));
     } else {
       settle();
       EXPECT_EQ(count("PATCH", agentLessonPath("l1")), sent);
@@ -513,7 +565,7 @@ TEST_F(AgentSettingsViewTest, AFailedSwitchStaysWhereTheStoreHoldsIt) {
 
 // The rules are painted; only the row under the pointer and the row being edited are real
 // widgets. The edited row keeps its widget and its text while the pointer moves on, until its
-// field loses focus; its limit message pushes the rows below down.
+// field loses focus.
 TEST_F(AgentSettingsViewTest, RealLessonRowsFollowThePointerAndTheEditedRule) {
   loadAgent(Role::member);
   const SetterLessons three = agentLessons(
@@ -546,17 +598,14 @@ TEST_F(AgentSettingsViewTest, RealLessonRowsFollowThePointerAndTheEditedRule) {
 
   LessonRow *second = list->rowWidget(1);
   second->field()->editor()->setFocus();
-  second->field()->setText(QString(201, QLatin1Char('a')));
+  second->field()->setText(QStringLiteral("No emoji at all"));
   settle();
-  EXPECT_TRUE(second->limitMessage()->isVisible());
-  const QRectF below = list->rowRect(2);
-  EXPECT_GE(below.top(), list->rowRect(1).bottom()) << "the message pushes the next row down";
   EXPECT_EQ(second->height(), int(std::ceil(list->rowRect(1).height())));
-  QTest::mouseMove(list, below.center().toPoint());
+  QTest::mouseMove(list, list->rowRect(2).center().toPoint());
   settle();
   EXPECT_EQ(liveIds(), (QStringList{"l2", "l3"})) << "the edited row stays while the pointer moves";
   EXPECT_EQ(list->liveRows().at(0), second);
-  EXPECT_EQ(second->draft(), QString(201, QLatin1Char('a')));
+  EXPECT_EQ(second->draft(), QStringLiteral("No emoji at all"));
 
   second->field()->setText(QStringLiteral("No emoji"));
   second->field()->editor()->clearFocus();

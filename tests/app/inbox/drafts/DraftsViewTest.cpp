@@ -328,6 +328,33 @@ TEST_F(DraftsViewTest, TheCardShowsWhoWhatAndTheAnsweredMessage) {
   EXPECT_EQ(inbox().section(), InboxSection::inbox);
 }
 
+// The card's label reads as the inbox's list and menus do: the workspace's name for it, also
+// when the workspace's labels arrive after the drafts.
+TEST_F(DraftsViewTest, TheCardsLabelFollowsTheWorkspacesLabelsWhenTheyArrive) {
+  signedIn();
+  serve({"d1"});
+  server.on("GET", draftsPath)
+      .json(200,
+            QJsonObject{
+                {"items", QJsonArray{reviewJson(
+                              "d1", {{"thread", threadJson(threadOf("d1"),
+                                                           {{"label", "not_interested"}})}})}}});
+  QWidget host;
+  DraftsView *view = show(host);
+  ASSERT_TRUE(waitUntil([&] { return view->card() != nullptr; }));
+  settle();
+  DraftCard *card = view->card();
+  EXPECT_EQ(card->labelBadge()->text(), "Not interested") << "the built-in words meanwhile";
+  ReplyLabel own;
+  own.key = QStringLiteral("not_interested");
+  own.name = QStringLiteral("Not Interested");
+  own.sentiment = QStringLiteral("negative");
+  inbox().setLabels({own});
+  settle();
+  EXPECT_EQ(card->labelBadge()->text(), "Not Interested");
+  EXPECT_EQ(card->labelBadge()->tone(), BadgeTone::warning);
+}
+
 // A choice's preview is the start of the text as it reads, line breaks kept, and follows each
 // keystroke on the same card.
 TEST_F(DraftsViewTest, ChoicePreviewsKeepLineBreaksAndFollowTheEditor) {

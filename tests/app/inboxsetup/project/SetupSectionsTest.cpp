@@ -9,13 +9,17 @@
 #include "inboxsetup/project/fields/SecretField.h"
 #include "inboxsetup/project/fields/SetupArea.h"
 #include "inboxsetup/project/fields/SetupField.h"
+#include "inboxsetup/project/fields/SetupInputBox.h"
 #include "inboxsetup/project/fields/SetupReveal.h"
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+
+#include "support/LookChecks.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -71,6 +75,16 @@ QByteArray pngBytes(int width = 4, int height = 4) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   return bytes;
+}
+
+// The entry box `widget` sits in, if any.
+const SetupInputBox *boxOf(const QWidget *widget) {
+  for (const QWidget *up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (const auto *box = qobject_cast<const SetupInputBox *>(up)) {
+      return box;
+    }
+  }
+  return nullptr;
 }
 
 // The bytes this process has read through system calls so far (files and sockets alike).
@@ -630,8 +644,38 @@ TEST_F(SetupSectionsTest, LooksOfBothModes) {
                    scheme == ColorScheme::light ? QStringLiteral("light") : QStringLiteral("dark"));
       EXPECT_TRUE(window->grab().toImage().save(
           QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+      // The recovery box shows its message's danger border and the saved password the
+      // success fill, each against the tags box beside which nothing is wrong.
+      const SetupInputBox *plain = boxOf(details->tags()->editor());
+      const SetupInputBox *recovery = boxOf(admin->recovery()->editor());
+      const QPoint border(plain->width() / 2, 0);
+      const QPoint fill(plain->width() / 2, 3);
+      EXPECT_TRUE(tintedTowards(shownColour(recovery, border), Palette::danger.resolved(scheme),
+                                shownColour(plain, border)));
+      EXPECT_TRUE(tintedTowards(shownColour(admin->password()->savedRow(), fill),
+                                Palette::success.resolved(scheme), shownColour(plain, fill)));
     }
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
+    // Each section's boxes, and the texts outside them, stand inside it apart from one another.
+    QList<const QWidget *> sections;
+    for (const QWidget *section : QList<const QWidget *>{details, admin, usernames}) {
+      if (!section->isVisibleTo(window.get())) {
+        continue;
+      }
+      sections.append(section);
+      QList<const QWidget *> pieces;
+      for (const QWidget *piece : section->findChildren<QWidget *>()) {
+        const bool box = qobject_cast<const SetupInputBox *>(piece) != nullptr;
+        const bool text = qobject_cast<const TextBlock *>(piece) != nullptr;
+        if ((box || (text && !boxOf(piece))) && piece->isVisibleTo(window.get())) {
+          EXPECT_TRUE(inside(piece, section));
+          pieces.append(piece);
+        }
+      }
+      EXPECT_TRUE(apart(pieces));
+    }
+    EXPECT_TRUE(apart(sections));
+    EXPECT_TRUE(laidOut(window.get()));
   }
 }
 

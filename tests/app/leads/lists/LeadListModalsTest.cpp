@@ -9,8 +9,11 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/Toasts.h"
+
+#include "support/LookChecks.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -22,6 +25,29 @@ namespace leadlistmodalstest {
 inline QJsonObject createdJson(const QString &id, const QString &name) {
   return {
       {"list", listJson(id, name, 0)}, {"added", 0}, {"already", 0}, {"skipped", 0}, {"queued", 0}};
+}
+
+// The tones whose colours show along the middle of `bar` in `picture` of `view`'s window, left
+// to right, once for each stretch of one colour: what the bar shows of `tones`.
+QList<BadgeTone> barTones(const QImage &picture, const QWidget *view, const QRectF &bar,
+                          ColorScheme scheme, const QList<BadgeTone> &tones) {
+  QList<BadgeTone> seen;
+  std::optional<BadgeTone> last;
+  for (int x = int(bar.left()); x < int(bar.right()); ++x) {
+    const QColor shown =
+        picture.pixelColor(view->mapTo(view->window(), QPoint(x, int(bar.center().y()))));
+    std::optional<BadgeTone> now;
+    for (const BadgeTone tone : tones) {
+      if (colourNear(shown, Palette::dot(tone).resolved(scheme), 6)) {
+        now = tone;
+      }
+    }
+    if (now && now != last) {
+      seen.append(*now);
+    }
+    last = now;
+  }
+  return seen;
 }
 
 class LeadListModalsTest : public LeadUseFixture {
@@ -246,15 +272,41 @@ TEST_F(LeadListModalsTest, Pictures) {
     const QString suffix = scheme == ColorScheme::dark ? "dark" : "light";
     int index = 0;
     for (const QList<Part> &parts : results) {
+      SCOPED_TRACE(QStringLiteral("%1 parts %2").arg(parts.size()).arg(suffix).toStdString());
       QWidget host;
       host.resize(420, 10);
       auto *column = new QVBoxLayout(&host);
-      column->addWidget(new AddResultView(parts.isEmpty() ? 0 : parts.constFirst().n, parts));
+      auto *view = new AddResultView(parts.isEmpty() ? 0 : parts.constFirst().n, parts);
+      column->addWidget(view);
       column->addStretch();
       host.resize(420, host.sizeHint().height());
       host.show();
-      EXPECT_TRUE(host.grab().save(
+      const QImage picture = host.grab().toImage();
+      EXPECT_TRUE(picture.save(
           folder.filePath(QStringLiteral("addresult-%1-%2.png").arg(index++).arg(suffix))));
+      // The legend has the room its rows need, and the grown bar shows each part's colour in
+      // turn along its middle, or the bare track when nothing was added.
+      EXPECT_TRUE(laidOut(&host));
+      EXPECT_EQ(view->growth(), 1);
+      // Segments stand 2 points apart from the bar's start; one that would start past its end
+      // (the narrowest is 4 points, so small parts may push the last out) is clipped away.
+      const QRectF bar = view->barRect();
+      const std::vector<double> widths = AddResultView::segmentWidths(parts, bar.width());
+      QList<BadgeTone> tones;
+      double start = 0;
+      for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (start + 2 < bar.width()) {
+          tones.append(parts[i].tone);
+        }
+        start += widths[size_t(i)] + 2;
+      }
+      const int middle = int(bar.center().y());
+      EXPECT_EQ(barTones(picture, view, bar, scheme, tones), tones);
+      if (parts.isEmpty()) {
+        EXPECT_TRUE(colourNear(
+            picture.pixelColor(view->mapTo(&host, QPoint(int(bar.center().x()), middle))),
+            Palette::neutralSoft.resolved(scheme)));
+      }
     }
     NewListModal modal(&store(), model.get());
     modal.nameField()->setText("   ");
@@ -262,6 +314,10 @@ TEST_F(LeadListModalsTest, Pictures) {
     modal.resize(372, modal.sizeHint().height());
     modal.show();
     EXPECT_TRUE(modal.grab().save(folder.filePath(QStringLiteral("newlist-%1.png").arg(suffix))));
+    // The refused blank name says why under the field; the field and buttons stand apart.
+    EXPECT_TRUE(errorLine(modal.field()).has_value());
+    EXPECT_TRUE(apart({modal.field(), modal.cancelButton(), modal.createButton()}));
+    EXPECT_TRUE(laidOut(&modal));
   }
   ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
   ThemeEnvironment::shared().setReduceMotion(false);

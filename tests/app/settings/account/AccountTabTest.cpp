@@ -18,6 +18,8 @@
 #include "platform/BundleInfo.h"
 #include "platform/StandardDefaults.h"
 
+#include "support/LookChecks.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -411,6 +413,7 @@ TEST_F(AccountTabTest, DeletingTheCurrentWorkspaceMovesToAnotherAndTicksFollowTh
 // Pictures: the tab as platform admin, the card collapsed, opened and in bulk mode, the modal.
 TEST_F(AccountTabTest, PicturesInBothSchemes) {
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     signedInWith({workspace("north", "North Co"), as(workspace("south", "South Co"), Role::admin),
                   workspace("west", "West Co")},
                  "north", QStringLiteral("Ada Lovelace"), true);
@@ -418,14 +421,33 @@ TEST_F(AccountTabTest, PicturesInBothSchemes) {
                                                               : Appearance::Theme::light);
     openTab();
     save("account-collapsed", scheme);
+    EXPECT_TRUE(shownRight(window.get()));
     card().manageButton()->click();
     save("account-opened", scheme);
+    // The opened card lists every workspace, one row under another inside the card.
+    QList<const QWidget *> rows;
+    for (const WorkspaceRow *shown : card().rows()) {
+      EXPECT_TRUE(inside(shown, &card()));
+      rows.append(shown);
+    }
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_TRUE(apart(rows));
+    EXPECT_TRUE(laidOut(window.get()));
     card().editButton()->click();
     row("West Co")->click();
     row("North Co")->click();
     save("account-bulk", scheme);
+    // In bulk mode each row holds its tick box, and the bar's line and buttons stand apart.
+    for (const WorkspaceRow *shown : card().rows()) {
+      ASSERT_TRUE(shown->tickBox());
+      EXPECT_TRUE(inside(shown->tickBox(), shown));
+    }
+    EXPECT_TRUE(apart({card().bulkLine(), card().deleteButton(), card().doneButton()}));
+    EXPECT_TRUE(shownRight(window.get()));
     card().deleteButton()->click();
     save("account-modal", scheme);
+    EXPECT_TRUE(modalOver(window->overlayHost()));
+    EXPECT_TRUE(laidOut(window.get()));
     model->overlays()->dismiss();
     window.reset();
     TearDown();

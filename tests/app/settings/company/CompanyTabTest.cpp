@@ -9,6 +9,8 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoErrorState.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QJsonArray>
 
@@ -229,6 +231,9 @@ TEST_F(CompanyTabTest, TheValueCardComesOnceTheStoreHoldsTheRecord) {
 }
 
 TEST_F(CompanyTabTest, Pictures) {
+  const auto file = [](const char *name, ColorScheme scheme) {
+    return QString::fromLatin1(name) + (scheme == ColorScheme::dark ? "-dark.png" : "-light.png");
+  };
   signedIn();
   serveWorkspace();
   finish(settings().load());
@@ -258,13 +263,20 @@ TEST_F(CompanyTabTest, Pictures) {
     server.on("GET", companyPath).json(200, profile);
     CompanyTab &shown = open();
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+      SCOPED_TRACE(file(name, scheme).toStdString());
       ThemeEnvironment::shared().setPreferredScheme(scheme);
       shown.resize(820, shown.sizeHint().height());
-      (void)waitUntil([] { return false; }, 50);
-      const QString file =
-          QString::fromLatin1(name) + (scheme == ColorScheme::dark ? "-dark.png" : "-light.png");
-      EXPECT_TRUE(
-          shown.grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
+      // The new size lays the cards out anew.
+      for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+      }
+      EXPECT_TRUE(shown.grab().toImage().save(
+          QDir(QCoreApplication::applicationDirPath()).filePath(file(name, scheme))));
+      EXPECT_TRUE(shownRight(&shown));
+      // The research card's badge and button stand in it side by side.
+      EXPECT_TRUE(apart({shown.researchBadge(), shown.researchButton()}));
+      EXPECT_TRUE(inside(shown.researchBadge(), shown.researchCard()));
+      EXPECT_TRUE(inside(shown.researchButton(), shown.researchCard()));
     }
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
     tab.reset();

@@ -10,6 +10,8 @@
 #include "design/controls/VtoButton.h"
 #include "overlays/images/ExternalLink.h"
 
+#include "support/LookChecks.h"
+
 namespace vto::test {
 namespace registrarscardtest {
 
@@ -439,23 +441,33 @@ TEST_P(RegistrarsCardLook, PicturesOfTheTabAndTheModal) {
            webhookListJson({webhookJson("w1", "CRM sync", {"reply_received", "email_bounced"},
                                         QJsonObject{{"statusCode", 200}, {"test", true}})},
                            3));
+  // The tab's cards are whole and on their fill; each modal stands whole over the dimmed tab.
+  const auto looksRight = [this](bool modal) {
+    EXPECT_TRUE(laidOut(window.get()));
+    EXPECT_TRUE(modal ? modalOver(window->overlayHost()) : cardsShowTheirFill(window.get()));
+  };
   openTab(nullptr, QSize(1000, 1300));
   picture("admin", GetParam());
+  looksRight(false);
   card().rows().first().second->click();
   settle();
   picture("registrar-connected", GetParam());
+  looksRight(true);
   registrarModal()->replaceButton()->click();
   registrarModal()->primaryButton()->click();
   picture("registrar-form", GetParam());
+  looksRight(true);
   model->overlays()->dismiss();
   card().openModal(card().catalog().value()->providers.at(2));
   picture("registrar-ip", GetParam());
+  looksRight(true);
   model->overlays()->dismiss();
 
   serveAll(catalogJson(all), {connectedJson("cloudflare", "Ada", {"north.example"})});
   const auto viewer = sessionAs(Role::viewer, model.get());
   openTab(viewer.get(), QSize(1000, 900));
   picture("viewer", GetParam());
+  looksRight(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, RegistrarsCardLook,

@@ -13,6 +13,8 @@
 #include "overlays/images/ExternalLink.h"
 #include "tables/table/VtoTable.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -581,16 +583,31 @@ TEST_F(CreditsTabTest, Pictures) {
       {"failed", credits(3870, subscription("monthly_5k", {}, false, true))},
   };
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     for (const auto &s : states) {
+      SCOPED_TRACE(s.name);
       serve(s.record);
       openCredits();
       picture(QString::fromLatin1(s.name), scheme);
+      EXPECT_TRUE(shownRight(window.get()));
+      // The plan cards stand side by side in one row, each holding its button.
+      const QList<QWidget *> cards = tab->planCards();
+      const QList<VtoButton *> buttons = tab->planButtons();
+      ASSERT_EQ(buttons.size(), cards.size());
+      EXPECT_TRUE(apart(QList<const QWidget *>(cards.begin(), cards.end())));
+      for (qsizetype i = 0; i < cards.size(); ++i) {
+        EXPECT_EQ(cards[i]->mapTo(tab, QPoint(0, 0)).y(), cards[0]->mapTo(tab, QPoint(0, 0)).y());
+        EXPECT_TRUE(inside(buttons[i], cards[i]));
+      }
     }
     serve(usage);
     openCredits();
     tab->setTab(QStringLiteral("usage"));
     picture(QStringLiteral("usage"), scheme);
+    EXPECT_TRUE(shownRight(window.get()));
+    ASSERT_TRUE(tab->historyTable());
+    EXPECT_TRUE(inside(tab->historyTable(), tab));
   }
 }
 

@@ -1,5 +1,9 @@
 #include "MoveOutFixture.h"
 
+#include "design/foundation/Palette.h"
+
+#include "support/LookChecks.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -327,17 +331,44 @@ TEST_F(ConfirmStepTest, Pictures) {
       .once();
   server.on("POST", startPath).json(200, QJsonObject{{"id", "r3"}});
   for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     ConfirmStep &shown = openStep();
+    // The top edge of each of the six boxes, drawn over the hidden code field.
+    const QWidget *boxes = shown.codeEdit()->parentWidget();
+    const auto edges = [&] {
+      QList<QColor> colours;
+      for (int i = 0; i < ConfirmStep::codeLength; ++i) {
+        colours.append(shownColour(
+            boxes, QPoint(int((i + 0.5) * boxes->width() / ConfirmStep::codeLength), 0)));
+      }
+      return colours;
+    };
+    // Each state keeps the boxes, the line under them and the buttons apart and whole; a wrong
+    // code edges every box in the danger colour, a good one in the success colour.
+    const auto looksRight = [&] {
+      EXPECT_TRUE(apart(shownChildren(&shown)));
+      EXPECT_TRUE(shownRight(window.get()));
+    };
     QTest::keyClicks(shown.codeEdit(), QStringLiteral("12"));
     savePicture("confirmstep", "idle", scheme);
+    looksRight();
+    const QList<QColor> idle = edges();
     QTest::keyClicks(shown.codeEdit(), QStringLiteral("9999"));
     awaitStart();
     pass(ConfirmStep::shakeBack);
     savePicture("confirmstep", "wrong", scheme);
+    looksRight();
+    const QList<QColor> wrong = edges();
     QTest::keyClicks(shown.codeEdit(), QStringLiteral("123456"));
     awaitStart();
     savePicture("confirmstep", "confirmed", scheme);
+    looksRight();
+    const QList<QColor> confirmed = edges();
+    for (int i = 0; i < ConfirmStep::codeLength; ++i) {
+      EXPECT_TRUE(tintedTowards(wrong[i], Palette::danger.resolved(scheme), idle[i])) << i;
+      EXPECT_TRUE(tintedTowards(confirmed[i], Palette::success.resolved(scheme), idle[i])) << i;
+    }
     server.on("POST", startPath)
         .json(422, problemJson(422, "Wrong code", "confirm_wrong", "Check the email"))
         .once();

@@ -12,6 +12,8 @@
 #include "overlays/widgets/ProgressBar.h"
 #include "tables/table/VtoTable.h"
 
+#include "support/LookChecks.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -356,6 +358,7 @@ TEST_F(MigrationRunViewTest, PicturesRunningDoneWithFailuresAndChecksPending) {
     for (const auto &c : cases) {
       MigrationRunView &view = openOver(c.detail, false, north());
       picture(c.state, scheme, &view);
+      EXPECT_TRUE(shownRight(&view)) << c.state << (scheme == ColorScheme::dark ? " dark" : "");
     }
   }
 }

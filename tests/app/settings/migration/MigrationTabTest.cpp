@@ -14,6 +14,8 @@
 #include "tables/table/TableHeader.h"
 #include "tables/table/VtoTable.h"
 
+#include "support/LookChecks.h"
+
 #include <QAccessible>
 
 namespace vto::test {
@@ -396,6 +398,8 @@ TEST_F(MigrationTabTest, PicturesOfTheHistory) {
     waitForHistory();
     picture("history", scheme, &history());
     picture("overview", scheme, window.get());
+    EXPECT_TRUE(shownRight(window.get())) << (scheme == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(inside(&history(), window.get()));
   }
 }
 

@@ -5,9 +5,13 @@
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include "support/LookChecks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,30 @@ TEST_F(TransferWireTest, Pictures) {
     image.fill(Palette::surfaceCard.resolved(scheme));
     shown.render(&image);
     EXPECT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    // The two chips and the line between them stand apart, their names whole; on the line's
+    // track the highlight shows in the tint where the clock has it, the track alone elsewhere.
+    const QList<const QWidget *> parts = shownChildren(&shown);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_TRUE(apart(parts));
+    EXPECT_TRUE(laidOut(&shown));
+    const QWidget *line = *std::find_if(parts.begin(), parts.end(), [](const QWidget *part) {
+      return qobject_cast<const WorkspaceChip *>(part) == nullptr;
+    });
+    const double lit =
+        TransferWire::highlightOffset(line->width(), frameNow) + TransferWire::highlightWidth / 2;
+    const double dark = lit < line->width() / 2.0 ? line->width() - 4 : 4;
+    // Whether the tint shows at full strength somewhere down the line at `x`.
+    const auto tinted = [&](double x) {
+      for (int y = 0; y < line->height(); ++y) {
+        if (colourNear(image.pixelColor(line->mapTo(&shown, QPoint(int(x), y))),
+                       Palette::brand.resolved(scheme), 8)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    EXPECT_TRUE(tinted(lit));
+    EXPECT_FALSE(tinted(dark));
   }
 }
 

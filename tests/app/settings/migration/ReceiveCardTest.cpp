@@ -9,6 +9,8 @@
 #include "design/foundation/Palette.h"
 #include "overlays/widgets/ProgressBar.h"
 
+#include "support/LookChecks.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -297,6 +299,7 @@ TEST_F(ReceiveCardTest, PicturesLiveExpiredAndLocked) {
     for (const auto &c : cases) {
       ReceiveCard &receive = openWith(c.json);
       picture(c.state, scheme, &receive);
+      EXPECT_TRUE(shownRight(&receive)) << c.state << (scheme == ColorScheme::dark ? " dark" : "");
     }
   }
 }

@@ -11,6 +11,8 @@
 #include "design/controls/VtoToggle.h"
 #include "design/foundation/ThemeEnvironment.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QJsonDocument>
 
@@ -275,10 +277,12 @@ TEST_F(FeaturesTabTest, LoadingEmptyAndFailedLists) {
 TEST_F(FeaturesTabTest, Pictures) {
   signedIn();
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     server.on("GET", featuresPath).stall();
     openFeatures(false);
     picture(QStringLiteral("loading"), scheme);
+    EXPECT_TRUE(shownRight(window.get()));
     delete features;
     serve({itemJson("inbox", false, "Inbox", "Replies from every mailbox in one place",
                     "2025-03-04T15:07:00Z", "Ada Lovelace"),
@@ -287,13 +291,29 @@ TEST_F(FeaturesTabTest, Pictures) {
     model->router()->setOffFeature(QStringLiteral("inbox"));
     openFeatures();
     picture(QStringLiteral("banner"), scheme);
+    EXPECT_TRUE(shownRight(window.get()));
+    // The banner stands above the card, apart from it.
+    ASSERT_TRUE(features->banner());
+    EXPECT_TRUE(features->banner()->isVisibleTo(features));
+    EXPECT_LT(features->banner()->mapTo(features, QPoint(0, features->banner()->height())).y(),
+              features->card()->mapTo(features, QPoint(0, 0)).y());
     delete features;
     openFeatures();
     picture(QStringLiteral("loaded"), scheme);
+    EXPECT_TRUE(shownRight(window.get()));
+    // A switch for each feature, inside the card and one under another.
+    QList<const QWidget *> toggles;
+    for (const VtoToggle *toggle : features->toggles()) {
+      EXPECT_TRUE(inside(toggle, features->card()));
+      toggles.append(toggle);
+    }
+    EXPECT_EQ(toggles.size(), 3);
+    EXPECT_TRUE(apart(toggles));
     delete features;
     auto *ai = new AiTab;
     host(ai, QSize(1000, 700));
     picture(QStringLiteral("ai"), scheme);
+    EXPECT_TRUE(shownRight(window.get()));
   }
 }
 

@@ -9,6 +9,8 @@
 #include "overlays/host/OverlayHost.h"
 #include "shell/palette/PaletteItems.h"
 
+#include "support/LookChecks.h"
+
 #include <QLineEdit>
 
 namespace vto::test {
@@ -197,6 +199,16 @@ TEST_F(InviteModalTest, PicturesInBothSchemes) {
     type(modal, "ada@");
     QTest::keyClick(modal.emailField()->editor(), Qt::Key_Return);
     save("invite-modal", scheme);
+    // The modal stands over the dimmed tab, its message under the address and its fields and
+    // buttons apart.
+    EXPECT_TRUE(modalOver(window->overlayHost()));
+    ASSERT_TRUE(modal.emailBox()->messageLine());
+    EXPECT_TRUE(modal.emailBox()->messageLine()->isVisibleTo(&modal));
+    EXPECT_GT(modal.emailBox()->messageLine()->mapTo(&modal, QPoint(0, 0)).y(),
+              modal.emailField()->mapTo(&modal, QPoint(0, modal.emailField()->height())).y());
+    EXPECT_TRUE(
+        apart({modal.emailBox(), modal.roleBox(), modal.cancelButton(), modal.sendButton()}));
+    EXPECT_TRUE(laidOut(window.get()));
     window.reset();
     tab = nullptr;
     TearDown();

@@ -7,6 +7,8 @@
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
 
+#include "support/LookChecks.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -219,7 +221,10 @@ TEST_F(MembersTabTest, TheErrorStateShowsOnlyWhileNoMembersAreHeld) {
 
 // Pictures to look at: owner, admin and viewer views, loading, error and empty invites.
 TEST_F(MembersTabTest, PicturesInBothSchemes) {
+  // Every state keeps its parts inside their cards, uncut, on the card fill of the scheme.
+  const auto looksRight = [this] { EXPECT_TRUE(shownRight(window.get())); };
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
     signedIn(Role::owner);
     model->appearance()->setTheme(scheme == ColorScheme::dark ? Appearance::Theme::dark
                                                               : Appearance::Theme::light);
@@ -230,16 +235,19 @@ TEST_F(MembersTabTest, PicturesInBothSchemes) {
     load(people, {inviteJson("i1", "bo@example.com"), inviteJson("i2", "cy@example.com")});
     open();
     save("owner", scheme);
+    looksRight();
 
     const auto admin = sessionAs(Role::admin, model.get());
     load(everyone("admin"), {}, SettingsStore::of(*admin));
     open(SettingsStore::of(*admin));
     save("admin-empty-invites", scheme);
+    looksRight();
 
     const auto viewer = sessionAs(Role::viewer, model.get());
     load(everyone("viewer"), {inviteJson("i1", "bo@example.com")}, SettingsStore::of(*viewer));
     open(SettingsStore::of(*viewer));
     save("viewer", scheme);
+    looksRight();
 
     SettingsStore loading;
     loading.setSession(model->session().get());
@@ -252,6 +260,7 @@ TEST_F(MembersTabTest, PicturesInBothSchemes) {
     });
     open(&loading);
     save("loading", scheme);
+    looksRight();
 
     SettingsStore failed;
     failed.setSession(model->session().get());
@@ -261,6 +270,7 @@ TEST_F(MembersTabTest, PicturesInBothSchemes) {
     finish(failed.load());
     open(&failed);
     save("error", scheme);
+    looksRight();
     window.reset();
     tab = nullptr;
     TearDown();

@@ -406,9 +406,10 @@ TEST_F(PaletteTest, APickIsRememberedThenRunAndThePaletteCloses) {
        [](AppModel &app) { EXPECT_EQ(app.router()->page(), Page::inboxSetup); }},
       {"import goes to the leads", "import", "act:import-leads",
        [](AppModel &app) { EXPECT_EQ(app.router()->page(), Page::leads); }},
-      {"export with nothing loaded says so where it is", "export analytics", "act:export-analytics",
+      {"export goes to the analytics, and with nothing loaded says so", "export analytics",
+       "act:export-analytics",
        [](AppModel &app) {
-         EXPECT_EQ(app.router()->page(), Page::inbox);
+         EXPECT_EQ(app.router()->page(), Page::analytics);
          ASSERT_FALSE(app.toasts()->toasts().isEmpty());
          EXPECT_EQ(app.toasts()->toasts().constLast().message, "Nothing to export yet.");
        }},

@@ -2,16 +2,24 @@
 #include "kit/design/ControlTestSupport.h"
 
 #include "core/Router.h"
+#include "shell/sidebar/AccountMenu.h"
+#include "shell/sidebar/AppearanceToggle.h"
 #include "shell/sidebar/NavItem.h"
 #include "shell/sidebar/NewClientWorkspaceModal.h"
 #include "shell/sidebar/UpdateBox.h"
 
+#include "design/controls/LoadingRing.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoTextField.h"
+#include "design/foundation/VtoType.h"
 #include "overlays/host/ModalLayer.h"
 
+#include "support/LookChecks.h"
+
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QScrollArea>
 
 namespace vto::test {
 namespace sidebarlooktest {
@@ -38,6 +46,38 @@ protected:
     app.router()->go(Page::inbox);
     openWindow(app, QSize(1100, 760));
     return waitUntil([&] { return sidebar()->creditBalance().has_value(); });
+  }
+
+  // The update box has come in whole, between the page list and the footer, with room for its
+  // texts (or as the rail's circle), on its fill.
+  void expectUpdateBoxShown(bool collapsed) {
+    UpdateBox *box = sidebar()->updateBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->presence(), 1);
+    EXPECT_TRUE(inside(box, sidebar()));
+    EXPECT_TRUE(apart({sidebar()->pageList(), box, sidebar()->accountMenu(),
+                       sidebar()->appearanceToggle(), sidebar()->collapseButton()}));
+    EXPECT_EQ(box->spinner()->isVisibleTo(box),
+              box->state().kind == UpdaterState::Kind::installing);
+    if (collapsed) {
+      EXPECT_EQ(box->size(), QSize(int(UpdateBox::railSide), int(UpdateBox::railSide)));
+    } else {
+      // The glyph and its gap, the text, the refresh icon and its gap, and the insets: the
+      // title always fits; so does the detail but for the ready state's, which is longer than
+      // the wide sidebar's card and ends in an ellipsis.
+      const UpdaterState &state = box->state();
+      double text = QFontMetricsF(VtoType::bodyStrong()).horizontalAdvance(UpdateBox::title(state));
+      if (state.kind != UpdaterState::Kind::ready) {
+        text = std::max(
+            text, QFontMetricsF(VtoType::small()).horizontalAdvance(UpdateBox::detail(state)));
+      }
+      const bool refresh = state.kind != UpdaterState::Kind::installing;
+      EXPECT_GE(box->width(), 12 + 20 + 10 + text + (refresh ? 10 + 16 : 0) + 12);
+    }
+    // White in the light scheme, a light grey in the dark one while the pointer is away.
+    const float level = schemeFor(box) == ColorScheme::dark ? 0.93f : 1.0f;
+    EXPECT_TRUE(colourNear(shownColour(box, QPoint(box->width() / 2, 4)),
+                           QColor::fromRgbF(level, level, level)));
   }
 
   // The sidebar and a strip of the page beside it.
@@ -143,6 +183,11 @@ TEST_F(SidebarLookTest, UpdateStates) {
                       .filePath(QStringLiteral("sidebar-update-%1-%2-%3.png")
                                     .arg(name, scheme == ColorScheme::light ? "light" : "dark",
                                          collapsed ? "rail" : "wide")));
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(name, scheme == ColorScheme::light ? "light" : "dark",
+                              collapsed ? "rail" : "wide")
+                         .toStdString());
+        expectUpdateBoxShown(collapsed);
       }
     }
   }

@@ -89,7 +89,7 @@ protected:
   std::unique_ptr<MenuBarExtra> extra;
 };
 
-TEST_F(MenuBarExtraTest, TheMenuSaysWhatTheStateOfTheAppIs) {
+TEST_F(MenuBarExtraTest, TheMenuSaysWhatTheStateOfTheAppIsAsItOpens) {
   server.on("GET", overviewPath).json(200, overviewWith({{"today", today}})).hold();
   AppModel &app = startSignedIn({workspace("north", "North & Co"), workspace("south", "South")});
   make(app);
@@ -114,25 +114,86 @@ TEST_F(MenuBarExtraTest, TheMenuSaysWhatTheStateOfTheAppIs) {
     EXPECT_EQ(extra->icon()->toolTip(), c.toolTip);
   }
 
-  // Showing the menu asks for today's numbers once, as the dashboard's own first load.
-  emit extra->menu()->aboutToShow();
+  // The numbers that arrive while it is open show at the next opening.
   emit extra->menu()->aboutToShow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
   server.releaseAll();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return DashboardStore::of(*app.session())->overview().value() != nullptr; }, 10000));
   port.set(1234);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return entries().size() == 8; }, 10000));
+  EXPECT_EQ(entries(), QStringList{"North && Co \u2014 1234 waiting (off)"} + rows);
+  emit extra->menu()->aboutToHide();
+  emit extra->menu()->aboutToShow();
   const QStringList withNumbers =
       QStringList{"North && Co \u2014 1234 waiting (off)",
                   "Sent today 1,204 \u00b7 Replies 12 \u00b7 Active 12 / 40 (off)"} +
       rows;
   EXPECT_EQ(entries(), withNumbers);
-  EXPECT_EQ(count("GET", overviewPath), 1);
-  EXPECT_TRUE(DashboardStore::of(*app.session())->overview().value());
+  EXPECT_EQ(count("GET", overviewPath), 1) << "loaded once";
 
+  // An open menu keeps its entries, whatever happens under it; only the header's count and the
+  // tooltip follow.
+  const QList<QAction *> opened = extra->menu()->actions();
   app.endSession();
   port.set(0);
+  EXPECT_EQ(extra->menu()->actions(), opened);
+  EXPECT_EQ(entries().constFirst(), "Vantoro (off)");
+  EXPECT_EQ(extra->icon()->toolTip(), "Vantoro");
+  emit extra->menu()->aboutToHide();
+  emit extra->menu()->aboutToShow();
   EXPECT_EQ(entries(), (QStringList{"Vantoro (off)", "Sign in to see today\u2019s numbers. (off)",
                                     "---", "Open Vantoro", "---", "Quit Vantoro"}));
+  emit extra->menu()->aboutToHide();
+}
+
+// The numbers load while the menu or the panel shows: closing it before the answer cuts the
+// load short, and the next opening loads again; after the answer, no opening asks again.
+TEST_F(MenuBarExtraTest, TodaysNumbersLoadWhileTheMenuOrThePanelShows) {
+  struct Viewer {
+    const char *name;
+    std::function<void(MenuBarExtra &)> open;
+    std::function<void(MenuBarExtra &)> close;
+  };
+  const Viewer viewers[] = {
+      {"menu", [](MenuBarExtra &tray) { emit tray.menu()->aboutToShow(); },
+       [](MenuBarExtra &tray) { emit tray.menu()->aboutToHide(); }},
+      {"panel", [](MenuBarExtra &tray) { tray.togglePanel(); },
+       [](MenuBarExtra &tray) { tray.togglePanel(); }},
+  };
+  for (const Viewer &viewer : viewers) {
+    SCOPED_TRACE(viewer.name);
+    server.on("GET", overviewPath).json(200, overviewWith({{"today", today}})).hold();
+    const qsizetype before = count("GET", overviewPath);
+    AppModel &app = startSignedIn();
+    make(app);
+    DashboardStore *dashboard = DashboardStore::of(*app.session());
+
+    viewer.open(*extra);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
+    viewer.close(*extra);
+    // At once: a page shown next (the panel's "Open Dashboard") finds it unmarked and loads.
+    EXPECT_FALSE(dashboard->loaded()) << "cut short";
+    server.releaseAll();
+    runEvents();
+    EXPECT_FALSE(dashboard->overview().value()) << "the answer of a cancelled load is dropped";
+
+    viewer.open(*extra);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
+    EXPECT_EQ(count("GET", overviewPath), before + 2) << "the next opening loads again";
+    server.releaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dashboard->overview().value() != nullptr; }, 10000));
+    viewer.close(*extra);
+    runEvents();
+    EXPECT_TRUE(dashboard->loaded());
+    viewer.open(*extra);
+    runEvents();
+    EXPECT_EQ(count("GET", overviewPath), before + 2) << "loaded: nothing more is asked";
+    viewer.close(*extra);
+    extra.reset();
+    model->setNotifier(nullptr);
+    model.reset();
+    runEvents();
+  }
 }
 
 // The accessible names of what the panel shows, in order: tiles, rows.
@@ -168,18 +229,12 @@ TEST_F(MenuBarExtraTest, ThePanelShowsPlaceholdersThenTheNumbersAndItsRowsAct) {
          QStringLiteral("menubar-loading-%1").arg(scheme == ColorScheme::light ? "light" : "dark"));
   }
 
-  // Closing the panel before the answer leaves the dashboard its load.
-  extra->togglePanel();
-  runEvents();
-  EXPECT_FALSE(panel);
+  // The numbers show in the open panel as they arrive.
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, 10000));
   server.releaseAll();
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return DashboardStore::of(*app.session())->overview().value() != nullptr; }, 10000));
-
-  extra->togglePanel();
-  panel = extra->panel();
-  ASSERT_TRUE(panel);
+  runEvents();
   EXPECT_EQ(shownIn(*panel),
             (QStringList{"North & Co", "3 waiting", "Sent today 1,204", "Replies 12",
                          "Active 12 / 40", "Open Inbox", "Open Dashboard", "Check mail now"}));
@@ -188,6 +243,13 @@ TEST_F(MenuBarExtraTest, ThePanelShowsPlaceholdersThenTheNumbersAndItsRowsAct) {
     shot(panel,
          QStringLiteral("menubar-numbers-%1").arg(scheme == ColorScheme::light ? "light" : "dark"));
   }
+  extra->togglePanel();
+  runEvents();
+  EXPECT_FALSE(panel);
+  extra->togglePanel();
+  panel = extra->panel();
+  ASSERT_TRUE(panel);
+  runEvents();
   EXPECT_EQ(count("GET", overviewPath), 1) << "the second showing asks nothing";
 
   const auto rows = panel->findChildren<MenuRowButton *>();

@@ -104,6 +104,8 @@ TEST_F(EmailEditorTest, RemovingAVariantOffersUndoThatPutsItBack) {
   EmailEditor *editor = showEditor();
   ASSERT_NE(editor, nullptr);
   editor->showVariant(0);
+  const DraftVariant removed = store->sequence()->steps()[1].variants[0];
+  ASSERT_TRUE(removed.id.has_value());
   editor->removeVariant();
   EXPECT_EQ(labels(), QStringList{"B"});
   EXPECT_EQ(store->sequence()->steps()[1].shown, 0);
@@ -115,10 +117,11 @@ TEST_F(EmailEditorTest, RemovingAVariantOffersUndoThatPutsItBack) {
   model->toasts()->runAction(toast->id);
   EXPECT_EQ(labels(), (QStringList{"A", "B"}));
   EXPECT_EQ(store->sequence()->steps()[1].shown, 0);
-  EXPECT_FALSE(store->sequence()->steps()[1].variants[0].id.has_value())
-      << "the service no longer has it";
+  EXPECT_EQ(store->sequence()->steps()[1].variants[0], removed) << "unchanged, its id too";
   after(900ms);
   ASSERT_TRUE(savedTimes(2));
+  EXPECT_EQ(sentSteps(1).at(1).toObject().value("variants").toArray().at(0).toObject().value("id"),
+            QJsonValue(*removed.id));
 }
 
 TEST_F(EmailEditorTest, UndoFollowsTheStepAndStandsAsideWhenItsLetterIsTaken) {

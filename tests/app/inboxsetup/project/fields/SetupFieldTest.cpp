@@ -7,11 +7,13 @@
 
 #include "HandFrames.h"
 
+#include "support/LookChecks.h"
 #include "support/ManualClock.h"
 #include "support/TestServer.h"
 
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 
 #include <QAccessible>
@@ -633,10 +635,10 @@ TEST_F(SecretFieldTest, TheTwoBoxesGlideIntoEachOtherWhileTheEntryTakesKeys) {
 }
 
 TEST_F(SecretFieldTest, LooksOfTheThreeStates) {
-  place(new SecretField(false, QStringLiteral("Admin password"), false, 1, recorder.commit(),
-                        recorder.clear()));
-  place(new SecretField(true, QStringLiteral("Admin password"), false, 1, recorder.commit(),
-                        recorder.clear()));
+  auto *empty = place(new SecretField(false, QStringLiteral("Admin password"), false, 1,
+                                      recorder.commit(), recorder.clear()));
+  auto *saved = place(new SecretField(true, QStringLiteral("Admin password"), false, 1,
+                                      recorder.commit(), recorder.clear()));
   auto *replacing = place(new SecretField(true, QStringLiteral("New password"), false, 8,
                                           recorder.commit(), recorder.clear()));
   replacing->change();
@@ -644,6 +646,43 @@ TEST_F(SecretFieldTest, LooksOfTheThreeStates) {
   QTest::keyClick(replacing->editor(), Qt::Key_Return);
   window->resize(420, 260);
   picture(QStringLiteral("secret"));
+  // Each field shows one box, whose parts sit inside it side by side, and the message under
+  // the box that holds the short entry.
+  const QList<std::pair<SecretField *, SetupInputBox *>> shown{
+      {empty, empty->entryBox()}, {saved, saved->savedRow()}, {replacing, replacing->entryBox()}};
+  for (const auto &[field, box] : shown) {
+    EXPECT_TRUE(box->isVisibleTo(field));
+    const QList<const QWidget *> parts = shownChildren(box);
+    EXPECT_TRUE(apart(parts));
+    for (const QWidget *part : parts) {
+      EXPECT_TRUE(inside(part, box));
+    }
+  }
+  EXPECT_FALSE(saved->entryBox()->isVisibleTo(saved));
+  EXPECT_TRUE(replacing->cancelButton()->isVisibleTo(replacing->entryBox()));
+  EXPECT_TRUE(saved->changeButton()->isVisibleTo(saved->savedRow()));
+  EXPECT_TRUE(saved->removeButton()->isVisibleTo(saved->savedRow()));
+  ASSERT_TRUE(replacing->errorLine()->isVisibleTo(replacing));
+  EXPECT_GT(replacing->errorLine()->y(), replacing->entryBox()->geometry().bottom());
+  EXPECT_TRUE(inside(replacing->errorLine(), replacing));
+  EXPECT_TRUE(apart({empty, saved, replacing}));
+  EXPECT_TRUE(laidOut(window.get()));
+  // In either scheme the box with the message has the danger border and the saved row the
+  // success fill, each against the plain entry box.
+  for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+    SCOPED_TRACE(scheme == ColorScheme::light ? "light" : "dark");
+    ThemeEnvironment::shared().setPreferredScheme(scheme);
+    settle();
+    const QPoint border(empty->entryBox()->width() / 2, 0);
+    const QPoint fill(empty->entryBox()->width() / 2, 3);
+    EXPECT_TRUE(tintedTowards(shownColour(replacing->entryBox(), border),
+                              Palette::danger.resolved(scheme),
+                              shownColour(empty->entryBox(), border)));
+    EXPECT_TRUE(tintedTowards(shownColour(saved->savedRow(), fill),
+                              Palette::success.resolved(scheme),
+                              shownColour(empty->entryBox(), fill)));
+  }
+  ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
 }
 
 } // namespace setupfieldtest
