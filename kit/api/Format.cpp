@@ -379,18 +379,6 @@ QString Format::digitsOnly(QStringView text, std::optional<qsizetype> most) {
   return kept;
 }
 
-Format::Digits Format::decimalDigits(QStringView text) {
-  Digits result;
-  for (const char32_t c : text.toUcs4()) {
-    if (QChar::isDigit(c)) {
-      result.digits += QChar(char16_t(u'0' + QChar::digitValue(c)));
-    } else {
-      result.dropped = true;
-    }
-  }
-  return result;
-}
-
 std::optional<qint64> Format::wholeNumber(QStringView text) {
   bool negative = false;
   if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {

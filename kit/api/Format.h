@@ -40,15 +40,6 @@ public:
   // superscripts, Roman numerals, CJK numerals such as "五"), in their order and unchanged; the
   // first `most` of them when given, counted as characters, not UTF-16 units.
   static QString digitsOnly(QStringView text, std::optional<qsizetype> most = std::nullopt);
-  // What is left of typed or pasted text for a number field: its decimal digits, of any
-  // script, each written as 0 to 9, and whether anything else was dropped (spaces, signs,
-  // letters, and numerals that are no decimal digits, such as "½" or "Ⅷ").
-  struct Digits {
-    QString digits;
-    bool dropped = false;
-    friend bool operator==(const Digits &, const Digits &) = default;
-  };
-  static Digits decimalDigits(QStringView text);
   // The text read as a whole number: an optional "+" or "-", then the ASCII digits 0 to 9 and
   // nothing else, within the signed 64-bit range. None for anything else, the empty text, a
   // digit of another script and a number too long for 64 bits included.
