@@ -152,7 +152,7 @@ bool SignInModel::emailIsValid() const {
 }
 
 QString SignInModel::codeDigits(const QString &code) {
-  return Format::digitsOnly(code).digits;
+  return Format::digitsOnly(code);
 }
 
 QString SignInModel::noAccountText(const QString &origin) {
@@ -380,7 +380,7 @@ QCoro::Task<> SignInModel::verifyCode() {
   }
   setError(std::nullopt);
   const QString digits = codeDigits(code_);
-  if (digits.size() != codeLength) {
+  if (QStringView(digits).toUcs4().size() != codeLength) {
     setError(QStringLiteral("Enter the 6-digit code from the email."));
     co_return;
   }

@@ -85,8 +85,8 @@ public:
   // The address as sent: trimmed of white space and lower-cased.
   QString normalizedEmail() const;
   bool emailIsValid() const;
-  // The decimal digits of `code`, of any script, each written as 0 to 9; everything else
-  // ("½", letters, dashes) is dropped.
+  // The numeric characters of `code` as they are: the digits of any script, and other
+  // numerals such as "½"; letters, spaces and dashes are dropped.
   static QString codeDigits(const QString &code);
 
   // The screen's e-mail submission: clears the error and the notice, then continues with a

@@ -312,7 +312,8 @@ void SignInView::syncOnce() {
   passwordSignIn_->setEnabled(!model.password().isEmpty());
   passwordSignIn_->setLoading(busy);
   emailCode_->setEnabled(!busy);
-  codeSignIn_->setEnabled(SignInModel::codeDigits(model.code()).size() >= CodeField::length);
+  codeSignIn_->setEnabled(QStringView(SignInModel::codeDigits(model.code())).toUcs4().size() >=
+                          CodeField::length);
   codeSignIn_->setLoading(busy);
   google_->setEnabled(!busy);
   pillAddress_->setText(model.normalizedEmail());

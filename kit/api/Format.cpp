@@ -11,11 +11,13 @@
 #include <unicode/reldatefmt.h>
 #include <unicode/simpletz.h>
 #include <unicode/timezone.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -362,16 +364,50 @@ QString Format::money(double amount) {
   return u'$' + wholeDigits(std::trunc(amount));
 }
 
-Format::Digits Format::digitsOnly(QStringView text) {
-  Digits result;
+QString Format::digitsOnly(QStringView text, std::optional<qsizetype> most) {
+  QString kept;
+  qsizetype count = 0;
   for (const char32_t c : text.toUcs4()) {
-    if (QChar::isDigit(c)) {
-      result.digits += QChar(char16_t(u'0' + QChar::digitValue(c)));
-    } else {
-      result.dropped = true;
+    if (most && count == *most) {
+      break;
+    }
+    if (u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE) {
+      kept += QStringView(QChar::fromUcs4(c));
+      ++count;
     }
   }
-  return result;
+  return kept;
+}
+
+std::optional<qint64> Format::wholeNumber(QStringView text) {
+  bool negative = false;
+  if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+    negative = text.front() == u'-';
+    text = text.mid(1);
+  }
+  if (text.isEmpty()) {
+    return std::nullopt;
+  }
+  // Counted towards the negative end, which reaches one further than the positive one.
+  constexpr qint64 least = std::numeric_limits<qint64>::min();
+  qint64 value = 0;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') {
+      return std::nullopt;
+    }
+    const int digit = c.unicode() - u'0';
+    if (value < (least + digit) / 10) {
+      return std::nullopt;
+    }
+    value = value * 10 - digit;
+  }
+  if (negative) {
+    return value;
+  }
+  if (value == least) {
+    return std::nullopt;
+  }
+  return -value;
 }
 
 // --- Dates ---------------------------------------------------------------------------------

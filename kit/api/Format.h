@@ -35,15 +35,15 @@ public:
   // Whole US dollars with the currency symbol, rounded half to even.
   static QString money(double amount);
 
-  // What is left of typed or pasted text for a number field: its decimal digits, of any
-  // script, each written as 0 to 9, and whether anything else was dropped (spaces, signs,
-  // letters, and numerals that are no decimal digits, such as "½" or "Ⅷ").
-  struct Digits {
-    QString digits;
-    bool dropped = false;
-    friend bool operator==(const Digits &, const Digits &) = default;
-  };
-  static Digits digitsOnly(QStringView text);
+  // What a number field keeps of typed or pasted text: the characters whose Unicode numeric
+  // type is decimal, digit or numeric (digits of any script, fractions such as "½",
+  // superscripts, Roman numerals, CJK numerals such as "五"), in their order and unchanged; the
+  // first `most` of them when given, counted as characters, not UTF-16 units.
+  static QString digitsOnly(QStringView text, std::optional<qsizetype> most = std::nullopt);
+  // The text read as a whole number: an optional "+" or "-", then the ASCII digits 0 to 9 and
+  // nothing else, within the signed 64-bit range. None for anything else, the empty text, a
+  // digit of another script and a number too long for 64 bits included.
+  static std::optional<qint64> wholeNumber(QStringView text);
 
   // The time when the date falls on today, else day and short month; empty when the date
   // is absent or unreadable.

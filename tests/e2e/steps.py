@@ -841,31 +841,59 @@ def account_archive(d):
     d.wait_for("push button", "New campaign")
 
 
-@step("Accounts: Ctrl+A ticks every account, the bar offers its actions, Escape clears")
-def account_bulk(d):
+def tick_every_account(d):
+    """Opens Accounts and ticks every account with Ctrl+A; gives the bar that then shows."""
     open_page(d, "Accounts")
     d.wait_for("filler", "Account list")
     d.key("ctrl+a")
-    bar = d.wait_for("filler", "Selected accounts")
-    d.wait('"Clear" is in place', lambda: settled(d, d.wait_for("push button", "Clear", within=bar)))
+    return d.wait_for("filler", "Selected accounts")
+
+
+def clear_and_leave_accounts(d):
     d.key("Escape")
     d.wait_gone("push button", "Clear")
     open_page(d, "Campaigns")
     d.wait_for("push button", "New campaign")
+
+
+@step("Accounts: Ctrl+A ticks every account, the bar offers its actions, Escape clears")
+def account_bulk(d):
+    bar = tick_every_account(d)
+    d.wait('"Clear" is in place', lambda: settled(d, d.wait_for("push button", "Clear", within=bar)))
+    clear_and_leave_accounts(d)
 
 
 @step("Accounts: the bar's Add tags opens its modal, Cancel closes it")
 def account_bulk_tags(d):
-    open_page(d, "Accounts")
-    d.wait_for("filler", "Account list")
-    d.key("ctrl+a")
-    bar = d.wait_for("filler", "Selected accounts")
+    bar = tick_every_account(d)
     click_button(d, "Add tags", within=bar)
     close_dialog(d, dialog(d, "Add tags"), "Cancel")
-    d.key("Escape")
-    d.wait_gone("push button", "Clear")
-    open_page(d, "Campaigns")
-    d.wait_for("push button", "New campaign")
+    clear_and_leave_accounts(d)
+
+
+@step("Accounts: the bar's Daily limit takes the text as typed: 3.5 is refused with the range, "
+      "35 is sent")
+def account_bulk_daily_limit(d):
+    bar = tick_every_account(d)
+    click_button(d, "Daily limit", within=bar)
+    box = dialog(d, "Set daily limit")
+    field = d.wait_for("text", "Emails a day", within=box)
+    d.click(field)
+    d.wait('"Emails a day" has the keyboard', lambda: field.has(FOCUSED))
+    d.key("ctrl+a")
+    d.type("3.5")
+    d.wait("the field keeps 3.5 as typed",
+           lambda: field.accessible.queryText().getText(0, -1) == "3.5")
+    d.key("Return")
+    # The maximum is grouped as the app's locale groups it, if at all.
+    d.wait_for(None, "Enter a number from 0 to 2", within=box, prefix=True)
+    d.shot("bulk-limit-refused")
+    d.key("ctrl+a")
+    d.type("35")
+    d.key("Return")
+    d.wait_gone("dialog", box.name)
+    wait_toast(d, lambda t: t.endswith(" updated"), 'that the accounts were updated')
+    clear_and_leave_accounts(d)
 
 
 @step("Accounts: an SMTP account typed in by hand opens on its page")
@@ -1193,12 +1221,16 @@ def inbox_setup_project_fields(d):
     d.key("Return")
     d.wait_for("push button", "Change Admin password")
 
-    # A whole-number field keeps the digits and says why the letter went; Return saves it.
+    # A whole-number field takes the text as typed; Return tries it, and what does not read as
+    # a number is refused with a word and saved only once it does.
     limit = scroll_into_window(d, lambda: d.find("text", "Daily limit"), 'the "Daily limit" field')
     d.click(limit)
     d.type("12x")
-    d.wait_for(None, "Whole numbers only")
+    d.key("Return")
+    d.wait_for(None, "Type a whole number")
     d.shot("project-fields")
+    d.key("BackSpace")
+    d.wait_gone(None, "Type a whole number")
     d.key("Return")
 
     # A column pasted from a spreadsheet joins the list, one domain a line, cleaned; a tile's ×

@@ -12,6 +12,7 @@
 #include "overlays/host/Overlays.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -21,8 +22,6 @@ namespace {
 constexpr double bulkNumberWidth = 420;
 constexpr int bulkNumberSpacing = 16;
 constexpr int bulkNumberButtonGap = 8;
-// More digits than any accepted number has: such a text is out of range without reading it.
-constexpr qsizetype bulkNumberMaxDigits = 18;
 
 } // namespace
 
@@ -37,6 +36,7 @@ BulkNumberModal::BulkNumberModal(const QString &text, const QString &label, qint
                                   true, Qt::AlignLeft | Qt::AlignTop));
 
   field_ = new VtoTextField(QString(), QString::number(value), std::nullopt, 36, true, false);
+  field_->editor()->setAccessibleName(label);
   box_ = new VtoField(label, std::nullopt, std::nullopt, field_);
   column->addWidget(box_);
 
@@ -50,7 +50,7 @@ BulkNumberModal::BulkNumberModal(const QString &text, const QString &label, qint
   buttons->addWidget(confirm_);
   column->addLayout(buttons);
 
-  connect(field_, &VtoTextField::textChanged, this, &BulkNumberModal::edited);
+  connect(field_, &VtoTextField::textChanged, this, [this] { setError(std::nullopt); });
   connect(field_, &VtoTextField::submitted, this, &BulkNumberModal::submit);
   connect(confirm_, &VtoButton::clicked, this, &BulkNumberModal::submit);
   connect(cancel_, &VtoButton::clicked, this, [this] { close(); });
@@ -75,41 +75,20 @@ BulkNumberModal *BulkNumberModal::open(const QString &title, const QString &text
 }
 
 std::optional<qint64> BulkNumberModal::parse(const QString &text, qint64 max) {
-  QStringView digits = QStringView(text).trimmed();
-  // Trimming takes line breaks too; a text that had one is no number.
-  if (digits.contains(u'\n') || digits.contains(u'\r')) {
+  // Only spaces and tabs go from the ends: a line break stays and makes the text no number.
+  const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+  QStringView number(text);
+  while (!number.isEmpty() && blank(number.front())) {
+    number = number.mid(1);
+  }
+  while (!number.isEmpty() && blank(number.back())) {
+    number.chop(1);
+  }
+  const std::optional<qint64> read = Format::wholeNumber(number);
+  if (!read || *read < 0 || *read > max) {
     return std::nullopt;
   }
-  bool negative = false;
-  if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
-    negative = digits.front() == u'-';
-    digits = digits.mid(1);
-  }
-  if (digits.isEmpty() || digits.size() > bulkNumberMaxDigits) {
-    return std::nullopt;
-  }
-  qint64 number = 0;
-  for (const QChar c : digits) {
-    if (c < u'0' || c > u'9') {
-      return std::nullopt;
-    }
-    number = number * 10 + (c.unicode() - u'0');
-  }
-  if (negative) {
-    number = -number;
-  }
-  if (number < 0 || number > max) {
-    return std::nullopt;
-  }
-  return number;
-}
-
-void BulkNumberModal::edited(const QString &typed) {
-  const Format::Digits cleaned = Format::digitsOnly(typed);
-  if (cleaned.digits != typed) {
-    field_->setText(cleaned.digits);
-  }
-  setError(cleaned.dropped ? std::optional(QStringLiteral("Whole numbers only")) : std::nullopt);
+  return read;
 }
 
 void BulkNumberModal::submit() {

@@ -15,10 +15,10 @@ class VtoField;
 class VtoTextField;
 
 // The content of a bulk modal that asks for one whole number from 0 to `max`: the text, the
-// number field, Cancel and the confirm button (also Return). The field keeps decimal digits
-// only, saying "Whole numbers only" when an edit drops anything else; a number out of range or
-// none keeps the modal open with "Enter a number from 0 to {max}". Only an accepted number
-// closes it, and `done` then runs once, after it has closed.
+// number field, Cancel and the confirm button (also Return). The field takes any text, so that
+// what is sent is what was typed: a text that is no number in range keeps the modal open with
+// "Enter a number from 0 to {max}" until the next edit. Only an accepted number closes it, and
+// `done` then runs once, after it has closed.
 class BulkNumberModal final : public QWidget {
   Q_OBJECT
 
@@ -32,9 +32,9 @@ public:
                                qint64 value, qint64 max, const QString &confirm,
                                std::function<void(qint64)> done, AppModel *model);
 
-  // The number `text` gives when it is one from 0 to `max`: digits only, at most one leading
-  // sign, surrounding spaces trimmed (not line breaks); none for anything else, an overflow
-  // included.
+  // The number `text` gives when it is one from 0 to `max`: ASCII digits only, at most one
+  // leading sign, surrounding spaces trimmed (not line breaks); none for anything else, an
+  // overflow included.
   static std::optional<qint64> parse(const QString &text, qint64 max);
 
   VtoTextField *numberField() const { return field_; }
@@ -46,7 +46,6 @@ public:
   void submit();
 
 private:
-  void edited(const QString &typed);
   void setError(std::optional<QString> error);
   bool close();
 

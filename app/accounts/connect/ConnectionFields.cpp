@@ -1,5 +1,6 @@
 #include "accounts/connect/ConnectionFields.h"
 
+#include "design/controls/NumericText.h"
 #include "design/controls/PasswordField.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
@@ -107,9 +108,9 @@ void ConnectionFields::buildSmtp() {
   column->addWidget(login);
 
   column->addWidget(serverGroup(QStringLiteral("SMTP (sending)"), smtpHost_, smtpPort_, smtpSecure_,
-                                smtpNote_, QStringLiteral("SSL (port 465)")));
+                                QStringLiteral("SSL (port 465)")));
   column->addWidget(serverGroup(QStringLiteral("IMAP (reading replies)"), imapHost_, imapPort_,
-                                imapSecure_, imapNote_, QStringLiteral("SSL (port 993)")));
+                                imapSecure_, QStringLiteral("SSL (port 993)")));
   sameLogin_ = new VtoCheckbox(QStringLiteral("IMAP uses the same username and password"),
                                std::nullopt, form_.sameLogin);
   column->addWidget(sameLogin_);
@@ -165,15 +166,15 @@ void ConnectionFields::buildSmtp() {
   bindBox(imapSecure_, &ConnectionForm::imapSecure);
   bindBox(sameLogin_, &ConnectionForm::sameLogin);
   connect(smtpPort_, &VtoTextField::textChanged, this, [this](const QString &typed) {
-    portEdited(smtpPort_, smtpNote_, &ConnectionForm::smtpPort, typed);
+    portEdited(smtpPort_, &ConnectionForm::smtpPort, typed);
   });
   connect(imapPort_, &VtoTextField::textChanged, this, [this](const QString &typed) {
-    portEdited(imapPort_, imapNote_, &ConnectionForm::imapPort, typed);
+    portEdited(imapPort_, &ConnectionForm::imapPort, typed);
   });
 }
 
 QWidget *ConnectionFields::serverGroup(const QString &caption, VtoTextField *&host,
-                                       VtoTextField *&port, VtoCheckbox *&secure, TextBlock *&note,
+                                       VtoTextField *&port, VtoCheckbox *&secure,
                                        const QString &secureLabel) {
   auto *group = new QWidget;
   auto *column = new QVBoxLayout(group);
@@ -192,22 +193,14 @@ QWidget *ConnectionFields::serverGroup(const QString &caption, VtoTextField *&ho
   row->addWidget(port);
   row->addWidget(secure);
   column->addWidget(line);
-  note = new TextBlock(QStringLiteral("Whole numbers only"),
-                       vtoText(Tokens::Typography::caption, Palette::danger), false,
-                       Qt::AlignLeft | Qt::AlignTop);
-  note->hide();
-  column->addWidget(note);
   return group;
 }
 
-void ConnectionFields::portEdited(VtoTextField *field, TextBlock *note,
-                                  QString ConnectionForm::*port, const QString &typed) {
-  const ConnectionForm::PortText cleaned = ConnectionForm::cleanPort(typed);
-  if (cleaned.text != typed) {
-    field->setText(cleaned.text);
-  }
-  note->setVisible(cleaned.dropped);
-  form_.*port = cleaned.text;
+void ConnectionFields::portEdited(VtoTextField *field, QString ConnectionForm::*port,
+                                  const QString &typed) {
+  const QString cleaned = ConnectionForm::cleanPort(typed);
+  showKeptNumbers(field->editor(), cleaned);
+  form_.*port = cleaned;
   changed();
 }
 

@@ -7,15 +7,14 @@
 namespace vto {
 
 class PasswordField;
-class TextBlock;
 class VtoCheckbox;
 class VtoTextField;
 
 // The fields of one hand-typed sign-in: the Microsoft app registration (tenant, client and its
 // secret) or the SMTP and IMAP servers with their sign-in, by the form's kind. The form
 // belongs to the caller: `formChanged` reports each edit; `setForm` reports nothing. Port
-// fields keep digits only, at most five, and say "Whole numbers only" under their row when an
-// edit dropped anything, until the next edit.
+// fields keep numeric characters only, at most five, and no field says what is wrong: an
+// incomplete form shows only through its owner's disabled button.
 class ConnectionFields final : public QWidget {
   Q_OBJECT
 
@@ -42,9 +41,6 @@ public:
   QWidget *imapLoginRow() const { return imapLogin_; }
   VtoTextField *imapUsernameField() const { return imapUsername_; }
   PasswordField *imapPasswordField() const { return imapPassword_; }
-  // The note under a port's row, shown after an edit dropped characters.
-  TextBlock *smtpPortNote() const { return smtpNote_; }
-  TextBlock *imapPortNote() const { return imapNote_; }
   // The Microsoft app fields.
   VtoTextField *tenantField() const { return tenant_; }
   VtoTextField *clientField() const { return client_; }
@@ -57,9 +53,8 @@ private:
   void buildMicrosoft();
   void buildSmtp();
   QWidget *serverGroup(const QString &caption, VtoTextField *&host, VtoTextField *&port,
-                       VtoCheckbox *&secure, TextBlock *&note, const QString &secureLabel);
-  void portEdited(VtoTextField *field, TextBlock *note, QString ConnectionForm::*port,
-                  const QString &typed);
+                       VtoCheckbox *&secure, const QString &secureLabel);
+  void portEdited(VtoTextField *field, QString ConnectionForm::*port, const QString &typed);
   void changed();
   void showForm();
   void showImapLogin(bool animate);
@@ -70,11 +65,9 @@ private:
   VtoTextField *smtpHost_ = nullptr;
   VtoTextField *smtpPort_ = nullptr;
   VtoCheckbox *smtpSecure_ = nullptr;
-  TextBlock *smtpNote_ = nullptr;
   VtoTextField *imapHost_ = nullptr;
   VtoTextField *imapPort_ = nullptr;
   VtoCheckbox *imapSecure_ = nullptr;
-  TextBlock *imapNote_ = nullptr;
   VtoCheckbox *sameLogin_ = nullptr;
   QWidget *imapLogin_ = nullptr;
   VtoTextField *imapUsername_ = nullptr;

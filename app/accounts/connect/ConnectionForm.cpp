@@ -7,8 +7,6 @@
 
 #include <QStringList>
 
-#include <limits>
-
 namespace vto {
 
 namespace {
@@ -55,34 +53,11 @@ ConnectionForm::ConnectionForm(Kind kind, const QString &address,
 }
 
 std::optional<qint64> ConnectionForm::port(const QString &text) {
-  QStringView digits(text);
-  bool negative = false;
-  if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
-    negative = digits.front() == u'-';
-    digits = digits.mid(1);
-  }
-  if (digits.isEmpty()) {
-    return std::nullopt;
-  }
-  // Checked digit by digit: a number past 64 bits is no number.
-  constexpr qint64 limit = std::numeric_limits<qint64>::max();
-  qint64 value = 0;
-  for (const QChar c : digits) {
-    if (c < u'0' || c > u'9') {
-      return std::nullopt;
-    }
-    const int digit = c.unicode() - u'0';
-    if (value > (limit - digit) / 10) {
-      return std::nullopt;
-    }
-    value = value * 10 + digit;
-  }
-  return negative ? -value : value;
+  return Format::wholeNumber(text);
 }
 
-ConnectionForm::PortText ConnectionForm::cleanPort(const QString &typed) {
-  const Format::Digits cleaned = Format::digitsOnly(typed);
-  return {cleaned.digits.left(portDigits), cleaned.dropped};
+QString ConnectionForm::cleanPort(const QString &typed) {
+  return Format::digitsOnly(typed, portDigits);
 }
 
 std::optional<MailboxConnectionIn> ConnectionForm::connection() const {

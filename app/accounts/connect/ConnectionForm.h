@@ -21,7 +21,7 @@ struct ConnectionForm {
   static std::optional<Kind> kindFrom(const QString &raw);
   static const QList<Kind> &allKinds();
 
-  // The ports a field keeps: at most this many digits.
+  // The ports a field keeps: at most this many numeric characters.
   static constexpr qsizetype portDigits = 5;
 
   Kind kind = Kind::smtp;
@@ -50,13 +50,10 @@ struct ConnectionForm {
   // A port as typed, read as a whole decimal number: an optional sign, ASCII digits only,
   // within 64 bits.
   static std::optional<qint64> port(const QString &text);
-  // What a port field keeps of a typed text: its digits (those of other scripts as 0-9), the
-  // first five; `dropped` when anything else was left out.
-  struct PortText {
-    QString text;
-    bool dropped = false;
-  };
-  static PortText cleanPort(const QString &typed);
+  // What a port field keeps of a typed text: its numeric characters as they are, the first
+  // five. One that no ASCII digit stands for (a superscript two) stays and leaves the port
+  // unreadable.
+  static QString cleanPort(const QString &typed);
 
   // Every field, the secrets as "[redacted]".
   QString description() const;

@@ -1,5 +1,6 @@
 #include "campaigns/settings/SettingsForm.h"
 
+#include "api/Format.h"
 #include "models/campaigns/Campaign.h"
 #include "models/campaigns/CampaignPatch.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vto {
 
@@ -114,7 +114,7 @@ std::optional<QString> SettingsForm::nameError() const {
 }
 
 std::optional<QString> SettingsForm::capError() const {
-  const auto cap = readWhole(dailyCap);
+  const auto cap = Format::wholeNumber(dailyCap);
   if (!cap || *cap < 1 || *cap > capMax) {
     return QStringLiteral("1 to 2,000");
   }
@@ -122,7 +122,7 @@ std::optional<QString> SettingsForm::capError() const {
 }
 
 std::optional<QString> SettingsForm::gapError() const {
-  const auto minutes = readWhole(gap);
+  const auto minutes = Format::wholeNumber(gap);
   if (!minutes || *minutes < 1 || *minutes > gapMaxMinutes) {
     return QStringLiteral("1 to 1440 minutes");
   }
@@ -132,15 +132,15 @@ std::optional<QString> SettingsForm::gapError() const {
 CampaignPatch SettingsForm::patch() const {
   CampaignPatch patch;
   patch.name = name.trimmed();
-  patch.dailyCapPerInbox = readWhole(dailyCap);
-  if (const auto minutes = readWhole(gap)) {
+  patch.dailyCapPerInbox = Format::wholeNumber(dailyCap);
+  if (const auto minutes = Format::wholeNumber(gap)) {
     patch.gapSeconds = *minutes == gapMinutes(gapSeconds) ? gapSeconds : *minutes * 60;
   }
   patch.stopOnReply = stopOnReply;
   patch.senderMailboxIds = sortedList(senderIds);
   CampaignOptions options;
-  options.dailyLimit = readWhole(dailyLimit);
-  options.maxNewPerDay = readWhole(maxNew);
+  options.dailyLimit = Format::wholeNumber(dailyLimit);
+  options.maxNewPerDay = Format::wholeNumber(maxNew);
   options.prioritizeNew = prioritizeNew;
   options.stopOnAutoReply = stopOnAutoReply;
   options.stopCompanyOnReply = stopCompany;
@@ -207,38 +207,6 @@ ScheduleForm ScheduleForm::rebased(const ScheduleForm &base, const ScheduleForm 
   follow(form.endDate, base.endDate, next.endDate);
   follow(form.windows, base.windows, next.windows);
   return form;
-}
-
-std::optional<qint64> readWhole(const QString &text) {
-  QStringView digits(text);
-  bool negative = false;
-  if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
-    negative = digits.front() == u'-';
-    digits = digits.mid(1);
-  }
-  if (digits.isEmpty()) {
-    return std::nullopt;
-  }
-  // Counted towards the negative end, which holds one more than the positive one.
-  qint64 value = 0;
-  constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-  for (const QChar c : digits) {
-    if (c < u'0' || c > u'9') {
-      return std::nullopt;
-    }
-    const int digit = c.unicode() - u'0';
-    if (value < (lowest + digit) / 10) {
-      return std::nullopt;
-    }
-    value = value * 10 - digit;
-  }
-  if (!negative) {
-    if (value == lowest) {
-      return std::nullopt;
-    }
-    value = -value;
-  }
-  return value;
 }
 
 std::optional<QString> normalizedDay(const QString &text) {

@@ -82,9 +82,6 @@ struct ScheduleForm {
 // The helper under the daily cap: the ramp-up rule, then what today's ready senders may send.
 QString rampHelper(const Campaign &campaign);
 
-// A number as typed: an optional sign, then only the digits 0 to 9, within 64 bits.
-std::optional<qint64> readWhole(const QString &text);
-
 // A date field's day as "YYYY-MM-DD": four-digit year, month and day of one or two digits,
 // dashes between, naming a real day; none for anything else, the empty text included.
 std::optional<QString> normalizedDay(const QString &text);

@@ -3,6 +3,7 @@
 #include "inbox/agent/AgentSettingsStore.h"
 
 #include "api/Format.h"
+#include "design/controls/NumericText.h"
 #include "design/controls/VtoCard.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoSelect.h"
@@ -11,10 +12,8 @@
 #include "design/foundation/Tokens.h"
 #include "overlays/host/VtoMenuItem.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,11 +26,6 @@ constexpr double agentIdentityFieldHeight = 36;
 constexpr int agentIdentityGap = int(Tokens::Space::s5);
 constexpr int agentIdentityRowGap = int(Tokens::Space::s4);
 constexpr double agentIdentityPadding = Tokens::Space::s6;
-constexpr const char *agentIdentityNumberKey = "agentIdentityNumber";
-
-QString agentIdentityWholeNumbers() {
-  return QStringLiteral("Whole numbers only");
-}
 
 // Writes the model's text into a field without reporting it, leaving an equal text alone so
 // the caret stays where the user put it.
@@ -95,16 +89,11 @@ QList<VtoMenuItem> AgentIdentityRow::toneItems() const {
 }
 
 std::optional<qint64> AgentIdentityRow::typedNumber(QStringView typed, qint64 max) {
-  const QString digits = Format::digitsOnly(typed).digits;
-  if (digits.isEmpty()) {
+  const std::optional<qint64> value = Format::wholeNumber(Format::digitsOnly(typed));
+  if (!value) {
     return std::nullopt;
   }
-  bool ok = false;
-  const qint64 value = digits.toLongLong(&ok);
-  if (!ok) {
-    return std::nullopt;
-  }
-  return std::clamp<qint64>(value, 1, max);
+  return std::clamp<qint64>(*value, 1, max);
 }
 
 VtoTextField *AgentIdentityRow::identityField(const QString &label) const {
@@ -243,14 +232,9 @@ VtoTextField *AgentIdentityRow::numberField(VtoField **cell, const QString &labe
       new VtoTextField(placeholder, QString(), std::nullopt, agentIdentityFieldHeight, false, true);
   input->setAccessibleName(label);
   *cell = new VtoField(label, helper, std::nullopt, input);
-  VtoField *made = *cell;
-  connect(input, &VtoTextField::textChanged, this,
-          [this, input, made, field, max](const QString &typed) {
-            writeNumber(input, made, field, max, typed);
-          });
-  // Leaving the field shows what the form holds again.
-  input->editor()->setProperty(agentIdentityNumberKey, QVariant::fromValue<QObject *>(input));
-  input->editor()->installEventFilter(this);
+  connect(input, &VtoTextField::textChanged, this, [this, input, field, max](const QString &typed) {
+    writeNumber(input, field, max, typed);
+  });
   return input;
 }
 
@@ -274,51 +258,23 @@ void AgentIdentityRow::writeSignature(std::optional<QString> SetterSignature::*f
   }
 }
 
-void AgentIdentityRow::writeNumber(VtoTextField *input, VtoField *cell,
-                                   qint64 SetterSettings::*field, qint64 max,
+void AgentIdentityRow::writeNumber(VtoTextField *input, qint64 SetterSettings::*field, qint64 max,
                                    const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
-  cell->setError(kept.dropped ? std::optional(agentIdentityWholeNumbers()) : std::nullopt);
   const std::optional<qint64> value = typedNumber(typed, max);
-  if (value && store_ && store_->form() && (*store_->form()).*field != *value) {
+  const bool stores = value && store_ && store_->form() && (*store_->form()).*field != *value;
+  // The field always shows what the form holds: the new number, or the old one when the edit
+  // was ignored (an emptied field included).
+  showKeptNumbers(input->editor(), stores ? QString::number(*value) : shownNumber(field));
+  if (stores) {
     edit([field, &value](SetterSettings &form) { form.*field = *value; });
   }
-  // An emptied field stays empty while the user types a new number over the old one; the form
-  // keeps its last value meanwhile.
-  QLineEdit *editor = input->editor();
-  const int caret = editor->cursorPosition();
-  const QString shown = kept.digits.isEmpty() || !store_ || !store_->form()
-                            ? QString()
-                            : QString::number((*store_->form()).*field);
-  if (shown != typed) {
-    const qsizetype before =
-        std::min(Format::digitsOnly(QStringView(typed).left(caret)).digits.size(), shown.size());
-    input->setText(shown);
-    editor->setCursorPosition(int(before));
-  }
 }
 
-void AgentIdentityRow::showNumber(VtoTextField *input, qint64 SetterSettings::*field, bool force) {
-  if (!force && input->editor()->hasFocus() && input->text().isEmpty()) {
-    return;
+QString AgentIdentityRow::shownNumber(qint64 SetterSettings::*field) const {
+  if (!store_ || !store_->form()) {
+    return {};
   }
-  const std::optional<SetterSettings> &form = store_->form();
-  agentIdentityShow(input, form ? QString::number((*form).*field) : QString());
-}
-
-bool AgentIdentityRow::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::FocusOut && store_) {
-    auto *input =
-        qobject_cast<VtoTextField *>(watched->property(agentIdentityNumberKey).value<QObject *>());
-    if (input == interval_) {
-      intervalCell_->setError(std::nullopt);
-      showNumber(interval_, &SetterSettings::followupIntervalMinutes, true);
-    } else if (input == perChat_) {
-      perChatCell_->setError(std::nullopt);
-      showNumber(perChat_, &SetterSettings::followupMax, true);
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+  return QString::number((*store_->form()).*field);
 }
 
 // Reading
@@ -352,8 +308,8 @@ void AgentIdentityRow::refresh(bool locked) {
   followUps_->setLabel(enabled ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
   followUps_->setOn(enabled);
   followUps_->setEnabled(!locked && !store_->flipping());
-  showNumber(interval_, &SetterSettings::followupIntervalMinutes, false);
-  showNumber(perChat_, &SetterSettings::followupMax, false);
+  agentIdentityShow(interval_, shownNumber(&SetterSettings::followupIntervalMinutes));
+  agentIdentityShow(perChat_, shownNumber(&SetterSettings::followupMax));
   intervalCell_->setEnabled(!locked && enabled);
   perChatCell_->setEnabled(!locked && enabled);
 }

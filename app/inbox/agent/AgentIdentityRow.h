@@ -43,8 +43,9 @@ public:
   static QString toneLabel(const std::optional<SetterSettings> &form);
   QList<VtoMenuItem> toneItems() const;
 
-  // The number a number field's typed text stores: its digits, clamped to 1...`max`; none
-  // when no digit is left or they do not read as a number.
+  // The number a number field's typed text stores: its numeric characters read as a whole
+  // number, clamped to 1...`max`; none when none is left or they do not read as one (digits of
+  // another script, a fraction, more than 64 bits), and the edit is then ignored.
   static std::optional<qint64> typedNumber(QStringView typed, qint64 max);
 
   // Everything shown, from the store; `locked` is the page's role gate.
@@ -63,9 +64,6 @@ public:
   VtoField *perChatCell() const { return perChatCell_; }
   VtoTextField *perChatField() const { return perChat_; }
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
   QWidget *setupIdentity();
   QWidget *setupBooking();
@@ -76,10 +74,10 @@ private:
                             const QString &placeholder, qint64 SetterSettings::*field, qint64 max);
   void edit(const std::function<void(SetterSettings &)> &change);
   void writeSignature(std::optional<QString> SetterSignature::*field, const QString &text);
-  void writeNumber(VtoTextField *input, VtoField *cell, qint64 SetterSettings::*field, qint64 max,
+  void writeNumber(VtoTextField *input, qint64 SetterSettings::*field, qint64 max,
                    const QString &typed);
-  // Shows the form's number unless the user emptied the field and still edits it.
-  void showNumber(VtoTextField *input, qint64 SetterSettings::*field, bool force);
+  // The form's number as the field shows it; empty without a form.
+  QString shownNumber(qint64 SetterSettings::*field) const;
 
   QPointer<AgentSettingsStore> store_;
   QGridLayout *grid_ = nullptr;

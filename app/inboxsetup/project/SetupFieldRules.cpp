@@ -37,13 +37,11 @@ std::expected<Patchable<qint64>, QString> wholeNumber(const QString &text) {
   if (text.isEmpty()) {
     return Patchable<qint64>::null();
   }
-  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(u"[+-]?[0-9]+"));
-  bool fits = false;
-  const qint64 number = text.toLongLong(&fits);
-  if (!pattern.match(text).hasMatch() || !fits) {
+  const std::optional<qint64> number = Format::wholeNumber(text);
+  if (!number) {
     return std::unexpected(QStringLiteral("Type a whole number"));
   }
-  return Patchable<qint64>(number);
+  return Patchable<qint64>(*number);
 }
 
 QList<QString> tags(const QString &text) {

@@ -6,6 +6,7 @@
 #include "leads/LeadsStore.h"
 
 #include "api/Format.h"
+#include "design/controls/NumericText.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
@@ -13,7 +14,6 @@
 #include "models/leads/LeadSearch.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace vto {
@@ -41,19 +41,6 @@ const QList<FollowersFilter::Preset> &FollowersFilter::presets() {
 
 bool FollowersFilter::isCurrent(const LeadSearch &search, const QString &minimum) {
   return search[followersMinKey] == minimum && !search.values.contains(followersMaxKey);
-}
-
-FollowersFilter::Cleaned FollowersFilter::clean(const QString &held, const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
-  if (!kept.digits.isEmpty()) {
-    bool fits = false;
-    kept.digits.toLongLong(&fits);
-    if (!fits) {
-      return {held, QStringLiteral("That number is too large")};
-    }
-  }
-  return {kept.digits,
-          kept.dropped ? std::optional(QStringLiteral("Whole numbers only")) : std::nullopt};
 }
 
 FollowersFilter::FollowersFilter(LeadsStore *store, QWidget *parent)
@@ -121,8 +108,6 @@ void FollowersFilter::follow() {
     VtoTextField *field = minimum ? min_ : max_;
     if (field->text() != stored) {
       field->setText(stored);
-      (minimum ? minHeld_ : maxHeld_) = stored;
-      (minimum ? minBox_ : maxBox_)->setError(std::nullopt);
     }
   }
   for (VtoButton *button : presetButtons_) {
@@ -132,29 +117,15 @@ void FollowersFilter::follow() {
 }
 
 void FollowersFilter::edited(const QString &key, const QString &typed) {
-  const bool minimum = key == followersMinKey;
-  VtoTextField *field = minimum ? min_ : max_;
-  QString &held = minimum ? minHeld_ : maxHeld_;
-  const Cleaned cleaned = clean(held, typed);
-  (minimum ? minBox_ : maxBox_)->setError(cleaned.error);
-  if (cleaned.text != typed) {
-    // The field reports no change for its own setText: the cleaned text is committed here, in
-    // the same step, with the caret after the characters kept before it.
-    QLineEdit *editor = field->editor();
-    const bool refused = cleaned.text != Format::digitsOnly(typed).digits;
-    const qsizetype caret =
-        refused
-            ? std::max<qsizetype>(0, editor->cursorPosition() - (typed.size() - held.size()))
-            : Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size();
-    field->setText(cleaned.text);
-    editor->setCursorPosition(int(std::min(caret, cleaned.text.size())));
-  }
-  held = cleaned.text;
-  if (!store_ || cleaned.text == store_->results().search()[key].value_or(QString())) {
+  // The field reports no change for its own setText: the cleaned text is committed here, in
+  // the same step.
+  const QString cleaned = Format::digitsOnly(typed);
+  showKeptNumbers((key == followersMinKey ? min_ : max_)->editor(), cleaned);
+  if (!store_ || cleaned == store_->results().search()[key].value_or(QString())) {
     return;
   }
   store_->editSearch(typingPause(),
-                     [&key, &cleaned](LeadSearch &search) { search.setValue(key, cleaned.text); });
+                     [&key, &cleaned](LeadSearch &search) { search.setValue(key, cleaned); });
 }
 
 } // namespace vto

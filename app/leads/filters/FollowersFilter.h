@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-
 namespace vto {
 
 class LeadsStore;
@@ -16,9 +14,9 @@ class VtoTextField;
 struct LeadSearch;
 
 // The followers group's fields: four one-click minimum presets, then the Min and Max bounds.
-// A bound keeps only the decimal digits typed (of any script, written 0 to 9) and reaches the
-// search on every keystroke, the results and pools reloading once the typing pauses for
-// 0.35 s; changes of the search from elsewhere flow back into the fields.
+// A bound keeps only the numeric characters typed, as they are, and reaches the search on every
+// keystroke, the results and pools reloading once the typing pauses for 0.35 s; changes of the
+// search from elsewhere flow back into the fields. Neither field has a message.
 class FollowersFilter final : public QWidget {
   Q_OBJECT
 
@@ -30,16 +28,6 @@ public:
   static const QList<Preset> &presets();
   // The preset is the current choice: the stored minimum is its own and no maximum is set.
   static bool isCurrent(const LeadSearch &search, const QString &minimum);
-
-  // What a bound field holds after a keystroke or paste that made `typed` of `held`: the kept
-  // digits, or `held` itself when the digits would pass the 64-bit range, and the message the
-  // field shows under it.
-  struct Cleaned {
-    QString text;
-    std::optional<QString> error;
-    friend bool operator==(const Cleaned &, const Cleaned &) = default;
-  };
-  static Cleaned clean(const QString &held, const QString &typed);
 
   explicit FollowersFilter(LeadsStore *store, QWidget *parent = nullptr);
 
@@ -63,9 +51,6 @@ private:
   VtoTextField *max_;
   VtoField *minBox_;
   VtoField *maxBox_;
-  // What each field held after its last change, for a keystroke that is refused.
-  QString minHeld_;
-  QString maxHeld_;
 };
 
 } // namespace vto

@@ -4,8 +4,6 @@
 #include "models/leads/LeadSearch.h"
 #include "models/leads/LeadWords.h"
 
-#include <limits>
-
 namespace vto {
 
 namespace {
@@ -105,39 +103,8 @@ const QList<QString> &LeadChips::resultsOrder() {
 }
 
 std::optional<qint64> LeadChips::followerBound(const std::optional<QString> &text) {
-  if (!text) {
-    return std::nullopt;
-  }
-  QStringView rest(*text);
-  bool negative = false;
-  if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
-    negative = rest.front() == u'-';
-    rest = rest.sliced(1);
-  }
-  if (rest.isEmpty()) {
-    return std::nullopt;
-  }
-  // Accumulated as a negative number, whose range reaches one further than the positive one;
-  // a bound that does not fit is no bound rather than a wrapped one.
-  constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-  qint64 value = 0;
-  for (QChar c : rest) {
-    if (c < u'0' || c > u'9') {
-      return std::nullopt;
-    }
-    const int digit = c.unicode() - u'0';
-    if (value < (lowest + digit) / 10) {
-      return std::nullopt;
-    }
-    value = value * 10 - digit;
-  }
-  if (!negative) {
-    if (value == lowest) {
-      return std::nullopt;
-    }
-    return -value;
-  }
-  return value;
+  // A bound that does not fit 64 bits is no bound rather than a wrapped one.
+  return text ? Format::wholeNumber(*text) : std::nullopt;
 }
 
 namespace {

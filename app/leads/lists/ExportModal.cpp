@@ -6,6 +6,7 @@
 #include "core/AppModel.h"
 
 #include "api/Format.h"
+#include "design/controls/NumericText.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCheckbox.h"
@@ -24,32 +25,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace vto {
-
-namespace {
-
-// The field's digits as a number; none when empty or past the 64-bit range.
-std::optional<qint64> exportModalCount(const QString &digits) {
-  if (digits.isEmpty()) {
-    return std::nullopt;
-  }
-  qint64 number = 0;
-  for (const QChar c : digits) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-      return std::nullopt;
-    }
-    const int digit = c.unicode() - u'0';
-    if (number > (std::numeric_limits<qint64>::max() - digit) / 10) {
-      return std::nullopt;
-    }
-    number = number * 10 + digit;
-  }
-  return number;
-}
-
-} // namespace
 
 ExportModal::ExportModal(LeadsStore *store, QString listId, QString name, LeadResults *results,
                          AppModel *model, QWidget *parent)
@@ -153,18 +130,7 @@ void ExportModal::refresh() {
 }
 
 void ExportModal::countEdited(const QString &typed) {
-  // Digits of any script are read as their values; anything else goes, and the field says so.
-  const Format::Digits kept = Format::digitsOnly(typed);
-  if (kept.digits != typed) {
-    QLineEdit *editor = countField_->editor();
-    const qsizetype before = std::min(
-        Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size(),
-        kept.digits.size());
-    countField_->setText(kept.digits);
-    editor->setCursorPosition(int(before));
-  }
-  countBox_->setError(kept.dropped ? std::optional(QStringLiteral("Whole numbers only"))
-                                   : std::nullopt);
+  showKeptNumbers(countField_->editor(), Format::digitsOnly(typed));
 }
 
 void ExportModal::runExport() {
@@ -188,8 +154,8 @@ void ExportModal::runExport() {
     std::sort(ticked.begin(), ticked.end());
     ids = ticked;
   } else {
-    // Empty, or past the 64-bit range: the whole list.
-    const qint64 requested = exportModalCount(countField_->text()).value_or(all);
+    // Empty, another script's digits, a fraction or past the 64-bit range: the whole list.
+    const qint64 requested = Format::wholeNumber(countField_->text()).value_or(all);
     qint64 count = std::min(all, std::max<qint64>(requested, 1));
     if (selected > 0 && tickedOnly_ && firstN) {
       count = page != nullptr && page->count.exact ? std::min(*firstN, page->count.value) : *firstN;

@@ -9,6 +9,7 @@
 
 #include "api/Format.h"
 #include "api/Saturating.h"
+#include "design/controls/NumericText.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCheckbox.h"
@@ -24,8 +25,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace vto {
 
@@ -74,21 +73,7 @@ ListPicker::ListPicker(LeadsStore *store, LeadTarget target, AppModel *model, QW
 ListPicker::~ListPicker() = default;
 
 std::optional<qint64> ListPicker::capValue(const QString &cap) {
-  if (cap.isEmpty()) {
-    return std::nullopt;
-  }
-  qint64 number = 0;
-  for (const QChar c : cap) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-      return std::nullopt;
-    }
-    const int digit = c.unicode() - u'0';
-    if (number > (std::numeric_limits<qint64>::max() - digit) / 10) {
-      return std::nullopt;
-    }
-    number = number * 10 + digit;
-  }
-  return number;
+  return Format::wholeNumber(cap);
 }
 
 std::optional<QString> ListPicker::capError(const QString &cap) {
@@ -286,28 +271,12 @@ void ListPicker::refreshCap() {
   }
   const std::optional<QString> rangeError = capError(capField_->text());
   capBox_->setHelper(rangeError ? std::nullopt : std::optional<QString>(listPickerCapHint()));
-  if (rangeError) {
-    capBox_->setError(rangeError);
-  } else if (capDropped_) {
-    capBox_->setError(QStringLiteral("Whole numbers only"));
-  } else {
-    capBox_->setError(std::nullopt);
-  }
+  capBox_->setError(rangeError);
 }
 
 void ListPicker::capEdited(const QString &typed) {
-  // Digits of any script are read as their values; signs, separators and other numerals go,
-  // and the field says so.
-  const Format::Digits kept = Format::digitsOnly(typed);
-  if (kept.digits != typed) {
-    QLineEdit *editor = capField_->editor();
-    const qsizetype before = std::min(
-        Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size(),
-        kept.digits.size());
-    capField_->setText(kept.digits);
-    editor->setCursorPosition(int(before));
-  }
-  capDropped_ = kept.dropped;
+  // Numeric characters stay as typed; the range message says when they are no number.
+  showKeptNumbers(capField_->editor(), Format::digitsOnly(typed));
   refreshCap();
 }
 

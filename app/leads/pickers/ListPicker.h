@@ -45,8 +45,8 @@ public:
   ListPicker(LeadsStore *store, LeadTarget target, AppModel *model, QWidget *parent = nullptr);
   ~ListPicker() override;
 
-  // The field's digits as a number; none when empty, when anything but ASCII digits is left or
-  // when it does not fit 64 bits.
+  // The field's text as a number: an optional sign, then ASCII digits only, within 64 bits;
+  // none for anything else, the empty text and other numerals included.
   static std::optional<qint64> capValue(const QString &cap);
   // "A whole number from 1 to 100,000" for anything but empty or a number in that range.
   static std::optional<QString> capError(const QString &cap);
@@ -103,7 +103,6 @@ private:
   QPointer<AppModel> model_;
   QString choice_ = newChoice;
   std::optional<QString> nameError_;
-  bool capDropped_ = false;
   bool busy_ = false;
   std::optional<QString> error_;
   std::optional<Result> result_;

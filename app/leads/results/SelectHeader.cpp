@@ -7,6 +7,7 @@
 #include "api/Format.h"
 #include "design/controls/ControlHooks.h"
 #include "design/controls/ControlPaint.h"
+#include "design/controls/NumericText.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoField.h"
 #include "design/controls/VtoTextField.h"
@@ -121,24 +122,17 @@ private:
     return std::nullopt;
   }
 
-  // Digits of any script are kept as their values; anything else goes, and the field says so.
+  // Numeric characters stay as typed; the range message says when they are no number.
   void edited(const QString &typed) {
-    const Format::Digits kept = Format::digitsOnly(typed);
-    if (kept.digits != typed) {
-      field_->setText(kept.digits);
-    }
-    dropped_ = kept.dropped;
+    showKeptNumbers(field_->editor(), Format::digitsOnly(typed));
     render();
   }
 
   void render() {
-    const std::optional<QString> range = rangeError();
-    const std::optional<QString> error =
-        range ? range
-              : (dropped_ ? std::optional(QStringLiteral("Whole numbers only")) : std::nullopt);
+    const std::optional<QString> error = rangeError();
     box_->setError(error);
     box_->setHelper(error ? std::nullopt : std::optional(hint()));
-    select_->setEnabled(!field_->text().isEmpty() && !range);
+    select_->setEnabled(!field_->text().isEmpty() && !error);
   }
 
   void submit() {
@@ -161,7 +155,6 @@ private:
   VtoTextField *field_;
   VtoField *box_;
   VtoButton *select_;
-  bool dropped_ = false;
 };
 
 } // namespace

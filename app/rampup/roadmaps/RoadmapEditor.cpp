@@ -195,12 +195,9 @@ QWidget *RoadmapEditor::setupTable() {
 QWidget *RoadmapEditor::setupRow(qsizetype index) {
   const StageDraft &draft = drafts_[index];
   auto *box = new QWidget;
-  auto *lines = new QVBoxLayout(box);
-  lines->setContentsMargins(editorRowPadX, editorRowPadY, editorRowPadX, editorRowPadY);
-  lines->setSpacing(4);
-  auto *row = new QHBoxLayout;
+  auto *row = new QHBoxLayout(box);
+  row->setContentsMargins(editorRowPadX, editorRowPadY, editorRowPadX, editorRowPadY);
   row->setSpacing(editorCellSpacing);
-  lines->addLayout(row);
   Row made;
 
   const auto field = [&](const QString &text, const QString &placeholder, int column) {
@@ -250,11 +247,6 @@ QWidget *RoadmapEditor::setupRow(qsizetype index) {
     row->addWidget(range(draft.cFrom, draft.cTo, 4, QStringLiteral("campaign")));
   }
 
-  made.note = new TextBlock(QStringLiteral("Whole numbers only"),
-                            vtoText(Tokens::Typography::small, Palette::dangerText), false,
-                            Qt::AlignRight | Qt::AlignVCenter);
-  made.note->hide();
-  lines->addWidget(made.note);
   rows_.append(made);
   return box;
 }
@@ -295,10 +287,6 @@ VtoTextField *RoadmapEditor::field(qsizetype row, int column) const {
   return rows_[row].fields.value(column, nullptr);
 }
 
-TextBlock *RoadmapEditor::note(qsizetype row) const {
-  return row >= 0 && row < rows_.size() ? rows_[row].note : nullptr;
-}
-
 void RoadmapEditor::edited(qsizetype row, int column, const QString &typed) {
   StageDraft &draft = drafts_[row];
   QString *texts[] = {&draft.name, &draft.days, &draft.wFrom, &draft.wTo, &draft.cFrom, &draft.cTo};
@@ -306,9 +294,7 @@ void RoadmapEditor::edited(qsizetype row, int column, const QString &typed) {
   if (column == 0) {
     kept = nameInput(typed);
   } else {
-    bool dropped = false;
-    kept = numberInput(typed, column == 1 ? Roadmap::maxStageDays : Roadmap::maxVolume, &dropped);
-    rows_[row].note->setVisible(dropped);
+    kept = numberInput(typed, column == 1 ? Roadmap::maxStageDays : Roadmap::maxVolume);
   }
   *texts[column] = kept;
   VtoTextField *edit = field(row, column);

@@ -64,18 +64,15 @@ public:
   static constexpr qsizetype maxNameLength = 60;
   static constexpr int maxDigits = 4;
 
-  // An optional sign and ASCII digits only, within the 64-bit range; none otherwise.
-  static std::optional<qint64> wholeNumber(const QString &text);
   // The whole number, 0 when it does not read, held within 0 and `max`.
   static qint64 lenientNumber(const QString &text, qint64 max);
   // The drafts as stages for the chart and the totals: names as typed, numbers lenient.
   static QList<RoadmapStage> previewStages(const QList<StageDraft> &drafts);
   // The first thing wrong with the rows, or none.
   static std::optional<QString> draftProblem(const QList<StageDraft> &drafts);
-  // What a number field keeps of a new text: digits of any script as 0 to 9 and nothing else,
-  // the first four, lowered to `max`; empty when no digit is left. `dropped` tells whether
-  // anything but digits was typed.
-  static QString numberInput(const QString &typed, qint64 max, bool *dropped = nullptr);
+  // What a number field keeps of a new text: empty when it holds no numeric character, else its
+  // first four read as a whole number (0 when they are not all ASCII digits), lowered to `max`.
+  static QString numberInput(const QString &typed, qint64 max);
   // What the name field keeps: the first 60 user-perceived characters.
   static QString nameInput(const QString &typed);
   // "28 days · ends at 20 warm-up and 40 campaign a day".
@@ -103,8 +100,6 @@ public:
   // A row's field by row and column: 0 name, 1 days, 2 and 3 warm-up from and to, 4 and 5
   // campaign from and to (none for the first row's campaign).
   VtoTextField *field(qsizetype row, int column) const;
-  // The row's "Whole numbers only" note.
-  TextBlock *note(qsizetype row) const;
   VtoBanner *banner() const { return banner_; }
   RoadmapPreview *preview() const { return preview_; }
   TextBlock *totals() const { return totals_; }
@@ -114,7 +109,6 @@ public:
 private:
   struct Row {
     QList<VtoTextField *> fields;
-    TextBlock *note = nullptr;
   };
 
   QWidget *setupTable();

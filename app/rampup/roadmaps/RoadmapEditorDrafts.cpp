@@ -4,10 +4,10 @@
 #include "rampup/roadmaps/RoadmapEditor.h"
 
 #include "api/Format.h"
+#include "design/controls/NumberBox.h"
 #include "overlays/images/Graphemes.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vto {
 
@@ -48,11 +48,11 @@ QString RoadmapEditor::StageDraft::label() const {
 }
 
 std::optional<RoadmapStage> RoadmapEditor::StageDraft::stage() const {
-  const auto d = wholeNumber(days);
-  const auto wf = wholeNumber(wFrom);
-  const auto wt = wholeNumber(wTo);
-  const auto cf = wholeNumber(cFrom);
-  const auto ct = wholeNumber(cTo);
+  const auto d = Format::wholeNumber(days);
+  const auto wf = Format::wholeNumber(wFrom);
+  const auto wt = Format::wholeNumber(wTo);
+  const auto cf = Format::wholeNumber(cFrom);
+  const auto ct = Format::wholeNumber(cTo);
   if (!d || !wf || !wt || !cf || !ct) {
     return std::nullopt;
   }
@@ -65,41 +65,8 @@ std::optional<RoadmapStage> RoadmapEditor::StageDraft::stage() const {
   return stage;
 }
 
-std::optional<qint64> RoadmapEditor::wholeNumber(const QString &text) {
-  qsizetype at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
-    negative = text[at] == u'-';
-    ++at;
-  }
-  if (at == text.size()) {
-    return std::nullopt;
-  }
-  // Read as a negative number, whose range reaches one further than the positive one.
-  qint64 value = 0;
-  constexpr qint64 least = std::numeric_limits<qint64>::min();
-  for (; at < text.size(); ++at) {
-    const QChar c = text[at];
-    if (c < u'0' || c > u'9') {
-      return std::nullopt;
-    }
-    const int digit = c.unicode() - u'0';
-    if (value < (least + digit) / 10) {
-      return std::nullopt;
-    }
-    value = value * 10 - digit;
-  }
-  if (!negative) {
-    if (value == least) {
-      return std::nullopt;
-    }
-    value = -value;
-  }
-  return value;
-}
-
 qint64 RoadmapEditor::lenientNumber(const QString &text, qint64 max) {
-  return std::clamp<qint64>(wholeNumber(text).value_or(0), 0, max);
+  return std::clamp<qint64>(Format::wholeNumber(text).value_or(0), 0, max);
 }
 
 QList<RoadmapStage> RoadmapEditor::previewStages(const QList<StageDraft> &drafts) {
@@ -127,19 +94,19 @@ std::optional<QString> RoadmapEditor::draftProblem(const QList<StageDraft> &draf
     if (name.isEmpty() || editorLength(name) > maxNameLength) {
       return label + QStringLiteral(": give the stage a name (up to 60 characters)");
     }
-    const auto days = wholeNumber(draft.days);
+    const auto days = Format::wholeNumber(draft.days);
     if (!days || *days < 1 || *days > Roadmap::maxStageDays) {
       return label + QStringLiteral(": days is a whole number from 1 to ") +
              QString::number(Roadmap::maxStageDays);
     }
     for (const QString *volume : {&draft.wFrom, &draft.wTo, &draft.cFrom, &draft.cTo}) {
-      const auto value = wholeNumber(*volume);
+      const auto value = Format::wholeNumber(*volume);
       if (!value || *value < 0 || *value > Roadmap::maxVolume) {
         return label + QStringLiteral(": volumes are whole numbers up to ") +
                QString::number(Roadmap::maxVolume) + QStringLiteral(" a day");
       }
     }
-    if (i == 0 && (wholeNumber(draft.cFrom) != 0 || wholeNumber(draft.cTo) != 0)) {
+    if (i == 0 && (Format::wholeNumber(draft.cFrom) != 0 || Format::wholeNumber(draft.cTo) != 0)) {
       return label + QStringLiteral(": the first stage is warm-up only, so campaign starts at 0");
     }
   }
@@ -150,16 +117,8 @@ std::optional<QString> RoadmapEditor::draftProblem(const QList<StageDraft> &draf
   return std::nullopt;
 }
 
-QString RoadmapEditor::numberInput(const QString &typed, qint64 max, bool *dropped) {
-  const Format::Digits digits = Format::digitsOnly(typed);
-  if (dropped != nullptr) {
-    *dropped = digits.dropped;
-  }
-  const QString kept = digits.digits.left(maxDigits);
-  if (kept.isEmpty()) {
-    return QString();
-  }
-  return QString::number(std::min(kept.toLongLong(), max));
+QString RoadmapEditor::numberInput(const QString &typed, qint64 max) {
+  return NumberBox::clean(typed, max, maxDigits);
 }
 
 QString RoadmapEditor::nameInput(const QString &typed) {

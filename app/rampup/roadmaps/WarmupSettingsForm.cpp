@@ -10,21 +10,10 @@ namespace vto {
 
 namespace {
 
-// The number a field's text stands for: its decimal digits (of any script) read as 0 to 9,
-// held at `max`; `empty` when no digit is left.
+// The number a field's text stands for, held at `max`; `empty` when the text does not read as
+// a whole number (the boxes leave it empty or in plain digits).
 qint64 warmupFormNumber(const QString &text, qint64 max, qint64 empty) {
-  const QString digits = Format::digitsOnly(text).digits;
-  if (digits.isEmpty()) {
-    return empty;
-  }
-  qint64 value = 0;
-  for (const QChar digit : digits) {
-    value = value * 10 + (digit.unicode() - u'0');
-    if (value > max) {
-      return max; // more digits only make it larger
-    }
-  }
-  return value;
+  return std::min(Format::wholeNumber(text).value_or(empty), max);
 }
 
 // Spaces and tabs only: a tag keeps every other character at its ends.

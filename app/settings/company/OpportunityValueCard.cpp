@@ -48,7 +48,8 @@ OpportunityValueCard::OpportunityValueCard(WorkspaceSession *session, SettingsSt
                       std::nullopt, field_);
   box_->setMaximumWidth(valueFieldWidth);
   row->addWidget(box_, 1, Qt::AlignTop);
-  connect(field_, &VtoTextField::textChanged, this, &OpportunityValueCard::edited);
+  // The field keeps the text as typed; only Save follows what it reads as.
+  connect(field_, &VtoTextField::textChanged, this, &OpportunityValueCard::sync);
   if (canEdit_) {
     save_ = new VtoButton(QStringLiteral("Save value"), std::nullopt, ButtonVariant::primary,
                           ButtonSize::md);
@@ -72,16 +73,11 @@ OpportunityValueCard::OpportunityValueCard(WorkspaceSession *session, SettingsSt
 OpportunityValueCard::~OpportunityValueCard() = default;
 
 std::optional<qint64> OpportunityValueCard::parsedValue(const QString &text) {
-  const QString digits = Format::digitsOnly(text).digits;
-  if (digits.isEmpty()) {
+  const std::optional<qint64> value = Format::wholeNumber(Format::digitsOnly(text));
+  if (!value) {
     return std::nullopt;
   }
-  bool ok = false;
-  const qint64 value = digits.toLongLong(&ok);
-  if (!ok) {
-    return std::nullopt;
-  }
-  return std::min(value, maxValue);
+  return std::min(*value, maxValue);
 }
 
 std::optional<qint64> OpportunityValueCard::parsedValue() const {
@@ -103,22 +99,7 @@ void OpportunityValueCard::followRecord() {
   if (!filled_ || *filled_ != held->opportunityValue) {
     filled_ = std::optional<std::optional<qint64>>(std::in_place, held->opportunityValue);
     field_->setText(QString::number(held->opportunityValue.value_or(0)));
-    box_->setError(std::nullopt);
   }
-  sync();
-}
-
-void OpportunityValueCard::edited(const QString &typed) {
-  const Format::Digits kept = Format::digitsOnly(typed);
-  if (kept.digits != typed) {
-    QLineEdit *editor = field_->editor();
-    const qsizetype before = std::min(
-        Format::digitsOnly(QStringView(typed).left(editor->cursorPosition())).digits.size(),
-        kept.digits.size());
-    field_->setText(kept.digits);
-    editor->setCursorPosition(int(before));
-  }
-  box_->setError(kept.dropped ? std::optional(QStringLiteral("Whole numbers only")) : std::nullopt);
   sync();
 }
 

@@ -16,8 +16,8 @@ class WorkspaceSession;
 
 // The Company tab's last card: what one interested reply is worth in whole dollars, kept in
 // the workspace record the settings store holds. Owners and admins save it with the record's
-// version; a refused save reloads the store first. The field reads digits of any script and
-// drops everything else, saying so.
+// version; a refused save reloads the store first. The field keeps the text as typed and says
+// nothing about it: Save stays off while the text gives no value.
 class OpportunityValueCard final : public QWidget {
   Q_OBJECT
 
@@ -28,8 +28,9 @@ public:
                        QWidget *parent = nullptr);
   ~OpportunityValueCard() override;
 
-  // The value the text stands for, capped at ten million; nothing without digits or past
-  // the 64-bit range.
+  // The value the text stands for: its numeric characters read as ASCII digits, capped at ten
+  // million; nothing when none is left, when one is no ASCII digit ("12½", "١٢") or when they
+  // pass the 64-bit range.
   static std::optional<qint64> parsedValue(const QString &text);
   std::optional<qint64> parsedValue() const;
   bool canSave() const;
@@ -42,7 +43,6 @@ public:
   VtoButton *saveButton() const { return save_; }
 
 private:
-  void edited(const QString &typed);
   void followRecord();
   void setSaving(bool saving);
   void sync();

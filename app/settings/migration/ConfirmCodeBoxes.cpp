@@ -84,6 +84,8 @@ void ConfirmCodeBoxes::paintEvent(QPaintEvent *) {
   digitFont.setWeight(QFont::DemiBold);
   painter.setFont(digitFont);
   const double shift = offset();
+  // Counted in characters: a numeral beyond 16 bits fills one box, not two halves of two.
+  const QList<uint> digits = QStringView(step_->digits()).toUcs4();
   for (int i = 0; i < ConfirmStep::codeLength; ++i) {
     const QRectF box(shift + i * (codeBoxWidth + codeBoxGap), 0, codeBoxWidth, codeBoxHeight);
     QPainterPath path;
@@ -94,10 +96,10 @@ void ConfirmCodeBoxes::paintEvent(QPaintEvent *) {
                          codeBoxRadius - 0.5);
     painter.setPen(QPen(step_->boxColor(i).resolved(scheme), 1));
     painter.drawPath(inner);
-    const QString &digits = step_->digits();
     if (i < digits.size()) {
       painter.setPen(Palette::textPrimary.resolved(scheme));
-      painter.drawText(box, Qt::AlignCenter, digits.mid(i, 1));
+      painter.drawText(box, Qt::AlignCenter,
+                       QStringView(QChar::fromUcs4(char32_t(digits[i]))).toString());
     }
   }
 }

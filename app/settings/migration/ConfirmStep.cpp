@@ -257,7 +257,7 @@ bool ConfirmStep::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ConfirmStep::setDigits(const QString &text) {
-  const QString digits = Format::digitsOnly(text).digits.left(codeLength);
+  const QString digits = Format::digitsOnly(text, codeLength);
   if (digits == digits_) {
     sync();
     return;
@@ -266,7 +266,7 @@ void ConfirmStep::setDigits(const QString &text) {
   if (state_ == Check::wrong) {
     state_.reset();
   }
-  if (digits_.size() == codeLength && state_ != Check::checking) {
+  if (digitCount() == codeLength && state_ != Check::checking) {
     start(digits_);
     return;
   }
@@ -468,6 +468,10 @@ QString ConfirmStep::problemText(const APIError &error) {
   return wrapped.userMessage();
 }
 
+int ConfirmStep::digitCount() const {
+  return int(QStringView(digits_).toUcs4().size());
+}
+
 ThemedColor ConfirmStep::boxColor(int index) const {
   if (state_ == Check::wrong) {
     return Palette::danger;
@@ -475,7 +479,7 @@ ThemedColor ConfirmStep::boxColor(int index) const {
   if (state_ == Check::ok) {
     return Palette::success;
   }
-  const int cursor = std::min(int(digits_.size()), codeLength - 1);
+  const int cursor = std::min(digitCount(), codeLength - 1);
   if (focused_ && index == cursor) {
     return Palette::focusBorder;
   }

@@ -74,6 +74,8 @@ public:
   ThemedColor boxColor(int index) const;
 
   const QString &digits() const { return digits_; }
+  // How many characters `digits` holds; a numeral beyond 16 bits counts once.
+  int digitCount() const;
   std::optional<Check> state() const { return state_; }
   bool byLink() const { return byLink_; }
   const std::optional<Note> &note() const { return note_; }

@@ -3,11 +3,10 @@
 #include "signin/SignInLook.h"
 
 #include "api/Format.h"
+#include "design/controls/NumericText.h"
 #include "design/foundation/VtoType.h"
 
 #include <QLineEdit>
-
-#include <algorithm>
 
 namespace vto {
 
@@ -23,7 +22,7 @@ CodeField::CodeField(QWidget *parent)
 }
 
 QString CodeField::clean(const QString &text) {
-  return Format::digitsOnly(text).digits.left(length);
+  return Format::digitsOnly(text, length);
 }
 
 QString CodeField::code() const {
@@ -42,12 +41,7 @@ void CodeField::setCode(const QString &code) {
 // cleans to itself and so changes nothing more.
 void CodeField::changed(const QString &value) {
   const QString cleaned = clean(value);
-  if (cleaned != value) {
-    // The caret stays after the characters that were kept before it.
-    const int caret = int(clean(value.left(editor()->cursorPosition())).size());
-    editor()->setText(cleaned);
-    editor()->setCursorPosition(std::min(caret, int(cleaned.size())));
-  }
+  showKeptNumbers(editor(), cleaned);
   emit edited(cleaned);
   if (cleaned.toUcs4().size() == length) {
     emit submitted();

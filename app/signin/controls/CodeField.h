@@ -5,10 +5,9 @@
 namespace vto {
 
 // The entry of the six-digit code the service e-mails: one wide field that cleans what is
-// typed or pasted and submits by itself once six digits stand in it. It keeps the decimal
-// digits of any script, written as 0 to 9 (Arabic-Indic digits included), and drops
-// everything else, spaces, dashes, letters and other numerals such as "½" included, then
-// keeps the first six.
+// typed or pasted and submits by itself once six characters stand in it. It keeps the numeric
+// characters as they are (the digits of any script, and numerals such as "½"), drops
+// everything else, spaces, dashes and letters included, then keeps the first six.
 // Return submits whatever it holds; the owner answers a short code with its own message.
 class CodeField final : public FieldBox {
   Q_OBJECT
@@ -22,7 +21,7 @@ public:
   // A value from the owner: taken only when it differs, then cleaned like typing.
   void setCode(const QString &code);
 
-  // The cleaning rule: the decimal digits of `text` as 0 to 9, the first six.
+  // The cleaning rule: the numeric characters of `text` as they are, the first six.
   static QString clean(const QString &text);
 
 signals:

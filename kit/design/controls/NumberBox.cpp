@@ -1,6 +1,7 @@
 #include "design/controls/NumberBox.h"
 
 #include "api/Format.h"
+#include "design/controls/NumericText.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/Palette.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,7 +28,6 @@ NumberBox::NumberBox(const QString &text, std::optional<QString> prefix,
     : QWidget(parent), max_(max) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(int(Tokens::Space::s1));
   row_ = new QWidget(this);
   auto *row = new QHBoxLayout(row_);
   row->setContentsMargins(0, 0, 0, 0);
@@ -43,21 +42,15 @@ NumberBox::NumberBox(const QString &text, std::optional<QString> prefix,
     row->addWidget(new TextBlock(*suffix, unit, false, Qt::AlignLeft | Qt::AlignVCenter, row_));
   }
   column->addWidget(row_);
-  message_ = new TextBlock(QStringLiteral("Whole numbers only"),
-                           vtoText(Tokens::Typography::caption, Palette::danger), false,
-                           Qt::AlignLeft | Qt::AlignVCenter, this);
-  message_->hide();
-  column->addWidget(message_);
   connect(field_, &VtoTextField::textChanged, this, &NumberBox::edited);
 }
 
-QString NumberBox::clean(QStringView typed, qint64 max) {
-  const QString digits = Format::digitsOnly(typed).digits.left(maxDigits);
-  if (digits.isEmpty()) {
+QString NumberBox::clean(QStringView typed, qint64 max, qsizetype most) {
+  const QString kept = Format::digitsOnly(typed, most);
+  if (kept.isEmpty()) {
     return {};
   }
-  // Five decimal digits always read; the smaller of that and the maximum is what stands.
-  return QString::number(std::min(digits.toLongLong(), max));
+  return QString::number(std::min(Format::wholeNumber(kept).value_or(0), max));
 }
 
 QString NumberBox::text() const {
@@ -65,14 +58,7 @@ QString NumberBox::text() const {
 }
 
 void NumberBox::setText(const QString &text) {
-  message_->hide();
-  if (field_->text() != text) {
-    field_->setText(text);
-  }
-}
-
-bool NumberBox::showsMessage() const {
-  return !message_->isHidden();
+  field_->setText(text);
 }
 
 void NumberBox::changeEvent(QEvent *event) {
@@ -90,15 +76,7 @@ void NumberBox::changeEvent(QEvent *event) {
 
 void NumberBox::edited(const QString &typed) {
   const QString cleaned = clean(typed, max_);
-  if (cleaned != typed) {
-    QLineEdit *editor = field_->editor();
-    const int caret = editor->cursorPosition();
-    const qsizetype before =
-        std::min(Format::digitsOnly(QStringView(typed).left(caret)).digits.size(), cleaned.size());
-    field_->setText(cleaned);
-    editor->setCursorPosition(int(before));
-  }
-  message_->setVisible(Format::digitsOnly(typed).dropped);
+  showKeptNumbers(field_->editor(), cleaned);
   emit textChanged(cleaned);
 }
 

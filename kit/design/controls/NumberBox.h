@@ -7,14 +7,12 @@
 
 namespace vto {
 
-class TextBlock;
 class VtoTextField;
 
 // The field for a small whole number: an optional text before it, a 36-high text field with
-// the placeholder "0" and an optional unit after it. What is typed or pasted keeps its decimal
-// digits (any script, written as 0 to 9), at most the first five, and never stands above `max`;
-// when an edit drops anything else, "Whole numbers only" shows under the row until the next
-// edit. The text belongs to the caller: `textChanged` reports each user edit's result.
+// the placeholder "0" and an optional unit after it. What is typed or pasted becomes empty or
+// the decimal form of a number from 0 to `max` (see `clean`), without a word about what was
+// dropped. The text belongs to the caller: `textChanged` reports each user edit's result.
 class NumberBox final : public QWidget {
   Q_OBJECT
 
@@ -24,17 +22,17 @@ public:
   NumberBox(const QString &text, std::optional<QString> prefix, std::optional<QString> suffix,
             qint64 max, QWidget *parent = nullptr);
 
-  // The text an edit becomes: empty, or the decimal form of a number from 0 to `max`.
-  static QString clean(QStringView typed, qint64 max);
+  // The text an edit becomes: empty when it holds no numeric character; otherwise its first
+  // `most` numeric characters read as a decimal number (0 when they are not all the ASCII
+  // digits, as "½" or "٣" are), at most `max`, in plain decimal digits.
+  static QString clean(QStringView typed, qint64 max, qsizetype most = maxDigits);
 
   QString text() const;
-  // The model's text; reports nothing and clears the message.
+  // The model's text; reports nothing.
   void setText(const QString &text);
   qint64 max() const { return max_; }
   // Disabled (setEnabled), it takes no input and draws the whole row at 0.6 opacity.
-  bool showsMessage() const;
   VtoTextField *field() const { return field_; }
-  TextBlock *message() const { return message_; }
 
 signals:
   void textChanged(const QString &text);
@@ -48,7 +46,6 @@ private:
   qint64 max_;
   QWidget *row_;
   VtoTextField *field_;
-  TextBlock *message_;
 };
 
 } // namespace vto

@@ -628,12 +628,19 @@ TEST_F(LeadsPageTest, TheCustomNumberTakesWholeNumbersInRange) {
     std::optional<QString> error;
     std::optional<qint64> selects;
   } rows[] = {
-      {"2,500", "2500", "Whole numbers only", 2500},
+      {"12", "12", std::nullopt, 12},
+      {"3.5", "35", std::nullopt, 35},
+      {"-3", "3", std::nullopt, 3},
+      {"1e3", "13", std::nullopt, 13},
+      {"2,500", "2500", std::nullopt, 2500},
+      {QString::fromUtf8("\u00bd"), QString::fromUtf8("\u00bd"), range, std::nullopt},
+      {QString::fromUtf8("12\u00bd"), QString::fromUtf8("12\u00bd"), range, std::nullopt},
+      {QString::fromUtf8("\u0663"), QString::fromUtf8("\u0663"), range, std::nullopt},
+      {QString::fromUtf8("\u00b2"), QString::fromUtf8("\u00b2"), range, std::nullopt},
+      {"", "", std::nullopt, std::nullopt},
       {"0", "0", range, std::nullopt},
       {"100001", "100001", range, std::nullopt},
       {QString(20, u'9'), QString(20, u'9'), range, std::nullopt},
-      {QString::fromUtf8("\u0663"), "3", std::nullopt, 3},
-      {QString::fromUtf8("\u00bd"), "", "Whole numbers only", std::nullopt},
   };
   for (const auto &row : rows) {
     results().clearSelection();

@@ -264,21 +264,31 @@ TEST_F(SignInModelTest, ChangingTheEmailStopsTheCountdownAndKeepsTheAddress) {
   EXPECT_EQ(m.resendIn(), 0);
 }
 
-TEST_F(SignInModelTest, CodeIsSentAsItsSixDecimalDigits) {
+TEST_F(SignInModelTest, CodeIsSentAsItsSixNumeralsAsTheyAre) {
   scriptCookieSignIn(server, verifyPath, {"north"});
   struct Row {
     const char *typed;
     std::optional<const char *> sent; // none: refused without a request
   };
   const Row rows[] = {
+      {"12", std::nullopt},
+      {"3.5", std::nullopt},
+      {"-3", std::nullopt},
+      {"1e3", std::nullopt},
+      {"\u00BD", std::nullopt},
+      {"12\u00BD", std::nullopt},
+      {"\u0663", std::nullopt},
+      {"\u00B2", std::nullopt},
+      {"", std::nullopt},
       {" 123-456", "123456"},
       {"12 34 56", "123456"},
-      {"\u0661\u0662\u0663\u0664\u0665\u0666", "123456"}, // Arabic-Indic
-      {"\u06F1\u06F2\u06F33-45", "123345"},               // Extended Arabic-Indic and Latin
-      {"12345\u00BD", std::nullopt},                      // "½" is a number, not a digit
+      {"\u0661\u0662\u0663\u0664\u0665\u0666", "\u0661\u0662\u0663\u0664\u0665\u0666"},
+      {"\u06F1\u06F2\u06F33-45", "\u06F1\u06F2\u06F3345"}, // Extended Arabic-Indic and Latin
+      {"12345\u00BD", "12345\u00BD"},                      // "½" is a numeral too
+      {"\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4",
+       "\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4"}, // one each
       {"1234567", std::nullopt},
       {"12345", std::nullopt},
-      {"", std::nullopt},
   };
   SignInModel &m = make();
   m.setEmail(QStringLiteral("Ada@Example.com"));
@@ -287,8 +297,7 @@ TEST_F(SignInModelTest, CodeIsSentAsItsSixDecimalDigits) {
     const qsizetype before = count("POST", verifyPath);
     m.setCode(QString::fromUtf8(row.typed));
     run(m.verifyCode());
-    const bool sixDigits = row.sent && QString::fromUtf8(*row.sent).size() == 6;
-    if (!sixDigits) {
+    if (!row.sent) {
       EXPECT_EQ(m.error(), QStringLiteral("Enter the 6-digit code from the email."));
       EXPECT_EQ(count("POST", verifyPath), before);
       continue;
@@ -296,7 +305,7 @@ TEST_F(SignInModelTest, CodeIsSentAsItsSixDecimalDigits) {
     EXPECT_EQ(m.error(), std::nullopt);
     ASSERT_EQ(count("POST", verifyPath), before + 1);
     EXPECT_EQ(bodyOf(*last(verifyPath)),
-              (QJsonObject{{"email", "ada@example.com"}, {"code", *row.sent}}));
+              (QJsonObject{{"email", "ada@example.com"}, {"code", QString::fromUtf8(*row.sent)}}));
     EXPECT_EQ(m.code(), QString::fromUtf8(row.typed)) << "the typed code is not rewritten";
   }
 }

@@ -341,29 +341,68 @@ TEST_F(FormatTest, KeptCountsFollowEachChangeOfLocale) {
   }
 }
 
-TEST_F(FormatTest, DigitsOnlyKeepsDecimalDigitsOfAnyScriptAsZeroToNine) {
+TEST_F(FormatTest, DigitsOnlyKeepsEveryNumericCharacterAsItIs) {
   struct Case {
     const char *text;
-    const char *digits;
-    bool dropped;
+    const char *kept;
+    std::optional<qsizetype> most;
   };
   const Case cases[] = {
-      {"", "", false},
-      {"123456", "123456", false},
-      {" 123-456", "123456", true},
-      {"\u0661\u0662\u0663\u0664\u0665\u0666", "123456", false}, // Arabic-Indic
-      {"\u06F1\u06F2\u06F33-45", "123345", true},                // Extended Arabic-Indic
-      {"\u0967\u0968\uFF13", "123", false},                      // Devanagari, full width
-      {"\U0001D7CE\U0001D7CF", "01", false},                     // beyond 16 bits
-      {"12\u00BD34\u2167", "1234", true}, // "½" and Roman numeral eight are no decimal digits
-      {"\u00B2\u2460", "", true},         // a superscript two and a circled one neither
-      {"1.5e3", "153", true},
-      {"abc", "", true},
+      {"", "", std::nullopt},
+      {"123456", "123456", std::nullopt},
+      {" 123-456", "123456", std::nullopt},
+      {"3.5", "35", std::nullopt},
+      {"-3", "3", std::nullopt},
+      {"1e3", "13", std::nullopt},
+      {"1,000", "1000", std::nullopt},
+      {"\u0661\u0662\u0663", "\u0661\u0662\u0663", std::nullopt},  // Arabic-Indic
+      {"\u06F1-\u0967\uFF13", "\u06F1\u0967\uFF13", std::nullopt}, // Persian, Devanagari, wide
+      {"12\u00BD", "12\u00BD", std::nullopt},                      // a fraction
+      {"x\u00B2\u2460", "\u00B2\u2460", std::nullopt},             // superscript, circled
+      {"\u2167 \u4E94", "\u2167\u4E94", std::nullopt},             // Roman eight, CJK five
+      {"abc", "", std::nullopt},
+      {"1234567", "12345", 5},
+      {"a1b2", "12", 5},
+      {"\U0001D7CE\U0001D7CF\U0001D7D0", "\U0001D7CE\U0001D7CF", 2}, // beyond 16 bits: whole
+      {"", "", 0},
   };
   for (const Case &c : cases) {
-    const Format::Digits result = Format::digitsOnly(QString::fromUtf8(c.text));
-    EXPECT_EQ(str(result.digits), c.digits) << c.text;
-    EXPECT_EQ(result.dropped, c.dropped) << c.text;
+    EXPECT_EQ(str(Format::digitsOnly(QString::fromUtf8(c.text), c.most)), c.kept) << c.text;
+  }
+}
+
+TEST_F(FormatTest, WholeNumberReadsASignAndAsciiDigitsWithin64Bits) {
+  struct Case {
+    const char *text;
+    std::optional<qint64> number;
+  };
+  const Case cases[] = {
+      {"12", 12},
+      {"007", 7},
+      {"+5", 5},
+      {"-0", 0},
+      {"-3", -3},
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"+-1", std::nullopt},
+      {" 12", std::nullopt},
+      {"12 ", std::nullopt},
+      {"3.5", std::nullopt},
+      {"1e3", std::nullopt},
+      {"1,000", std::nullopt},
+      {"\u00BD", std::nullopt},
+      {"12\u00BD", std::nullopt},
+      {"\u0663", std::nullopt},
+      {"\u00B2", std::nullopt},
+      {"\uFF11", std::nullopt},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Format::wholeNumber(QString::fromUtf8(c.text)), c.number) << c.text;
   }
 }
 

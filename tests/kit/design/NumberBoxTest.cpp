@@ -1,6 +1,7 @@
 #include "ControlTestSupport.h"
 
 #include "design/controls/NumberBox.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoTextField.h"
 
 #include <QApplication>
@@ -21,22 +22,26 @@ struct Case {
   QString typed;
   qint64 max;
   QString text;
-  bool message;
 };
 
-// Each case is pasted into an empty box, as one edit.
-TEST_F(NumberBoxTest, KeepsTheFirstFiveDigitsUpToItsMaximum) {
+// Each case is pasted into an empty box, as one edit. Whatever goes, nothing says why: the
+// only words the box shows are its unit.
+TEST_F(NumberBoxTest, KeepsTheFirstFiveNumeralsReadAsAsciiDigitsUpToItsMaximum) {
   const Case cases[] = {
-      {"letters dropped", QStringLiteral("12a3"), 2000, QStringLiteral("123"), true},
-      {"leading zeros", QStringLiteral("007"), 2000, QStringLiteral("7"), false},
-      {"six digits read as five", QStringLiteral("123456"), 99999, QStringLiteral("12345"), false},
-      {"above the maximum", QStringLiteral("750"), 500, QStringLiteral("500"), false},
-      {"a space inside", QStringLiteral("1 200"), 500, QStringLiteral("500"), true},
-      {"one half", QStringLiteral("\u00bd"), 500, QString(), true},
-      {"one half after a digit", QStringLiteral("4\u00bd"), 500, QStringLiteral("4"), true},
-      {"Arabic-Indic digits", QStringLiteral("\u0663\u0665"), 2000, QStringLiteral("35"), false},
-      {"a minus sign", QStringLiteral("-3"), 2000, QStringLiteral("3"), true},
-      {"nothing", QString(), 2000, QString(), false},
+      {"a number", QStringLiteral("12"), 2000, QStringLiteral("12")},
+      {"a decimal point", QStringLiteral("3.5"), 2000, QStringLiteral("35")},
+      {"a minus sign", QStringLiteral("-3"), 2000, QStringLiteral("3")},
+      {"an exponent", QStringLiteral("1e3"), 2000, QStringLiteral("13")},
+      {"letters", QStringLiteral("12a3"), 2000, QStringLiteral("123")},
+      {"leading zeros", QStringLiteral("007"), 2000, QStringLiteral("7")},
+      {"six digits read as five", QStringLiteral("123456"), 99999, QStringLiteral("12345")},
+      {"above the maximum", QStringLiteral("750"), 500, QStringLiteral("500")},
+      {"a space inside", QStringLiteral("1 200"), 500, QStringLiteral("500")},
+      {"one half", QStringLiteral("\u00bd"), 500, QStringLiteral("0")},
+      {"one half after digits", QStringLiteral("12\u00bd"), 500, QStringLiteral("0")},
+      {"an Arabic-Indic three", QStringLiteral("\u0663"), 2000, QStringLiteral("0")},
+      {"a superscript two", QStringLiteral("\u00b2"), 2000, QStringLiteral("0")},
+      {"nothing", QString(), 2000, QString()},
   };
   for (const Case &c : cases) {
     QWidget window;
@@ -51,26 +56,29 @@ TEST_F(NumberBoxTest, KeepsTheFirstFiveDigitsUpToItsMaximum) {
     EXPECT_EQ(box->text(), c.text) << c.name;
     ASSERT_FALSE(changed.isEmpty()) << c.name;
     EXPECT_EQ(changed.constLast().at(0).toString(), c.text) << c.name;
-    EXPECT_EQ(box->showsMessage(), c.message) << c.name;
+    QStringList words;
+    for (const TextBlock *block : box->findChildren<TextBlock *>()) {
+      if (block->isVisible()) {
+        words << block->text();
+      }
+    }
+    EXPECT_EQ(words, QStringList{QStringLiteral("per day")}) << c.name;
   }
 }
 
-TEST_F(NumberBoxTest, TheMessageStaysUntilTheNextEdit) {
+TEST_F(NumberBoxTest, TypedKeyByKeyTheCaretStaysWhereTheUserTypes) {
   QWidget window;
   auto *box = new NumberBox(QString(), std::nullopt, std::nullopt, 1440, &window);
   window.show();
   box->field()->editor()->setFocus();
-  QTest::keyClicks(box->field()->editor(), QStringLiteral("1e"));
-  EXPECT_EQ(box->text(), QStringLiteral("1"));
-  EXPECT_TRUE(box->showsMessage());
-  QTest::keyClicks(box->field()->editor(), QStringLiteral("3"));
+  QTest::keyClicks(box->field()->editor(), QStringLiteral("1e3"));
   EXPECT_EQ(box->text(), QStringLiteral("13"));
-  EXPECT_FALSE(box->showsMessage());
-
-  QTest::keyClicks(box->field()->editor(), QStringLiteral("x"));
-  EXPECT_TRUE(box->showsMessage());
+  box->field()->editor()->home(false);
+  QTest::keyClicks(box->field()->editor(), QStringLiteral("-4"));
+  EXPECT_EQ(box->text(), QStringLiteral("413"));
+  EXPECT_EQ(box->field()->editor()->cursorPosition(), 1);
   box->setText(QStringLiteral("20")); // the owner refills it
-  EXPECT_FALSE(box->showsMessage());
+  EXPECT_EQ(box->text(), QStringLiteral("20"));
 }
 
 TEST_F(NumberBoxTest, EmptiedItShowsThePlaceholderNotZero) {

@@ -5,7 +5,6 @@
 #include "inboxsetup/project/fields/SetupInputBox.h"
 #include "inboxsetup/project/fields/SetupMark.h"
 
-#include "api/Format.h"
 #include "design/controls/ControlHooks.h"
 #include "design/controls/TextBlock.h"
 #include "design/controls/TextInputLook.h"
@@ -29,10 +28,6 @@ namespace {
 
 constexpr double fieldNumberWidth = 120;
 constexpr double fieldClearSide = 18;
-
-const QString wholeNumbersOnly() {
-  return QStringLiteral("Whole numbers only");
-}
 
 } // namespace
 
@@ -120,27 +115,15 @@ void SetupField::setValue(const QString &value) {
   refreshStatus();
 }
 
-void SetupField::edited(const QString &typed) {
+void SetupField::edited(const QString &text) {
   setError(std::nullopt);
   edited_ = true;
-  // Read from the text as it stands, typed or pasted, before any rule of the number mode.
+  // Read from the text as it stands, typed or pasted.
   if (onPasteAddress_) {
-    if (auto parts = splitAddress(typed)) {
+    if (auto parts = splitAddress(text)) {
       takeAddress(std::move(*parts));
       return;
     }
-  }
-  QString text = typed;
-  if (options_.number) {
-    const Format::Digits kept = Format::digitsOnly(typed);
-    if (kept.dropped) {
-      const int caret = editor_->cursorPosition();
-      const qsizetype keptBefore = Format::digitsOnly(QStringView(typed).left(caret)).digits.size();
-      editor_->setText(kept.digits);
-      editor_->setCursorPosition(int(keptBefore));
-      setError(wholeNumbersOnly());
-    }
-    text = kept.digits;
   }
   lastText_ = text;
   refreshStatus();

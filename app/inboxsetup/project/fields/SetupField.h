@@ -28,7 +28,8 @@ struct SetupFieldOptions {
   std::optional<QString> trailing;
   // Offers the clear button while the field has text and is focused or hovered.
   bool clearable = false;
-  // A whole number: the entry is at most 120 wide and keeps only decimal digits.
+  // A whole number: the entry is at most 120 wide. Only the layout changes: the commit reads
+  // the text and says what is wrong with it.
   bool number = false;
 
   static SetupFieldOptions of(std::optional<QString> icon, std::optional<QString> trailing,

@@ -289,29 +289,29 @@ TEST_P(AccountsSelectionTest, LeavingAndComingBackKeepsOneFilterAndOneSetOfKeys)
   EXPECT_EQ(page->selectionBar()->countText(), QStringLiteral("1 account selected"));
 }
 
-TEST_P(AccountsSelectionTest, TheNumberModalKeepsDigitsAndTakesOnlyANumberInRange) {
+TEST_P(AccountsSelectionTest, TheNumberModalTakesTheTextAsTypedAndOnlyANumberInRange) {
   openPage();
   struct Case {
     const char *typed;
     bool paste;
-    QString shown;
-    bool wholeOnly;
     std::optional<qint64> sent;
   };
   const Case cases[] = {
-      {"2000", false, "2000", false, 2000},
-      {"2001", false, "2001", false, std::nullopt},
-      {" 35 ", true, "35", true, 35},
-      {"+5", true, "5", true, 5},
-      {"-0", true, "0", true, 0},
-      // Typed key by key: the refused key's message goes with the next edit.
-      {"-3", false, "3", false, 3},
-      {"3.5", false, "35", false, 35},
-      {"1e3", false, "13", false, 13},
-      {"1e", false, "1", true, 1},
-      {"\u0663\u0665", true, "35", false, 35},
-      {"", false, "", false, std::nullopt},
-      {"9999999999999999999999999", true, "9999999999999999999999999", false, std::nullopt},
+      {"12", false, 12},
+      {"2000", false, 2000},
+      {"2001", false, std::nullopt},
+      {" 35 ", true, 35},
+      {"+5", true, 5},
+      {"-0", true, 0},
+      {"3.5", false, std::nullopt},
+      {"-3", false, std::nullopt},
+      {"1e3", false, std::nullopt},
+      {"\u00bd", true, std::nullopt},
+      {"12\u00bd", true, std::nullopt},
+      {"\u0663", true, std::nullopt},
+      {"\u00b2", true, std::nullopt},
+      {"", false, std::nullopt},
+      {"9999999999999999999999999", true, std::nullopt},
   };
   for (const Case &c : cases) {
     std::optional<qint64> got;
@@ -335,8 +335,8 @@ TEST_P(AccountsSelectionTest, TheNumberModalKeepsDigitsAndTakesOnlyANumberInRang
     } else {
       QTest::keyClicks(edit, typed);
     }
-    EXPECT_EQ(modal->numberField()->text(), c.shown) << c.typed;
-    EXPECT_EQ(modal->error() == QStringLiteral("Whole numbers only"), c.wholeOnly) << c.typed;
+    EXPECT_EQ(modal->numberField()->text(), typed) << "the draft is free text: " << c.typed;
+    EXPECT_EQ(modal->error(), std::nullopt) << c.typed;
     QPointer<BulkNumberModal> alive(modal);
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
@@ -348,11 +348,17 @@ TEST_P(AccountsSelectionTest, TheNumberModalKeepsDigitsAndTakesOnlyANumberInRang
       if (c.typed == std::string("2001")) {
         save(QStringLiteral("number-message"));
       }
+      QTest::keyClicks(edit, QStringLiteral("x"));
+      EXPECT_EQ(modal->error(), std::nullopt) << "the next edit clears it: " << c.typed;
       model->overlays()->close(); // Escape's way: no done
       settle();
       EXPECT_EQ(calls, 0);
     }
   }
+  // Spaces and tabs go from the ends, line breaks do not.
+  EXPECT_EQ(BulkNumberModal::parse(QStringLiteral("\t35\u00a0"), 2000), 35);
+  EXPECT_EQ(BulkNumberModal::parse(QStringLiteral("35\n"), 2000), std::nullopt);
+  EXPECT_EQ(BulkNumberModal::parse(QStringLiteral("\r\n35"), 2000), std::nullopt);
 }
 
 TEST_P(AccountsSelectionTest, TheDailyLimitStartsFromTheFirstRowAndSendsTheNumber) {

@@ -135,33 +135,49 @@ TEST(ConnectionForm, TheMicrosoftAppTrimsItsIdsAndKeepsTheSecretAsTyped) {
       << "line breaks are not trimmed";
 }
 
-TEST(ConnectionForm, PortsKeepFiveDigitsOfAnyScript) {
+TEST(ConnectionForm, PortsKeepFiveNumeralsAsTypedAndOnlyAsciiDigitsRead) {
   struct Case {
     const char *typed;
     QString kept;
-    bool dropped;
+    std::optional<qint64> port;
   };
   const Case cases[] = {
-      {"587", "587", false},
-      {"5a8b7", "587", true},
-      {"+587", "587", true},
-      {"-5", "5", true},
-      {"5 87", "587", true},
-      {"5\u00b287", "587", true},
-      {"\u0665\u0668\u0667", "587", false},
-      {"1234567", "12345", false},
-      {"", "", false},
+      {"12", "12", 12},
+      {"587", "587", 587},
+      {"3.5", "35", 35},
+      {"-3", "3", 3},
+      {"1e3", "13", 13},
+      {"5a8b7", "587", 587},
+      {"+587", "587", 587},
+      {"5 87", "587", 587},
+      {"\u00bd", "\u00bd", std::nullopt},
+      {"12\u00bd", "12\u00bd", std::nullopt},
+      {"\u0663", "\u0663", std::nullopt},
+      {"\u00b2", "\u00b2", std::nullopt},
+      {"5\u00b287", "5\u00b287", std::nullopt},
+      {"1234567", "12345", 12345},
+      {"", "", std::nullopt},
   };
   for (const Case &c : cases) {
-    const ConnectionForm::PortText port = ConnectionForm::cleanPort(QString::fromUtf8(c.typed));
-    EXPECT_EQ(port.text, c.kept) << c.typed;
-    EXPECT_EQ(port.dropped, c.dropped) << c.typed;
+    const QString kept = ConnectionForm::cleanPort(QString::fromUtf8(c.typed));
+    EXPECT_EQ(kept, c.kept) << c.typed;
+    EXPECT_EQ(ConnectionForm::port(kept), c.port) << c.typed;
   }
+  // The form reads a port as it stands, sign included.
   EXPECT_EQ(ConnectionForm::port("+25"), 25);
   EXPECT_EQ(ConnectionForm::port("-1"), -1);
-  EXPECT_EQ(ConnectionForm::port("9223372036854775807"), std::numeric_limits<qint64>::max());
-  EXPECT_EQ(ConnectionForm::port("9223372036854775808"), std::nullopt);
   EXPECT_EQ(ConnectionForm::port(" 25"), std::nullopt);
+}
+
+TEST(ConnectionForm, APortThatDoesNotReadLeavesTheFormIncomplete) {
+  ConnectionForm form = filledSmtp();
+  ASSERT_TRUE(form.connection());
+  form.smtpPort = ConnectionForm::cleanPort(QStringLiteral("58\u00b2"));
+  EXPECT_EQ(form.smtpPort, QStringLiteral("58\u00b2"));
+  EXPECT_FALSE(form.connection());
+  form.smtpPort = QStringLiteral("587");
+  form.imapPort = QStringLiteral("\u0669\u0669\u0663");
+  EXPECT_FALSE(form.connection());
 }
 
 TEST(ConnectionForm, ItsPrintersNeverShowASecret) {

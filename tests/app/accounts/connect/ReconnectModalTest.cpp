@@ -4,6 +4,7 @@
 #include "accounts/connect/ReconnectModal.h"
 
 #include "design/controls/PasswordField.h"
+#include "design/controls/TextBlock.h"
 #include "design/controls/VtoBanner.h"
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoCheckbox.h"
@@ -72,13 +73,22 @@ TEST_P(ReconnectModalTest, StartsFromTheMailboxAndSendsTheNewSignInOnce) {
   EXPECT_FALSE(fields->imapLoginRow()->isVisibleTo(fields));
   EXPECT_FALSE(modal->saveButton()->isEnabled()) << "no password yet";
 
-  // A port takes digits only and says so, until the next edit.
+  // A port keeps its numeric characters only, without a word about the rest.
+  const auto words = [fields] {
+    QStringList shown;
+    for (const TextBlock *block : fields->findChildren<TextBlock *>()) {
+      if (block->isVisibleTo(fields)) {
+        shown << block->text();
+      }
+    }
+    return shown;
+  };
+  const QStringList wordsBefore = words();
   type(fields->smtpPortField(), QStringLiteral("4x"));
   EXPECT_EQ(fields->smtpPortField()->text(), QStringLiteral("4"));
-  EXPECT_TRUE(fields->smtpPortNote()->isVisibleTo(fields));
+  EXPECT_EQ(words(), wordsBefore);
   QTest::keyClicks(fields->smtpPortField()->editor(), QStringLiteral("65"));
   EXPECT_EQ(fields->smtpPortField()->text(), QStringLiteral("465"));
-  EXPECT_FALSE(fields->smtpPortNote()->isVisibleTo(fields));
 
   // Its own IMAP login: the row shows, and an empty password keeps Save off.
   QTest::mouseClick(fields->sameLoginBox(), Qt::LeftButton);
@@ -87,6 +97,15 @@ TEST_P(ReconnectModalTest, StartsFromTheMailboxAndSendsTheNewSignInOnce) {
   QTest::keyClicks(fields->passwordField()->editor(), QStringLiteral("new pass"));
   EXPECT_FALSE(modal->saveButton()->isEnabled());
   QTest::keyClicks(fields->imapPasswordField()->editor(), QStringLiteral("reader pass"));
+  EXPECT_TRUE(modal->saveButton()->isEnabled());
+
+  // A superscript two is a numeral: it stays in the port, which then reads as no number.
+  const QStringList wordsFilled = words();
+  type(fields->imapPortField(), QStringLiteral("99\u00b2"));
+  EXPECT_EQ(fields->imapPortField()->text(), QStringLiteral("99\u00b2"));
+  EXPECT_FALSE(modal->saveButton()->isEnabled());
+  EXPECT_EQ(words(), wordsFilled);
+  type(fields->imapPortField(), QStringLiteral("993"));
   EXPECT_TRUE(modal->saveButton()->isEnabled());
   QTest::mouseClick(fields->imapPasswordField()->switchButton(), Qt::LeftButton);
   settle();

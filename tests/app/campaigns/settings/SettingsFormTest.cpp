@@ -114,6 +114,10 @@ TEST(SettingsFormTest, ChecksSayWhatIsWrongUnderTheirFields) {
       {"cap 2000", "2000", "3", "A", {}, {}, {}},
       {"cap 2001", "2001", "3", "A", capMessage, {}, {}},
       {"empty cap", "", "3", "A", capMessage, {}, {}},
+      // What a number field keeps but no ASCII digit reads as: no number.
+      {"a fraction", "12\u00bd", "3", "A", capMessage, {}, {}},
+      {"an Arabic-Indic three", "\u0663", "\u0663", "A", capMessage, gapMessage, {}},
+      {"a superscript two", "\u00b2", "3", "A", capMessage, {}, {}},
       {"gap 1440", "30", "1440", "A", {}, {}, {}},
       {"gap 1441", "30", "1441", "A", {}, gapMessage, {}},
       {"blank name", "30", "3", " \t ", {}, {}, QStringLiteral("Give the campaign a name")},
@@ -129,9 +133,6 @@ TEST(SettingsFormTest, ChecksSayWhatIsWrongUnderTheirFields) {
     EXPECT_EQ(form.nameError(), c.nameError);
     EXPECT_EQ(form.passes(), !c.capError && !c.gapError && !c.nameError);
   }
-  EXPECT_EQ(readWhole(QStringLiteral("9223372036854775807")), std::numeric_limits<qint64>::max());
-  EXPECT_EQ(readWhole(QStringLiteral("-9223372036854775808")), std::numeric_limits<qint64>::min());
-  EXPECT_EQ(readWhole(QStringLiteral("9223372036854775808")), std::nullopt);
 }
 
 TEST(SettingsFormTest, DatesMustNameARealDayAndGoOutAsFullDays) {
@@ -226,19 +227,23 @@ TEST(SettingsFormTest, ARebaseTakesNewValuesOnlyForFieldsLeftAsBuilt) {
   EXPECT_EQ(moved.gapSeconds, 300);
 }
 
-TEST(SettingsFormTest, NumberFieldsKeepOnlyDigitsAndSaySoWhenTheyDropSomething) {
+TEST(SettingsFormTest, NumberFieldsKeepTheFirstSevenNumeralsAsTyped) {
   struct Case {
     const char *name;
     QString typed;
     QString kept;
-    bool message;
   };
   const QList<Case> cases{
-      {"grouping", QStringLiteral("1,500"), QStringLiteral("1500"), true},
-      {"a sign", QStringLiteral("-5"), QStringLiteral("5"), true},
-      {"nine digits", QStringLiteral("123456789"), QStringLiteral("1234567"), false},
-      {"Arabic-Indic digits", QStringLiteral("\u0663\u0660"), QStringLiteral("30"), false},
-      {"a fraction", QStringLiteral("\u00bd"), QString(), true},
+      {"a number", QStringLiteral("12"), QStringLiteral("12")},
+      {"a decimal point", QStringLiteral("3.5"), QStringLiteral("35")},
+      {"a sign", QStringLiteral("-3"), QStringLiteral("3")},
+      {"an exponent", QStringLiteral("1e3"), QStringLiteral("13")},
+      {"grouping", QStringLiteral("1,500"), QStringLiteral("1500")},
+      {"a fraction", QStringLiteral("\u00bd"), QStringLiteral("\u00bd")},
+      {"a fraction after digits", QStringLiteral("12\u00bd"), QStringLiteral("12\u00bd")},
+      {"an Arabic-Indic three", QStringLiteral("\u0663"), QStringLiteral("\u0663")},
+      {"a superscript two", QStringLiteral("\u00b2"), QStringLiteral("\u00b2")},
+      {"nine digits", QStringLiteral("123456789"), QStringLiteral("1234567")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,19 +257,21 @@ TEST(SettingsFormTest, NumberFieldsKeepOnlyDigitsAndSaySoWhenTheyDropSomething) 
     QApplication::sendEvent(field.field()->editor(), &typed);
     EXPECT_EQ(field.text(), c.kept);
     EXPECT_EQ(reported, c.kept);
-    EXPECT_EQ(field.showsMessage(), c.message);
-    EXPECT_EQ(field.message()->text(), QStringLiteral("Whole numbers only"));
+    EXPECT_TRUE(field.findChildren<TextBlock *>().isEmpty()) << "nothing says what went";
   }
 
-  // Typed key by key, the message stays once something was dropped, until the field empties.
+  // Emptied, the field reports the empty text for the host to read as no number.
   NumberField field(QStringLiteral("30"));
   field.show();
-  QTest::keyClicks(field.field()->editor(), QStringLiteral("1,500"));
-  EXPECT_EQ(field.text(), QStringLiteral("1500"));
-  EXPECT_TRUE(field.showsMessage());
+  QString reported = QStringLiteral("unset");
+  QObject::connect(&field, &NumberField::textChanged,
+                   [&reported](const QString &text) { reported = text; });
+  QTest::keyClicks(field.field()->editor(), QStringLiteral("1,5"));
+  EXPECT_EQ(field.text(), QStringLiteral("15"));
+  EXPECT_EQ(field.field()->editor()->cursorPosition(), 2);
   field.field()->editor()->selectAll();
   QTest::keyClick(field.field()->editor(), Qt::Key_Backspace);
-  EXPECT_FALSE(field.showsMessage());
+  EXPECT_EQ(reported, QString());
 }
 
 TEST(SettingsFormTest, AWindowCardKeepsDaysInOrderAndSaysWhatIsWrong) {

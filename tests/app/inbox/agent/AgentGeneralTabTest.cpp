@@ -136,23 +136,32 @@ TEST_F(AgentGeneralTabTest, AToneTheClientDoesNotListShowsNothingUntilOneIsPicke
   EXPECT_TRUE(itemsOf(row->toneSelect())[1].checked);
 }
 
-TEST_F(AgentGeneralTabTest, NumberFieldsKeepDigitsClampAndLetANewNumberBeTyped) {
+// Each text replaces the whole field. The form starts at a wait of 240 and 4 per chat; a text
+// that gives no number is ignored, and the field then shows the stored value again.
+TEST_F(AgentGeneralTabTest, NumberFieldsClampWhatReadsIgnoreTheRestAndAlwaysShowTheForm) {
   struct Case {
     const char *name;
     bool perChat;
     QString pasted;
     qint64 stored;
-    bool message;
   };
   const Case cases[] = {
-      {"letters after the number", false, "240abc", 240, true},
-      {"zero", false, "0", 1, false},
-      {"a sign", false, "-3", 3, true},
-      {"a point, wait", false, "2.5", 25, true},
-      {"a point, per chat", true, "2.5", 4, true},
-      {"above the wait's top", false, "99999", 43200, false},
-      {"above the per-chat top", true, "7", 4, false},
-      {"Arabic-Indic digits", false, QString::fromUtf8("\u0661\u0662\u0660"), 120, false},
+      {"a number", false, "12", 12},
+      {"a point, wait", false, "3.5", 35},
+      {"a point, per chat", true, "2.5", 4},
+      {"a sign", false, "-3", 3},
+      {"an exponent", false, "1e3", 13},
+      {"letters after the number", false, "240abc", 240},
+      {"zero", false, "0", 1},
+      {"above the wait's top", false, "99999", 43200},
+      {"above the per-chat top", true, "7", 4},
+      {"one half", false, QString::fromUtf8("\u00bd"), 240},
+      {"a number and a half", false, QString::fromUtf8("12\u00bd"), 240},
+      {"an Arabic-Indic three", true, QString::fromUtf8("\u0663"), 4},
+      {"a superscript two", true, QString::fromUtf8("\u00b2"), 4},
+      {"letters only", false, "abc", 240},
+      {"past 64 bits", false, QString(20, u'9'), 240},
+      {"emptied", false, QString(), 240},
   };
   loadAgent(Role::member);
   QWidget host;
@@ -163,28 +172,26 @@ TEST_F(AgentGeneralTabTest, NumberFieldsKeepDigitsClampAndLetANewNumberBeTyped) 
     settle();
     VtoTextField *field = c.perChat ? row->perChatField() : row->intervalField();
     VtoField *cell = c.perChat ? row->perChatCell() : row->intervalCell();
-    pasteOver(field, c.pasted);
+    if (c.pasted.isEmpty()) {
+      retype(field, QString());
+    } else {
+      pasteOver(field, c.pasted);
+    }
     const SetterSettings &form = *agent().form();
     EXPECT_EQ(c.perChat ? form.followupMax : form.followupIntervalMinutes, c.stored);
     EXPECT_EQ(field->text(), QString::number(c.stored));
-    EXPECT_EQ(cell->messageLine()->text() == "Whole numbers only", c.message);
+    EXPECT_EQ(cell->messageLine()->text(),
+              c.perChat ? QStringLiteral("1 to 4")
+                        : QStringLiteral("Each one is due this long after the last email."))
+        << "never an error";
   }
 
+  // A new number is typed over the selected old one, key by key.
   agent().setForm(agentRecord());
   settle();
-  pasteOver(row->intervalField(), "abc");
-  EXPECT_EQ(row->intervalField()->text(), "") << "only letters: nothing is left to show";
-  EXPECT_EQ(row->intervalCell()->messageLine()->text(), "Whole numbers only");
-  EXPECT_EQ(agent().form()->followupIntervalMinutes, 240);
-  retype(row->intervalField(), "");
-  EXPECT_EQ(row->intervalField()->text(), "") << "an emptied field stays empty while typed in";
-  EXPECT_EQ(agent().form()->followupIntervalMinutes, 240) << "the form keeps its last value";
-  QTest::keyClicks(row->intervalField()->editor(), "90");
+  retype(row->intervalField(), "90");
   EXPECT_EQ(agent().form()->followupIntervalMinutes, 90);
-  retype(row->intervalField(), "");
-  row->bookingField()->editor()->setFocus();
-  settle();
-  EXPECT_EQ(row->intervalField()->text(), "90") << "leaving shows the stored value again";
+  EXPECT_EQ(row->intervalField()->text(), "90");
 }
 
 TEST_F(AgentGeneralTabTest, TheFollowUpsSwitchShowsTheRecordAndKeepsOtherUnsavedEdits) {

@@ -204,6 +204,8 @@ TEST_F(SetupSectionsTest, EachFieldSendsOnePatchWithItsKeyAlone) {
       {"signature", details->signature()->editor(), "Best,\nAnn", {{"signature", "Best,\nAnn"}}},
       {"daily limit cleared", details->dailyLimit()->editor(), "", {{"dailyLimit", QJsonValue()}}},
       {"minimum wait", details->minWait()->editor(), "15", {{"minWaitMinutes", 15}}},
+      {"daily limit with a sign", details->dailyLimit()->editor(), "-3", {{"dailyLimit", -3}}},
+      {"daily limit", details->dailyLimit()->editor(), "12", {{"dailyLimit", 12}}},
       {"tags",
        details->tags()->editor(),
        " spring, usa,,spring\nfall ",
@@ -283,10 +285,19 @@ TEST_F(SetupSectionsTest, ARefusedTextSendsNothingAndSaysWhy) {
       {"recovery without @", admin->recovery(), "ann", "Type a full email address"},
       {"a number past 64 bits", details->dailyLimit(), "99999999999999999999",
        "Type a whole number"},
+      // A number field takes any text; only the commit reads it.
+      {"a decimal point", details->dailyLimit(), "3.5", "Type a whole number"},
+      {"an exponent", details->minWait(), "1e3", "Type a whole number"},
+      {"one half", details->dailyLimit(), "\u00bd", "Type a whole number"},
+      {"a number and a half", details->minWait(), "12\u00bd", "Type a whole number"},
+      {"an Arabic-Indic three", details->dailyLimit(), "\u0663", "Type a whole number"},
+      {"a superscript two", details->minWait(), "\u00b2", "Type a whole number"},
+      {"a letter after the number", details->dailyLimit(), "12x", "Type a whole number"},
   };
   for (const Row &row : rows) {
     commit(row.field->editor(), row.typed);
     EXPECT_EQ(row.field->error(), row.message) << row.name;
+    EXPECT_EQ(row.field->text(), row.typed) << row.name << ": the text stays as typed";
   }
   EXPECT_EQ(sent("PATCH", projectPath), 0);
 }

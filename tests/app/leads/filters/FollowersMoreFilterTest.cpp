@@ -22,38 +22,6 @@ namespace followersmorefiltertest {
 
 using namespace std::chrono_literals;
 
-const QString wholeNumbers = QStringLiteral("Whole numbers only");
-const QString tooLarge = QStringLiteral("That number is too large");
-
-TEST(FollowersFilter, BoundsKeepDecimalDigitsAndSayWhatWasDropped) {
-  struct Row {
-    QString held;
-    QString typed;
-    QString kept;
-    std::optional<QString> error;
-  };
-  const QString nines18(18, u'9');
-  const std::vector<Row> rows{
-      {"", "12,500", "12500", wholeNumbers},
-      {"", "abc", "", wholeNumbers},
-      {"", QString::fromUtf8("١٢٣"), "123", std::nullopt},
-      {"", QString::fromUtf8("½"), "", wholeNumbers},
-      {"", QString::fromUtf8("Ⅻ"), "", wholeNumbers},
-      {"", "1.5K", "15", wholeNumbers},
-      {"12", "123", "123", std::nullopt},
-      {"", nines18, nines18, std::nullopt},
-      // One digit past the 64-bit range is refused; the field keeps what it held.
-      {nines18, nines18 + "9", nines18, tooLarge},
-      {"5", "5" + nines18 + "9", "5", tooLarge},
-      {"", "", "", std::nullopt},
-  };
-  for (const Row &row : rows) {
-    EXPECT_EQ(FollowersFilter::clean(row.held, row.typed),
-              (FollowersFilter::Cleaned{row.kept, row.error}))
-        << row.typed.toStdString();
-  }
-}
-
 TEST(FollowersFilter, APresetIsCurrentOnlyWithoutAMaximum) {
   struct Row {
     std::vector<std::pair<const char *, const char *>> values;
@@ -108,15 +76,14 @@ TEST_F(FollowersMoreFilterTest, TypedMinimumIsCleanedStoredAndSentOnceTheTypingP
   auto *followers = openFilter<FollowersFilter>(FilterGroupKey::followers);
   ASSERT_TRUE(followers);
   const qsizetype before = searches();
-  // The comma goes with its message, which stays until a key that drops nothing.
+  // The comma goes without a word.
   type(followers->minField(), QStringLiteral("12,"));
   EXPECT_EQ(followers->minField()->text(), QStringLiteral("12"));
-  EXPECT_EQ(message(followers->minBox()), wholeNumbers);
+  EXPECT_EQ(message(followers->minBox()), std::nullopt);
   type(followers->minField(), QStringLiteral("500"));
   settle();
   EXPECT_EQ(followers->minField()->text(), QStringLiteral("12500"));
   EXPECT_EQ(followers->minField()->editor()->cursorPosition(), 5);
-  EXPECT_EQ(message(followers->minBox()), std::nullopt);
   EXPECT_EQ(search()[QStringLiteral("followersMin")], QStringLiteral("12500"));
   pass(340ms);
   drain();
@@ -128,15 +95,13 @@ TEST_F(FollowersMoreFilterTest, TypedMinimumIsCleanedStoredAndSentOnceTheTypingP
   EXPECT_EQ(lastQuery(leadsPath).queryItemValue(QStringLiteral("followersMin")),
             QStringLiteral("12500"));
 
-  // A maximum below the minimum is stored as typed; a letter says so and stores nothing more.
+  // A maximum below the minimum is stored as typed; a letter goes and stores nothing more.
   type(followers->maxField(), QStringLiteral("100"));
-  EXPECT_EQ(message(followers->maxBox()), std::nullopt);
   type(followers->maxField(), QStringLiteral("k"));
   EXPECT_EQ(followers->maxField()->text(), QStringLiteral("100"));
-  EXPECT_EQ(message(followers->maxBox()), wholeNumbers);
+  EXPECT_EQ(message(followers->maxBox()), std::nullopt);
   EXPECT_EQ(search()[QStringLiteral("followersMax")], QStringLiteral("100"));
   type(followers->maxField(), QStringLiteral("0"));
-  EXPECT_EQ(message(followers->maxBox()), std::nullopt);
   EXPECT_EQ(search()[QStringLiteral("followersMax")], QStringLiteral("1000"));
 
   // A paste keeps its digits, the caret after them; letters alone remove the key.
@@ -145,7 +110,7 @@ TEST_F(FollowersMoreFilterTest, TypedMinimumIsCleanedStoredAndSentOnceTheTypingP
   followers->minField()->editor()->paste();
   EXPECT_EQ(followers->minField()->text(), QStringLiteral("15"));
   EXPECT_EQ(followers->minField()->editor()->cursorPosition(), 2);
-  EXPECT_EQ(message(followers->minBox()), wholeNumbers);
+  EXPECT_EQ(message(followers->minBox()), std::nullopt);
   EXPECT_EQ(search()[QStringLiteral("followersMin")], QStringLiteral("15"));
   followers->minField()->editor()->selectAll();
   type(followers->minField(), QStringLiteral("x"));
@@ -153,21 +118,46 @@ TEST_F(FollowersMoreFilterTest, TypedMinimumIsCleanedStoredAndSentOnceTheTypingP
   EXPECT_FALSE(search().values.contains(QStringLiteral("followersMin")));
 }
 
-TEST_F(FollowersMoreFilterTest, AKeystrokePastTheRangeIsRefusedAndTheFieldKeepsItsNumber) {
-  const QString nines18(18, u'9');
-  open(searchOf({{"followersMin", "999999999999999999"}}));
+// Each case pasted over the minimum: what the field keeps is what the search stores, and
+// neither bound ever shows a message.
+TEST_F(FollowersMoreFilterTest, BoundsKeepNumeralsAsTypedAndStoreThemWithoutAMessage) {
+  open(searchOf({{"followersMin", "7"}}));
   auto *followers = openFilter<FollowersFilter>(FilterGroupKey::followers);
   ASSERT_TRUE(followers);
-  EXPECT_EQ(followers->minField()->text(), nines18);
-  followers->minField()->editor()->setFocus();
-  followers->minField()->editor()->end(false);
-  QTest::keyClick(followers->minField()->editor(), Qt::Key_9);
-  EXPECT_EQ(followers->minField()->text(), nines18);
-  EXPECT_EQ(message(followers->minBox()), tooLarge);
-  EXPECT_EQ(search()[QStringLiteral("followersMin")], nines18);
-  QTest::keyClick(followers->minField()->editor(), Qt::Key_Backspace);
-  EXPECT_EQ(message(followers->minBox()), std::nullopt);
-  EXPECT_EQ(search()[QStringLiteral("followersMin")], QString(17, u'9'));
+  struct Row {
+    QString typed;
+    QString kept;
+  };
+  const QString nines20(20, u'9');
+  const std::vector<Row> rows{
+      {"12", "12"},
+      {"3.5", "35"},
+      {"-3", "3"},
+      {"1e3", "13"},
+      {"12,500", "12500"},
+      {QString::fromUtf8("\u00bd"), QString::fromUtf8("\u00bd")},
+      {QString::fromUtf8("12\u00bd"), QString::fromUtf8("12\u00bd")},
+      {QString::fromUtf8("\u0663"), QString::fromUtf8("\u0663")},
+      {QString::fromUtf8("\u00b2"), QString::fromUtf8("\u00b2")},
+      {QString::fromUtf8("\u216b"), QString::fromUtf8("\u216b")},
+      {nines20, nines20},
+      {"", ""},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.typed.toStdString());
+    followers->minField()->editor()->setFocus();
+    followers->minField()->editor()->selectAll();
+    if (row.typed.isEmpty()) {
+      QTest::keyClick(followers->minField()->editor(), Qt::Key_Delete);
+    } else {
+      followers->minField()->editor()->insert(row.typed);
+    }
+    EXPECT_EQ(followers->minField()->text(), row.kept);
+    EXPECT_EQ(search()[QStringLiteral("followersMin")],
+              row.kept.isEmpty() ? std::nullopt : std::optional(row.kept));
+    EXPECT_EQ(message(followers->minBox()), std::nullopt);
+    EXPECT_EQ(message(followers->maxBox()), std::nullopt);
+  }
 }
 
 TEST_F(FollowersMoreFilterTest, PresetsPickClearAndDropTheMaximum) {

@@ -121,7 +121,16 @@ TEST_F(ExportModalTest, TheSelectionAndTheCountDecideTheRequest) {
       {"no page loaded", std::nullopt, 0, std::nullopt, false, "25", "GET", std::nullopt},
       {"first 100 of an exact 60", 60, 0, 100, false, "", "GET", std::nullopt},
       {"1,000 pasted of 2,000", 2000, 0, std::nullopt, false, "1,000", "GET", "1000"},
-      {"Arabic-Indic 40 of 100", 100, 0, std::nullopt, false, "\u0664\u0660", "GET", "40"},
+      {"12 of 40", 40, 0, std::nullopt, false, "12", "GET", "12"},
+      {"3.5 keeps 35", 40, 0, std::nullopt, false, "3.5", "GET", "35"},
+      {"-3 keeps 3", 40, 0, std::nullopt, false, "-3", "GET", "3"},
+      {"1e3 keeps 13", 40, 0, std::nullopt, false, "1e3", "GET", "13"},
+      {"one half reads as empty", 40, 0, std::nullopt, false, "\u00bd", "GET", std::nullopt},
+      {"12 and a half reads as empty", 40, 0, std::nullopt, false, "12\u00bd", "GET", std::nullopt},
+      {"an Arabic-Indic 3 reads as empty", 40, 0, std::nullopt, false, "\u0663", "GET",
+       std::nullopt},
+      {"a superscript two reads as empty", 40, 0, std::nullopt, false, "\u00b2", "GET",
+       std::nullopt},
       {"past the 64-bit range", 100, 0, std::nullopt, false, "99999999999999999999", "GET",
        std::nullopt},
   };
@@ -193,6 +202,36 @@ TEST_F(ExportModalTest, TheSelectionAndTheCountDecideTheRequest) {
     model->overlays()->dismiss();
   }
   EXPECT_EQ(proposed.size(), std::size(cases));
+}
+
+TEST_F(ExportModalTest, TheCountFieldKeepsNumeralsAsTypedWithoutAWord) {
+  loadedWithLists();
+  struct Case {
+    QString typed;
+    QString kept;
+  };
+  const Case cases[] = {
+      {"12", "12"},
+      {"3.5", "35"},
+      {"-3", "3"},
+      {"1e3", "13"},
+      {"1,000", "1000"},
+      {QStringLiteral("\u00bd"), QStringLiteral("\u00bd")},
+      {QStringLiteral("12\u00bd"), QStringLiteral("12\u00bd")},
+      {QStringLiteral("\u0663"), QStringLiteral("\u0663")},
+      {QStringLiteral("\u00b2"), QStringLiteral("\u00b2")},
+      {"99999999999999999999", "99999999999999999999"},
+      {"", ""},
+  };
+  ExportModal *modal = open(listPage(40));
+  ASSERT_NE(modal, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    modal->countField()->editor()->clear();
+    modal->countField()->editor()->insert(c.typed);
+    EXPECT_EQ(modal->countField()->text(), c.kept);
+    EXPECT_EQ(modal->countBox()->messageLine(), nullptr) << "no hint and no error";
+  }
 }
 
 TEST_F(ExportModalTest, FailuresShowTheBannerAndReturnTwiceSendsOnce) {

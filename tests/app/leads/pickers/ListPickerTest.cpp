@@ -142,7 +142,7 @@ TEST_F(ListPickerTest, DescriptionsAndPlaceholdersFollowTheTarget) {
   }
 }
 
-TEST_F(ListPickerTest, TheCapFieldKeepsDigitsAndNamesItsRange) {
+TEST_F(ListPickerTest, TheCapFieldKeepsNumeralsAsTypedAndNamesItsRange) {
   loadedWithLists();
   const QString range = "A whole number from 1 to " + Format::num(100000);
   struct Case {
@@ -152,17 +152,22 @@ TEST_F(ListPickerTest, TheCapFieldKeepsDigitsAndNamesItsRange) {
     std::optional<QString> shown; // the field's message; none shows the hint
   };
   const Case cases[] = {
+      {"12", "12", 12, std::nullopt},
+      {"3.5", "35", 35, std::nullopt},
+      {"-3", "3", 3, std::nullopt},
+      {"1e3", "13", 13, std::nullopt},
+      {QStringLiteral("\u00bd"), QStringLiteral("\u00bd"), std::nullopt, range},
+      {QStringLiteral("12\u00bd"), QStringLiteral("12\u00bd"), std::nullopt, range},
+      {QStringLiteral("\u0663"), QStringLiteral("\u0663"), std::nullopt, range},
+      {QStringLiteral("\u00b2"), QStringLiteral("\u00b2"), std::nullopt, range},
+      {"", "", std::nullopt, std::nullopt},
       {"0", "0", 0, range},
       {"100001", "100001", 100001, range},
       {"1", "1", 1, std::nullopt},
       {"100000", "100000", 100000, std::nullopt},
       {"007", "007", 7, std::nullopt},
-      {"1,000", "1000", 1000, QStringLiteral("Whole numbers only")},
-      {QStringLiteral("\u0663\u0660"), "30", 30, std::nullopt},
-      {QStringLiteral("\u00bd"), "", std::nullopt, QStringLiteral("Whole numbers only")},
-      {"-5", "5", 5, QStringLiteral("Whole numbers only")},
+      {"1,000", "1000", 1000, std::nullopt},
       {"99999999999999999999", "99999999999999999999", std::nullopt, range},
-      {"", "", std::nullopt, std::nullopt},
   };
   ListPicker *picker = open(LeadTarget::filter(search(), countOf(250000, true)));
   ASSERT_NE(picker, nullptr);
@@ -180,9 +185,7 @@ TEST_F(ListPickerTest, TheCapFieldKeepsDigitsAndNamesItsRange) {
                                                Format::num(100000) + " at a time, newest first.");
     }
   }
-  EXPECT_FALSE(ListPicker::capValue("+5")) << "only digits are read";
-  EXPECT_FALSE(ListPicker::capValue("9223372036854775808"));
-  EXPECT_EQ(ListPicker::capValue("9223372036854775807"), std::numeric_limits<qint64>::max());
+  EXPECT_EQ(ListPicker::capValue("+5"), 5) << "a sign reads, though the field never keeps one";
 
   // An out-of-range cap sends nothing; the field already says why.
   editor->clear();

@@ -72,30 +72,19 @@ TEST(RoadmapEditorRules, NumbersAsTypedReadLenientAndStrict) {
     const char *typed;
     qint64 max;
     const char *kept;
-    bool dropped;
   };
   const QList<Typed> typed{
-      {"95", 90, "90", false},
-      {"12345", 2000, "1234", false},
-      {"12a5", 2000, "125", true},
-      {"0012", 2000, "12", false},
-      {"\u0661\u0662", 2000, "12", false},
-      {"\u00bd", 2000, "", true},
-      {"9999", 2000, "2000", false},
-      {"", 90, "", false},
+      {"12", 2000, "12"},    {"3.5", 2000, "35"},   {"-3", 2000, "3"},
+      {"1e3", 2000, "13"},   {"\u00bd", 2000, "0"}, {"12\u00bd", 2000, "0"},
+      {"\u0663", 2000, "0"}, {"\u00b2", 2000, "0"}, {"", 90, ""},
+      {"95", 90, "90"},      {"12345", 90, "90"},   {"12345", 2000, "1234"},
+      {"12a5", 2000, "125"}, {"0012", 2000, "12"},  {"9999", 2000, "2000"},
   };
   for (const Typed &t : typed) {
-    bool dropped = false;
-    EXPECT_EQ(RoadmapEditor::numberInput(QString::fromUtf8(t.typed), t.max, &dropped),
+    EXPECT_EQ(RoadmapEditor::numberInput(QString::fromUtf8(t.typed), t.max),
               QString::fromUtf8(t.kept))
-        << t.typed;
-    EXPECT_EQ(dropped, t.dropped) << t.typed;
+        << t.typed << " up to " << t.max;
   }
-  EXPECT_EQ(RoadmapEditor::wholeNumber("+12"), 12);
-  EXPECT_EQ(RoadmapEditor::wholeNumber("-9223372036854775808"), std::numeric_limits<qint64>::min());
-  EXPECT_EQ(RoadmapEditor::wholeNumber("9223372036854775808"), std::nullopt);
-  EXPECT_EQ(RoadmapEditor::wholeNumber(" 1"), std::nullopt);
-  EXPECT_EQ(RoadmapEditor::wholeNumber("-"), std::nullopt);
   EXPECT_EQ(RoadmapEditor::lenientNumber("x", 90), 0);
   EXPECT_EQ(RoadmapEditor::lenientNumber("-4", 90), 0);
   EXPECT_EQ(RoadmapEditor::lenientNumber("400", 90), 90);
@@ -199,13 +188,15 @@ TEST_P(RoadmapEditorTest, TypingFiltersTheFieldsAndTheCheckHoldsSave) {
 
   type(1, 1, QStringLiteral("95"));
   EXPECT_EQ(editor()->drafts()[1].days, QStringLiteral("90"));
-  EXPECT_FALSE(editor()->note(1)->isVisible());
   type(1, 2, QStringLiteral("12a"));
   EXPECT_EQ(editor()->field(1, 2)->text(), QStringLiteral("12"));
-  EXPECT_TRUE(editor()->note(1)->isVisibleTo(editor()));
   QTest::keyClicks(editor()->field(1, 2)->editor(), QStringLiteral("5"));
   EXPECT_EQ(editor()->field(1, 2)->text(), QStringLiteral("125"));
-  EXPECT_FALSE(editor()->note(1)->isVisibleTo(editor())) << "until the next edit";
+  type(1, 3, QStringLiteral("12\u00bd"));
+  EXPECT_EQ(editor()->drafts()[1].wTo, QStringLiteral("0"));
+  EXPECT_TRUE(
+      editor()->field(1, 2)->parentWidget()->parentWidget()->findChildren<TextBlock *>().isEmpty())
+      << "a dropped character is never explained";
   type(0, 1, QString());
   editor()->field(0, 1)->setText(QString());
   type(0, 1, QStringLiteral("x"));

@@ -51,9 +51,17 @@ TEST(WarmupSettingsForm, TurnsItsTextsIntoSettings) {
        [](WarmupSettings &s) { s.dailyLimit = 500; }},
       {"a rate above 100 saves 100", [](Form &f) { f.spamSaveRate = "99999"; },
        [](WarmupSettings &s) { s.spamSaveRate = 100; }},
-      {"digits of other scripts count as 0 to 9, other numerals not",
-       [](Form &f) { f.replyRate = QStringLiteral("\u0664\u0665\u00BD"); },
-       [](WarmupSettings &s) { s.replyRate = 45; }},
+      {"numerals that are no ASCII digits read as an empty field",
+       [](Form &f) {
+         f.replyRate = QStringLiteral("\u0664\u0665");
+         f.dailyLimit = QStringLiteral("12\u00BD");
+         f.increaseBy = QStringLiteral("\u00B2");
+       },
+       [](WarmupSettings &s) {
+         s.replyRate = 0;
+         s.dailyLimit = 0;
+         s.increasePerDay = 1;
+       }},
       {"trailing spaces and tabs on the tag are no change",
        [](Form &f) { f.filterTag = QStringLiteral(" \twx  "); }, [](WarmupSettings &) {}},
       {"warm-up off keeps the numbers", [](Form &f) { f.enabled = false; },

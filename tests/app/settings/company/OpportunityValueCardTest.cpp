@@ -29,13 +29,20 @@ TEST_F(OpportunityValueCardTest, TheFieldReadsWholeDollarsOnly) {
     std::optional<qint64> value;
   };
   const Case cases[] = {
+      {"12", 12},
+      {"3.5", 35},
+      {"-3", 3},
+      {"1e3", 13},
+      {"\u00bd", std::nullopt},
+      {"12\u00bd", std::nullopt},
+      {"\u0663", std::nullopt},
+      {"\u00b2", std::nullopt},
+      {"", std::nullopt},
       {"$1,500", 1500},
       {"25,000,000", 10'000'000},
       {"-50", 50},
-      {"12\u00bd", 12},
-      {"\u0661\u0662", 12},
+      {"\u0661\u0662", std::nullopt},
       {"dollars", std::nullopt},
-      {"", std::nullopt},
       {"99999999999999999999", std::nullopt},
       {"9223372036854775807", 10'000'000},
   };
@@ -45,7 +52,7 @@ TEST_F(OpportunityValueCardTest, TheFieldReadsWholeDollarsOnly) {
   }
 }
 
-TEST_F(OpportunityValueCardTest, TypingSaysWhatWasDroppedAndSaveFollowsTheValue) {
+TEST_F(OpportunityValueCardTest, TheTextStaysAsTypedAndSaveFollowsTheValue) {
   signedIn();
   serveMe();
   QJsonObject detail = workspaceDetailJson();
@@ -56,21 +63,19 @@ TEST_F(OpportunityValueCardTest, TypingSaysWhatWasDroppedAndSaveFollowsTheValue)
   struct Case {
     const char *typed;
     bool enabled;
-    QString message;
   };
   const Case cases[] = {
-      {"12\u00bd", true, "Whole numbers only"},
-      {"400", false, ""},
-      {"$400", false, ""},
-      {"letters", false, "Whole numbers only"},
-      {"99999999999999999999", false, ""},
-      {"1500", true, ""},
+      {"12\u00bd", false}, {"\u0661\u0662", false},         {"400", false},   {"$400", false},
+      {"letters", false},  {"99999999999999999999", false}, {"$1,500", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
-    type(card.field(), QString::fromUtf8(c.typed));
+    // Inserted as an input method or a paste puts it: key clicks carry ASCII only.
+    card.field()->editor()->selectAll();
+    card.field()->editor()->insert(QString::fromUtf8(c.typed));
+    EXPECT_EQ(card.field()->text(), QString::fromUtf8(c.typed));
     EXPECT_EQ(card.saveButton()->isEnabled(), c.enabled);
-    EXPECT_EQ(message(card.box()), c.message);
+    EXPECT_EQ(message(card.box()), "");
   }
 }
 

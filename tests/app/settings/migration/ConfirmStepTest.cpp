@@ -67,21 +67,36 @@ protected:
   int deaths = 0;
 };
 
-TEST_F(ConfirmStepTest, OnlyDigitsAreKeptAndTheSixthStartsTheMove) {
+TEST_F(ConfirmStepTest, NumeralsAreKeptAsTypedAndTheSixthStartsTheMoveWithThem) {
   server.on("POST", startPath).stall();
+  const auto typing = [](const char *text) {
+    return [text](QLineEdit *e) { QTest::keyClicks(e, QString::fromUtf8(text)); };
+  };
+  const auto pasting = [](const char *text) {
+    return [text](QLineEdit *e) { paste(e, QString::fromUtf8(text)); };
+  };
   const struct {
     const char *name;
     std::function<void(QLineEdit *)> enter;
     const char *digits;
     bool starts;
   } cases[] = {
-      {"letters typed", [](QLineEdit *e) { QTest::keyClicks(e, QStringLiteral("1a2b")); }, "12",
-       false},
-      {"pasted with a hyphen", [](QLineEdit *e) { paste(e, QStringLiteral("123-456")); }, "123456",
-       true},
-      {"seven pasted", [](QLineEdit *e) { paste(e, QStringLiteral("1234567")); }, "123456", true},
-      {"Arabic-Indic digits", [](QLineEdit *e) { paste(e, QStringLiteral("١٢٣٤٥٦")); }, "123456",
-       true},
+      {"a number", typing("12"), "12", false},
+      {"a decimal point", typing("3.5"), "35", false},
+      {"a sign", typing("-3"), "3", false},
+      {"an exponent", typing("1e3"), "13", false},
+      {"letters typed", typing("1a2b"), "12", false},
+      {"one half", pasting("\u00bd"), "\u00bd", false},
+      {"a number and a half", pasting("12\u00bd"), "12\u00bd", false},
+      {"an Arabic-Indic three", pasting("\u0663"), "\u0663", false},
+      {"a superscript two", pasting("\u00b2"), "\u00b2", false},
+      {"pasted with a hyphen", pasting("123-456"), "123456", true},
+      {"seven pasted", pasting("1234567"), "123456", true},
+      {"Arabic-Indic digits", pasting("\u0661\u0662\u0663\u0664\u0665\u0666"),
+       "\u0661\u0662\u0663\u0664\u0665\u0666", true},
+      {"digits beyond 16 bits",
+       pasting("\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4x"),
+       "\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3\U0001D7D4", true},
   };
   for (const auto &c : cases) {
     const qsizetype before = count("POST", startPath);
@@ -95,7 +110,7 @@ TEST_F(ConfirmStepTest, OnlyDigitsAreKeptAndTheSixthStartsTheMove) {
       EXPECT_FALSE(shown.codeEdit()->isEnabled());
       EXPECT_FALSE(shown.resendButton()->isEnabled());
       ASSERT_TRUE(waitUntil([&] { return count("POST", startPath) == before + 1; })) << c.name;
-      EXPECT_EQ(lastConfirmCode(), "123456") << c.name;
+      EXPECT_EQ(lastConfirmCode(), QString::fromUtf8(c.digits)) << c.name;
       EXPECT_EQ(lastBody("POST", startPath).value("tag").toString(), "warm");
     } else {
       settle();

@@ -57,19 +57,27 @@ protected:
   std::unique_ptr<QWidget> window_;
 };
 
-TEST_F(SignInControls, CodeFieldKeepsTheFirstSixDecimalDigitsOfAnyScript) {
+TEST_F(SignInControls, CodeFieldKeepsTheFirstSixNumeralsAsTheyAre) {
   struct Row {
     const char *value;
     const char *cleaned;
   };
   const Row rows[] = {
+      {"12", "12"},
+      {"3.5", "35"},
+      {"-3", "3"},
+      {"1e3", "13"},
+      {"\u00BD", "\u00BD"},
+      {"12\u00BD", "12\u00BD"},
+      {"\u0663", "\u0663"},
+      {"\u00B2", "\u00B2"},
       {" 123-456", "123456"},
       {"12 34 56 78", "123456"},
       {"abc", ""},
       {"1a2b3", "123"},
-      {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "123456"}, // Arabic-Indic, as 0 to 9
-      {"12\u00BD34\u2167", "1234"},            // "½" and Roman numeral eight are not digits
-      {"\U0001D7CE\U0001D7CF12345", "011234"}, // digits beyond 16 bits
+      {"\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "\u0661\u0662\u0663\u0664\u0665\u0666"},
+      {"12\u00BD34\u2167", "12\u00BD34\u2167"},
+      {"\U0001D7CE\U0001D7CF12345", "\U0001D7CE\U0001D7CF1234"}, // beyond 16 bits: one each
       {"", ""},
   };
   for (const Row &row : rows) {
@@ -113,6 +121,15 @@ TEST_F(SignInControls, CodeFieldCleansWhatIsTypedAndSubmitsOnTheSixthDigit) {
   EXPECT_EQ(field.code(), QStringLiteral("987654")) << "the owner's value is cleaned too";
   EXPECT_EQ(edits.constLast(), QStringLiteral("987654"));
   EXPECT_EQ(submitted.count(), before + 2);
+
+  // Other scripts' digits stay as they are and count toward the six, one each.
+  const QString arabic = QString::fromUtf8("\u0661\u0662\u0663\u0664\u0665\u0666");
+  field.setCode(arabic);
+  EXPECT_EQ(field.code(), arabic);
+  EXPECT_EQ(submitted.count(), before + 3);
+  const QString wide = QString::fromUtf8("\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3");
+  field.setCode(wide);
+  EXPECT_EQ(submitted.count(), before + 3) << "five characters, though ten halves";
 }
 
 TEST_F(SignInControls, FieldsShowTheirFocusAndSwapSecureEntryKeepingTheText) {

@@ -298,18 +298,20 @@ TEST_F(SetupFieldTest, TheClearButtonFadesInAndOutTakingNoClicksAsItGoes) {
   EXPECT_FALSE(clear->isVisible()) << "gone after 0.16 s";
 }
 
-TEST_F(SetupFieldTest, NumberModeKeepsDigitsInANarrowEntry) {
+TEST_F(SetupFieldTest, NumberModeOnlyNarrowsTheEntryAndKeepsTheTextAsTyped) {
   SetupField *f =
       field(QString(), SetupFieldOptions::of(std::nullopt, QStringLiteral("min"), false, true));
   EXPECT_LE(f->editor()->width(), 120);
   focus(f->editor());
-  f->editor()->insert(QStringLiteral("١٢3a-"));
-  settle();
-  EXPECT_EQ(f->text(), QStringLiteral("123"));
-  EXPECT_EQ(f->error(), QStringLiteral("Whole numbers only"));
-  f->editor()->clear();
-  type(f->editor(), QStringLiteral("123"));
-  EXPECT_FALSE(f->error());
+  for (const QString &typed : {QStringLiteral("3.5"), QStringLiteral("-3"), QStringLiteral("1e3"),
+                               QStringLiteral("12\u00bd"), QStringLiteral("\u0663"),
+                               QStringLiteral("\u00b2"), QStringLiteral("12")}) {
+    f->editor()->clear();
+    f->editor()->insert(typed);
+    settle();
+    EXPECT_EQ(f->text(), typed);
+    EXPECT_FALSE(f->error()) << typed.toStdString() << ": the commit, not the field, says why";
+  }
   picture(QStringLiteral("number"));
 }
 
