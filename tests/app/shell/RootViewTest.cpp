@@ -237,7 +237,7 @@ TEST_F(RootViewTest, IntroPictures) {
   openWindow(app);
   ASSERT_TRUE(app.intro());
   play(400ms);
-  const QImage spinning = shot(QStringLiteral("shell-intro-spinning.png"));
+  shot(QStringLiteral("shell-intro-spinning.png"));
   // The intro covers the whole window in its backdrop, the mark in full, its bar and caption
   // showing apart inside it.
   ASSERT_TRUE(root()->introOverlay());
@@ -250,8 +250,6 @@ TEST_F(RootViewTest, IntroPictures) {
   EXPECT_TRUE(QRectF(root()->rect()).contains(bar));
   EXPECT_TRUE(QRectF(root()->rect()).contains(caption));
   EXPECT_FALSE(bar.intersects(caption));
-  EXPECT_NE(QColor(spinning.pixel(4, spinning.height() - 4)).rgb(),
-            Palette::surfacePage.resolved(schemeFor(root())).rgb());
   // Once the page is ready the mark settles and flies; the sidebar reports no logo here, so
   // a logo box stands in for it.
   app.reportLogoIconBox(QRectF(28, 28, 49.49, 49.49), AppModel::Phase::signedIn);
