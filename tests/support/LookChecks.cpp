@@ -54,6 +54,11 @@ QSize neededSize(const QWidget *widget) {
                          ? minimumHint.height()
                          : std::max(hint.height(), minimumHint.height()));
   }
+  // A layout gives a widget whose height follows its width the height for the width it gets,
+  // which `layoutFaults` checks; its minimum hint is its height at its narrowest.
+  if (widget->hasHeightForWidth()) {
+    needed.setHeight(0);
+  }
   if (widget->minimumWidth() > 0) {
     needed.setWidth(widget->minimumWidth());
   }

@@ -18,6 +18,8 @@
 #include "tables/table/TableListView.h"
 #include "tables/table/VtoTable.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -95,6 +97,18 @@ protected:
                              .arg(prefix, state, scheme == ColorScheme::dark ? "dark" : "light");
     EXPECT_TRUE(
         window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+  }
+
+  // What every picture of the window passes: nothing squeezed, cut or stray, and the cards on
+  // their fill or, while a modal is open, the modal whole over the dimmed window.
+  void expectShownRight() {
+    settle();
+    if (model->overlays()->modal()) {
+      EXPECT_TRUE(modalOver(window->overlayHost()));
+      EXPECT_TRUE(laidOut(window.get()));
+    } else {
+      EXPECT_TRUE(shownRight(window.get()));
+    }
   }
 
   void settle() {

@@ -3,6 +3,8 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "tables/layouts/TitleBarZone.h"
 
+#include "support/LookChecks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -137,12 +139,14 @@ TEST(PageViewTest, StackSpacesSectionsEvenly) {
 TEST(PageViewTest, Picture) {
   ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
   auto *column = new Stack;
+  QList<const QWidget *> sections;
   for (int i = 0; i < 3; ++i) {
     auto *label = new QLabel(QStringLiteral("Section %1").arg(i + 1));
     label->setFixedHeight(120);
     label->setStyleSheet(
         QStringLiteral("background: #e8edf5; border-radius: 12px; padding: 16px;"));
     column->add(label);
+    sections.append(label);
   }
   PageView page(QStringLiteral("Archived campaigns"), buttonRow(), column, true,
                 QStringLiteral("Archived campaigns send nothing."));
@@ -151,6 +155,20 @@ TEST(PageViewTest, Picture) {
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   page.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("shell-page-frame.png"));
+  // The whole title, its info icon and the actions share the header's line without meeting;
+  // the sections stand in the scrolling area under it, 24 apart, none cut.
+  EXPECT_EQ(page.shownTitle(), page.title());
+  ASSERT_TRUE(page.infoIcon());
+  EXPECT_TRUE(inside(page.infoIcon(), page.header()));
+  EXPECT_TRUE(inside(page.actions(), page.header()));
+  EXPECT_LT(page.infoIcon()->geometry().right(), page.actions()->geometry().left());
+  for (qsizetype i = 0; i < sections.size(); ++i) {
+    EXPECT_TRUE(inside(sections[i], page.scrollArea()->viewport()));
+    if (i > 0) {
+      EXPECT_EQ(sections[i]->y(), sections[i - 1]->geometry().bottom() + 1 + 24);
+    }
+  }
+  EXPECT_TRUE(laidOut(&page));
   ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
 }
 

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "shell/IntroOverlay.h"
 #include "shell/PageHost.h"
 #include "shell/PageView.h"
 #include "signin/SignInView.h"
@@ -237,6 +238,18 @@ TEST_F(RootViewTest, IntroPictures) {
   ASSERT_TRUE(app.intro());
   play(400ms);
   shot(QStringLiteral("shell-intro-spinning.png"));
+  // The intro covers the whole window in its backdrop, the mark in full, its bar and caption
+  // showing apart inside it.
+  ASSERT_TRUE(root()->introOverlay());
+  EXPECT_EQ(root()->introOverlay()->geometry(), root()->rect());
+  EXPECT_EQ(app.intro()->backdrop(), 1);
+  EXPECT_EQ(app.intro()->mark(), 1);
+  EXPECT_GT(app.intro()->chrome(), 0);
+  const QRectF bar = IntroOverlay::barRect(root()->size());
+  const QRectF caption = IntroOverlay::captionRect(root()->size());
+  EXPECT_TRUE(QRectF(root()->rect()).contains(bar));
+  EXPECT_TRUE(QRectF(root()->rect()).contains(caption));
+  EXPECT_FALSE(bar.intersects(caption));
   // Once the page is ready the mark settles and flies; the sidebar reports no logo here, so
   // a logo box stands in for it.
   app.reportLogoIconBox(QRectF(28, 28, 49.49, 49.49), AppModel::Phase::signedIn);
@@ -246,6 +259,10 @@ TEST_F(RootViewTest, IntroPictures) {
   ASSERT_TRUE(app.intro()->flight());
   play(200ms);
   shot(QStringLiteral("shell-intro-flight.png"));
+  // In flight the bar and caption have gone while the backdrop and the mark still show.
+  EXPECT_EQ(app.intro()->chrome(), 0);
+  EXPECT_EQ(app.intro()->mark(), 1);
+  EXPECT_GT(app.intro()->backdrop(), 0);
   playOut(app);
 }
 

@@ -2,8 +2,10 @@
 
 #include "support/LookChecks.h"
 
+#include "design/controls/Skeleton.h"
 #include "design/foundation/Palette.h"
 #include "overlays/widgets/CommandPalette.h"
+#include "overlays/widgets/CountUp.h"
 #include "overlays/widgets/KpiCard.h"
 #include "overlays/widgets/ListEndLoader.h"
 #include "overlays/widgets/LoadingComet.h"
@@ -165,6 +167,23 @@ TEST_P(WidgetGallery, StatTiles) {
   advance(0.3);
   EXPECT_TRUE(hovered->isHovered());
   save(&page, "stat-tiles");
+  // One even row of whole tiles: the counting tile shows its bar in place of a number, and
+  // only the hovered tile is lifted.
+  const QList<const QWidget *> tiles{value, loading, hovered};
+  EXPECT_TRUE(test::apart(tiles));
+  for (const StatTile *tile : {value, loading, hovered}) {
+    EXPECT_EQ(tile->y(), value->y());
+    EXPECT_EQ(tile->height(), value->height());
+    EXPECT_DOUBLE_EQ(tile->lift(), tile == hovered ? 2 : 0);
+  }
+  ASSERT_TRUE(loading->placeholder());
+  EXPECT_TRUE(loading->placeholder()->isVisibleTo(loading));
+  EXPECT_FALSE(loading->number());
+  ASSERT_TRUE(value->number());
+  EXPECT_TRUE(test::inside(value->number(), value));
+  // The hovered tile's content rises by its lift, past its top edge by design.
+  EXPECT_TRUE(test::laidOut(value));
+  EXPECT_TRUE(test::laidOut(loading));
 }
 
 TEST_P(WidgetGallery, KpiCards) {
@@ -231,6 +250,25 @@ TEST_P(WidgetGallery, MetricsChart) {
   advance(0.3);
   EXPECT_EQ(month->active(), 12);
   save(&page, "chart");
+  // The hovered day's box shows whole inside its chart, and each chart's legend pills stand
+  // apart inside it.
+  EXPECT_DOUBLE_EQ(month->detailsOpacity(), 1);
+  EXPECT_FALSE(month->detailsBox().isEmpty());
+  EXPECT_TRUE(QRectF(month->rect()).contains(month->detailsBox()));
+  EXPECT_TRUE(quarter->detailsBox().isEmpty());
+  for (const MetricsChart *chart : {empty, month, quarter}) {
+    QList<QRectF> pills;
+    for (const Series series : chart->series()) {
+      pills.append(chart->pillRect(series));
+    }
+    for (qsizetype i = 0; i < pills.size(); ++i) {
+      EXPECT_TRUE(QRectF(chart->rect()).contains(pills[i]));
+      for (qsizetype j = i + 1; j < pills.size(); ++j) {
+        EXPECT_FALSE(pills[i].intersects(pills[j]));
+      }
+    }
+  }
+  EXPECT_TRUE(test::laidOut(&page));
 }
 
 TEST_P(WidgetGallery, ListEndLoader) {

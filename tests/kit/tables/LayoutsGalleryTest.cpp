@@ -16,6 +16,8 @@
 #include "tables/layouts/VirtualSections.h"
 #include "tables/layouts/VisualEffect.h"
 
+#include "support/LookChecks.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
@@ -172,6 +174,18 @@ TEST_P(LayoutsGallery, SectionedListWithAHoveredRow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_NE(list->hoveredRowWidget(), nullptr);
   save(&page, "sections");
+  // The hovered row's widget stands over the row under the pointer, one row tall, its pieces
+  // whole and side by side.
+  const QWidget *hovered = list->hoveredRowWidget();
+  EXPECT_TRUE(hovered->geometry().contains(QPoint(200, 36 * 3 + 12 + 36 + 18)));
+  EXPECT_EQ(hovered->height(), int(rowHeight));
+  EXPECT_TRUE(test::inside(hovered, list));
+  const auto *pill = hovered->findChild<VtoPill *>();
+  ASSERT_NE(pill, nullptr);
+  EXPECT_TRUE(pill->isVisibleTo(hovered));
+  EXPECT_TRUE(test::inside(pill, hovered));
+  EXPECT_TRUE(test::apart(test::shownChildren(hovered)));
+  EXPECT_TRUE(test::laidOut(&page));
 }
 
 // A card of the grid.
@@ -230,6 +244,27 @@ TEST_P(LayoutsGallery, CardGrid) {
   test::movePointer(grid, QPoint(grid->width() / 2, 88 + 40));
   ASSERT_TRUE(grid->hovered());
   save(&page, "grid");
+  // The card under the pointer is the hovered one and alone shows the brand border; the
+  // cards of its row stand side by side at one height.
+  const QPoint pointer(grid->width() / 2, 88 + 40);
+  const QWidget *lit = grid->cardFor(items.indexOf(*grid->hovered()));
+  ASSERT_NE(lit, nullptr);
+  EXPECT_TRUE(lit->geometry().contains(pointer));
+  QList<const QWidget *> row;
+  for (const QWidget *card : grid->cards(grid->builtBlocks().constFirst())) {
+    if (card->y() == lit->y()) {
+      row.append(card);
+    }
+  }
+  EXPECT_GT(row.size(), 1);
+  const QPoint edge(0, lit->height() / 2);
+  for (const QWidget *card : row) {
+    if (card != lit) {
+      EXPECT_TRUE(test::tintedTowards(test::shownColour(lit, edge), resolved(Palette::brand, lit),
+                                      test::shownColour(card, edge)));
+    }
+  }
+  EXPECT_TRUE(test::apart(row));
 }
 
 // A decorative backdrop of soft coloured glows.
@@ -278,6 +313,24 @@ TEST_P(LayoutsGallery, GlassPanelOverContent) {
     QCoreApplication::processEvents();
   }
   save(&page, "glass");
+  // Under the panel the sharp stripe is veiled: its edge steps far less than beside the panel.
+  const auto step = [&](int y) {
+    const QColor left = test::shownColour(&page, QPoint(296, y));
+    const QColor right = test::shownColour(&page, QPoint(303, y));
+    return std::abs(left.lightness() - right.lightness());
+  };
+  EXPECT_GT(step(360), 40);
+  EXPECT_LT(step(150) * 4, step(360));
+  // The panel is drawn from a blurred copy of what lies beneath: just inside its edge, between
+  // the lines of text, it keeps the colour of the glow beside it, which the plain fill shown
+  // without that copy washes out.
+  for (const int y : {100, 143}) {
+    EXPECT_TRUE(test::colourNear(test::shownColour(&page, QPoint(125, y)),
+                                 test::shownColour(&page, QPoint(100, y)), 85))
+        << y;
+  }
+  EXPECT_TRUE(test::inside(open, panel));
+  EXPECT_TRUE(test::laidOut(&page));
 }
 
 TEST_P(LayoutsGallery, ChipsSelectBoxesAndARow) {
@@ -325,6 +378,21 @@ TEST_P(LayoutsGallery, ChipsSelectBoxesAndARow) {
   page.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   save(&page, "pieces");
+  // The tags wrap onto a second line inside their row; the boxes and the row's pieces stand
+  // apart, and nothing is cut.
+  QList<const QWidget *> tags;
+  for (const VtoPill *tag : chips->findChildren<VtoPill *>()) {
+    tags.append(tag);
+  }
+  EXPECT_EQ(tags.size(), 8);
+  EXPECT_TRUE(test::wrapsWithin(tags, chips));
+  EXPECT_GT(tags.last()->y(), tags.first()->y());
+  EXPECT_TRUE(test::apart(test::shownChildren(boxes)));
+  EXPECT_TRUE(test::apart(test::shownChildren(row)));
+  for (const QWidget *piece : test::shownChildren(row)) {
+    EXPECT_TRUE(test::inside(piece, row));
+  }
+  EXPECT_TRUE(test::laidOut(&page));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, LayoutsGallery,

@@ -7,6 +7,8 @@
 #include "design/controls/VtoButton.h"
 #include "models/campaigns/AddLeadsResult.h"
 
+#include "support/LookChecks.h"
+
 namespace vto::test {
 namespace leaddrawertest {
 
@@ -275,6 +277,25 @@ TEST_F(LeadDrawerTest, PicturesOfADrawer) {
         QDir(QCoreApplication::applicationDirPath())
             .filePath(QStringLiteral("drawer-%1.png")
                           .arg(scheme == ColorScheme::dark ? "dark" : "light"))));
+    // The drawer whole in its window, nothing in it cut; its actions side by side, and the
+    // activity's labels and lines one under another.
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(inside(drawer, host.get()));
+    EXPECT_TRUE(laidOut(host.get()));
+    QList<const QWidget *> actions;
+    for (const QWidget *button : {drawer->conversationButton(), drawer->pauseButton(),
+                                  drawer->resumeButton(), drawer->removeButton()}) {
+      if (button) {
+        actions.append(button);
+      }
+    }
+    EXPECT_GT(actions.size(), 1);
+    EXPECT_TRUE(apart(actions));
+    QList<const QWidget *> lines;
+    for (const TextBlock *text : drawer->activityBlock()->findChildren<TextBlock *>()) {
+      lines.append(text);
+    }
+    EXPECT_TRUE(apart(lines));
   }
 }
 

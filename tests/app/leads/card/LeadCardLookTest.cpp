@@ -3,6 +3,8 @@
 #include "leads/card/PaintedText.h"
 #include "overlays/host/ModalScroll.h"
 
+#include "support/LookChecks.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -33,6 +35,18 @@ protected:
     settle();
     return shown;
   }
+  // The picture, and what every picture of the card passes: nothing in it cut, squeezed or
+  // out of place, and on the ground the card whole above its footer.
+  void checkedSave(const QString &name, QWidget *widget = nullptr) {
+    save(name, widget);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(laidOut(widget ? widget : ground.get()));
+    if (!widget) {
+      EXPECT_TRUE(inside(card, ground.get()));
+      EXPECT_TRUE(inside(footer, ground.get()));
+      EXPECT_LT(card->geometry().bottom(), footer->geometry().top());
+    }
+  }
   static QJsonObject instagramRow(const QString &id) {
     QJsonObject row = leadJson(id);
     row.insert("source", "instagram");
@@ -59,19 +73,25 @@ TEST_P(LeadCardLookTest, LoadingLoadedAndFailed) {
   server.on("GET", recordPath(QStringLiteral("look1"))).stall();
   row.remove("keywords");
   ASSERT_TRUE(open(rowOf(row), 1100));
-  save(QStringLiteral("loading"));
+  checkedSave(QStringLiteral("loading"));
+  // While the record loads its sections show their placeholder lines.
+  EXPECT_GT(skeletons(), 0);
   ground.reset();
 
   ASSERT_TRUE(openLoaded(fullRowJson(QStringLiteral("look2")),
                          fullRecordJson(fullRowJson(QStringLiteral("look2")))));
-  save(QStringLiteral("loaded"));
-  save(QStringLiteral("loaded-whole"), card->column());
+  checkedSave(QStringLiteral("loaded"));
+  checkedSave(QStringLiteral("loaded-whole"), card->column());
   ground.reset();
 
   server.on("GET", recordPath(QStringLiteral("look3"))).reply(500);
   ASSERT_TRUE(open(rowOf(fullRowJson(QStringLiteral("look3"))), 1100));
   ASSERT_TRUE(waitUntil([&] { return card->error().has_value(); }));
-  save(QStringLiteral("failed"));
+  checkedSave(QStringLiteral("failed"));
+  // The failure shows in its banner, whole in the card.
+  ASSERT_TRUE(banner());
+  EXPECT_TRUE(banner()->isVisibleTo(card));
+  EXPECT_TRUE(inside(banner(), card->column()));
 }
 
 TEST_P(LeadCardLookTest, LockedForAMemberAndAViewer) {
@@ -83,7 +103,7 @@ TEST_P(LeadCardLookTest, LockedForAMemberAndAViewer) {
     row.insert("phone", "");
     server.on("GET", recordPath(QStringLiteral("locked"))).stall();
     ASSERT_TRUE(open(rowOf(row), 700));
-    save(QStringLiteral("locked-") + role.rawValue);
+    checkedSave(QStringLiteral("locked-") + role.rawValue);
     model->overlays()->dismiss();
     ground.reset();
     model.reset();
@@ -99,7 +119,7 @@ TEST_P(LeadCardLookTest, InstagramBioAbsentFieldsAndAShortWindow) {
   record.insert("lists", QJsonArray());
   record.remove("extra");
   ASSERT_TRUE(openLoaded(insta, record));
-  save(QStringLiteral("instagram"), card->column());
+  checkedSave(QStringLiteral("instagram"), card->column());
   ground.reset();
 
   // Every optional field absent, no links, an empty history.
@@ -110,7 +130,7 @@ TEST_P(LeadCardLookTest, InstagramBioAbsentFieldsAndAShortWindow) {
   bareRecord.insert("campaigns", QJsonArray());
   bareRecord.insert("updatedAt", "2026-03-01");
   ASSERT_TRUE(openLoaded(bare, bareRecord, 900));
-  save(QStringLiteral("absent"), card->column());
+  checkedSave(QStringLiteral("absent"), card->column());
   ground.reset();
 
   // A bio far longer than the card: its start with a selection, then its end.
@@ -128,15 +148,19 @@ TEST_P(LeadCardLookTest, InstagramBioAbsentFieldsAndAShortWindow) {
   QScrollArea *area = card->scroll()->scrollArea();
   const int top = text->mapTo(card->column(), QPoint()).y();
   area->verticalScrollBar()->setValue(top - 60);
-  save(QStringLiteral("long-bio"));
+  checkedSave(QStringLiteral("long-bio"));
   area->verticalScrollBar()->setValue(top + text->height() - 200);
-  save(QStringLiteral("long-bio-end"));
+  checkedSave(QStringLiteral("long-bio-end"));
   ground.reset();
 
   model->overlays()->setWindowSize(QSizeF(1000, 500));
   ASSERT_TRUE(openLoaded(fullRowJson(QStringLiteral("short")),
                          fullRecordJson(fullRowJson(QStringLiteral("short"))), 520));
-  save(QStringLiteral("short-window"));
+  checkedSave(QStringLiteral("short-window"));
+  // In the short window the card keeps to the height it may take there, its sections
+  // scrolling inside it.
+  EXPECT_LE(card->height(), LeadCard::maxHeightFor(500));
+  EXPECT_GT(card->scroll()->scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, LeadCardLookTest,

@@ -216,18 +216,18 @@ TEST_P(ApiKeysCardLook, PicturesOfTheFormAndTheMadeKey) {
   signedIn();
   ThemeEnvironment::shared().setPreferredScheme(GetParam());
   serveAll();
-  openTab(nullptr, QSize(1000, 800));
-  picture("keys-empty", GetParam());
+  openTab(nullptr, QSize(1000, 1200));
+  checkedPicture("keys-empty", GetParam());
   card().newButton()->click();
   type(keyModal()->nameField(), QStringLiteral("   "));
   keyModal()->makeButton()->click();
-  picture("key-form", GetParam());
+  checkedPicture("key-form", GetParam());
   type(keyModal()->nameField(), QStringLiteral("Zapier"));
   server.on("POST", apiKeysPath)
       .json(201, QJsonObject{{"token", "vto_key_3f9a2c71d0b84e6a9c5f1e2d7b3a8c4e"}});
   keyModal()->makeButton()->click();
   ASSERT_TRUE(waitUntil([&] { return keyModal()->hasKey() && !keyModal()->isSaving(); }));
-  picture("key-made", GetParam());
+  checkedPicture("key-made", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ApiKeysCardLook,

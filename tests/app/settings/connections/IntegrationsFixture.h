@@ -208,6 +208,13 @@ protected:
         shot->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
   }
 
+  // The picture, and what every picture of the window passes.
+  void checkedPicture(const QString &state, ColorScheme scheme, QWidget *what = nullptr) {
+    picture(state, scheme, what);
+    SCOPED_TRACE(state.toStdString());
+    expectShownRight();
+  }
+
   IntegrationsTab *integrations = nullptr;
 };
 

@@ -451,17 +451,17 @@ TEST_P(WebhooksCardLook, PicturesOfTheListsAndTheForm) {
             paused, webhookJson("w3", "Reporting", {"email_sent", "email_opened"})},
            2, {gone});
   QWidget *shot = card().window();
-  picture("webhooks-live", GetParam(), shot);
+  checkedPicture("webhooks-live", GetParam(), shot);
   card().archivedButton()->click();
   settleLoads();
-  picture("webhooks-archived", GetParam(), shot);
+  checkedPicture("webhooks-archived", GetParam(), shot);
   card().backButton()->click();
   card().newWebhook();
   form()->allEventsBox()->click();
   form()->allEventsBox()->click();
   type(form()->urlField(), QStringLiteral("http://x"));
   form()->saveButton()->click();
-  picture("webhook-messages", GetParam());
+  checkedPicture("webhook-messages", GetParam());
   model->overlays()->dismiss();
   card().edit(card().live().value()->items.first());
   server.on("GET", "/api/v1/w/north/webhooks/w1/secret")
@@ -472,15 +472,15 @@ TEST_P(WebhooksCardLook, PicturesOfTheListsAndTheForm) {
       .json(422, QJsonObject{{"title", "Too many webhooks"}});
   form()->saveButton()->click();
   ASSERT_TRUE(waitUntil([&] { return !form()->isSaving(); }));
-  picture("webhook-edit", GetParam());
+  checkedPicture("webhook-edit", GetParam());
   model->overlays()->dismiss();
 
   serveAll(catalogJson({}), {}, {}, webhookListJson({}));
   openTab(nullptr, QSize(1000, 1000));
-  picture("webhooks-empty", GetParam());
+  checkedPicture("webhooks-empty", GetParam());
   server.on("GET", webhooksPath).json(500, QJsonObject{{"title", "Down"}});
   openTab(nullptr, QSize(1000, 1000));
-  picture("webhooks-error", GetParam());
+  checkedPicture("webhooks-error", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, WebhooksCardLook,

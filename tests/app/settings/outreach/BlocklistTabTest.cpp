@@ -159,6 +159,7 @@ protected:
                              .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
     EXPECT_TRUE(
         window->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+    expectShownRight();
   }
 
   BlocklistTab *tab = nullptr;

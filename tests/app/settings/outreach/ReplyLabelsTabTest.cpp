@@ -91,6 +91,7 @@ protected:
 
   void picture(const QString &state, ColorScheme scheme) {
     savePicture(QStringLiteral("labels"), state, scheme);
+    expectShownRight();
   }
 
   ReplyLabelsTab *labels = nullptr;

@@ -58,6 +58,7 @@ protected:
 
   void picture(const QString &state, ColorScheme scheme) {
     savePicture(QStringLiteral("tags"), state, scheme);
+    expectShownRight();
   }
 
   TagsTab *tags = nullptr;

@@ -81,6 +81,7 @@ protected:
 
   void picture(const QString &state, ColorScheme scheme) {
     savePicture(QStringLiteral("clients"), state, scheme);
+    expectShownRight();
   }
 
   ClientsTab *clients = nullptr;

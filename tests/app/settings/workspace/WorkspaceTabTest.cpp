@@ -15,6 +15,8 @@
 #include "overlays/widgets/DetailTile.h"
 #include "shell/MainWindow.h"
 
+#include "support/LookChecks.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -410,38 +412,48 @@ TEST_F(WorkspaceTabTest, PicturesInBothSchemes) {
                              .arg(state, scheme == ColorScheme::dark ? "dark" : "light");
     EXPECT_TRUE(widget->grab().toImage().save(folder.filePath(name)));
   };
+  // Each state of the tab whole, its cards on their fill; the modal whole over the dimmed tab.
+  const auto saveTab = [&](WorkspaceTab &shown, const QString &state, ColorScheme scheme) {
+    save(&shown, state, scheme);
+    EXPECT_TRUE(shownRight(&shown)) << state.toStdString();
+  };
+  const auto saveModal = [&](MainWindow &window, const QString &state, ColorScheme scheme) {
+    save(&window, state, scheme);
+    EXPECT_TRUE(modalOver(window.overlayHost())) << state.toStdString();
+    EXPECT_TRUE(laidOut(&window)) << state.toStdString();
+  };
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
     SettingsStore loading;
     loading.setSession(model->session().get());
-    save(&open(&loading), QStringLiteral("loading"), scheme);
+    saveTab(open(&loading), QStringLiteral("loading"), scheme);
 
     SettingsStore failed;
     failed.setSession(model->session().get());
     server.on("GET", settingsBase).reply(500).once();
     finish(failed.load());
-    save(&open(&failed), QStringLiteral("error"), scheme);
+    saveTab(open(&failed), QStringLiteral("error"), scheme);
 
     loadWith(detail(QStringLiteral("North"), true));
-    save(&open(), QStringLiteral("owner"), scheme);
+    saveTab(open(), QStringLiteral("owner"), scheme);
 
     const auto viewer = sessionAs(Role::viewer, model.get());
     loadWith(detail(QStringLiteral("North"), false), SettingsStore::of(*viewer));
-    save(&open(SettingsStore::of(*viewer)), QStringLiteral("viewer"), scheme);
+    saveTab(open(SettingsStore::of(*viewer)), QStringLiteral("viewer"), scheme);
     tab.reset();
 
     // The delete modal over the tab in the window, empty and then ready.
     loadWith(detail(QStringLiteral("North"), true));
     MainWindow window(model.get());
-    window.resize(1000, 760);
+    window.resize(1000, 800);
     window.overlayHost()->setContent(new WorkspaceTab(&settings(), model.get()));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     DeleteWorkspaceModal::present(&settings(), model.get());
     ASSERT_TRUE(shownModal());
-    save(&window, QStringLiteral("modal-empty"), scheme);
+    saveModal(window, QStringLiteral("modal-empty"), scheme);
     type(shownModal()->field(), QStringLiteral("DELETE"));
-    save(&window, QStringLiteral("modal-ready"), scheme);
+    saveModal(window, QStringLiteral("modal-ready"), scheme);
     model->overlays()->dismiss();
   }
   ThemeEnvironment::shared().setPreferredScheme(std::nullopt);

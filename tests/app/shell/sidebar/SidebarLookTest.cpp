@@ -9,10 +9,18 @@
 #include "shell/sidebar/UpdateBox.h"
 
 #include "design/controls/LoadingRing.h"
+#include "design/controls/VtoBanner.h"
+#include "design/controls/VtoButton.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoTextField.h"
 #include "design/foundation/VtoType.h"
+#include "overlays/host/ModalBox.h"
 #include "overlays/host/ModalLayer.h"
+#include "overlays/host/OverlayHost.h"
+#include "overlays/menus/MenuLayer.h"
+#include "shell/MainShell.h"
+#include "shell/MainWindow.h"
+#include "shell/RootView.h"
 
 #include "support/LookChecks.h"
 
@@ -80,6 +88,20 @@ protected:
                            QColor::fromRgbF(level, level, level)));
   }
 
+  // The open menu stands whole in the window, settled, clear of the button that opened it.
+  void expectMenuBeside(const QWidget *button) {
+    const OverlayHost *host = window->overlayHost();
+    const auto *menus = qobject_cast<const MenuLayer *>(host->layer(OverlayHost::Layer::menus));
+    ASSERT_TRUE(menus);
+    EXPECT_TRUE(menus->isSettled());
+    const QRect frame = menus->panelFrame();
+    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_TRUE(host->rect().contains(frame));
+    EXPECT_FALSE(frame.intersects(host->frameOf(button).toRect()));
+    ASSERT_TRUE(menus->panel());
+    EXPECT_TRUE(laidOut(menus->panel()));
+  }
+
   // The sidebar and a strip of the page beside it.
   QImage sidebarShot(const QString &name) {
     const QImage whole = shot(name + QStringLiteral("-window.png"));
@@ -103,7 +125,27 @@ TEST_F(SidebarLookTest, FormsAndSchemes) {
                                .arg(scheme == ColorScheme::light ? "light" : "dark")
                                .arg(collapsed ? "rail" : "wide");
       EXPECT_FALSE(sidebarShot(name).isNull());
-      hover(sidebar()->navItem(Page::leads), false);
+      // The sidebar takes its form's width, and its rows and footer stand apart and whole.
+      SCOPED_TRACE(name.toStdString());
+      EXPECT_EQ(root()->mainShell()->pageArea()->x(), collapsed ? 72 : 260);
+      QList<const QWidget *> rows;
+      for (const NavItem *item : sidebar()->navItems()) {
+        if (item->isVisibleTo(sidebar())) {
+          rows.append(item);
+        }
+      }
+      EXPECT_TRUE(apart(rows));
+      EXPECT_TRUE(apart({sidebar()->pageList(), sidebar()->accountMenu(),
+                         sidebar()->appearanceToggle(), sidebar()->collapseButton()}));
+      EXPECT_TRUE(laidOut(sidebar()));
+      // Near the row's end, clear of its icon and label, the row shows lighter or darker
+      // while hovered than once the pointer has left.
+      NavItem *hovered = sidebar()->navItem(Page::leads);
+      const QPoint end(hovered->width() - 4, hovered->height() / 2);
+      const QColor lit = shownColour(hovered, end);
+      hover(hovered, false);
+      play(400ms);
+      EXPECT_FALSE(colourNear(lit, shownColour(hovered, end), 1));
     }
   }
 }
@@ -119,12 +161,14 @@ TEST_F(SidebarLookTest, MenusOpen) {
     play(300ms);
     ASSERT_TRUE(app.overlays()->menu());
     shot(QStringLiteral("sidebar-menu-workspaces-%1.png").arg(collapsed ? "rail" : "wide"));
+    expectMenuBeside(sidebar()->switcher()->button());
     app.overlays()->closeMenu();
     play(400ms);
     QTest::mouseClick(sidebar()->accountMenu()->button(), Qt::LeftButton);
     play(400ms);
     ASSERT_TRUE(app.overlays()->menu());
     shot(QStringLiteral("sidebar-menu-account-%1.png").arg(collapsed ? "rail" : "wide"));
+    expectMenuBeside(sidebar()->accountMenu()->button());
     app.overlays()->closeMenu();
     play(400ms);
     window.reset();
@@ -212,12 +256,27 @@ TEST_F(SidebarLookTest, ModalWithItsErrors) {
   form->create();
   play(400ms);
   shot(QStringLiteral("sidebar-modal-errors.png"));
+  // Each field with its error, whole, in the modal over the dimmed window; no banner yet.
+  const OverlayHost *host = window->overlayHost();
+  EXPECT_TRUE(modalOver(host));
+  EXPECT_TRUE(form->companyError().has_value());
+  EXPECT_TRUE(form->emailError().has_value());
+  EXPECT_FALSE(form->banner()->isVisibleTo(form));
+  EXPECT_TRUE(laidOut(host->modalLayer()->panel()));
   form->companyField()->editor()->setText(QStringLiteral("Acme & Co"));
   form->emailField()->editor()->setText(QStringLiteral("Jo@Acme.com"));
   form->create();
   ASSERT_TRUE(waitUntil([&] { return form->problem().has_value(); }));
   play(400ms);
   shot(QStringLiteral("sidebar-modal-problem.png"));
+  // The service's problem shows in the banner, inside the modal, above the buttons.
+  EXPECT_TRUE(modalOver(host));
+  EXPECT_FALSE(form->emailError().has_value());
+  EXPECT_TRUE(form->banner()->isVisibleTo(form));
+  EXPECT_TRUE(inside(form->banner(), host->modalLayer()->panel()));
+  EXPECT_LT(form->banner()->mapTo(form, QPoint(0, form->banner()->height())).y(),
+            form->createButton()->mapTo(form, QPoint(0, 0)).y());
+  EXPECT_TRUE(laidOut(host->modalLayer()->panel()));
 }
 
 } // namespace sidebarlooktest
