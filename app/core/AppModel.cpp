@@ -1,5 +1,5 @@
 #include "core/AppModel.h"
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 
 #include "api/Clock.h"
 #include "core/Appearance.h"

@@ -1,4 +1,4 @@
-#include "core/CampaignsPort.h"
+#include "core/ports/CampaignsPort.h"
 
 #include "core/AppModel.h"
 #include "core/WorkspaceSession.h"
