@@ -92,6 +92,26 @@ bool fitsInAHeader(QStringView text) {
   return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(u'\0'));
 }
 
+// What every request carries whatever its address: the transfer settings and the fixed
+// headers, in the order they go out. Made once, so that a request only copies it.
+QNetworkRequest fixedRequest(const APIEnvironment &environment, const ClientIdentity &identity,
+                             const APIClient::Limits &limits) {
+  QNetworkRequest request;
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(int(limits.inactivity.count()));
+  request.setRawHeader("Accept", "application/json, application/problem+json");
+  request.setRawHeader("Origin", environment.origin().toUtf8());
+  request.setRawHeader("X-Requested-With", "vantoro");
+  request.setRawHeader(ClientIdentity::headerName().toLatin1(), identity.headerValue().toUtf8());
+  request.setRawHeader("User-Agent", identity.userAgent().toUtf8());
+  return request;
+}
+
 } // namespace
 
 struct APIClient::Exchange {
@@ -111,6 +131,7 @@ APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits
                      std::shared_ptr<const Reachability> reachability)
     : m_environment(std::move(environment)), m_identity(std::move(identity)), m_limits(limits),
       m_reachability(std::move(reachability)),
+      m_fixedRequest(fixedRequest(m_environment, m_identity, m_limits)),
       m_manager(std::make_unique<QNetworkAccessManager>()) {
   m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
   // Redirects are followed by the client itself, so that credentials never
@@ -132,19 +153,8 @@ QString APIClient::sessionCookie() {
 }
 
 QNetworkRequest APIClient::prepareRequest(const QUrl &url) const {
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(int(m_limits.inactivity.count()));
-  request.setRawHeader("Accept", "application/json, application/problem+json");
-  request.setRawHeader("Origin", m_environment.origin().toUtf8());
-  request.setRawHeader("X-Requested-With", "vantoro");
-  request.setRawHeader(ClientIdentity::headerName().toLatin1(), m_identity.headerValue().toUtf8());
-  request.setRawHeader("User-Agent", m_identity.userAgent().toUtf8());
+  QNetworkRequest request = m_fixedRequest;
+  request.setUrl(url);
   return request;
 }
 
@@ -160,8 +170,15 @@ void APIClient::authorize(QNetworkRequest &request, const QString &token) {
 
 QUrl APIClient::workspaceURL(const QUrl &baseURL, const QString &slug,
                              const RequestParts &request) {
-  QUrl url = appendPath(baseURL, QStringLiteral("/api/v1/w/") + pathSegment(slug));
-  url = appendPath(url, request.path);
+  // One join and one parse: the slug's segment is percent-encoded already, so joining the
+  // texts first gives the address that joining them one by one would.
+  QString path = QStringLiteral("/api/v1/w/") + pathSegment(slug);
+  if (path.endsWith(u'/'))
+    path.chop(1);
+  if (!request.path.startsWith(u'/'))
+    path += u'/';
+  path += request.path;
+  QUrl url = appendPath(baseURL, path);
   if (!request.query.isEmpty()) {
     QList<std::pair<QString, std::optional<QString>>> items;
     for (const QueryItem &item : request.query)
@@ -246,10 +263,10 @@ APIClient::exchange(RequestParts request, QString slug, QString token, CancelTok
   if (!answer)
     co_return std::unexpected(std::move(answer.error()));
 
-  const std::optional<QString> requestId = headerValue(answer->headers, "x-request-id");
   if (answer->status < 200 || answer->status > 299)
-    co_return std::unexpected(errorForAnswer(
-        answer->status, answer->body, headerValue(answer->headers, "retry-after"), requestId));
+    co_return std::unexpected(errorForAnswer(answer->status, answer->body,
+                                             headerValue(answer->headers, "retry-after"),
+                                             headerValue(answer->headers, "x-request-id")));
   co_return SuccessAnswer{answer->status, std::move(answer->body),
                           headerValue(answer->headers, "content-type")};
 }

@@ -145,6 +145,7 @@ private:
   ClientIdentity m_identity;
   Limits m_limits;
   std::shared_ptr<const Reachability> m_reachability;
+  QNetworkRequest m_fixedRequest;
   std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
