@@ -151,6 +151,24 @@ def pick(d, menu, entry, what):
            lambda: d.find("popup menu", "Menu") is None)
 
 
+def menu_bar_command(d, menu, entry):
+    """Opens `menu` of the window's menu bar with the pointer, and clicks `entry` once it lights
+    up under the pointer and takes a click; waits for the menu to close."""
+    bar = d.wait_for("menu bar")
+    title = d.wait_for("menu item", menu, within=bar)
+    d.wait('the menu "%s" is in place' % menu, lambda: settled(d, title))
+    d.click(title)
+    # The menu opens as a window of its own, outside the main window's tree.
+    what = '"%s" of the menu "%s"' % (entry, menu)
+    row = d.wait("%s shows" % what, lambda: d.find("menu item", entry, within=d.app()))
+    d.wait("%s can be picked" % what, lambda: row.has(pyatspi.STATE_ENABLED))
+    d.move_to(row)
+    d.wait("%s lights up under the pointer" % what, lambda: row.has(FOCUSED))
+    d.click(row)
+    d.wait('the menu "%s" closes' % menu,
+           lambda: d.find("menu item", entry, within=d.app()) is None)
+
+
 def enter_name(d, box, text):
     """Types `text` over what the modal's "Name" field holds, then presses Return."""
     field = d.wait('the "Name" field shows', lambda: d.find("text", None, within=box))
@@ -3165,13 +3183,11 @@ class TestKeyApp:
                 if f.startswith("vantoro_")]
 
     def offer(self):
-        """Signs in, waits for the first scheduled check to show the update box, and opens the
-        update window from it."""
+        """Signs in, asks for an update check from the app's menu, and waits for the update
+        window to offer the feed's version."""
         sign_in(self.d)
-        # The first scheduled check comes a minute after the start.
-        box = self.d.wait_for(None, "Update available. Click to get version " + UPDATE_VERSION,
-                              deadline=180)
-        self.d.click(box)
+        menu_bar_command(self.d, "Vantoro", "Check for Updates\u2026")
+        # A check the user asks for opens the update window at once and shows what it finds.
         modal = dialog(self.d, "Software update")
         self.d.wait("the update window offers the version",
                     lambda: self.d.find(None, "Version %s is available." % UPDATE_VERSION,

@@ -77,11 +77,40 @@ QList<QRectF> VtoPills::itemRects() const {
     }
     return rects;
   }
-  const double share = double(width()) / double(all.size());
-  for (int i = 0; i < all.size(); ++i) {
-    rects.append(QRectF(share * i, 0, share, h));
+  const QList<double> widths = sharedWidths(all);
+  double total = 0;
+  for (const double w : widths) {
+    total += w;
+  }
+  // Content wider than the whole row overflows it on both sides, as a centred row does.
+  double x = std::min(0.0, (width() - total) / 2);
+  for (const double w : widths) {
+    rects.append(QRectF(x, 0, w, h));
+    x += w;
   }
   return rects;
+}
+
+QList<double> VtoPills::sharedWidths(const QList<Item> &all) const {
+  const double share = double(width()) / double(all.size());
+  QList<double> own;
+  double total = 0;
+  bool cut = false;
+  for (const Item &item : all) {
+    own.append(contentWidth(item));
+    total += own.last();
+    cut = cut || own.last() > share;
+  }
+  if (!cut) {
+    return QList<double>(all.size(), share);
+  }
+  // An equal share would cut a pill: each keeps its own content's width and takes an equal
+  // part of what is left, so that neighbouring contents stay apart.
+  const double spare = std::max(0.0, double(width()) - total) / double(all.size());
+  for (double &w : own) {
+    w += spare;
+  }
+  return own;
 }
 
 QSize VtoPills::sizeHint() const {
@@ -103,7 +132,40 @@ QSize VtoPills::sizeHint() const {
 }
 
 QSize VtoPills::minimumSizeHint() const {
-  return sizeHint();
+  if (hugs_) {
+    return sizeHint();
+  }
+  // Sharing pills need only room for each one's own content.
+  double width = 0;
+  for (const Item &item : items()) {
+    width += contentWidth(item);
+  }
+  return QSize(int(std::ceil(width)), int(std::ceil(pillHeight())));
+}
+
+QList<VtoPills::Drawn> VtoPills::drawn() const {
+  const QList<Item> all = items();
+  const QList<QRectF> rects = itemRects();
+  const QFontMetricsF fm(itemFont());
+  const double spacing = hugs_ ? huggingSpacing : sharingSpacing;
+  QList<Drawn> out;
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const Item &item = all[i];
+    const QRectF area = rects[i];
+    double x = area.center().x() - contentWidth(item) / 2;
+    if (item.icon) {
+      x += pillsIconSide + spacing;
+    }
+    Drawn parts;
+    parts.pill = area;
+    parts.label = QRectF(x, area.top(), fm.horizontalAdvance(item.label), area.height());
+    if (const auto count = countText(item)) {
+      parts.count = QRectF(parts.label.right() + spacing, area.top(),
+                           TabularText::width(itemFont(), *count), area.height());
+    }
+    out.append(parts);
+  }
+  return out;
 }
 
 void VtoPills::paintEvent(QPaintEvent *) {
@@ -118,35 +180,31 @@ void VtoPills::paintEvent(QPaintEvent *) {
   }
 
   const QList<Item> all = items();
-  const QList<QRectF> rects = itemRects();
+  const QList<Drawn> parts = drawn();
   const int picked = selectedIndex();
   const QFontMetricsF fm(itemFont());
-  const double spacing = hugs_ ? huggingSpacing : sharingSpacing;
   painter.setFont(itemFont());
-  for (int i = 0; i < all.size(); ++i) {
+  for (qsizetype i = 0; i < all.size(); ++i) {
     const Item &item = all[i];
+    const Drawn &part = parts[i];
     const QColor ink = itemInk(i == picked, scheme);
-    const QRectF area = rects[i];
-    double x = area.center().x() - std::min(contentWidth(item), area.width()) / 2;
     if (item.icon) {
-      ControlPaint::icon(
-          painter, QRectF(x, area.center().y() - pillsIconSide / 2, pillsIconSide, pillsIconSide),
-          *item.icon, ink, pillsIconStroke);
-      x += pillsIconSide + spacing;
+      const double spacing = hugs_ ? huggingSpacing : sharingSpacing;
+      ControlPaint::icon(painter,
+                         QRectF(part.label.left() - spacing - pillsIconSide,
+                                part.label.center().y() - pillsIconSide / 2, pillsIconSide,
+                                pillsIconSide),
+                         *item.icon, ink, pillsIconStroke);
     }
-    const std::optional<QString> count = countText(item);
-    const double countWidth = count ? spacing + TabularText::width(itemFont(), *count) : 0;
-    const double labelRoom = std::max(0.0, area.right() - x - countWidth);
-    const double labelWidth = std::min(fm.horizontalAdvance(item.label), labelRoom);
     painter.setPen(ink);
-    painter.drawText(QRectF(x, area.top(), labelWidth + 1, area.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fm.elidedText(item.label, Qt::ElideRight, labelRoom));
-    if (count) {
-      x += labelWidth + spacing;
+    painter.drawText(part.label.adjusted(0, 0, 1, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.label);
+    if (part.count) {
       painter.setPen(Palette::textHint.resolved(scheme));
-      TabularText::draw(painter, QPointF(x, area.center().y() + (fm.ascent() - fm.descent()) / 2),
-                        itemFont(), *count);
+      TabularText::draw(
+          painter,
+          QPointF(part.count->left(), part.count->center().y() + (fm.ascent() - fm.descent()) / 2),
+          itemFont(), *countText(item));
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "design/foundation/VtoType.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -70,6 +71,12 @@ VtoTextField::VtoTextField(const QString &placeholder, const QString &text,
   connect(editor_, &QLineEdit::textEdited, this, &VtoTextField::textChanged);
   connect(editor_, &QLineEdit::returnPressed, this, &VtoTextField::submitted);
   connect(editor_, &QLineEdit::textChanged, this, [this] { placeChildren(); });
+  // A caret the caller places is where the next key goes.
+  connect(editor_, &QLineEdit::cursorPositionChanged, this, [this] {
+    if (!homing_) {
+      caretAwaited_ = false;
+    }
+  });
 
   if (clearable) {
     auto *clear = new ClearButton(this);
@@ -83,6 +90,13 @@ VtoTextField::VtoTextField(const QString &placeholder, const QString &text,
   placeChildren();
 }
 
+VtoTextField::~VtoTextField() {
+  // The editor still reports its caret and focus while it is taken down with the other
+  // children, after this field has ended.
+  disconnect(editor_, nullptr, this, nullptr);
+  editor_->removeEventFilter(this);
+}
+
 QString VtoTextField::text() const {
   return editor_->text();
 }
@@ -90,7 +104,19 @@ QString VtoTextField::text() const {
 void VtoTextField::setText(const QString &text) {
   if (editor_->text() != text) {
     editor_->setText(text);
+    // A line edit puts the caret after the new text and scrolls to it; a field no one is
+    // typing in shows where its text begins instead.
+    if (!editor_->hasFocus()) {
+      showStart();
+    }
   }
+}
+
+void VtoTextField::showStart() {
+  homing_ = true;
+  editor_->home(false);
+  homing_ = false;
+  caretAwaited_ = true;
 }
 
 QString VtoTextField::placeholder() const {
@@ -116,9 +142,24 @@ void VtoTextField::stateChanged() {
 
 bool VtoTextField::eventFilter(QObject *watched, QEvent *event) {
   if (watched == editor_) {
+    // The caret moved to the start only for the look goes back after the text, where the line
+    // edit keeps it, before the field takes the keyboard.
+    if (caretAwaited_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress ||
+                          event->type() == QEvent::InputMethod)) {
+      caretAwaited_ = false;
+      editor_->end(false);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
       focused_ = event->type() == QEvent::FocusIn;
       stateChanged();
+    }
+    // Leaving the field shows its text from the start again; a menu over it or another
+    // window taking the keyboard is no end of the editing.
+    if (event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        showStart();
+      }
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -15,7 +15,8 @@ namespace vto {
 // belongs to the caller: `textChanged` reports each change the user makes (typing, pasting,
 // the clear button); `setText` from the caller's model reports nothing. Return emits
 // `submitted()` and does nothing else. With `autofocus` it takes focus 50 ms after each time it
-// comes on screen.
+// comes on screen. While the user is not editing it, a text wider than the field shows from
+// its start; the next key still goes after the text.
 class VtoTextField final : public QWidget {
   Q_OBJECT
 
@@ -23,6 +24,7 @@ public:
   explicit VtoTextField(const QString &placeholder, const QString &text = {},
                         std::optional<QString> icon = std::nullopt, double height = 36,
                         bool autofocus = false, bool clearable = false, QWidget *parent = nullptr);
+  ~VtoTextField() override;
 
   QString text() const;
   void setText(const QString &text);
@@ -57,6 +59,8 @@ protected:
 private:
   void stateChanged();
   void placeChildren();
+  // Shows the text from its start while no one types in the field.
+  void showStart();
   void applyScheme();
 
   std::optional<QString> icon_;
@@ -66,6 +70,9 @@ private:
   QWidget *clear_ = nullptr;
   bool focused_ = false;
   bool hovered_ = false;
+  // The caret is at the start for the look only, and goes back after the text at the next key.
+  bool homing_ = false;
+  bool caretAwaited_ = false;
   AnimatedValue border_;
   AnimatedValue focus_;
   int appliedScheme_ = -1;

@@ -1,4 +1,5 @@
 #include "InboxFixture.h"
+#include "support/LookChecks.h"
 
 #include "inbox/ContactPane.h"
 #include "inbox/InboxFilters.h"
@@ -404,6 +405,43 @@ TEST_F(InboxPageTest, StatusAndMailboxMenusAndTheUnreadCount) {
     inbox().setFilter(f);
     EXPECT_EQ(page->statusSelect()->value(), QString::fromUtf8(value));
   }
+}
+
+TEST_F(InboxPageTest, AtTheNarrowestColumnEveryPillShowsItsLabelAndCountWholeAndApart) {
+  signedIn();
+  StandardDefaults::setValue(QLatin1String(InboxPage::widthKey), 220.0);
+  serve(pageJson({"t1"}));
+  openPage();
+  loaded();
+  ASSERT_EQ(page->column()->width(), 220);
+  const VtoPills *pills = page->tabPills();
+  for (const qint64 unread : {qint64(2), qint64(48), qint64(1234), qint64(123456)}) {
+    SCOPED_TRACE(unread);
+    QJsonObject counted = pageJson({"t1"});
+    counted.insert("counts", countsJson({{"unread", unread}}));
+    holdPage(counted);
+    settleFrames();
+    ASSERT_EQ(pills->items().at(1).count, unread);
+    EXPECT_TRUE(laidOut(page->column()));
+    EXPECT_TRUE(inside(pills, page->column()));
+    const QList<VtoPills::Drawn> drawn = pills->drawn();
+    ASSERT_EQ(drawn.size(), 3);
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+      const QString label = pills->items().at(i).label;
+      SCOPED_TRACE(label.toStdString());
+      EXPECT_TRUE(QRectF(pills->rect()).contains(drawn[i].pill));
+      EXPECT_TRUE(drawn[i].pill.contains(drawn[i].label));
+      if (drawn[i].count) {
+        EXPECT_TRUE(drawn[i].pill.contains(*drawn[i].count));
+        EXPECT_GT(drawn[i].count->left(), drawn[i].label.right()) << "touches its label";
+      }
+      if (i + 1 < drawn.size()) {
+        const QRectF end = drawn[i].count.value_or(drawn[i].label);
+        EXPECT_LT(end.right(), drawn[i + 1].label.left()) << "runs into the next label";
+      }
+    }
+  }
+  save(QStringLiteral("narrowest"));
 }
 
 // --- Paging -------------------------------------------------------------------------------------

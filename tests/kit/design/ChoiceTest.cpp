@@ -125,6 +125,68 @@ TEST_F(ChoiceTest, PillsHugOrShareTheWidth) {
   EXPECT_NE(sharing.height(), 36);
 }
 
+TEST_F(ChoiceTest, SharingPillsKeepEveryLabelAndCountWholeAndApartWhenAShareIsShort) {
+  const QList<SegmentItem> list = {
+      SegmentItem(QStringLiteral("all"), QStringLiteral("All")),
+      SegmentItem(QStringLiteral("unread"), QStringLiteral("Unread"), 123456),
+      SegmentItem(QStringLiteral("archived"), QStringLiteral("Archived"))};
+  VtoPills pills(list, QStringLiteral("all"), false);
+  pills.resize(2000, pills.sizeHint().height());
+  const QList<VtoPills::Drawn> roomy = pills.drawn();
+  ASSERT_TRUE(roomy[1].count.has_value());
+  const int least = pills.minimumSizeHint().width();
+  const int equal = pills.sizeHint().width();
+
+  struct Case {
+    const char *name;
+    int width;
+    double spare; // what each pill has beside its content, or none for equal shares
+  };
+  const auto spareAt = [&](int width) {
+    double contents = 0;
+    for (const VtoPills::Drawn &part : roomy) {
+      contents += part.count.value_or(part.label).right() - part.label.left();
+    }
+    return (width - contents) / 3;
+  };
+  const Case cases[] = {
+      {"an equal share fits every pill", equal, -1},
+      {"a share is short of the count's pill", equal - 12, spareAt(equal - 12)},
+      {"just the contents", least, spareAt(least)},
+      {"less than the contents", least - 30, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    pills.resize(c.width, pills.height());
+    const QList<VtoPills::Drawn> drawn = pills.drawn();
+    ASSERT_EQ(drawn.size(), 3);
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+      SCOPED_TRACE(list[i].label.toStdString());
+      const QRectF pill = drawn[i].pill;
+      const QRectF end = drawn[i].count.value_or(drawn[i].label);
+      EXPECT_DOUBLE_EQ(drawn[i].label.width(), roomy[i].label.width()) << "cut";
+      EXPECT_GE(drawn[i].label.left(), pill.left() - 1e-9);
+      EXPECT_LE(end.right(), pill.right() + 1e-9) << "runs into the next pill";
+      if (i > 0) {
+        EXPECT_DOUBLE_EQ(pill.left(), drawn[i - 1].pill.right()); // touching
+      }
+      if (c.spare < 0) {
+        EXPECT_NEAR(pill.width(), c.width / 3.0, 1e-9);
+      } else {
+        EXPECT_NEAR(pill.width() - (end.right() - drawn[i].label.left()), c.spare, 1e-9);
+      }
+    }
+    const double left = drawn.first().pill.left();
+    const double right = drawn.last().pill.right();
+    if (c.width >= least) {
+      EXPECT_NEAR(left, 0, 1e-9);
+      EXPECT_NEAR(right, c.width, 1e-9);
+    } else {
+      EXPECT_NEAR(-left, right - c.width, 1e-9) << "a centred row overflows both sides alike";
+    }
+  }
+}
+
 TEST_F(ChoiceTest, SelectOpensTheMenuUnderItselfAndStaysLitUntilItCloses) {
   std::vector<MenuRequest> requests;
   ControlHooks::showMenu = [&](const MenuRequest &request) { requests.push_back(request); };

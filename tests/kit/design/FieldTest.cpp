@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -64,6 +65,54 @@ TEST_F(FieldTest, ModelTextIsNotReportedBackAndReturnOnlySubmits) {
   QTest::keyClick(field.editor(), Qt::Key_Return);
   EXPECT_EQ(submitted.count(), 1);
   EXPECT_EQ(field.text(), QStringLiteral("Acme"));
+}
+
+// The position of the first character the editor shows at its left edge, as it draws now.
+int firstShown(VtoTextField *field) {
+  test::render(field->window());
+  return field->editor()->cursorPositionAt(QPoint(1, field->editor()->height() / 2));
+}
+
+TEST_F(FieldTest, ATextWiderThanTheFieldShowsFromItsStartUnlessTheUserIsTypingInIt) {
+  const QString text = QStringLiteral("Book a call anytime, we answer within the hour");
+  QWidget window;
+  auto *field = new VtoTextField(QStringLiteral("Optional"), QString(), std::nullopt, 36, false,
+                                 true, &window);
+  field->setGeometry(0, 0, 160, 36);
+  auto *other = new QLineEdit(&window);
+  other->setGeometry(0, 40, 160, 24);
+  window.resize(160, 64);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  other->setFocus(Qt::OtherFocusReason);
+
+  field->setText(text);
+  EXPECT_EQ(firstShown(field), 0) << "given by the model";
+
+  field->setText(QString());
+  field->editor()->setFocus(Qt::MouseFocusReason);
+  QTest::keyClicks(field->editor(), text);
+  const int typing = firstShown(field);
+  EXPECT_GT(typing, 0) << "the caret at the end of what is typed shows";
+
+  // A menu over the field leaves the editing where it was.
+  QMenu menu;
+  menu.addAction(QStringLiteral("Paste"));
+  menu.popup(field->mapToGlobal(QPoint(0, 36)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  EXPECT_EQ(firstShown(field), typing);
+  menu.close();
+  QCoreApplication::processEvents();
+
+  other->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(field->editor()->hasFocus());
+  EXPECT_EQ(firstShown(field), 0) << "after the user left it";
+  EXPECT_EQ(field->text(), text);
+
+  field->editor()->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(field->editor(), QStringLiteral("!"));
+  EXPECT_EQ(field->text(), text + QStringLiteral("!"))
+      << "back in the field, a key goes at the end";
 }
 
 TEST_F(FieldTest, BorderStrengthensOnHoverAndMoreOnFocus) {
