@@ -1,7 +1,7 @@
 #pragma once
 
 #include "campaigns/CampaignStoreCache.h"
-#include "core/CampaignsPort.h"
+#include "core/ports/CampaignsPort.h"
 #include "core/PageStore.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "inbox/InboxStore.h"
 
 #include "core/AppModel.h"
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
 
 #include "api/Clock.h"

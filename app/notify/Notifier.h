@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 
 #include "api/TaskHandle.h"
 #include "models/workspace/NotificationPrefs.h"

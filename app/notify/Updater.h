@@ -2,7 +2,7 @@
 
 #include "notify/UpdateController.h"
 
-#include "core/UpdaterPort.h"
+#include "core/ports/UpdaterPort.h"
 
 #include <functional>
 #include <optional>

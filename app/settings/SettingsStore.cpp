@@ -1,7 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
 
 #include "design/controls/VtoButtonStyle.h"

@@ -2,7 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "core/UpdaterPort.h"
+#include "core/ports/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "notify/WhatsNewView.h"
 #include "shell/RootView.h"

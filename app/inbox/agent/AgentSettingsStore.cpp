@@ -1,6 +1,6 @@
 #include "inbox/agent/AgentSettingsStore.h"
 
-#include "core/CampaignsPort.h"
+#include "core/ports/CampaignsPort.h"
 #include "core/WorkspaceSession.h"
 
 #include "models/agent/RequestsAgent.h"

@@ -4,7 +4,7 @@
 
 #include "core/AppModel.h"
 #include "core/Appearance.h"
-#include "core/UpdaterPort.h"
+#include "core/ports/UpdaterPort.h"
 
 #include "design/controls/TextBlock.h"
 #include "design/controls/VtoBadge.h"

@@ -2,7 +2,7 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "core/UpdaterPort.h"
+#include "core/ports/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "core/WorkspaceStore.h"
 #include "shell/IntroMark.h"

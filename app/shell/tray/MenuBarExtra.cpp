@@ -3,7 +3,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 #include "inbox/InboxPageStores.h"

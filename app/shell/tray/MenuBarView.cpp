@@ -1,7 +1,7 @@
 #include "shell/tray/MenuBarView.h"
 
 #include "core/AppModel.h"
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
 #include "insights/DashboardStore.h"
 

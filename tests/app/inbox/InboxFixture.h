@@ -2,7 +2,7 @@
 
 #include "core/AppFixture.h"
 
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"

@@ -2,7 +2,7 @@
 
 #include "core/AppFixture.h"
 
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
 #include "settings/SettingsStore.h"

@@ -7,7 +7,7 @@
 #include "settings/account/WorkspacesCard.h"
 
 #include "core/Appearance.h"
-#include "core/UpdaterPort.h"
+#include "core/ports/UpdaterPort.h"
 
 #include "design/controls/VtoBadge.h"
 #include "design/controls/VtoButton.h"

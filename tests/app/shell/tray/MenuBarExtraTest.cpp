@@ -1,7 +1,7 @@
 #include "app/shell/ShellFixture.h"
 
 #include "core/AppDelegate.h"
-#include "core/NotifierPort.h"
+#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
 #include "insights/DashboardStore.h"
 #include "shell/tray/MenuBarExtra.h"
