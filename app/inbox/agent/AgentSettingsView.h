@@ -72,6 +72,8 @@ public:
 
   // "error", "loading" or "page".
   QString pageState() const;
+  // The first load this page started is still running (every record not yet answered).
+  bool firstLoadRunning() const { return firstLoading_; }
   // No session, or a role below member: the fields are read-only.
   bool locked() const;
   ModeState modeState() const;

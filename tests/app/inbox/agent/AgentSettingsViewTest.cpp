@@ -216,7 +216,9 @@ TEST_F(AgentSettingsViewTest, LeavingDuringTheFirstLoadLoadsAgainNextTime) {
   serveAgent();
   QWidget host;
   AgentSettingsView *view = show(host);
-  ASSERT_TRUE(waitUntil([&] { return view->pageState() == "page"; }));
+  // The page shows with the settings' answer; the load ends with the last of its records, and
+  // only then is it held for a later visit.
+  ASSERT_TRUE(waitUntil([&] { return view->pageState() == "page" && !view->firstLoadRunning(); }));
   EXPECT_EQ(count("GET", agentSettingsPath), 2);
   view->hide();
   view->show();
