@@ -1217,8 +1217,10 @@ def inbox_setup_progress(d):
     save = d.wait("the save panel opens", lambda: d.find("push button", "Save", within=d.app()))
     d.wait("the save panel is in place", lambda: settled(d, save))
     d.key("Return")
-    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
+    # The toast first: it lives a few seconds, and a look through the whole app for the panel
+    # can take longer than that on a busy machine.
     wait_toast(d, lambda t: t == "Saved Dentists inboxes.csv", '"Saved Dentists inboxes.csv"')
+    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
 
     d.click(scroll_to(d, "Projects"))
     d.wait_for("filler", "Projects")
@@ -1500,9 +1502,10 @@ def analytics_filters(d):
     save = d.wait("the save panel opens", lambda: d.find("push button", "Save", within=d.app()))
     d.wait("the save panel is in place", lambda: settled(d, save))
     d.key("Return")
-    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
+    # The toast first, as for the credentials file above.
     wait_toast(d, lambda t: t.startswith("Saved campaigns-") and t.endswith(".csv"),
                '"Saved campaigns-….csv"')
+    d.wait("the save panel closes", lambda: d.find("push button", "Save", within=d.app()) is None)
     # A campaign's row opens that campaign on its Stats tab. The table is wider than the card
     # at this window's width (it scrolls sideways), so the row is clicked on its name.
     row = scroll_rows_to(d, names[0])
