@@ -1,8 +1,8 @@
 #pragma once
 
 #include "campaigns/CampaignStoreCache.h"
-#include "core/ports/CampaignsPort.h"
 #include "core/PageStore.h"
+#include "core/ports/CampaignsPort.h"
 
 #include <QString>
 

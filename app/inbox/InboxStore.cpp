@@ -1,8 +1,8 @@
 #include "inbox/InboxStore.h"
 
 #include "core/AppModel.h"
-#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/NotifierPort.h"
 
 #include "api/Clock.h"
 #include "models/inbox/RequestsInbox.h"

@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
 #include "core/AppModel.h"
-#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/NotifierPort.h"
 
 #include "design/controls/VtoButtonStyle.h"
 #include "models/workspace/Created.h"

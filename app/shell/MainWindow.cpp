@@ -2,8 +2,8 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "core/ports/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/UpdaterPort.h"
 #include "notify/WhatsNewView.h"
 #include "shell/RootView.h"
 #include "shell/ThemeFade.h"

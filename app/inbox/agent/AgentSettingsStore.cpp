@@ -1,7 +1,7 @@
 #include "inbox/agent/AgentSettingsStore.h"
 
-#include "core/ports/CampaignsPort.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/CampaignsPort.h"
 
 #include "models/agent/RequestsAgent.h"
 

@@ -1,8 +1,8 @@
 #include "inbox/drafts/DraftsStore.h"
 
 #include "core/AppModel.h"
-#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/NotifierPort.h"
 
 #include "api/Clock.h"
 #include "models/agent/RequestsAgent.h"

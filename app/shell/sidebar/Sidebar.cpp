@@ -2,9 +2,9 @@
 
 #include "core/AppModel.h"
 #include "core/Router.h"
-#include "core/ports/UpdaterPort.h"
 #include "core/WorkspaceSession.h"
 #include "core/WorkspaceStore.h"
+#include "core/ports/UpdaterPort.h"
 #include "shell/IntroMark.h"
 #include "shell/LandingLogo.h"
 #include "shell/sidebar/AccountMenu.h"

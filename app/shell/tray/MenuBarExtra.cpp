@@ -3,9 +3,9 @@
 
 #include "core/AppDelegate.h"
 #include "core/AppModel.h"
-#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/NotifierPort.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
 

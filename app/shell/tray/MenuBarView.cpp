@@ -1,8 +1,8 @@
 #include "shell/tray/MenuBarView.h"
 
 #include "core/AppModel.h"
-#include "core/ports/NotifierPort.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/NotifierPort.h"
 #include "insights/DashboardStore.h"
 
 #include "api/Format.h"

@@ -2,8 +2,8 @@
 
 #include "core/AppFixture.h"
 
-#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
+#include "core/ports/NotifierPort.h"
 #include "inbox/InboxPageStores.h"
 #include "inbox/InboxStore.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/AppFixture.h"
 
-#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
 #include "core/WorkspaceSession.h"
+#include "core/ports/NotifierPort.h"
 #include "settings/SettingsStore.h"
 
 #include "api/APIClient.h"

@@ -1,8 +1,8 @@
 #include "app/shell/ShellFixture.h"
 
 #include "core/AppDelegate.h"
-#include "core/ports/NotifierPort.h"
 #include "core/Router.h"
+#include "core/ports/NotifierPort.h"
 #include "insights/DashboardStore.h"
 #include "shell/tray/MenuBarExtra.h"
 #include "shell/tray/MenuBarView.h"
