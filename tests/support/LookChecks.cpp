@@ -11,6 +11,7 @@
 #include "overlays/host/Toasts.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
 
@@ -92,6 +93,25 @@ bool scrolledBy(const QWidget *parent) {
   return area != nullptr && area->viewport() == parent;
 }
 
+// A scroll area moves some of its content itself rather than through its viewport (a table's
+// header, which keeps to the top as the rows scroll sideways under it): such a child may reach
+// past the area as far as the area's scroll bars reach, and no further.
+bool withinScrollRange(const QWidget *widget, const QWidget *parent) {
+  const auto *area = qobject_cast<const QAbstractScrollArea *>(parent);
+  if (area == nullptr) {
+    return false;
+  }
+  const int across = area->horizontalScrollBar()->maximum();
+  const int down = area->verticalScrollBar()->maximum();
+  if (across == 0 && down == 0) {
+    return false;
+  }
+  // Where the content lies at the bars' present offsets.
+  const QRect content(-area->horizontalScrollBar()->value(), -area->verticalScrollBar()->value(),
+                      parent->width() + across, parent->height() + down);
+  return content.contains(widget->geometry());
+}
+
 // What is wrong with the geometry of the widgets shown under `root`, one line each.
 QStringList layoutFaults(const QWidget *root) {
   QStringList faults;
@@ -121,7 +141,8 @@ QStringList layoutFaults(const QWidget *root) {
     const QWidget *parent = widget->parentWidget();
     // What lets every click through is drawn around another widget (a shadow, a ring) and
     // may reach past its parent.
-    if (widget != root && parent != nullptr && !scrolledBy(parent) && !widget->size().isEmpty() &&
+    if (widget != root && parent != nullptr && !scrolledBy(parent) &&
+        !withinScrollRange(widget, parent) && !widget->size().isEmpty() &&
         !widget->testAttribute(Qt::WA_TransparentForMouseEvents) &&
         !parent->rect().contains(widget->geometry())) {
       const QRect at = widget->geometry();

@@ -21,7 +21,8 @@ namespace vto::test {
 
 // Passes when nothing is wrong with the geometry of the widgets shown under `root`: none is
 // squeezed below the size it needs for its content (a cut label, a wrapped text shorter than
-// its lines), and none reaches past its parent's edge where nothing scrolls it there. A
+// its lines), and none reaches past its parent's edge where nothing scrolls it there (a scroll
+// area's viewport, or a scroll area that moves the widget itself, as far as its bars reach). A
 // failure names each widget that is wrong, one a line.
 ::testing::AssertionResult laidOut(const QWidget *root);
 

@@ -12,6 +12,7 @@
 #include "design/controls/VtoButton.h"
 #include "design/controls/VtoEmptyState.h"
 #include "design/controls/VtoErrorState.h"
+#include "design/controls/VtoField.h"
 #include "design/controls/VtoIconButton.h"
 #include "design/controls/VtoPills.h"
 #include "design/controls/VtoSelect.h"
@@ -19,6 +20,8 @@
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
+#include "overlays/host/ModalBox.h"
+#include "overlays/host/ModalLayer.h"
 #include "overlays/host/OverlayHost.h"
 #include "overlays/menus/MenuLayer.h"
 #include "overlays/menus/MenuPanel.h"
@@ -27,6 +30,8 @@
 #include "tables/table/TableHeader.h"
 #include "tables/table/TablePainters.h"
 #include "tables/table/TileList.h"
+
+#include "support/LookChecks.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -664,10 +669,27 @@ TEST_P(CampaignsPageTest, ModalsLookRight) {
   rename->nameField()->setText(QStringLiteral("  "));
   rename->save();
   save(QStringLiteral("modal-rename-empty"));
+  // Each modal whole over the dimmed page, nothing in it cut, its buttons side by side; the
+  // refusal of the empty name shows under the field, inside the panel.
+  const auto expectModalShownRight = [&](const char *state, const QList<const QWidget *> &buttons) {
+    SCOPED_TRACE(state);
+    EXPECT_TRUE(modalOver(window->overlayHost()));
+    EXPECT_TRUE(laidOut(window.get()));
+    EXPECT_TRUE(apart(buttons));
+  };
+  expectModalShownRight("rename", {rename->cancelButton(), rename->renameButton()});
+  ASSERT_NE(rename->field()->messageLine(), nullptr);
+  EXPECT_TRUE(rename->field()->messageLine()->isVisibleTo(rename));
+  EXPECT_TRUE(inside(rename->field()->messageLine(), window->overlayHost()->modalLayer()->panel()));
+  EXPECT_TRUE(apart({rename->field()->messageLine(), rename->nameField()}));
   model->overlays()->dismiss();
   settle();
   openNewCampaignModal(model.get());
   save(QStringLiteral("modal-new"));
+  auto *created = qobject_cast<NewCampaignModal *>(model->overlays()->modal()->content());
+  ASSERT_NE(created, nullptr);
+  expectModalShownRight("new", {created->cancelButton(), created->createButton()});
+  EXPECT_TRUE(inside(created->nameField(), window->overlayHost()->modalLayer()->panel()));
 }
 
 TEST(CampaignColumnsTest, CellTextsCountRatesAndDays) {

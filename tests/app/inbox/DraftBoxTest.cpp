@@ -11,6 +11,8 @@
 #include "inbox/MessageCard.h"
 #include "overlays/widgets/MailTextView.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QVBoxLayout>
 
@@ -369,6 +371,22 @@ TEST_F(DraftBoxTest, PicturesOfCardsAndBoxesLightAndDark) {
                                  .filePath(QStringLiteral("inbox-conversation-cards-%1-%2.png")
                                                .arg(scheme == ColorScheme::dark ? "dark" : "light",
                                                     unfolded ? "unfolded" : "folded"))));
+      // Nothing cut, the cards and boxes one under another; a card with a quoted history shows
+      // it whole beside its toggle only when unfolded.
+      SCOPED_TRACE(unfolded ? "unfolded" : "folded");
+      EXPECT_TRUE(shownRight(&page));
+      EXPECT_TRUE(apart(shownChildren(&page)));
+      for (const MessageCard *card : page.findChildren<MessageCard *>()) {
+        if (card->quoteToggle() == nullptr) {
+          continue;
+        }
+        const bool shown = card->quotedView() != nullptr && card->quotedView()->isVisibleTo(card);
+        EXPECT_EQ(shown, unfolded);
+        if (shown) {
+          EXPECT_TRUE(inside(card->quotedView(), card));
+          EXPECT_TRUE(apart({card->quotedView(), card->quoteToggle(), card->textView()}));
+        }
+      }
     }
   }
 }

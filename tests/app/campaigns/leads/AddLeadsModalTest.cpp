@@ -11,6 +11,8 @@
 #include "models/campaigns/AddLeadsResult.h"
 #include "models/leads/LeadList.h"
 
+#include "support/LookChecks.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -282,6 +284,7 @@ TEST_F(AddLeadsModalTest, PicturesOfEachSource) {
     const QString suffix = scheme == ColorScheme::dark ? "dark" : "light";
     for (const QString &source :
          {QStringLiteral("list"), QStringLiteral("csv"), QStringLiteral("manual")}) {
+      SCOPED_TRACE((source + " " + suffix).toStdString());
       server.on("POST", path("/c1/leads")).json(200, result(38, 40, 2).toJson());
       host = std::make_unique<QWidget>();
       host->resize(720, 640);
@@ -301,6 +304,26 @@ TEST_F(AddLeadsModalTest, PicturesOfEachSource) {
       EXPECT_TRUE(
           picture.save(QDir(QCoreApplication::applicationDirPath())
                            .filePath(QStringLiteral("addleads-%1-%2.png").arg(source, suffix))));
+      // The chosen source's own control shows and no other's; the result's banner, the
+      // source's control and the buttons stand apart in the modal, nothing in it cut.
+      const std::pair<QString, const QWidget *> controls[] = {
+          {QStringLiteral("list"), modal->listSelect()},
+          {QStringLiteral("csv"), modal->csvArea()},
+          {QStringLiteral("manual"), modal->emailInput()},
+      };
+      for (const auto &[owner, control] : controls) {
+        EXPECT_EQ(control->isVisibleTo(host.get()), owner == source) << owner.toStdString();
+      }
+      const QWidget *shown = modal->listSelect();
+      for (const auto &[owner, control] : controls) {
+        if (owner == source) {
+          shown = control;
+        }
+      }
+      EXPECT_TRUE(modal->banner()->isVisibleTo(host.get()));
+      EXPECT_TRUE(laidOut(host.get()));
+      EXPECT_TRUE(inside(modal, host.get()));
+      EXPECT_TRUE(apart({modal->banner(), shown, modal->cancelButton(), modal->addButton()}));
     }
   }
 }

@@ -10,6 +10,8 @@
 #include "models/campaigns/CampaignList.h"
 #include "overlays/menus/VtoMenuButton.h"
 
+#include "support/LookChecks.h"
+
 #include <QJsonDocument>
 #include <QLineEdit>
 
@@ -436,6 +438,35 @@ TEST_F(LeadsTabTest, PicturesOfTheTab) {
                       .arg(QLatin1String(c.name), scheme == ColorScheme::dark
                                                       ? QStringLiteral("dark")
                                                       : QStringLiteral("light")));
+      // Nothing cut, the cards on their fill (the table's header may run past the table as far
+      // as it scrolls sideways); the toolbar's controls side by side, the bulk bar only with
+      // ticked rows, and a table without rows shows its message's lines within its sight.
+      EXPECT_TRUE(shownRight(host.get()));
+      QList<const QWidget *> toolbar;
+      for (const QWidget *control : {static_cast<const QWidget *>(tab->statusSelect()),
+                                     static_cast<const QWidget *>(tab->searchField()),
+                                     static_cast<const QWidget *>(tab->countLine()),
+                                     static_cast<const QWidget *>(tab->archivedButton()),
+                                     static_cast<const QWidget *>(tab->addButton())}) {
+        if (control != nullptr && control->isVisible()) {
+          toolbar.append(control);
+        }
+      }
+      EXPECT_GT(toolbar.size(), 2);
+      EXPECT_TRUE(apart(toolbar));
+      EXPECT_EQ(tab->bulkBar()->isVisible(), !c.ticked.isEmpty());
+      if (c.page.items.isEmpty()) {
+        const auto *panel = tab->table()->findChild<StatePanel *>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        const QList<TextBlock *> lines = panel->findChildren<TextBlock *>();
+        EXPECT_FALSE(lines.isEmpty());
+        for (const TextBlock *line : lines) {
+          if (line->isVisible()) {
+            EXPECT_TRUE(inside(line, tab->table())) << line->text().toStdString();
+          }
+        }
+      }
     }
   }
 }

@@ -12,6 +12,8 @@
 #include "design/controls/VtoTextField.h"
 #include "models/campaigns/PreviewResponse.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -430,6 +432,14 @@ TEST_F(TestEmailModalTest, PreviewAndTestStatesLookRightInBothSchemes) {
         ASSERT_TRUE(waitUntil([modal] { return modal->preview() || modal->error(); }));
       }
       save(QString::fromLatin1(state), scheme);
+      // The modal whole in its panel, nothing in it cut; the failure's banner shows only when
+      // the preview failed, and the footer's buttons stand apart.
+      EXPECT_TRUE(laidOut(panel.get()));
+      EXPECT_TRUE(inside(modal, panel.get()));
+      const auto *banner = modal->findChild<VtoBanner *>();
+      ASSERT_NE(banner, nullptr);
+      EXPECT_EQ(banner->isVisibleTo(panel.get()), QByteArray(state) == "failed");
+      EXPECT_TRUE(apart({modal->testButton(), modal->doneButton()}));
       server.releaseAll();
     }
     for (const char *outcome : {"sent", "failed", "unknown", "invalid"}) {
@@ -447,6 +457,17 @@ TEST_F(TestEmailModalTest, PreviewAndTestStatesLookRightInBothSchemes) {
         ASSERT_TRUE(waitUntil([modal] { return modal->result().has_value(); }));
       }
       save(QStringLiteral("test-") + QString::fromLatin1(outcome), scheme);
+      // The modal whole, nothing in it cut; an answer's banner shows apart from the fields and
+      // the buttons.
+      EXPECT_TRUE(laidOut(panel.get()));
+      EXPECT_TRUE(inside(modal, panel.get()));
+      QList<const QWidget *> parts{modal->toField(), modal->fromSelect(), modal->sendButton(),
+                                   modal->closeButton()};
+      if (QByteArray(outcome) != "invalid") {
+        EXPECT_TRUE(modal->banner()->isVisibleTo(panel.get()));
+        parts.append(modal->banner());
+      }
+      EXPECT_TRUE(apart(parts));
     }
   }
 }

@@ -15,6 +15,8 @@
 #include "models/workspace/ReplyLabel.h"
 #include "tables/table/VtoTable.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QJsonDocument>
 
@@ -260,6 +262,31 @@ TEST_F(SubsequencesTest, PicturesInBothSchemes) {
               .filePath(QStringLiteral("subsequences-%1-%2.png")
                             .arg(name, scheme == ColorScheme::dark ? QStringLiteral("dark")
                                                                    : QStringLiteral("light")))));
+      // Nothing cut in what the picture shows; the tab shows the view of its state inside
+      // itself and no other, and the modal's name, choices and buttons stand apart.
+      EXPECT_TRUE(laidOut(shot));
+      if (name == "modal") {
+        auto *modal = qobject_cast<NewSubsequenceModal *>(model->overlays()->modal()->content());
+        ASSERT_NE(modal, nullptr);
+        QList<const QWidget *> parts{modal->nameField(), modal->cancelButton(),
+                                     modal->createButton()};
+        for (const VtoCheckbox *choice : modal->choices()) {
+          parts.append(choice);
+        }
+        EXPECT_TRUE(apart(parts));
+        EXPECT_TRUE(inside(modal, panel.get()));
+        continue;
+      }
+      const QWidget *error = tab->errorView();
+      const QWidget *empty = tab->emptyView();
+      EXPECT_EQ(error != nullptr && error->isVisibleTo(host.get()), name == "error");
+      EXPECT_EQ(empty != nullptr && empty->isVisibleTo(host.get()), name == "empty");
+      const QWidget *view = name == "error" ? error : name == "empty" ? empty : tab->table();
+      ASSERT_NE(view, nullptr);
+      EXPECT_TRUE(inside(view, host.get()));
+      if (name == "table") {
+        EXPECT_TRUE(apart({tab->newButton(), tab->table()}));
+      }
     }
   }
 }

@@ -23,6 +23,8 @@
 #include "models/tags/TagList.h"
 #include "overlays/menus/OverlayHooks.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -538,6 +540,18 @@ TEST_F(CampaignSettingsTest, EachStateLooksRightInBothSchemesAndWidths) {
         picture(QStringLiteral("settings-%1-%2-%3.png")
                     .arg(QLatin1String(c.name), QString::number(width),
                          scheme == ColorScheme::dark ? "dark" : "light"));
+        // Nothing cut, every card on its fill; the running banner only while the campaign
+        // runs, and the schedule's windows one apart from another.
+        SCOPED_TRACE(width);
+        EXPECT_TRUE(shownRight(tab.get()));
+        EXPECT_EQ(tab->runningBanner()->isVisibleTo(tab.get()),
+                  c.status == CampaignStatus::running);
+        QList<const QWidget *> windows;
+        for (const ScheduleWindowCard *card : tab->windowCards()) {
+          windows.append(card);
+        }
+        EXPECT_EQ(windows.size(), c.tenWindows ? 10 : 1);
+        EXPECT_TRUE(apart(windows));
       }
     }
   }

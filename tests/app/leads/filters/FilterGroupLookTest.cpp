@@ -6,8 +6,11 @@
 #include "leads/filters/FollowersFilter.h"
 #include "leads/filters/TickRow.h"
 
+#include "design/controls/VtoButton.h"
 #include "design/controls/VtoControl.h"
 #include "design/controls/VtoTextField.h"
+
+#include "support/LookChecks.h"
 
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -36,6 +39,22 @@ TEST_P(FilterGroupLookTest, FollowersAndMoreOpenWithAMessage) {
   followers->maxField()->editor()->setFocus();
   QTest::keyClicks(followers->maxField()->editor(), QStringLiteral("k"));
   save(QStringLiteral("followers-more"));
+  // Nothing cut in the column; both groups show their bodies under their headers, and the
+  // bounds and the presets stand apart inside the followers group.
+  EXPECT_TRUE(laidOut(ground.get()));
+  for (const FilterGroupKey key : {FilterGroupKey::followers, FilterGroupKey::more}) {
+    const FilterGroupView *view = group(key);
+    EXPECT_TRUE(view->body()->isVisibleTo(view));
+    EXPECT_TRUE(apart({view->header(), view->body()}));
+  }
+  QList<const QWidget *> parts{followers->minBox(), followers->maxBox()};
+  for (const VtoButton *preset : followers->presetButtons()) {
+    parts.append(preset);
+  }
+  EXPECT_TRUE(apart(parts));
+  for (const QWidget *part : parts) {
+    EXPECT_TRUE(inside(part, followers));
+  }
 }
 
 TEST_P(FilterGroupLookTest, EmailAndCampaignsOpenWithALongLabelAndAHoveredHeader) {

@@ -27,6 +27,8 @@
 #include "overlays/menus/OverlayHooks.h"
 #include "tables/layouts/VirtualGrid.h"
 
+#include "support/LookChecks.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -688,10 +690,8 @@ TEST_F(CsvImportModalTest, PicturesOfTheModal) {
       {"scrolled", (many.join(',') + "\na@x.example\n").toUtf8(), false, false, true},
       {"importing", "email,name\na@x.example,Ann\n", false, true},
   };
+  // The pictures go to VTO_PICTURES when it names a folder; the checks run either way.
   const QString out = qEnvironmentVariable("VTO_PICTURES");
-  if (out.isEmpty()) {
-    GTEST_SKIP() << "set VTO_PICTURES to a folder to save the pictures";
-  }
   loadedWithLists();
   for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     for (const Shot &shot : shots) {
@@ -714,9 +714,32 @@ TEST_F(CsvImportModalTest, PicturesOfTheModal) {
         bar->setValue(bar->maximum() / 2);
         settle();
       }
-      modal->grab().save(out + QStringLiteral("/import-%1-%2.png")
-                                   .arg(shot.name)
-                                   .arg(scheme == ColorScheme::dark ? "dark" : "light"));
+      if (!out.isEmpty()) {
+        modal->grab().save(out + QStringLiteral("/import-%1-%2.png")
+                                     .arg(shot.name)
+                                     .arg(scheme == ColorScheme::dark ? "dark" : "light"));
+      }
+      // Nothing in the modal cut; before a file the drop zone shows alone, a refused file
+      // shows its reason, and a read file shows its row and its columns in place of the zone,
+      // each part apart from the others.
+      SCOPED_TRACE(shot.name);
+      const QByteArray name(shot.name);
+      const bool read = name == "columns" || name == "scrolled" || name == "importing";
+      EXPECT_TRUE(laidOut(modal));
+      EXPECT_EQ(shows(modal->errorLine(), modal), name == "error");
+      EXPECT_EQ(shows(modal->mappingSection(), modal), read);
+      if (name != "error") {
+        EXPECT_EQ(shows(modal->dropZone(), modal), !read);
+        EXPECT_EQ(shows(modal->fileRow(), modal), read);
+      }
+      QList<const QWidget *> parts;
+      for (QWidget *part : {static_cast<QWidget *>(modal->dropZone()), modal->fileRow(),
+                            static_cast<QWidget *>(modal->errorLine()), modal->mappingSection()}) {
+        if (shows(part, modal)) {
+          parts.append(part);
+        }
+      }
+      EXPECT_TRUE(apart(parts));
       model->overlays()->dismiss();
       settle();
     }

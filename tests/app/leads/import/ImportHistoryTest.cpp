@@ -19,6 +19,8 @@
 #include "overlays/menus/TooltipModifier.h"
 #include "shell/MainWindow.h"
 
+#include "support/LookChecks.h"
+
 #include "design/foundation/FrameClock.h"
 #include "overlays/host/OverlayHost.h"
 
@@ -377,10 +379,8 @@ TEST_F(ImportHistoryTest, TheWindowDrawsTheRowsOfAHistoryOpenedOverHeldImportsIn
 }
 
 TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {
+  // The pictures go to VTO_PICTURES when it names a folder; the checks run either way.
   const QString out = qEnvironmentVariable("VTO_PICTURES");
-  if (out.isEmpty()) {
-    GTEST_SKIP() << "set VTO_PICTURES to a folder to save the pictures";
-  }
   loaded();
   server.on("GET", importsPath)
       .json(200, importsJson({importJson("q", "queued", {{"fileName", "march-owners.csv"}}),
@@ -406,9 +406,20 @@ TEST_F(ImportHistoryTest, PicturesOfEveryStatus) {
     forceScheme(history, scheme);
     history->resize(472, history->sizeHint().height());
     settle();
-    history->grab().save(
-        out +
-        QStringLiteral("/history-%1.png").arg(scheme == ColorScheme::dark ? "dark" : "light"));
+    if (!out.isEmpty()) {
+      history->grab().save(
+          out +
+          QStringLiteral("/history-%1.png").arg(scheme == ColorScheme::dark ? "dark" : "light"));
+    }
+    // Nothing in the modal cut, and a row for every import, one under another.
+    SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(laidOut(history));
+    QList<const QWidget *> rows;
+    for (const ImportRow *row : history->rows()) {
+      rows.append(row);
+    }
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_TRUE(apart(rows));
   }
 }
 

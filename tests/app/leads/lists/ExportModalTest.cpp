@@ -14,6 +14,8 @@
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/host/Toasts.h"
 
+#include "support/LookChecks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -424,10 +426,8 @@ TEST_F(ExportModalTest, ProposedNamesAndAnUnknownList) {
 // Pictures of the modal, light and dark: nothing ticked, 12 ticked, the box off, busy while
 // the request runs, and the banner after a failure.
 TEST_F(ExportModalTest, PicturesOfTheModal) {
+  // The pictures go to VTO_PICTURES when it names a folder; the checks run either way.
   const QString out = qEnvironmentVariable("VTO_PICTURES");
-  if (out.isEmpty()) {
-    GTEST_SKIP() << "set VTO_PICTURES to a folder to save the pictures";
-  }
   loadedWithLists();
   // The box's check moves on the frame clock: each picture is taken once it has come to rest.
   double now = 0;
@@ -472,10 +472,29 @@ TEST_F(ExportModalTest, PicturesOfTheModal) {
       now += 1;
       FrameClock::shared().tick();
       modal->resize(372, modal->sizeHint().height());
-      EXPECT_TRUE(
-          modal->grab().save(out + QStringLiteral("/export-%1-%2.png")
-                                       .arg(QLatin1String(name))
-                                       .arg(scheme == ColorScheme::dark ? "dark" : "light")));
+      if (!out.isEmpty()) {
+        EXPECT_TRUE(
+            modal->grab().save(out + QStringLiteral("/export-%1-%2.png")
+                                         .arg(QLatin1String(name))
+                                         .arg(scheme == ColorScheme::dark ? "dark" : "light")));
+      }
+      // Nothing in the modal cut; the ticked-only choice only with ticked rows, the failure's
+      // banner only after a failed export, each part apart from the others.
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(laidOut(modal));
+      EXPECT_EQ(modal->tickedRow()->isVisibleTo(modal), shot != Shot::none);
+      EXPECT_EQ(modal->banner()->isVisibleTo(modal), shot == Shot::banner);
+      QList<const QWidget *> parts;
+      for (const QWidget *part : {static_cast<const QWidget *>(modal->tickedRow()),
+                                  static_cast<const QWidget *>(modal->countBox()),
+                                  static_cast<const QWidget *>(modal->banner()),
+                                  static_cast<const QWidget *>(modal->cancelButton()),
+                                  static_cast<const QWidget *>(modal->exportButton())}) {
+        if (part->isVisibleTo(modal)) {
+          parts.append(part);
+        }
+      }
+      EXPECT_TRUE(apart(parts));
       model->overlays()->dismiss();
       QCoreApplication::processEvents();
     }

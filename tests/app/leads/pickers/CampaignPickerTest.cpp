@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "support/LookChecks.h"
+
 namespace vto::test {
 namespace campaignpickertest {
 
@@ -431,6 +433,24 @@ TEST_F(CampaignPickerTest, Pictures) {
       picker->show();
       settle();
       EXPECT_TRUE(picker->grab().save(folder.filePath(name + "-" + suffix + ".png")));
+      // Nothing cut; the name field only on the step that makes a campaign, and the footer's
+      // shown buttons side by side.
+      SCOPED_TRACE((name + " " + suffix).toStdString());
+      EXPECT_TRUE(laidOut(picker));
+      // A step's widgets are made when it shows and go when it is left.
+      const auto shows = [picker](const QWidget *part) {
+        return part != nullptr && part->isVisibleTo(picker);
+      };
+      EXPECT_EQ(shows(picker->nameBox()), name == "campaignpicker-name");
+      QList<const QWidget *> buttons;
+      for (const VtoButton *button : {picker->backButton(), picker->newCampaignButton(),
+                                      picker->cancelButton(), picker->primaryButton()}) {
+        if (shows(button)) {
+          buttons.append(button);
+        }
+      }
+      EXPECT_FALSE(buttons.isEmpty());
+      EXPECT_TRUE(apart(buttons));
     };
     CampaignPicker *picker =
         openOver({rowJson("c1", "Spring", "running")}, LeadTarget::ids(ids("p", 0, 12'000)));

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "support/LookChecks.h"
+
 namespace vto::test {
 namespace listpickertest {
 
@@ -478,6 +480,26 @@ TEST_F(ListPickerTest, Pictures) {
       picker->show();
       settle();
       EXPECT_TRUE(picker->grab().save(folder.filePath(name + "-" + suffix + ".png")));
+      // Nothing cut; the failure's banner only after the failed add, apart from the fields and
+      // the buttons.
+      SCOPED_TRACE((name + " " + suffix).toStdString());
+      EXPECT_TRUE(laidOut(picker));
+      // A step's widgets are made when it shows and go when it is left.
+      const auto shows = [picker](const QWidget *part) {
+        return part != nullptr && part->isVisibleTo(picker);
+      };
+      EXPECT_EQ(shows(picker->banner()), name == "listpicker-banner");
+      QList<const QWidget *> parts;
+      for (const QWidget *part : {static_cast<const QWidget *>(picker->listSelect()),
+                                  static_cast<const QWidget *>(picker->capBox()),
+                                  static_cast<const QWidget *>(picker->banner()),
+                                  static_cast<const QWidget *>(picker->cancelButton()),
+                                  static_cast<const QWidget *>(picker->primaryButton())}) {
+        if (shows(part)) {
+          parts.append(part);
+        }
+      }
+      EXPECT_TRUE(apart(parts));
     };
     ListPicker fresh(&store(), LeadTarget::filter(search(), countOf(1200, false)), model.get());
     fresh.capField()->editor()->insert("-5");

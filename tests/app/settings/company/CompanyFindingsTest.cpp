@@ -17,6 +17,8 @@
 
 #include <tuple>
 
+#include "support/LookChecks.h"
+
 namespace vto::test {
 namespace companyfindingstest {
 
@@ -492,6 +494,10 @@ TEST_F(CompanyFindingsTest, Pictures) {
       const QString file =
           QString::fromLatin1(name) + (scheme == ColorScheme::dark ? "-dark.png" : "-light.png");
       EXPECT_TRUE(picture.save(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
+      // Nothing cut at the findings' own height, and the cards one under another.
+      SCOPED_TRACE(file.toStdString());
+      EXPECT_TRUE(laidOut(&shown));
+      EXPECT_TRUE(apart(shownChildren(&shown)));
     }
     ThemeEnvironment::shared().setPreferredScheme(std::nullopt);
   }

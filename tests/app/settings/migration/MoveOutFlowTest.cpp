@@ -394,13 +394,17 @@ TEST_F(MoveOutFlowTest, Pictures) {
   north.publicId = QStringLiteral("ws_live_n0rth0000001");
   for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
     ThemeEnvironment::shared().setPreferredScheme(scheme);
+    // Each step of the flow whole: nothing cut, its cards on their fill, a modal over the dimmed
+    // window.
     MoveOutFlow &incomplete = open(std::nullopt, nullptr, north);
     incomplete.pickTag(QStringLiteral("warm"));
     savePicture("moveout", "incomplete", scheme);
+    expectShownRight();
 
     server.on("POST", previewPath).json(200, previewJson({})).hold();
     incomplete.setTarget(copiedText);
     savePicture("moveout", "checking", scheme);
+    expectShownRight();
     pass(MoveOutFlow::checkDelay);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     server.on("POST", previewPath)
@@ -412,6 +416,7 @@ TEST_F(MoveOutFlowTest, Pictures) {
     pass(MoveOutFlow::checkDelay);
     ASSERT_TRUE(waitUntil([&] { return incomplete.error().has_value(); }));
     savePicture("moveout", "failed", scheme);
+    expectShownRight();
 
     server.on("POST", previewPath)
         .json(200, previewJson({.total = 9,
@@ -424,12 +429,14 @@ TEST_F(MoveOutFlowTest, Pictures) {
     pass(MoveOutFlow::checkDelay);
     ASSERT_TRUE(waitUntil([&] { return incomplete.preview().has_value(); }));
     savePicture("moveout", "previewed", scheme);
+    expectShownRight();
 
     server.on("POST", confirmPath).json(200, confirmJson());
     server.on("GET", confirmStatePath).json(200, QJsonObject{});
     incomplete.moveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return incomplete.confirmStep() != nullptr; }));
     savePicture("moveout", "confirming", scheme);
+    expectShownRight();
   }
 }
 
