@@ -1852,11 +1852,14 @@ def lead_add_to_list(d):
 
     # The row's actions sit at its trailing end, past the window on a narrow one: the
     # pointer scrolls the table sideways until they show.
+    # A look through the table takes longer on a busy machine, so each look scrolls a stretch
+    # rather than a step, and the wait ends once the button has come inside the table.
     def add_in_view():
         add = d.find("push button", "Add to list", within=table)
-        if add is not None and settled(d, add):
+        if add is not None and add.extents()[0] < x + w and settled(d, add):
             return add
-        d.click_at(x + w // 3, y + 60, 7)
+        for _ in range(8):
+            d.click_at(x + w // 3, y + 60, 7)
         return None
 
     add = d.wait('the row\'s "Add to list" is in view', add_in_view)
