@@ -742,6 +742,27 @@ def scroll_to_row_actions(d, table_name):
                        for b in d.find_all("push button", "Actions", within=table)))
 
 
+def open_row_menu(d, table_name, button, what):
+    """As open_menu, for a row's "Actions" button. The table makes a row's actions anew when
+    the row under the pointer changes, and on a busy machine that can land between the look
+    and the click: when no menu comes, the button now in that row is clicked again, as a user
+    clicks once more on a button that did nothing."""
+    _, row_y, _, height = button.extents()
+    row_y += height // 2
+    for _ in range(3):
+        d.wait("%s's button is in place" % what, lambda: settled(d, button))
+        d.click(button)
+        menu = d.wait_maybe(lambda: d.find("popup menu", "Menu"), 20)
+        if menu is not None:
+            d.wait("%s comes into place (it is drawn, but is it live?)" % what,
+                   lambda: menu_rows_in_place(d, menu))
+            return menu
+        found = d.wait("the row still offers its actions",
+                       lambda: shown_actions_at(d, d.find("filler", table_name), row_y))
+        button = found[0]
+    raise StepFailed("%s did not open after three clicks" % what)
+
+
 def quick_button(d, menu_button, name):
     """The row's own button beside its "Actions" button: "Pause" or "Resume", the one on
     screen (the table keeps the actions of rows the pointer left parked out of sight)."""
@@ -762,7 +783,7 @@ def account_rows(d):
     for index, button in shown_rows_of(d, "Account list"):
         what = "the menu of account %d" % (index + 1)
         if not tested:
-            menu = open_menu(d, button, what)
+            menu = open_row_menu(d, "Account list", button, what)
             if "Test connection" not in entries(d, menu):
                 raise StepFailed("%s offers no \"Test connection\": %s" % (what, entries(d, menu)))
             pick(d, menu, "Test connection", what)
