@@ -23,7 +23,7 @@ Q_LOGGING_CATEGORY(desktopLog, "desktop")
 // under a second, and a hung one must not hold the registration for ever.
 constexpr int xdgMimeTimeoutMs = 10'000;
 
-// Reserved characters of the Desktop Entry Specification: an argument holding one is quoted.
+// Characters a desktop entry reserves in its Exec= line: an argument holding one is quoted.
 bool registrationReserved(QChar c) {
   static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
   return reserved.contains(c);

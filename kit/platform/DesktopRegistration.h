@@ -54,9 +54,9 @@ public:
   // The entry that should handle the schemes: the installed one wherever it is found.
   static QString wantedEntry(const Setup &setup);
 
-  // The Exec= value that starts `program` with the address: the path quoted as the Desktop
-  // Entry Specification asks when it holds a reserved character, then " %u". Nothing for a
-  // path that no entry can carry (a control character).
+  // The Exec= value that starts `program` with the address: the path quoted as desktop entries
+  // quote it when it holds a reserved character, then " %u". Nothing for a path that no entry
+  // can carry (a control character).
   static std::optional<QString> execValue(const QString &program);
   // The whole hidden entry that starts `program`; nothing when execValue() has none.
   static std::optional<QByteArray> sourceEntryText(const Setup &setup);
