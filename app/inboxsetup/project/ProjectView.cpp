@@ -148,7 +148,7 @@ void ProjectView::renderHeader(const std::optional<SetupProject> &project) {
 }
 
 void ProjectView::render() {
-  if (stopping_) {
+  if (stopping_ || away_) {
     return;
   }
   std::optional<SetupProject> project = store_ ? store_->project(projectId_) : std::nullopt;
@@ -386,6 +386,10 @@ QCoro::Task<> ProjectView::load(CancelToken cancel) {
 
 void ProjectView::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
+  if (away_) {
+    away_ = false;
+    render();
+  }
   reload();
 }
 
@@ -393,6 +397,7 @@ void ProjectView::hideEvent(QHideEvent *event) {
   QWidget::hideEvent(event);
   // A focused field is destroyed without a focus-out it could act on: what it holds is saved
   // now, and the save finishes against the store after the page has gone.
+  away_ = true;
   commitPending();
   stopPolling();
 }

@@ -138,6 +138,9 @@ private:
   bool polling_ = false;
   // Set while the page stops its poller, which may drop older runs from the store.
   bool stopping_ = false;
+  // Hidden after it showed: on its way out, under a window that may be closing, it is built
+  // again only when it shows again.
+  bool away_ = false;
   TaskHandle load_;
 };
 

@@ -544,6 +544,34 @@ TEST_F(ProjectViewTest, AfterFivePagesClosedTheFirstRunIsLoadedAfresh) {
   ASSERT_TRUE(waitUntil([&] { return setup().runs().contains("p1"); }));
 }
 
+// A page on its way out stays hidden until it is deleted, while its window may be closing: the
+// runs other pages drop on their way out must not build it again (a widget added under a
+// closing window crashes), and it shows what the store holds when it is shown again.
+TEST_F(ProjectViewTest, APageThatLeftIsBuiltAgainOnlyWhenItShowsAgain) {
+  signedIn();
+  const QStringList ids{"p1", "p2", "p3", "p4", "p5"};
+  QList<SetupProject> projects;
+  for (const QString &id : ids) {
+    projects.append(readyProject(id));
+  }
+  serveProjects(setupPage(projects));
+  serveRun(setupRun("p1", {RowState::connected}));
+  open("p1");
+  ASSERT_TRUE(waitUntil([&] {
+    return view->progress() != nullptr && view->progress()->shown() == ProgressTable::Shown::run;
+  }));
+  QPointer<QWidget> built = view->progress()->area();
+  view->hide();
+  for (const QString &id : ids.mid(1)) {
+    setup().startRunPoller(id);
+    setup().stopRunPoller(id);
+  }
+  ASSERT_FALSE(setup().runs().contains("p1")) << "the other pages' runs pushed p1's out";
+  EXPECT_EQ(view->progress()->area(), built.data()) << "the hidden page was built again";
+  view->show();
+  EXPECT_NE(view->progress()->area(), built.data());
+}
+
 TEST_F(ProjectViewTest, RunControlsShowByTheRunAndTellWhyAProjectCannotRun) {
   using Shown = RunControls::Shown;
   struct Case {
