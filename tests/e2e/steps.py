@@ -745,8 +745,9 @@ def scroll_to_row_actions(d, table_name):
 def open_row_menu(d, table_name, button, what):
     """As open_menu, for a row's "Actions" button. The table makes a row's actions anew when
     the row under the pointer changes, and on a busy machine that can land between the look
-    and the click: when no menu comes, the button now in that row is clicked again, as a user
-    clicks once more on a button that did nothing."""
+    and the click, or close a menu that had just opened: when no menu comes, the pointer goes
+    over the row again (a table that saw it leave for a menu shows no actions until it moves)
+    and the button now in that row is clicked, as a user tries once more."""
     _, row_y, _, height = button.extents()
     row_y += height // 2
     for _ in range(3):
@@ -757,7 +758,9 @@ def open_row_menu(d, table_name, button, what):
             d.wait("%s comes into place (it is drawn, but is it live?)" % what,
                    lambda: menu_rows_in_place(d, menu))
             return menu
-        found = d.wait("the row still offers its actions",
+        x, _, w, _ = d.wait_for("filler", table_name).extents()
+        d.move(x + w // 3, row_y)
+        found = d.wait("the row offers its actions again",
                        lambda: shown_actions_at(d, d.find("filler", table_name), row_y))
         button = found[0]
     raise StepFailed("%s did not open after three clicks" % what)
