@@ -58,9 +58,14 @@ def window_box(d):
 
 def inside_window(d, node):
     """The node is drawn where the window is, not parked out of sight."""
-    wx, wy, ww, wh = window_box(d)
+    return inside_box(node, window_box(d))
+
+
+def inside_box(node, box):
+    """The node stands whole inside the box (x, y, width, height)."""
     x, y, w, h = node.extents()
-    return w > 0 and h > 0 and x >= wx and y >= wy and x + w <= wx + ww and y + h <= wy + wh
+    bx, by, bw, bh = box
+    return w > 0 and h > 0 and x >= bx and y >= by and x + w <= bx + bw and y + h <= by + bh
 
 
 def settled(d, node):
@@ -728,18 +733,24 @@ def shown_rows_of(d, table_name):
 
 def scroll_to_row_actions(d, table_name):
     """Turns the wheel sideways over a table wider than the window until its rows' actions,
-    at the far end of each row, stand in the window."""
+    at the far end of each row, stand whole inside the table's box: one that reaches past the
+    table's edge is cut there, and a click on its middle can land beside the table."""
     table = d.wait_for("filler", table_name)
     x, y, w, h = table.extents()
+
+    def in_reach():
+        box = d.find("filler", table_name)
+        return box is not None and any(
+            inside_window(d, b) and inside_box(b, box.extents())
+            for b in d.find_all("push button", "Actions", within=box))
+
     d.move(x + w // 3, y + 40 + 18)
     for _ in range(20):
-        if any(inside_window(d, b) for b in d.find_all("push button", "Actions", within=table)):
+        if in_reach():
             return
         d.xdotool("click", "--repeat", "10", "--delay", "10", "7")
         time.sleep(0.1)
-    d.wait("the row actions scroll into the window",
-           lambda: any(inside_window(d, b)
-                       for b in d.find_all("push button", "Actions", within=table)))
+    d.wait("the row actions scroll into the table's box", in_reach)
 
 
 def open_row_menu(d, table_name, button, what):
