@@ -32,10 +32,6 @@ public:
   bool updateCookie(const QNetworkCookie &) override { return false; }
 };
 
-struct DeleteLater {
-  void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 std::optional<QString> headerValue(const QList<QNetworkReply::RawHeaderPair> &headers,
                                    QByteArrayView name) {
   for (const auto &[key, value] : headers) {
@@ -244,8 +240,15 @@ APIClient::exchange(RequestParts request, QString slug, QString token, CancelTok
   if (!fitsInAHeader(token))
     co_return std::unexpected(APIError::unauthorized());
 
-  QNetworkRequest http = prepareRequest(workspaceURL(m_environment.baseURL(), slug, request));
-  authorize(http, token);
+  // The credential stays the same from one request to the next, and Qt parses a Cookie header
+  // as it is set: the authorized request is made once for each token and copied.
+  if (!m_authorized || m_authorized->first != token) {
+    QNetworkRequest authorized = m_fixedRequest;
+    authorize(authorized, token);
+    m_authorized.emplace(token, std::move(authorized));
+  }
+  QNetworkRequest http = m_authorized->second;
+  http.setUrl(workspaceURL(m_environment.baseURL(), slug, request));
   if (request.idempotencyKey)
     http.setRawHeader("Idempotency-Key", request.idempotencyKey->toUtf8());
   if (request.ifMatch)
@@ -348,7 +351,9 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
 
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
-    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    // Deleted at once when done with: the awaiter resumes from the event loop, never inside one
+    // of the reply's own signals, and a deferred deletion would cost the loop another wake-up.
+    std::unique_ptr<QNetworkReply> owner(reply);
     if (!deadlineStarted) {
       if (!body || body->isEmpty()) {
         startDeadline();
