@@ -214,6 +214,49 @@ TEST_F(APIClientTest, IdempotencyKeyAndVersionHeaders) {
   EXPECT_EQ(server.requests().at(1).header("Idempotency-Key"), first.header("Idempotency-Key"));
 }
 
+// The client's own headers go out in one order, and a request sent again with the same
+// credential goes out exactly as it did the first time.
+TEST_F(APIClientTest, HeadersGoOutInOneOrderRequestAfterRequest) {
+  server.on("PATCH", "/api/v1/w/north/campaigns/c1").json(200, QJsonObject{{"id", "c1"}});
+  server.on("GET", "/api/v1/w/north/campaigns").reply(204);
+  const APIRequest<Item> patch(HTTPMethod::patch, "/campaigns/c1", {}, QJsonObject{{"name", "x"}},
+                               false, 12);
+  const QString apiKey = APIClient::apiKeyPrefix() + u"k"_qs;
+  ASSERT_TRUE(send(patch));
+  ASSERT_TRUE(send(patch));
+  ASSERT_TRUE(send(APIRequest<Empty>(HTTPMethod::get, "/campaigns")));
+  ASSERT_TRUE(send(patch, apiKey));
+  ASSERT_TRUE(send(patch));
+
+  const QList<QByteArray> patchOrder = {"Accept",           "Origin",     "X-Requested-With",
+                                        "X-Vantoro-Client", "User-Agent", "Cookie",
+                                        "Idempotency-Key",  "If-Match",   "Content-Type"};
+  QList<QByteArray> keyOrder = patchOrder;
+  keyOrder[5] = "Authorization";
+  const QList<QByteArray> getOrder = patchOrder.first(6);
+  // The names of the client's own headers as they went out, Qt's left out.
+  const auto ownNames = [&](const test::RecordedRequest &request) {
+    QList<QByteArray> names;
+    for (const auto &[name, value] : request.headers) {
+      for (const QByteArray &mine : keyOrder + QList<QByteArray>{"Cookie"}) {
+        if (mine.compare(name, Qt::CaseInsensitive) == 0) {
+          names.append(mine);
+          break;
+        }
+      }
+    }
+    return names;
+  };
+  const auto &sent = server.requests();
+  ASSERT_EQ(sent.size(), 5);
+  EXPECT_EQ(ownNames(sent.at(0)), patchOrder);
+  EXPECT_EQ(sent.at(1).headers, sent.at(0).headers);
+  EXPECT_EQ(ownNames(sent.at(2)), getOrder);
+  EXPECT_EQ(ownNames(sent.at(3)), keyOrder);
+  EXPECT_EQ(sent.at(3).header("Authorization"), "Bearer " + apiKey.toUtf8());
+  EXPECT_EQ(sent.at(4).headers, sent.at(0).headers);
+}
+
 TEST_F(APIClientTest, BodiesAndContentType) {
   struct Case {
     HTTPMethod method;
