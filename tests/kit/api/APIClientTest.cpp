@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -615,6 +616,63 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
                                                     u"north"_qs, u"t"_qs))),
               APIError::timedOut())
         << name;
+  }
+}
+
+// A peer that answers every request with its headers at once and then its body a byte at a
+// time, one every `gap`: an answer that keeps coming for longer than the inactivity limit.
+class TricklingPeer {
+public:
+  TricklingPeer(QByteArray body, bool withLength, std::chrono::milliseconds gap)
+      : m_body(std::move(body)), m_withLength(withLength), m_gap(gap) {
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+      while (QTcpSocket *peer = m_server.nextPendingConnection())
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] { answer(peer); });
+    });
+  }
+  QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_server.serverPort())); }
+
+private:
+  void answer(QTcpSocket *peer) {
+    peer->readAll();
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    head += m_withLength ? "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
+                         : QByteArray("Connection: close\r\n");
+    peer->write(head + "\r\n");
+    auto *timer = new QTimer(peer);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, peer, [this, peer, timer, sent] {
+      peer->write(m_body.mid((*sent)++, 1));
+      if (*sent == m_body.size()) {
+        timer->stop();
+        if (!m_withLength)
+          peer->disconnectFromHost();
+      }
+    });
+    timer->start(m_gap);
+  }
+
+  QTcpServer m_server;
+  QByteArray m_body;
+  bool m_withLength;
+  std::chrono::milliseconds m_gap;
+};
+
+// Data that keeps arriving is progress: the inactivity limit stops only a silence, never an
+// answer that takes longer than the limit as a whole. Both ways Qt hands over a body: into a
+// buffer of the announced length, and piece by piece when there is no length.
+TEST(APIClientInactivity, AnAnswerThatKeepsComingOutlastsTheLimit) {
+  const QByteArray body(24, 'x');
+  for (const bool withLength : {true, false}) {
+    TricklingPeer peer(body, withLength, 50ms);
+    APIClient patient(APIEnvironment(peer.url()), identity, {600ms, 60s}, networkUp);
+    const auto answer = QCoro::waitFor(
+        patient.send(APIRequest<RawData>(HTTPMethod::get, "/slow"), u"north"_qs, u"t"_qs));
+    EXPECT_EQ(errorOf(answer), std::nullopt) << withLength;
+    if (answer) {
+      EXPECT_EQ(answer->data, body) << withLength;
+    }
   }
 }
 
