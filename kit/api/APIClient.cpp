@@ -32,10 +32,6 @@ public:
   bool updateCookie(const QNetworkCookie &) override { return false; }
 };
 
-struct DeleteLater {
-  void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 std::optional<QString> headerValue(const QList<QNetworkReply::RawHeaderPair> &headers,
                                    QByteArrayView name) {
   for (const auto &[key, value] : headers) {
@@ -94,8 +90,7 @@ bool fitsInAHeader(QStringView text) {
 
 // What every request carries whatever its address: the transfer settings and the fixed
 // headers, in the order they go out. Made once, so that a request only copies it.
-QNetworkRequest fixedRequest(const APIEnvironment &environment, const ClientIdentity &identity,
-                             const APIClient::Limits &limits) {
+QNetworkRequest fixedRequest(const APIEnvironment &environment, const ClientIdentity &identity) {
   QNetworkRequest request;
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -103,7 +98,8 @@ QNetworkRequest fixedRequest(const APIEnvironment &environment, const ClientIden
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(int(limits.inactivity.count()));
+  // The inactivity limit counts every piece of an upload as progress.
+  request.setAttribute(QNetworkRequest::EmitAllUploadProgressSignalsAttribute, true);
   request.setRawHeader("Accept", "application/json, application/problem+json");
   request.setRawHeader("Origin", environment.origin().toUtf8());
   request.setRawHeader("X-Requested-With", "vantoro");
@@ -131,13 +127,12 @@ APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits
                      std::shared_ptr<const Reachability> reachability)
     : m_environment(std::move(environment)), m_identity(std::move(identity)), m_limits(limits),
       m_reachability(std::move(reachability)),
-      m_fixedRequest(fixedRequest(m_environment, m_identity, m_limits)),
+      m_fixedRequest(fixedRequest(m_environment, m_identity)),
       m_manager(std::make_unique<QNetworkAccessManager>()) {
   m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
   // Redirects are followed by the client itself, so that credentials never
   // travel to another origin.
   m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-  m_manager->setTransferTimeout(int(m_limits.inactivity.count()));
 }
 
 APIClient::~APIClient() = default;
@@ -244,8 +239,15 @@ APIClient::exchange(RequestParts request, QString slug, QString token, CancelTok
   if (!fitsInAHeader(token))
     co_return std::unexpected(APIError::unauthorized());
 
-  QNetworkRequest http = prepareRequest(workspaceURL(m_environment.baseURL(), slug, request));
-  authorize(http, token);
+  // The credential stays the same from one request to the next, and Qt parses a Cookie header
+  // as it is set: the authorized request is made once for each token and copied.
+  if (!m_authorized || m_authorized->first != token) {
+    QNetworkRequest authorized = m_fixedRequest;
+    authorize(authorized, token);
+    m_authorized.emplace(token, std::move(authorized));
+  }
+  QNetworkRequest http = m_authorized->second;
+  http.setUrl(workspaceURL(m_environment.baseURL(), slug, request));
   if (request.idempotencyKey)
     http.setRawHeader("Idempotency-Key", request.idempotencyKey->toUtf8());
   if (request.ifMatch)
@@ -321,26 +323,45 @@ QCoro::Task<std::expected<APIClient::Exchange, APIError>>
 APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
                    bool followRedirects, CancelToken cancel, bool limitAfterUpload,
                    std::optional<qint64> bodyLimit) {
-  // The whole transfer, redirects included, has one deadline; the wait for
-  // further data is the request's transfer timeout.
+  // The whole transfer, redirects included, has one deadline, and each reply may go silent for
+  // no longer than the inactivity limit. Both run on one timer of the client's own: Qt's
+  // transfer timeout restarts its timer through a queued call at every arrival of data, a
+  // wake-up of the event loop each time, where here data only notes the time, and the timer,
+  // once due, measures the silence and comes back later when there was none.
+  using Watch = std::chrono::steady_clock;
   QPointer<QNetworkReply> current;
   bool deadlinePassed = false;
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &deadline, [&] {
-    deadlinePassed = true;
+  std::optional<Watch::time_point> deadline;
+  Watch::time_point lastProgress = Watch::now();
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.setTimerType(Qt::PreciseTimer);
+  const auto arm = [&] {
+    Watch::time_point due = lastProgress + m_limits.inactivity;
+    if (deadline)
+      due = std::min(due, *deadline);
+    limit.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(due - Watch::now()),
+                         std::chrono::milliseconds(0)));
+  };
+  QObject::connect(&limit, &QTimer::timeout, &limit, [&] {
+    const Watch::time_point now = Watch::now();
+    if (deadline && now >= *deadline) {
+      deadlinePassed = true;
+    } else if (now - lastProgress < m_limits.inactivity) {
+      arm();
+      return;
+    }
     if (current)
       current->abort();
   });
-  bool deadlineStarted = false;
   const auto startDeadline = [&] {
-    if (!deadlineStarted) {
-      deadlineStarted = true;
-      deadline.start(m_limits.wholeTransfer);
+    if (!deadline) {
+      deadline = Watch::now() + m_limits.wholeTransfer;
+      arm();
     }
   };
   if (!limitAfterUpload || !body || body->isEmpty())
-    startDeadline();
+    deadline = Watch::now() + m_limits.wholeTransfer;
 
   for (int redirects = 0;; ++redirects) {
     if (cancel.isCancelled())
@@ -348,18 +369,24 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
 
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
-    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
-    if (!deadlineStarted) {
-      if (!body || body->isEmpty()) {
-        startDeadline();
-      } else {
-        QObject::connect(reply, &QNetworkReply::uploadProgress, &deadline,
-                         [startDeadline](qint64 sent, qint64 total) {
-                           if (total > 0 && sent >= total)
-                             startDeadline();
-                         });
-      }
-    }
+    // Deleted at once when done with: the awaiter resumes from the event loop, never inside one
+    // of the reply's own signals, and a deferred deletion would cost the loop another wake-up.
+    std::unique_ptr<QNetworkReply> owner(reply);
+    if (!deadline && (!body || body->isEmpty()))
+      deadline = Watch::now() + m_limits.wholeTransfer;
+    lastProgress = Watch::now();
+    arm();
+    // What counts as progress: every piece of the answer's body that arrives, and every piece
+    // of the upload that goes out (the request asks for each one's signal).
+    QObject::connect(reply, &QNetworkReply::readyRead, &limit,
+                     [&lastProgress] { lastProgress = Watch::now(); });
+    if (body)
+      QObject::connect(reply, &QNetworkReply::uploadProgress, &limit,
+                       [&lastProgress, startDeadline](qint64 sent, qint64 total) {
+                         lastProgress = Watch::now();
+                         if (total > 0 && sent >= total)
+                           startDeadline();
+                       });
     current = reply;
     // Past the limit the transfer stops at once, whatever the rest of the body would be.
     bool tooLarge = false;
@@ -388,8 +415,8 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     // Errors below 200 are failures of the transfer itself (connection,
     // name lookup, TLS, timeout); above, Qt only names the HTTP status.
     if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
-      // Nobody else aborts a reply: a cancellation here is the transfer
-      // timeout giving up on a silent peer.
+      // Nobody else aborts a reply: a cancellation here is the inactivity
+      // limit giving up on a silent peer.
       const APIError failure = error == QNetworkReply::OperationCanceledError
                                    ? APIError::timedOut()
                                    : APIError::wrap(error);

@@ -146,6 +146,8 @@ private:
   Limits m_limits;
   std::shared_ptr<const Reachability> m_reachability;
   QNetworkRequest m_fixedRequest;
+  // The fixed request with the credential of the last workspace request.
+  std::optional<std::pair<QString, QNetworkRequest>> m_authorized;
   std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 

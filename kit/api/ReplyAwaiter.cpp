@@ -17,7 +17,7 @@ void ReplyAwaiter::await_suspend(std::coroutine_handle<> awaiting) {
     resume();
     return;
   }
-  QObject::connect(m_reply, &QNetworkReply::finished, context, resume);
+  m_finished = QObject::connect(m_reply, &QNetworkReply::finished, context, resume);
   m_registration = m_cancel.onCancel([this] {
     // Emits finished() at once, which schedules the resume.
     m_reply->abort();
@@ -26,8 +26,7 @@ void ReplyAwaiter::await_suspend(std::coroutine_handle<> awaiting) {
 
 bool ReplyAwaiter::await_resume() {
   m_registration.reset();
-  if (m_context)
-    QObject::disconnect(m_reply, nullptr, m_context.get(), nullptr);
+  QObject::disconnect(m_finished);
   if (m_cancel.isCancelled()) {
     m_reply->abort();
     return false;

@@ -12,14 +12,13 @@ namespace vto {
 
 // Awaits a QNetworkReply. The coroutine resumes from the event loop through
 // a queued call, never inside the reply's finished() signal, so it may do
-// anything with the reply afterwards except `delete` it: hand it to
-// deleteLater().
+// anything with the reply afterwards, `delete` it included.
 //
 // Cancelling `cancel` aborts the reply; the awaiter then answers false.
 //
 //   QNetworkReply *reply = manager->get(request);
 //   const bool finished = co_await ReplyAwaiter(reply, cancel);
-//   reply->deleteLater();
+//   delete reply;
 //   if (!finished)
 //     co_return std::unexpected(APIError::cancelled());
 class ReplyAwaiter {
@@ -38,6 +37,7 @@ private:
   QNetworkReply *m_reply;
   CancelToken m_cancel;
   std::unique_ptr<QObject> m_context;
+  QMetaObject::Connection m_finished;
   CancelToken::Registration m_registration;
   bool m_resumeScheduled = false;
 };

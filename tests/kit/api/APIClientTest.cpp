@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,49 @@ TEST_F(APIClientTest, IdempotencyKeyAndVersionHeaders) {
   EXPECT_EQ(first.header("If-Match"), "\"12\"");
   // The same request value sent again carries the same key.
   EXPECT_EQ(server.requests().at(1).header("Idempotency-Key"), first.header("Idempotency-Key"));
+}
+
+// The client's own headers go out in one order, and a request sent again with the same
+// credential goes out exactly as it did the first time.
+TEST_F(APIClientTest, HeadersGoOutInOneOrderRequestAfterRequest) {
+  server.on("PATCH", "/api/v1/w/north/campaigns/c1").json(200, QJsonObject{{"id", "c1"}});
+  server.on("GET", "/api/v1/w/north/campaigns").reply(204);
+  const APIRequest<Item> patch(HTTPMethod::patch, "/campaigns/c1", {}, QJsonObject{{"name", "x"}},
+                               false, 12);
+  const QString apiKey = APIClient::apiKeyPrefix() + u"k"_qs;
+  ASSERT_TRUE(send(patch));
+  ASSERT_TRUE(send(patch));
+  ASSERT_TRUE(send(APIRequest<Empty>(HTTPMethod::get, "/campaigns")));
+  ASSERT_TRUE(send(patch, apiKey));
+  ASSERT_TRUE(send(patch));
+
+  const QList<QByteArray> patchOrder = {"Accept",           "Origin",     "X-Requested-With",
+                                        "X-Vantoro-Client", "User-Agent", "Cookie",
+                                        "Idempotency-Key",  "If-Match",   "Content-Type"};
+  QList<QByteArray> keyOrder = patchOrder;
+  keyOrder[5] = "Authorization";
+  const QList<QByteArray> getOrder = patchOrder.first(6);
+  // The names of the client's own headers as they went out, Qt's left out.
+  const auto ownNames = [&](const test::RecordedRequest &request) {
+    QList<QByteArray> names;
+    for (const auto &[name, value] : request.headers) {
+      for (const QByteArray &mine : keyOrder + QList<QByteArray>{"Cookie"}) {
+        if (mine.compare(name, Qt::CaseInsensitive) == 0) {
+          names.append(mine);
+          break;
+        }
+      }
+    }
+    return names;
+  };
+  const auto &sent = server.requests();
+  ASSERT_EQ(sent.size(), 5);
+  EXPECT_EQ(ownNames(sent.at(0)), patchOrder);
+  EXPECT_EQ(sent.at(1).headers, sent.at(0).headers);
+  EXPECT_EQ(ownNames(sent.at(2)), getOrder);
+  EXPECT_EQ(ownNames(sent.at(3)), keyOrder);
+  EXPECT_EQ(sent.at(3).header("Authorization"), "Bearer " + apiKey.toUtf8());
+  EXPECT_EQ(sent.at(4).headers, sent.at(0).headers);
 }
 
 TEST_F(APIClientTest, BodiesAndContentType) {
@@ -572,6 +616,63 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
                                                     u"north"_qs, u"t"_qs))),
               APIError::timedOut())
         << name;
+  }
+}
+
+// A peer that answers every request with its headers at once and then its body a byte at a
+// time, one every `gap`: an answer that keeps coming for longer than the inactivity limit.
+class TricklingPeer {
+public:
+  TricklingPeer(QByteArray body, bool withLength, std::chrono::milliseconds gap)
+      : m_body(std::move(body)), m_withLength(withLength), m_gap(gap) {
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+      while (QTcpSocket *peer = m_server.nextPendingConnection())
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] { answer(peer); });
+    });
+  }
+  QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_server.serverPort())); }
+
+private:
+  void answer(QTcpSocket *peer) {
+    peer->readAll();
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    head += m_withLength ? "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
+                         : QByteArray("Connection: close\r\n");
+    peer->write(head + "\r\n");
+    auto *timer = new QTimer(peer);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, peer, [this, peer, timer, sent] {
+      peer->write(m_body.mid((*sent)++, 1));
+      if (*sent == m_body.size()) {
+        timer->stop();
+        if (!m_withLength)
+          peer->disconnectFromHost();
+      }
+    });
+    timer->start(m_gap);
+  }
+
+  QTcpServer m_server;
+  QByteArray m_body;
+  bool m_withLength;
+  std::chrono::milliseconds m_gap;
+};
+
+// Data that keeps arriving is progress: the inactivity limit stops only a silence, never an
+// answer that takes longer than the limit as a whole. Both ways Qt hands over a body: into a
+// buffer of the announced length, and piece by piece when there is no length.
+TEST(APIClientInactivity, AnAnswerThatKeepsComingOutlastsTheLimit) {
+  const QByteArray body(24, 'x');
+  for (const bool withLength : {true, false}) {
+    TricklingPeer peer(body, withLength, 50ms);
+    APIClient patient(APIEnvironment(peer.url()), identity, {600ms, 60s}, networkUp);
+    const auto answer = QCoro::waitFor(
+        patient.send(APIRequest<RawData>(HTTPMethod::get, "/slow"), u"north"_qs, u"t"_qs));
+    EXPECT_EQ(errorOf(answer), std::nullopt) << withLength;
+    if (answer) {
+      EXPECT_EQ(answer->data, body) << withLength;
+    }
   }
 }
 
