@@ -663,10 +663,12 @@ private:
 // answer that takes longer than the limit as a whole. Both ways Qt hands over a body: into a
 // buffer of the announced length, and piece by piece when there is no length.
 TEST(APIClientInactivity, AnAnswerThatKeepsComingOutlastsTheLimit) {
-  const QByteArray body(24, 'x');
+  // Two seconds of answer against a one-second limit: only a stall of the whole test of
+  // nearly a second between two bytes could look like a silence.
+  const QByteArray body(40, 'x');
   for (const bool withLength : {true, false}) {
     TricklingPeer peer(body, withLength, 50ms);
-    APIClient patient(APIEnvironment(peer.url()), identity, {600ms, 60s}, networkUp);
+    APIClient patient(APIEnvironment(peer.url()), identity, {1s, 60s}, networkUp);
     const auto answer = QCoro::waitFor(
         patient.send(APIRequest<RawData>(HTTPMethod::get, "/slow"), u"north"_qs, u"t"_qs));
     EXPECT_EQ(errorOf(answer), std::nullopt) << withLength;
