@@ -1,0 +1,140 @@
+#include "TableTestSupport.h"
+
+#include "design/foundation/Palette.h"
+#include "tables/table/TileList.h"
+#include "tables/table/VtoTable.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+namespace vto {
+namespace tablescrolltest {
+
+using test::Lead;
+
+// A window filled by a table of 300 leads in a rounded card: names, a status with a pulsing
+// dot on every third row, and counts, with the scroll indicator at its edge.
+class TableScrollTest : public test::TablesTest {
+protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    window = std::make_unique<QWidget>();
+    window->resize(640, 420);
+    table = new VtoTable<Lead>(columns(), window.get(), clock);
+    table->setGeometry(QRect(QPoint(0, 0), window->size()));
+    table->setRowHeight(44);
+    table->setSort(std::nullopt);
+    table->setRows(test::leads(300));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(tiles(), nullptr);
+    tiles()->setManualFrames(true);
+    settle();
+  }
+
+  void TearDown() override {
+    window.reset();
+    QCoreApplication::processEvents();
+    TablesTest::TearDown();
+  }
+
+  static QList<VtoColumn<Lead>> columns() {
+    using C = VtoColumn<Lead>;
+    QList<VtoColumn<Lead>> out = test::leadColumns();
+    out.append(C("live", "", ColumnWidth::fixed(60), ColumnAlign::start, 0.2,
+                 [](CellBuilder &cell, const Lead &lead) {
+                   if (lead.status != QStringLiteral("Active")) {
+                     return;
+                   }
+                   cell.add(CellCustom{QStringLiteral("dot"), QSizeF(6, 6),
+                                       [](QPainter &p, const QRectF &r, ColorScheme scheme, bool) {
+                                         p.setRenderHint(QPainter::Antialiasing);
+                                         p.setPen(Qt::NoPen);
+                                         p.setBrush(Palette::success.resolved(scheme));
+                                         p.drawEllipse(r);
+                                       }});
+                   cell.animate(PieceMotion::pulse(QPointF(3, 3), 6, Palette::success));
+                 }));
+    return out;
+  }
+
+  TileList *tiles() const { return table->tileList(); }
+
+  // Lets the rows in view be built and their entrance end.
+  void settle() {
+    for (int i = 0; i < 40; ++i) {
+      advance(1.0 / 30);
+      tiles()->frame();
+    }
+    QCoreApplication::processEvents();
+  }
+
+  // What the window's own surface holds after its last frame, and the window drawn anew.
+  QImage shown() const {
+    return window->screen()
+        ->grabWindow(window->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+  }
+  QImage drawnAnew() const {
+    return window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  }
+
+  // Where the two pictures differ, as one rectangle; empty when they are the same.
+  static QRect difference(const QImage &a, const QImage &b) {
+    if (a.size() != b.size()) {
+      return QRect(QPoint(0, 0), a.size().expandedTo(b.size()));
+    }
+    QRect out;
+    for (int y = 0; y < a.height(); ++y) {
+      const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+      const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+      for (int x = 0; x < a.width(); ++x) {
+        if (lineA[x] != lineB[x]) {
+          out |= QRect(x, y, 1, 1);
+        }
+      }
+    }
+    return out;
+  }
+
+  static std::string describe(const QRect &rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+  }
+
+  std::unique_ptr<QWidget> window;
+  VtoTable<Lead> *table = nullptr;
+};
+
+// A scroll step moves the pixels already drawn and paints only some of the window again: what
+// the window then holds is what drawing it whole gives, down and up, by steps shorter and
+// longer than the band of the rounded corners, to the end and back.
+TEST_F(TableScrollTest, AfterEachStepTheWindowHoldsWhatDrawingItWholeGives) {
+  QScrollBar *bar = tiles()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 2000);
+  const std::vector<int> steps = {37, 37,  5,   1,   9,    14, 15,   16, 60,  130,   600, -37, -5,
+                                  -1, -14, -16, -60, -400, 37, 4000, -3, -37, 25000, -44, -1};
+  for (const int step : steps) {
+    SCOPED_TRACE(step);
+    bar->setValue(bar->value() + step);
+    QCoreApplication::processEvents();
+    const QRect stepped = difference(shown(), drawnAnew());
+    EXPECT_TRUE(stepped.isEmpty()) << "right after the step, the pixels in " << describe(stepped);
+    // The rows the step uncovered are built, and repaint in place.
+    tiles()->frame();
+    QCoreApplication::processEvents();
+    const QRect built = difference(shown(), drawnAnew());
+    EXPECT_TRUE(built.isEmpty()) << "once the rows are built, the pixels in " << describe(built);
+  }
+  EXPECT_GT(bar->value(), 0);
+}
+
+} // namespace tablescrolltest
+} // namespace vto
