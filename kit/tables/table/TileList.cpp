@@ -120,6 +120,38 @@ private:
   qsizetype learnt_ = 0;
 };
 
+// The parts of a repaint painted one by one: rectangles that lie together go in one part. The
+// rounded corners' mask cuts the band along the bottom into a rectangle per pixel row, and
+// painting each on its own would paint the rows and the indicator under it as many times; a
+// part never takes in much that is not to be painted, so the thin bands along two edges stay
+// apart.
+std::vector<QRect> paintParts(const QRegion &region) {
+  struct Part {
+    QRect bounds;
+    qint64 area = 0;
+  };
+  const auto areaOf = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+  std::vector<Part> parts;
+  for (const QRect &rect : region) {
+    const auto joins = std::ranges::find_if(parts, [&](const Part &part) {
+      const qint64 both = part.area + areaOf(rect);
+      return areaOf(part.bounds | rect) * 4 <= both * 5;
+    });
+    if (joins != parts.end()) {
+      joins->bounds |= rect;
+      joins->area += areaOf(rect);
+    } else {
+      parts.push_back(Part{rect, areaOf(rect)});
+    }
+  }
+  std::vector<QRect> out;
+  out.reserve(parts.size());
+  for (const Part &part : parts) {
+    out.push_back(part.bounds);
+  }
+  return out;
+}
+
 } // namespace
 
 struct TileList::Engine {
@@ -880,7 +912,9 @@ struct TileList::Engine {
     }
     for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
       const ScrollIndicator bar = indicator(orientation);
-      if (const auto strip = bar.strip(); strip && strip->intersects(exposed)) {
+      // Only the thumb is drawn; a part beside it would clip all of it away.
+      if (const auto thumb = bar.thumb();
+          thumb && thumb->toAlignedRect().adjusted(-1, -1, 1, 1).intersects(exposed)) {
         bar.paint(painter, scheme, dragging && dragging->first == orientation);
       }
     }
@@ -1150,13 +1184,14 @@ void TileList::paintEvent(QPaintEvent *event) {
   QPainter painter(viewport());
   // A scroll step uncovers a band at one edge and repaints the thin bands along the others;
   // each part is painted on its own, so the rows between them are not painted at all.
-  const QRegion region = event->region();
-  if (region.rectCount() == 1) {
-    e.paintArea(painter, event->rect());
+  const std::vector<QRect> parts = paintParts(event->region());
+  if (parts.size() == 1) {
+    e.paintArea(painter, parts.front());
     return;
   }
-  for (const QRect &part : region) {
+  for (const QRect &part : parts) {
     painter.save();
+    // The paint event's own region still clips within the part.
     painter.setClipRect(part);
     e.paintArea(painter, part);
     painter.restore();
