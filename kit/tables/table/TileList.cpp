@@ -359,10 +359,10 @@ struct TileList::Engine {
     if (strip.isNull()) {
       if (!thumbShown.isEmpty()) {
         view->update(thumbShown.translated(dx, dy) & area);
-        thumbShown = QRect();
       }
       view->update(thumbPixels(indicator(Qt::Vertical)) & area);
     }
+    thumbShown = QRect();
   }
 
   void updateRow(int row) {

@@ -115,25 +115,49 @@ protected:
 
 // A scroll step moves the pixels already drawn and paints only some of the window again: what
 // the window then holds is what drawing it whole gives, down and up, by steps shorter and
-// longer than the band of the rounded corners, to the end and back.
+// longer than the band of the rounded corners, to the end and back, and sideways in a window
+// narrower than the rows, where the horizontal bar shares that band.
 TEST_F(TableScrollTest, AfterEachStepTheWindowHoldsWhatDrawingItWholeGives) {
-  QScrollBar *bar = tiles()->verticalScrollBar();
-  ASSERT_GT(bar->maximum(), 2000);
-  const std::vector<int> steps = {37, 37,  5,   1,   9,    14, 15,   16, 60,  130,   600, -37, -5,
-                                  -1, -14, -16, -60, -400, 37, 4000, -3, -37, 25000, -44, -1};
-  for (const int step : steps) {
-    SCOPED_TRACE(step);
-    bar->setValue(bar->value() + step);
-    QCoreApplication::processEvents();
-    const QRect stepped = difference(shown(), drawnAnew());
-    EXPECT_TRUE(stepped.isEmpty()) << "right after the step, the pixels in " << describe(stepped);
-    // The rows the step uncovered are built, and repaint in place.
-    tiles()->frame();
-    QCoreApplication::processEvents();
-    const QRect built = difference(shown(), drawnAnew());
-    EXPECT_TRUE(built.isEmpty()) << "once the rows are built, the pixels in " << describe(built);
+  struct Case {
+    const char *name;
+    int width;
+    std::vector<QPoint> steps;
+  };
+  std::vector<QPoint> down;
+  for (const int step : {37, 37,  5,   1,   9,    14, 15,   16, 60,  130,   600, -37, -5,
+                         -1, -14, -16, -60, -400, 37, 4000, -3, -37, 25000, -44, -1}) {
+    down.emplace_back(0, step);
   }
-  EXPECT_GT(bar->value(), 0);
+  const std::vector<Case> cases = {
+      {"down and up", 640, down},
+      {"sideways",
+       420,
+       {{30, 0}, {0, 37}, {5, 5}, {-7, 0}, {0, -37}, {0, 5}, {40, -5}, {-68, 44}, {0, -1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    window->resize(c.width, 420);
+    table->setGeometry(QRect(QPoint(0, 0), window->size()));
+    settle();
+    QScrollBar *vertical = tiles()->verticalScrollBar();
+    QScrollBar *horizontal = tiles()->horizontalScrollBar();
+    ASSERT_GT(vertical->maximum(), 2000);
+    ASSERT_EQ(horizontal->maximum() > 0, c.width < 600);
+    for (const QPoint step : c.steps) {
+      SCOPED_TRACE(describe(QRect(step, QSize())));
+      horizontal->setValue(horizontal->value() + step.x());
+      vertical->setValue(vertical->value() + step.y());
+      QCoreApplication::processEvents();
+      const QRect stepped = difference(shown(), drawnAnew());
+      EXPECT_TRUE(stepped.isEmpty()) << "right after the step, the pixels in " << describe(stepped);
+      // The rows the step uncovered are built, and repaint in place.
+      tiles()->frame();
+      QCoreApplication::processEvents();
+      const QRect built = difference(shown(), drawnAnew());
+      EXPECT_TRUE(built.isEmpty()) << "once the rows are built, the pixels in " << describe(built);
+    }
+    EXPECT_GT(vertical->value(), 0);
+  }
 }
 
 } // namespace tablescrolltest
