@@ -120,6 +120,44 @@ private:
   qsizetype learnt_ = 0;
 };
 
+// Where a scroll indicator's thumb draws, its antialiased edge included; empty without one.
+QRect thumbPixels(const ScrollIndicator &bar) {
+  const auto thumb = bar.thumb();
+  return thumb ? thumb->toAlignedRect().adjusted(-1, -1, 1, 1) : QRect();
+}
+
+// The parts of a repaint painted one by one: rectangles that lie together go in one part. The
+// rounded corners' mask cuts the band along the bottom into a rectangle per pixel row, and
+// painting each on its own would paint the rows and the indicator under it as many times; a
+// part never takes in much that is not to be painted, so the thin bands along two edges stay
+// apart.
+std::vector<QRect> paintParts(const QRegion &region) {
+  struct Part {
+    QRect bounds;
+    qint64 area = 0;
+  };
+  const auto areaOf = [](const QRect &rect) { return qint64(rect.width()) * rect.height(); };
+  std::vector<Part> parts;
+  for (const QRect &rect : region) {
+    const auto joins = std::ranges::find_if(parts, [&](const Part &part) {
+      const qint64 both = part.area + areaOf(rect);
+      return areaOf(part.bounds | rect) * 4 <= both * 5;
+    });
+    if (joins != parts.end()) {
+      joins->bounds |= rect;
+      joins->area += areaOf(rect);
+    } else {
+      parts.push_back(Part{rect, areaOf(rect)});
+    }
+  }
+  std::vector<QRect> out;
+  out.reserve(parts.size());
+  for (const Part &part : parts) {
+    out.push_back(part.bounds);
+  }
+  return out;
+}
+
 } // namespace
 
 struct TileList::Engine {
@@ -150,6 +188,8 @@ struct TileList::Engine {
   QString pictureKey;
   ThemedColor background = Palette::surfaceCard;
   double cornerRadius = 0;
+  // Where the vertical bar's thumb was drawn since the last scroll step, in the viewport.
+  QRect thumbShown;
   // The size and radius the mask was last made for.
   std::optional<std::pair<QSize, double>> masked;
 
@@ -257,11 +297,13 @@ struct TileList::Engine {
     return bar;
   }
 
-  // The edges repainted on every scroll step rather than moved: the bars, and the rounded
-  // corners through which the card shows.
+  // The edges a scroll step repaints rather than moves: the band of the rounded corners
+  // through which the card shows, with the horizontal bar, and, while the top corners lie
+  // beside the rows too (no header covers them), the strip of the vertical bar.
+  bool cornersOnTop() const { return cornerRadius > 0 && list.headerHeight < cornerRadius; }
   QRect rightStrip() const {
     const auto strip = indicator(Qt::Vertical).strip();
-    return strip ? strip->toAlignedRect() : QRect();
+    return strip && cornersOnTop() ? strip->toAlignedRect() : QRect();
   }
   QRect bottomBand() const {
     const QRect area = q->viewport()->rect();
@@ -275,6 +317,52 @@ struct TileList::Engine {
     const QRect strip = rightStrip();
     const int width = strip.isNull() ? area.width() : strip.left();
     return height > 0 ? QRect(0, area.height() - height, width, height) : QRect();
+  }
+
+  // Moves the pixels of a scroll step and asks for what moving cannot bring: the rows the step
+  // uncovers, the band along the bottom, and the thumb drawn over the rows, where it was and
+  // where it is now.
+  void shift(int dx, int dy) {
+    QWidget *view = q->viewport();
+    const QRect area = view->rect();
+    const QRect strip = rightStrip();
+    const QRect band = bottomBand();
+    QRect moving = area;
+    if (!strip.isNull()) {
+      moving.setRight(strip.left() - 1);
+    }
+    if (!band.isNull()) {
+      // No pixel is moved into the band, whose corners show the card. Scrolling down, the rows
+      // in the band may move up out of it when nothing but rows and corners is there: the
+      // corners they bring along are painted again.
+      int end = band.top();
+      if (dy < 0 && strip.isNull() && !indicator(Qt::Horizontal).strip()) {
+        end = std::min(area.bottom() + 1, band.top() - dy);
+      }
+      moving.setBottom(end - 1);
+    }
+    view->scroll(dx, dy, moving);
+    if (!strip.isNull()) {
+      view->update(strip);
+    }
+    if (!band.isNull()) {
+      view->update(band);
+      const QRect carried = moving & band;
+      if (!carried.isEmpty()) {
+        const int corner = std::min(int(std::ceil(cornerRadius)), carried.width());
+        for (const int left : {carried.left(), carried.right() + 1 - corner}) {
+          view->update(QRect(left, carried.top(), corner, carried.height()).translated(dx, dy) &
+                       area);
+        }
+      }
+    }
+    if (strip.isNull()) {
+      if (!thumbShown.isEmpty()) {
+        view->update(thumbShown.translated(dx, dy) & area);
+      }
+      view->update(thumbPixels(indicator(Qt::Vertical)) & area);
+    }
+    thumbShown = QRect();
   }
 
   void updateRow(int row) {
@@ -880,7 +968,12 @@ struct TileList::Engine {
     }
     for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
       const ScrollIndicator bar = indicator(orientation);
-      if (const auto strip = bar.strip(); strip && strip->intersects(exposed)) {
+      // Only the thumb is drawn; a part beside it would clip all of it away.
+      const QRect drawn = thumbPixels(bar) & exposed;
+      if (!drawn.isEmpty()) {
+        if (orientation == Qt::Vertical) {
+          thumbShown |= drawn;
+        }
         bar.paint(painter, scheme, dragging && dragging->first == orientation);
       }
     }
@@ -1078,22 +1171,7 @@ bool TileList::isMoving() const {
 void TileList::scrollContentsBy(int dx, int dy) {
   Engine &e = *d_;
   QWidget *view = viewport();
-  const QRect strip = e.rightStrip();
-  const QRect band = e.bottomBand();
-  QRect moving = view->rect();
-  if (!strip.isNull()) {
-    moving.setRight(strip.left() - 1);
-  }
-  if (!band.isNull()) {
-    moving.setBottom(band.top() - 1);
-  }
-  view->scroll(dx, dy, moving);
-  if (!strip.isNull()) {
-    view->update(strip);
-  }
-  if (!band.isNull()) {
-    view->update(band);
-  }
+  e.shift(dx, dy);
   // Children ride along with the rows (a hovered row's buttons); the footer stays in the
   // visible width.
   for (QObject *child : view->children()) {
@@ -1150,13 +1228,14 @@ void TileList::paintEvent(QPaintEvent *event) {
   QPainter painter(viewport());
   // A scroll step uncovers a band at one edge and repaints the thin bands along the others;
   // each part is painted on its own, so the rows between them are not painted at all.
-  const QRegion region = event->region();
-  if (region.rectCount() == 1) {
-    e.paintArea(painter, event->rect());
+  const std::vector<QRect> parts = paintParts(event->region());
+  if (parts.size() == 1) {
+    e.paintArea(painter, parts.front());
     return;
   }
-  for (const QRect &part : region) {
+  for (const QRect &part : parts) {
     painter.save();
+    // The paint event's own region still clips within the part.
     painter.setClipRect(part);
     e.paintArea(painter, part);
     painter.restore();

@@ -127,20 +127,7 @@ protected:
             cell.target(QStringLiteral("status"));
             cell.tooltip(lead.status + QStringLiteral(" since Monday"), TooltipPlacement::top);
           }),
-        C("live", "", ColumnWidth::fixed(60), ColumnAlign::start, 0.2,
-          [](CellBuilder &cell, const Lead &lead) {
-            if (lead.status != QStringLiteral("Active")) {
-              return;
-            }
-            cell.add(CellCustom{QStringLiteral("dot"), QSizeF(6, 6),
-                                [](QPainter &p, const QRectF &r, ColorScheme scheme, bool) {
-                                  p.setRenderHint(QPainter::Antialiasing);
-                                  p.setPen(Qt::NoPen);
-                                  p.setBrush(Palette::success.resolved(scheme));
-                                  p.drawEllipse(r);
-                                }});
-            cell.animate(PieceMotion::pulse(QPointF(3, 3), 6, Palette::success));
-          }),
+        test::liveColumn(),
     };
   }
 

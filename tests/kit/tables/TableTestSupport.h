@@ -4,6 +4,7 @@
 #include "api/TaskHandle.h"
 #include "design/controls/ControlHooks.h"
 #include "design/foundation/FrameClock.h"
+#include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
 #include "support/ManualClock.h"
 #include "tables/table/VtoColumn.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QTest>
@@ -63,6 +65,25 @@ inline QList<VtoColumn<Lead>> leadColumns() {
                       ColumnAlign::start, 0.6,
                       [](CellBuilder &cell, const Lead &lead) { cell.text(lead.status); }),
   };
+}
+
+// A narrow column with a pulsing dot in the rows of active leads and nothing in the others.
+inline VtoColumn<Lead> liveColumn() {
+  return VtoColumn<Lead>(
+      QStringLiteral("live"), QString(), ColumnWidth::fixed(60), ColumnAlign::start, 0.2,
+      [](CellBuilder &cell, const Lead &lead) {
+        if (lead.status != QStringLiteral("Active")) {
+          return;
+        }
+        cell.add(CellCustom{QStringLiteral("dot"), QSizeF(6, 6),
+                            [](QPainter &p, const QRectF &r, ColorScheme scheme, bool) {
+                              p.setRenderHint(QPainter::Antialiasing);
+                              p.setPen(Qt::NoPen);
+                              p.setBrush(Palette::success.resolved(scheme));
+                              p.drawEllipse(r);
+                            }});
+        cell.animate(PieceMotion::pulse(QPointF(3, 3), 6, Palette::success));
+      });
 }
 
 // Runs a table test on one manual clock: the frame clock reads it, and work deferred through
