@@ -40,4 +40,11 @@ void whenGone(QObject *object) {
   QObject::connect(object, &QObject::destroyed, [] { soon(); });
 }
 
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+  // Setting the bound also stops the allocator from moving it.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 } // namespace vto::HeapTrim

@@ -12,4 +12,10 @@ void soon();
 // The same once `object` has been destroyed, with everything it owned.
 void whenGone(QObject *object);
 
+// Gives every block of 128 KiB or more pages of its own, handed back to the system as soon as
+// it is freed. Left to itself the allocator raises that bound to the largest block freed so
+// far, so that once the start's first frames are gone, pictures of a few megabytes land in the
+// heap and leave it holding them as free memory when they go. Once, before the first window.
+void keepLargeBlocksApart();
+
 } // namespace vto::HeapTrim
