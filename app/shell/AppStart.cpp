@@ -13,6 +13,7 @@
 #include "overlays/menus/OverlayHooks.h"
 #include "platform/AppIdentity.h"
 #include "platform/DesktopRegistration.h"
+#include "platform/HeapTrim.h"
 #include "session/SingleInstance.h"
 #include "tables/layouts/VisualEffect.h"
 
@@ -106,6 +107,9 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
   // the disk cache, logo thumbnails): a worker that waits a second for more work goes, rather
   // than idling half a minute after each burst.
   QThreadPool::globalInstance()->setExpiryTimeout(1000);
+  // Pictures and frames come and go in blocks of megabytes: each gets pages of its own, which
+  // go back to the system with it.
+  HeapTrim::keepLargeBlocksApart();
 
   VisualEffect::installGlassBackdrop();
   // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.

@@ -73,11 +73,18 @@ void IntroOverlay::showEvent(QShowEvent *event) {
 void IntroOverlay::paintBackdrop(QPainter &painter, bool light) {
   const double now = FrameClock::shared().now();
   const qreal ratio = devicePixelRatioF();
-  const bool stale =
-      backdrop_.isNull() || backdrop_.size() != size() * ratio || backdropLight_ != light;
+  const bool stale = backdrop_.isNull() || backdrop_.size() != size() * ratio ||
+                     backdrop_.devicePixelRatio() != ratio || backdropLight_ != light;
   if (stale || !backdropMadeAt_ || now - *backdropMadeAt_ >= lightFrame) {
     const double wall = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-    backdrop_ = AuthBackdrop::composeFrame(size(), ratio, light, AuthLight::breathing(wall));
+    const double b = AuthLight::breathing(wall);
+    // A new pose is drawn over the last one's memory: a frame of the window's size each 30th of
+    // a second would otherwise be a new block of megabytes.
+    if (stale) {
+      backdrop_ = AuthBackdrop::composeFrame(size(), ratio, light, b);
+    } else {
+      AuthBackdrop::paintFrame(backdrop_, light, b);
+    }
     backdropMadeAt_ = now;
     backdropLight_ = light;
   }

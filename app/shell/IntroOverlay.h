@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/foundation/FrameClock.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include <QImage>
 #include <QPointer>
@@ -52,6 +53,8 @@ private:
   void paintChrome(QPainter &painter);
 
   QPointer<BootIntro> intro_;
+  // The light's working images are kept from frame to frame while the intro lives.
+  AuthLight::Use lightUse_;
   FrameClock::Subscription subscription_;
   // The backdrop's composition, made again at most 30 times a second.
   QImage backdrop_;

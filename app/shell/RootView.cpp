@@ -11,6 +11,7 @@
 
 #include "design/foundation/ThemeEnvironment.h"
 #include "overlays/images/BrandMark.h"
+#include "platform/HeapTrim.h"
 #include "tables/layouts/WindowAccessor.h"
 
 #include <QApplication>
@@ -260,6 +261,8 @@ void RootView::showContent(Shown shown) {
     // Later: the change may come from inside the old screen's own work.
     old->hide();
     old->deleteLater();
+    // What the screen held goes back to the system, not to the next screen's start.
+    HeapTrim::whenGone(old);
   }
   restack();
 }
@@ -272,8 +275,12 @@ void RootView::followIntro() {
   if (overlay_ == nullptr && intro == nullptr) {
     return;
   }
-  delete overlay_;
-  overlay_ = nullptr;
+  if (overlay_ != nullptr) {
+    delete overlay_;
+    overlay_ = nullptr;
+    // The intro's pictures go back to the system once it ends.
+    HeapTrim::soon();
+  }
   if (intro != nullptr) {
     overlay_ = new IntroOverlay(intro, this);
     overlay_->setGeometry(rect());

@@ -33,6 +33,9 @@ AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+  if (!still_) {
+    lightUse_.emplace();
+  }
   if (dust && !still_) {
     dust_ = new DustView(reduceMotion(), this);
     dust_->setCoverage([this] { return glassAreas(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/foundation/FrameClock.h"
+#include "overlays/widgets/AuthLight.h"
 
 #include <QImage>
 #include <QPointer>
@@ -88,6 +89,8 @@ private:
 
   bool still_;
   bool light_;
+  // Held while the backdrop draws the light's frames (never when still).
+  std::optional<AuthLight::Use> lightUse_;
   std::vector<Glass> glass_;
   DustView *dust_ = nullptr;
   std::function<double()> wallClock_;

@@ -92,8 +92,25 @@ struct GrainShades {
   std::vector<qint8> shades; // side rows of 4 x side bytes
 };
 
+// What one frame leaves for the next to reuse: kept while a `Use` lives, let go with the last,
+// so that a window that no longer shows the light holds none of it.
+struct Kept {
+  QSizeF lightSize;
+  QImage light;
+  GrainShades shades;
+  std::vector<QRgb> widened;
+  QImage scratch;
+};
+
+Kept &kept() {
+  static Kept held;
+  return held;
+}
+
+int uses = 0;
+
 const GrainShades &grainShades(qreal ratio) {
-  static GrainShades cached;
+  GrainShades &cached = kept().shades;
   if (cached.ratio == ratio && !cached.shades.empty()) {
     return cached;
   }
@@ -167,7 +184,7 @@ void enlarge(const QImage &small, QImage &frame, const GrainShades *grain) {
   const int smallWidth = small.width();
   const int smallHeight = small.height();
   // Made anew only for a new size.
-  static std::vector<QRgb> widened;
+  std::vector<QRgb> &widened = kept().widened;
   const size_t stride = size_t(smallWidth) * reduction;
   widened.resize(stride * size_t(smallHeight));
   for (int y = 0; y < smallHeight; ++y) {
@@ -249,9 +266,19 @@ std::optional<QImage> makeLightImage(double width, double height) {
   return image;
 }
 
+Use::Use() {
+  ++uses;
+}
+
+Use::~Use() {
+  if (--uses == 0) {
+    kept() = Kept();
+  }
+}
+
 std::optional<QImage> lightImage(QSizeF screen) {
-  static QSizeF cachedSize;
-  static QImage cached;
+  QSizeF &cachedSize = kept().lightSize;
+  QImage &cached = kept().light;
   if (screen.width() <= 0 || screen.height() <= 0) {
     return std::nullopt;
   }
@@ -316,7 +343,7 @@ void paintFrame(QImage &frame, const QColor &base, double b, double opacity, boo
   const QSize small((frame.width() + reduction - 1) / reduction,
                     (frame.height() + reduction - 1) / reduction);
   // Its memory is reused from one frame to the next.
-  static QImage scratch;
+  QImage &scratch = kept().scratch;
   if (scratch.size() != small) {
     scratch = QImage(small, QImage::Format_RGB32);
     if (scratch.isNull()) {

@@ -26,6 +26,17 @@ std::optional<QImage> makeLightImage(double width, double height);
 // The light image for `screen` from the one-entry cache: a new size replaces the entry.
 std::optional<QImage> lightImage(QSizeF screen);
 
+// Held by whatever draws the light's frames over time. While one lives, the light image and
+// the working memory of the frames are kept from one frame to the next; when the last goes
+// they are let go (the grain stays, made once per process).
+class Use {
+public:
+  Use();
+  ~Use();
+  Use(const Use &) = delete;
+  Use &operator=(const Use &) = delete;
+};
+
 // 360 x 360 pixels of grey noise from the system's secure random generator, opaque.
 QImage makeGrainImage();
 // Made once per process.

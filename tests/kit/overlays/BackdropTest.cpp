@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <optional>
 
 namespace vto::test {
 namespace backdroptest {
@@ -86,6 +88,43 @@ TEST(AuthLight, LightImageCacheHoldsOneSize) {
   EXPECT_NE(AuthLight::lightImage(QSizeF(400, 300))->cacheKey(), first->cacheKey())
       << "and back makes it again: the cache holds one size";
   EXPECT_FALSE(AuthLight::lightImage(QSizeF(0, 0)));
+}
+
+TEST(AuthLight, WhatFramesReuseIsKeptWhileAUseLivesAndLetGoWithTheLast) {
+  const QSizeF area(400, 300);
+  std::optional<AuthLight::Use> first(std::in_place);
+  std::optional<AuthLight::Use> second(std::in_place);
+  const QImage held = *AuthLight::lightImage(area);
+  first.reset();
+  EXPECT_EQ(AuthLight::lightImage(area)->cacheKey(), held.cacheKey()) << "one use is left";
+  second.reset();
+  const auto again = AuthLight::lightImage(area);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->cacheKey(), held.cacheKey()) << "made anew";
+  EXPECT_EQ(*again, held) << "and the same light";
+}
+
+TEST(AuthBackdrop, TheLightsImagesGoWithTheLastBackdropThatBreathes) {
+  const QSizeF area(320, 200);
+  const auto pose = [] { return 0.0; };
+  auto breathing = std::make_unique<AuthBackdrop>(false, false, false);
+  breathing->resize(area.toSize());
+  breathing->setWallClock(pose);
+  const QImage drawn = breathing->grab().toImage();
+  const qint64 held = AuthLight::lightImage(area)->cacheKey();
+  {
+    AuthBackdrop still(false, true, false);
+    still.resize(area.toSize());
+    still.grab();
+    EXPECT_EQ(AuthLight::lightImage(area)->cacheKey(), held) << "kept while one breathes";
+  }
+  breathing.reset();
+  EXPECT_NE(AuthLight::lightImage(area)->cacheKey(), held) << "a still backdrop keeps none";
+
+  AuthBackdrop later(false, false, false);
+  later.resize(area.toSize());
+  later.setWallClock(pose);
+  EXPECT_EQ(later.grab().toImage(), drawn) << "one made later draws the same";
 }
 
 TEST(AuthLight, GrainIsOpaqueGreyNoiseMadeOnce) {
