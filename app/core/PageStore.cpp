@@ -6,34 +6,23 @@ namespace vto {
 
 namespace {
 
-struct Registered {
-  PageStore::Maker make;
-  PageStore::Made made = PageStore::Made::whenAsked;
-};
-
-QMap<Page, Registered> &makers() {
+QMap<Page, PageStore::Maker> &makers() {
   // Built on first use: the registrations of the page libraries are static objects whose
   // order of construction is not known.
-  static QMap<Page, Registered> table;
+  static QMap<Page, PageStore::Maker> table;
   return table;
 }
 
 } // namespace
 
-PageStore::Registration::Registration(Page page, Maker make, Made made) {
-  makers().insert(page, Registered{std::move(make), made});
+PageStore::Registration::Registration(Page page, Maker make) {
+  makers().insert(page, std::move(make));
 }
 
 const PageStore::Maker *PageStore::maker(Page page) {
   const auto &table = makers();
   const auto found = table.constFind(page);
-  return found == table.constEnd() ? nullptr : &found->make;
-}
-
-bool PageStore::madeWithSession(Page page) {
-  const auto &table = makers();
-  const auto found = table.constFind(page);
-  return found != table.constEnd() && found->made == Made::withSession;
+  return found == table.constEnd() ? nullptr : &*found;
 }
 
 PageStore::~PageStore() = default;

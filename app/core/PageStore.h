@@ -12,29 +12,21 @@ namespace vto {
 class WorkspaceSession;
 
 // What a workspace session holds for one page: the page's server data and its work. The
-// session makes a page's store when something first asks for it (the page's view, or whatever
-// else reads its data: the palette, the menu bar's numbers), keeps it for the rest of its life
-// and reaches it only through this interface, so that the core never names a page. A page's
-// own code registers its maker with a `PageStore::Registration` beside the store, and offers a
+// session makes one for every page that registered a maker, keeps it for its whole life and
+// reaches it only through this interface, so that the core never names a page. A page's own
+// code registers its maker with a `PageStore::Registration` beside the store, and offers a
 // typed accessor of its own (`CampaignsPageStore::of(session)`) for other pages to use.
 class PageStore {
 public:
   using Maker = std::function<std::unique_ptr<PageStore>(WorkspaceSession &session)>;
 
-  // When a session makes the store. Most wait to be asked for: a page not opened holds nothing.
-  // A store whose own work starts with the session (a load scheduled at its start) is made
-  // with it.
-  enum class Made { whenAsked, withSession };
-
   // Registers the maker of `page`'s store for every session made from then on; one static
   // object of the page's library, so the table is full before the first session is made.
   struct Registration {
-    Registration(Page page, Maker make, Made made = Made::whenAsked);
+    Registration(Page page, Maker make);
   };
   // The maker registered for `page`, if any.
   static const Maker *maker(Page page);
-  // Whether `page`'s store is made with every session rather than when first asked for.
-  static bool madeWithSession(Page page);
 
   PageStore() = default;
   PageStore(const PageStore &) = delete;

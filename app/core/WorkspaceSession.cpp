@@ -30,17 +30,18 @@ TaskHandle cancelSource() {
 WorkspaceSession::WorkspaceSession(WorkspaceSummary workspace, QString token,
                                    std::shared_ptr<APITransport> api, AppModel *app, Clock &clock)
     : workspace_(std::move(workspace)), token_(std::move(token)), api_(std::move(api)), app_(app),
-      clock_(clock), madeAt_(clock.now()), lifetime_(cancelSource()),
+      clock_(clock), lifetime_(cancelSource()),
       workspaceStore_(std::make_unique<WorkspaceStore>(*this)) {
   for (const Page page : allPages) {
-    if (PageStore::madeWithSession(page)) {
-      store(page);
+    if (const PageStore::Maker *make = PageStore::maker(page)) {
+      if (auto store = (*make)(*this)) {
+        stores_.emplace(page, std::move(store));
+      }
     }
   }
 }
 
 WorkspaceSession::~WorkspaceSession() {
-  closing_ = true;
   end();
 }
 
@@ -135,27 +136,8 @@ void WorkspaceSession::setFeaturesOff(QSet<QString> off) {
 }
 
 PageStore *WorkspaceSession::store(Page page) const {
-  if (const auto found = stores_.find(page); found != stores_.end()) {
-    return found->second.get();
-  }
-  const PageStore::Maker *make = PageStore::maker(page);
-  if (make == nullptr || closing_) {
-    return nullptr;
-  }
-  // No session is ever made const: one reached through a const reference may still make its
-  // store, which links back to it.
-  std::unique_ptr<PageStore> made = (*make)(const_cast<WorkspaceSession &>(*this));
-  if (!made) {
-    return nullptr;
-  }
-  return stores_.emplace(page, std::move(made)).first->second.get();
-}
-
-void WorkspaceSession::noteNewMail() {
-  // The inbox's store keeps the note until its list is next loaded, so it must be there to
-  // hear it, even when nothing has opened the inbox yet.
-  store(Page::inbox);
-  emit newMailNoted();
+  const auto found = stores_.find(page);
+  return found == stores_.end() ? nullptr : found->second.get();
 }
 
 bool WorkspaceSession::hasData(Page page) const {

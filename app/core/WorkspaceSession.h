@@ -11,7 +11,6 @@
 #include "overlays/host/Toasts.h"
 #include "session/User.h"
 
-#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -41,10 +40,9 @@ enum class ButtonVariant;
 // The app model creates sessions and keeps at most three; views and running
 // work may keep one alive after the app model dropped it (shared ownership).
 //
-// The session owns the stores of the pages that registered a maker (see
-// `PageStore`), each made when first asked for, and reaches them only through
-// that interface; a page without a store counts as holding data, and a refresh
-// has nothing to reload for it.
+// The session owns one store for every page that registered a maker (see
+// `PageStore`) and reaches them only through that interface; a page without a
+// store counts as holding data, and a refresh has nothing to reload for it.
 // It also owns the workspace's own store: the feature switches and the credit
 // balance the sidebar shows.
 class WorkspaceSession : public QObject, public std::enable_shared_from_this<WorkspaceSession> {
@@ -60,15 +58,9 @@ public:
   APITransport &api() const { return *api_; }
   AppModel *app() const { return app_; }
   Clock &clock() const { return clock_; }
-  // The store the session holds for `page`, made now if nothing asked for it before; none for
-  // a page without one. A page's own code offers the typed accessor (a static `of(session)`
-  // beside its store).
+  // The store the session holds for `page`; none for a page without one. A page's own code
+  // offers the typed accessor (a static `of(session)` beside its store).
   PageStore *store(Page page) const;
-  // Whether the store of `page` has been made; asking makes nothing.
-  bool holdsStore(Page page) const { return stores_.contains(page); }
-  // When the session was made: a store made later starts from the day a store made with the
-  // session would have started from.
-  const QDateTime &madeAt() const { return madeAt_; }
   // The workspace's feature switches, credit balance and client workspaces.
   WorkspaceStore *workspaceStore() const { return workspaceStore_.get(); }
 
@@ -135,7 +127,7 @@ public:
   CancelToken lifetime() const { return lifetime_.token(); }
 
   // The notifier saw a reply of this workspace newer than the last one it had seen.
-  void noteNewMail();
+  void noteNewMail() { emit newMailNoted(); }
 
 signals:
   void featuresOffChanged();
@@ -149,15 +141,12 @@ private:
   std::shared_ptr<APITransport> api_;
   QPointer<AppModel> app_;
   Clock &clock_;
-  QDateTime madeAt_;
   QSet<QString> featuresOff_;
   bool ended_ = false;
-  // Set while the session is destroyed: a store asked for then is not made any more.
-  bool closing_ = false;
   TaskHandle lifetime_;
   std::unique_ptr<WorkspaceStore> workspaceStore_;
-  // In page order; each made when first asked for (some with the session), ended with it.
-  mutable std::map<Page, std::unique_ptr<PageStore>> stores_;
+  // In page order; made with the session, ended with it.
+  std::map<Page, std::unique_ptr<PageStore>> stores_;
 };
 
 template <typename Answer>

@@ -20,18 +20,17 @@ namespace vto {
 
 namespace {
 
-const PageStore::Registration analyticsPageRegistration(
-    Page::analytics, [](WorkspaceSession &session) -> std::unique_ptr<PageStore> {
-      // Its dates are those of the session's start, even when the page is first opened on a
-      // later day.
-      auto store = std::make_unique<AnalyticsStore>(session.clock(), session.madeAt());
-      store->setSession(&session);
-      return store;
-    });
+const PageStore::Registration
+    analyticsPageRegistration(Page::analytics,
+                              [](WorkspaceSession &session) -> std::unique_ptr<PageStore> {
+                                auto store = std::make_unique<AnalyticsStore>(session.clock());
+                                store->setSession(&session);
+                                return store;
+                              });
 
-// The day of `at` in the user's own calendar and time zone.
-QDate analyticsStoreDay(const QDateTime &at) {
-  return at.toTimeZone(Format::environment().timeZone).date();
+// Today in the user's own calendar and time zone.
+QDate analyticsStoreToday(const Clock &clock) {
+  return clock.now().toTimeZone(Format::environment().timeZone).date();
 }
 
 QString analyticsStoreDayKey(QDate date) {
@@ -54,14 +53,11 @@ QString analyticsStoreLine(const QStringList &cells) {
 } // namespace
 
 AnalyticsStore::AnalyticsStore(Clock &clock, QObject *parent)
-    : AnalyticsStore(clock, clock.now(), parent) {}
-
-AnalyticsStore::AnalyticsStore(Clock &clock, const QDateTime &madeAt, QObject *parent)
     : QObject(parent), clock_(clock), summary_(new Resource<AnalyticsSummary>(
                                           [](const AnalyticsSummary &) { return false; }, this)),
       series_{Series::sent, Series::opens, Series::replies, Series::clicks},
       savePanel_(askSaveLocation) {
-  to_ = analyticsStoreDay(madeAt);
+  to_ = analyticsStoreToday(clock_);
   from_ = to_.addDays(-27);
 }
 

@@ -9,7 +9,6 @@
 #include "overlays/widgets/Series.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -46,8 +45,6 @@ public:
 
   // The custom dates start at the last four weeks of `clock`'s today in the user's zone.
   explicit AnalyticsStore(Clock &clock, QObject *parent = nullptr);
-  // The same, from the day of `madeAt` in the user's zone rather than today.
-  AnalyticsStore(Clock &clock, const QDateTime &madeAt, QObject *parent = nullptr);
   ~AnalyticsStore() override;
 
   // The one the session holds; none in a session made without it.

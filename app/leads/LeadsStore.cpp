@@ -18,16 +18,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Made with the session: its load is scheduled from the session's start.
-const PageStore::Registration leadsPageRegistration(
-    Page::leads,
-    [](WorkspaceSession &session) -> std::unique_ptr<PageStore> {
+const PageStore::Registration
+    leadsPageRegistration(Page::leads, [](WorkspaceSession &session) -> std::unique_ptr<PageStore> {
       auto store = std::make_unique<LeadsStore>();
       store->setSession(&session);
       store->preload();
       return store;
-    },
-    PageStore::Made::withSession);
+    });
 
 // A new session's leads load waits this long, so that a workspace passed through quickly
 // costs nothing.

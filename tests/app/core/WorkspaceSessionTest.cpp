@@ -1,12 +1,5 @@
 #include "AppFixture.h"
 
-#include "core/Router.h"
-#include "inbox/InboxPageStores.h"
-#include "inbox/InboxStore.h"
-#include "insights/AnalyticsStore.h"
-
-#include "api/Format.h"
-
 #include <QSignalSpy>
 
 namespace vto::test {
@@ -169,50 +162,6 @@ TEST_F(WorkspaceSessionTest, OriginAndUserFollowTheAppModel) {
   model.reset();
   EXPECT_EQ(session->webBaseURL(), APIEnvironment::production().origin());
   EXPECT_EQ(session->currentUserId(), std::nullopt);
-}
-
-TEST_F(WorkspaceSessionTest, APageStoreIsMadeWhenFirstAskedForAndThenKept) {
-  AppModel &app = signedIn();
-  const auto session = app.session();
-  // The leads page loads a second after the session's start, so its store comes with it; the
-  // shown page's store is asked for by what waits for its data.
-  EXPECT_TRUE(session->holdsStore(Page::leads));
-  const Page shown = app.router()->page();
-
-  // Neither the saves nor a trim makes a store that nothing asked for.
-  EXPECT_FALSE(session->hasPendingSaves());
-  session->trimCaches();
-  for (const Page page : allPages) {
-    if (page == Page::leads || page == shown) {
-      continue;
-    }
-    SCOPED_TRACE(rawValue(page).toStdString());
-    EXPECT_FALSE(session->holdsStore(page));
-    PageStore *made = session->store(page);
-    ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(session->holdsStore(page));
-    EXPECT_EQ(session->store(page), made) << "made once";
-  }
-}
-
-TEST_F(WorkspaceSessionTest, NewMailNotedBeforeTheInboxWasAskedForIsKeptForIt) {
-  AppModel &app = signedIn();
-  const auto session = app.session();
-  ASSERT_FALSE(session->holdsStore(Page::inbox));
-  session->noteNewMail();
-  ASSERT_TRUE(session->holdsStore(Page::inbox));
-  EXPECT_TRUE(InboxPageStores::of(*session)->inbox()->newMail());
-}
-
-TEST_F(WorkspaceSessionTest, AnalyticsFirstAskedForOnALaterDayStartsFromTheSessionsDay) {
-  AppModel &app = signedIn();
-  const auto session = app.session();
-  const QDate started = clock.now().toTimeZone(Format::environment().timeZone).date();
-  clock.setNow(clock.now().addDays(2));
-  const AnalyticsStore *analytics = AnalyticsStore::of(*session);
-  ASSERT_NE(analytics, nullptr);
-  EXPECT_EQ(analytics->to(), started);
-  EXPECT_EQ(analytics->from(), started.addDays(-27));
 }
 
 TEST_F(WorkspaceSessionTest, JobFinishedAtTheFirstPollNeedsNoWait) {
