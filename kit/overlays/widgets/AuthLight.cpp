@@ -7,10 +7,14 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace vto::AuthLight {
@@ -249,23 +253,83 @@ std::optional<QImage> makeLightImage(double width, double height) {
   return image;
 }
 
+namespace {
+
+// The one-entry cache, and an image of another size being made ahead on a thread of its own.
+struct LightCache {
+  QSizeF size;
+  QImage image;
+  QSizeF aheadSize;
+  std::future<std::optional<QImage>> ahead;
+};
+
+LightCache &lightCache() {
+  static LightCache cache;
+  return cache;
+}
+
+bool hasArea(QSizeF screen) {
+  return screen.width() > 0 && screen.height() > 0;
+}
+
+} // namespace
+
 std::optional<QImage> lightImage(QSizeF screen) {
-  static QSizeF cachedSize;
-  static QImage cached;
-  if (screen.width() <= 0 || screen.height() <= 0) {
+  LightCache &cache = lightCache();
+  if (!hasArea(screen)) {
     return std::nullopt;
   }
-  if (!cached.isNull() && cachedSize == screen) {
-    return cached;
+  if (!cache.image.isNull() && cache.size == screen) {
+    return cache.image;
   }
-  std::optional<QImage> made = makeLightImage(screen.width(), screen.height());
+  std::optional<QImage> made;
+  if (cache.ahead.valid() && cache.aheadSize == screen) {
+    made = cache.ahead.get();
+  } else {
+    made = makeLightImage(screen.width(), screen.height());
+  }
   if (!made) {
     return std::nullopt;
   }
-  cachedSize = screen;
-  cached = *made;
+  cache.size = screen;
+  cache.image = *made;
   return made;
 }
+
+void prepareLightImage(QSizeF screen) {
+  LightCache &cache = lightCache();
+  if (!hasArea(screen) || (!cache.image.isNull() && cache.size == screen) ||
+      (cache.ahead.valid() && cache.aheadSize == screen)) {
+    return;
+  }
+  // Replacing a future still running waits for it.
+  cache.aheadSize = screen;
+  cache.ahead = std::async(std::launch::async,
+                           [screen] { return makeLightImage(screen.width(), screen.height()); });
+}
+
+namespace {
+
+// The system's random bytes, asked of the kernel in one call: drawn word by word from the
+// processor's generator they take tens of milliseconds, on the way to the first frame.
+void fillFromSystem(std::vector<quint32> &words) {
+  auto *bytes = reinterpret_cast<char *>(words.data());
+  const size_t size = words.size() * sizeof(quint32);
+  size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      QRandomGenerator::system()->fillRange(words.data(), words.size());
+      return;
+    }
+    filled += size_t(got);
+  }
+}
+
+} // namespace
 
 QImage makeGrainImage() {
   QImage image(grainSide, grainSide, QImage::Format_RGB32);
@@ -273,7 +337,7 @@ QImage makeGrainImage() {
     return image;
   }
   std::vector<quint32> noise(size_t(grainSide) * grainSide / 4 + 1);
-  QRandomGenerator::system()->fillRange(noise.data(), noise.size());
+  fillFromSystem(noise);
   const auto *bytes = reinterpret_cast<const uchar *>(noise.data());
   for (int y = 0; y < grainSide; ++y) {
     auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
