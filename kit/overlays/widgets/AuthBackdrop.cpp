@@ -41,6 +41,10 @@ AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
           &AuthBackdrop::reconsider);
   connect(&FrameClock::shared(), &FrameClock::frame, this, &AuthBackdrop::onFrame);
   reconsider();
+  if (still_) {
+    // Rendered while the rest of the window is built, for its first frame.
+    ShellCanvas::prepareStillCanvasImage(light_);
+  }
 }
 
 AuthBackdrop::~AuthBackdrop() = default;

@@ -2,6 +2,7 @@
 
 #include "design/foundation/BoxBlur.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRadialGradient>
@@ -268,6 +269,13 @@ LightCache &lightCache() {
   return cache;
 }
 
+// An image still being made ends before the application it paints with.
+void finishLightAhead() {
+  if (lightCache().ahead.valid()) {
+    lightCache().ahead.wait();
+  }
+}
+
 bool hasArea(QSizeF screen) {
   return screen.width() > 0 && screen.height() > 0;
 }
@@ -302,6 +310,8 @@ void prepareLightImage(QSizeF screen) {
       (cache.ahead.valid() && cache.aheadSize == screen)) {
     return;
   }
+  static const bool finishing = (qAddPostRoutine(finishLightAhead), true);
+  Q_UNUSED(finishing);
   // Replacing a future still running waits for it.
   cache.aheadSize = screen;
   cache.ahead = std::async(std::launch::async,

@@ -12,8 +12,9 @@ namespace vto {
 // The breathing light of the brand backdrop: three soft coloured glows rendered once per size
 // into an image at 0.7 of the area, blurred, and shown stretched over 1.4 times the area,
 // slowly growing, turning and drifting on a 32-second cycle; and the film grain laid over it in
-// the dark scheme. Everything here belongs to the main thread; only makeLightImage() is also
-// run on another, by prepareLightImage().
+// the dark scheme. Everything here belongs to the main thread, but makeLightImage(),
+// grainImage() and paintGrain(), which make and read only their own images, also run on
+// the threads that make images ahead (prepareLightImage(), ShellCanvas).
 namespace AuthLight {
 
 // The breathing value from 0 to 1 at `seconds` since 1970: a triangle wave over 32 s, eased

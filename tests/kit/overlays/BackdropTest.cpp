@@ -136,6 +136,19 @@ TEST(ShellCanvas, StillImageIsRenderedOncePerSchemeAtTheScreensSize) {
   EXPECT_EQ(ShellCanvas::stillCanvasImage(true)->cacheKey(), light->cacheKey());
 }
 
+// The image rendered ahead on its own thread is the one the first drawing takes, the same as
+// one rendered on the spot (the light scheme has no grain); once cached it is not made again.
+TEST(ShellCanvas, StillImageRenderedAheadIsTheOneTaken) {
+  const QSize size = ShellCanvas::canvasSize(QGuiApplication::primaryScreen());
+  ShellCanvas::prepareStillCanvasImage(true);
+  ShellCanvas::prepareStillCanvasImage(true);
+  const auto light = ShellCanvas::stillCanvasImage(true);
+  ASSERT_TRUE(light);
+  EXPECT_EQ(*light, *ShellCanvas::render(true, size));
+  ShellCanvas::prepareStillCanvasImage(true);
+  EXPECT_EQ(ShellCanvas::stillCanvasImage(true)->cacheKey(), light->cacheKey());
+}
+
 TEST(ShellCanvas, GrainOnlyInTheDarkScheme) {
   // Neighbouring pixels of the still image differ by the grain in the dark scheme only; the
   // light is smooth.
