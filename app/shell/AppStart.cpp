@@ -17,7 +17,9 @@
 #include "tables/layouts/VisualEffect.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoro/QCoroTask>
+#include <QImageReader>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -106,6 +108,14 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
   // the disk cache, logo thumbnails): a worker that waits a second for more work goes, rather
   // than idling half a minute after each burst.
   QThreadPool::globalInstance()->setExpiryTimeout(1000);
+  // The menu bar's style icons are read by a reader that loads every image format plugin to
+  // ask it about the file: loaded on another core meanwhile, the plugins no longer hold up the
+  // first window (the loader's lock makes the window's reader wait for them if need be).
+  QThreadPool::globalInstance()->start([] {
+    QBuffer nothing;
+    QImageReader probe(&nothing, "png");
+    probe.canRead();
+  });
 
   VisualEffect::installGlassBackdrop();
   // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.
