@@ -10,6 +10,7 @@
 #include "shell/tray/MenuBarExtra.h"
 #include "signin/AppSignIn.h"
 
+#include "design/foundation/SystemFonts.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "platform/AppIdentity.h"
 #include "platform/DesktopRegistration.h"
@@ -95,6 +96,7 @@ void afterFirstFrame(QWidget *window, std::function<void()> work) {
 } // namespace
 
 int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adjustBundle) {
+  SystemFonts::readAhead();
   QApplication app(argc, argv);
   AppIdentity::apply();
 
