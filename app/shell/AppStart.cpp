@@ -10,6 +10,7 @@
 #include "shell/tray/MenuBarExtra.h"
 #include "signin/AppSignIn.h"
 
+#include "design/foundation/SystemFonts.h"
 #include "overlays/menus/OverlayHooks.h"
 #include "platform/AppIdentity.h"
 #include "platform/DesktopRegistration.h"
@@ -18,7 +19,9 @@
 #include "tables/layouts/VisualEffect.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoro/QCoroTask>
+#include <QImageReader>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
@@ -94,6 +97,7 @@ void afterFirstFrame(QWidget *window, std::function<void()> work) {
 } // namespace
 
 int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adjustBundle) {
+  SystemFonts::readAhead();
   QApplication app(argc, argv);
   AppIdentity::apply();
 
@@ -110,6 +114,14 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
   // Pictures and frames come and go in blocks of megabytes: each gets pages of its own, which
   // go back to the system with it.
   HeapTrim::keepLargeBlocksApart();
+  // The menu bar's style icons are read by a reader that loads every image format plugin to
+  // ask it about the file: loaded on another core meanwhile, the plugins no longer hold up the
+  // first window (the loader's lock makes the window's reader wait for them if need be).
+  QThreadPool::globalInstance()->start([] {
+    QBuffer nothing;
+    QImageReader probe(&nothing, "png");
+    probe.canRead();
+  });
 
   VisualEffect::installGlassBackdrop();
   // Glass over a brand backdrop sees the backdrop itself; other glass keeps the material.

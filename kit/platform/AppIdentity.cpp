@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace vto {
 
@@ -19,7 +21,14 @@ QIcon AppIdentity::icon() {
   QIcon icon;
   const QDir folder(QStringLiteral(":/vto/icons"));
   for (const QString &file : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-    icon.addFile(folder.filePath(file));
+    // Read as the PNGs they are: a reader that may look for the format itself first loads
+    // every image format plugin installed to ask it, on the way to the first window.
+    QImageReader reader(folder.filePath(file), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (!image.isNull()) {
+      icon.addPixmap(QPixmap::fromImage(image));
+    }
   }
   return icon;
 }

@@ -44,6 +44,10 @@ AuthBackdrop::AuthBackdrop(bool dust, bool still, bool light, QWidget *parent)
           &AuthBackdrop::reconsider);
   connect(&FrameClock::shared(), &FrameClock::frame, this, &AuthBackdrop::onFrame);
   reconsider();
+  if (still_) {
+    // Rendered while the rest of the window is built, for its first frame.
+    ShellCanvas::prepareStillCanvasImage(light_);
+  }
 }
 
 AuthBackdrop::~AuthBackdrop() = default;
@@ -93,6 +97,13 @@ void AuthBackdrop::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   placeDust();
   frame_ = QImage();
+  if (!still_ && !frameMadeAt_) {
+    // The first frame's light, made while the rest of the window is built and laid out
+    // (later sizes are drawn as they come, not each made ahead). Its area as a frame of this
+    // size gives it.
+    const qreal ratio = devicePixelRatioF();
+    AuthLight::prepareLightImage(QSizeF(size() * ratio) / ratio);
+  }
 }
 
 QImage AuthBackdrop::composeFrame(QSize size, qreal pixelRatio, bool light, double b) {

@@ -2,15 +2,20 @@
 
 #include "design/foundation/BoxBlur.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace vto::AuthLight {
@@ -266,6 +271,33 @@ std::optional<QImage> makeLightImage(double width, double height) {
   return image;
 }
 
+namespace {
+
+// An image of another size being made ahead on a thread of its own. It is not part of `Kept`:
+// letting the kept frames go need not wait for a thread.
+struct LightAhead {
+  QSizeF size;
+  std::future<std::optional<QImage>> image;
+};
+
+LightAhead &lightAhead() {
+  static LightAhead ahead;
+  return ahead;
+}
+
+// An image still being made ends before the application it paints with.
+void finishLightAhead() {
+  if (lightAhead().image.valid()) {
+    lightAhead().image.wait();
+  }
+}
+
+bool hasArea(QSizeF screen) {
+  return screen.width() > 0 && screen.height() > 0;
+}
+
+} // namespace
+
 Use::Use() {
   ++uses;
 }
@@ -273,19 +305,28 @@ Use::Use() {
 Use::~Use() {
   if (--uses == 0) {
     kept() = Kept();
+    // One made ahead for the light that no longer shows goes too; one still being made is
+    // waited for here, a few tens of milliseconds at most.
+    lightAhead() = LightAhead();
   }
 }
 
 std::optional<QImage> lightImage(QSizeF screen) {
   QSizeF &cachedSize = kept().lightSize;
   QImage &cached = kept().light;
-  if (screen.width() <= 0 || screen.height() <= 0) {
+  if (!hasArea(screen)) {
     return std::nullopt;
   }
   if (!cached.isNull() && cachedSize == screen) {
     return cached;
   }
-  std::optional<QImage> made = makeLightImage(screen.width(), screen.height());
+  LightAhead &ahead = lightAhead();
+  std::optional<QImage> made;
+  if (ahead.image.valid() && ahead.size == screen) {
+    made = ahead.image.get();
+  } else {
+    made = makeLightImage(screen.width(), screen.height());
+  }
   if (!made) {
     return std::nullopt;
   }
@@ -294,13 +335,51 @@ std::optional<QImage> lightImage(QSizeF screen) {
   return made;
 }
 
+void prepareLightImage(QSizeF screen) {
+  const Kept &held = kept();
+  LightAhead &ahead = lightAhead();
+  if (!hasArea(screen) || (!held.light.isNull() && held.lightSize == screen) ||
+      (ahead.image.valid() && ahead.size == screen)) {
+    return;
+  }
+  static const bool finishing = (qAddPostRoutine(finishLightAhead), true);
+  Q_UNUSED(finishing);
+  // Replacing a future still running waits for it.
+  ahead.size = screen;
+  ahead.image = std::async(std::launch::async,
+                           [screen] { return makeLightImage(screen.width(), screen.height()); });
+}
+
+namespace {
+
+// The system's random bytes, asked of the kernel in one call: drawn word by word from the
+// processor's generator they take tens of milliseconds, on the way to the first frame.
+void fillFromSystem(std::vector<quint32> &words) {
+  auto *bytes = reinterpret_cast<char *>(words.data());
+  const size_t size = words.size() * sizeof(quint32);
+  size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = getrandom(bytes + filled, size - filled, 0);
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      QRandomGenerator::system()->fillRange(words.data(), words.size());
+      return;
+    }
+    filled += size_t(got);
+  }
+}
+
+} // namespace
+
 QImage makeGrainImage() {
   QImage image(grainSide, grainSide, QImage::Format_RGB32);
   if (image.isNull()) {
     return image;
   }
   std::vector<quint32> noise(size_t(grainSide) * grainSide / 4 + 1);
-  QRandomGenerator::system()->fillRange(noise.data(), noise.size());
+  fillFromSystem(noise);
   const auto *bytes = reinterpret_cast<const uchar *>(noise.data());
   for (int y = 0; y < grainSide; ++y) {
     auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

@@ -12,7 +12,9 @@ namespace vto {
 // The breathing light of the brand backdrop: three soft coloured glows rendered once per size
 // into an image at 0.7 of the area, blurred, and shown stretched over 1.4 times the area,
 // slowly growing, turning and drifting on a 32-second cycle; and the film grain laid over it in
-// the dark scheme. Everything here belongs to the main thread.
+// the dark scheme. Everything here belongs to the main thread, but makeLightImage(),
+// grainImage() and paintGrain(), which make and read only their own images, also run on
+// the threads that make images ahead (prepareLightImage(), ShellCanvas).
 namespace AuthLight {
 
 // The breathing value from 0 to 1 at `seconds` since 1970: a triangle wave over 32 s, eased
@@ -23,8 +25,13 @@ double breathing(double seconds);
 // but for the glows, blurred with a standard deviation of 32 pixels. None when the area has
 // no pixels.
 std::optional<QImage> makeLightImage(double width, double height);
-// The light image for `screen` from the one-entry cache: a new size replaces the entry.
+// The light image for `screen` from the one-entry cache: a new size replaces the entry,
+// taking the image made ahead when it is of that size.
 std::optional<QImage> lightImage(QSizeF screen);
+// Starts making the light image for `screen` on a thread of its own, unless the cache holds it
+// or it is already under way, so that the main thread goes on building and laying out the
+// window meanwhile; the next lightImage() of that size takes it, waiting for it if need be.
+void prepareLightImage(QSizeF screen);
 
 // Held by whatever draws the light's frames over time. While one lives, the light image and
 // the working memory of the frames are kept from one frame to the next; when the last goes

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <future>
+
 namespace vto {
 
 namespace {
@@ -51,16 +53,57 @@ std::optional<QImage> ShellCanvas::render(bool light, QSize size) {
   return image;
 }
 
+namespace {
+
+// The images of the two schemes, and those being rendered ahead on threads of their own.
+struct CanvasCache {
+  QMap<bool, QImage> images;
+  QMap<bool, std::shared_future<std::optional<QImage>>> ahead;
+};
+
+CanvasCache &canvasCache() {
+  static CanvasCache cache;
+  return cache;
+}
+
+// A rendering still under way ends before the application it paints with.
+void finishCanvasesAhead() {
+  for (const auto &ahead : std::as_const(canvasCache().ahead)) {
+    ahead.wait();
+  }
+}
+
+} // namespace
+
 std::optional<QImage> ShellCanvas::stillCanvasImage(bool light) {
-  static QMap<bool, QImage> cache;
-  if (const auto found = cache.constFind(light); found != cache.cend()) {
+  CanvasCache &cache = canvasCache();
+  if (const auto found = cache.images.constFind(light); found != cache.images.cend()) {
     return *found;
   }
-  const std::optional<QImage> made = render(light, canvasSize(QGuiApplication::primaryScreen()));
+  std::optional<QImage> made;
+  if (const auto ahead = cache.ahead.constFind(light); ahead != cache.ahead.cend()) {
+    made = ahead->get();
+    cache.ahead.remove(light);
+  } else {
+    made = render(light, canvasSize(QGuiApplication::primaryScreen()));
+  }
   if (made) {
-    cache.insert(light, *made);
+    cache.images.insert(light, *made);
   }
   return made;
+}
+
+void ShellCanvas::prepareStillCanvasImage(bool light) {
+  CanvasCache &cache = canvasCache();
+  if (cache.images.contains(light) || cache.ahead.contains(light)) {
+    return;
+  }
+  static const bool finishing = (qAddPostRoutine(finishCanvasesAhead), true);
+  Q_UNUSED(finishing);
+  // The screen is the main thread's to ask.
+  const QSize size = canvasSize(QGuiApplication::primaryScreen());
+  cache.ahead.insert(
+      light, std::async(std::launch::async, [light, size] { return render(light, size); }).share());
 }
 
 void ShellCanvas::paint(QPainter &painter, const QRectF &rect) const {

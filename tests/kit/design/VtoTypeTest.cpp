@@ -1,4 +1,5 @@
 #include "design/foundation/VtoType.h"
+#include "design/foundation/SystemFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,16 @@ TEST(VtoType, TheFirstFontRegistersTheBundledInter) {
   EXPECT_EQ(VtoType::caption().weight(), QFont::Medium);
   VtoFont::ensureRegistered(); // a second call changes nothing
   EXPECT_EQ(VtoFont::family(), QStringLiteral("Inter"));
+}
+
+// The system's fonts read on another thread while the font database reads them too: the
+// bundled face still registers and resolves, and a second call starts nothing more.
+TEST(VtoType, FontsReadAheadLeaveTheBundledInterRegistered) {
+  SystemFonts::readAhead();
+  SystemFonts::readAhead();
+  EXPECT_EQ(VtoFont::family(), QStringLiteral("Inter"));
+  EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Inter")));
+  EXPECT_EQ(QFontInfo(VtoType::label()).family(), QStringLiteral("Inter"));
 }
 
 TEST(VtoType, WeightsPickDifferentInstancesOfTheVariableFont) {

@@ -127,6 +127,30 @@ TEST(AuthBackdrop, TheLightsImagesGoWithTheLastBackdropThatBreathes) {
   EXPECT_EQ(later.grab().toImage(), drawn) << "one made later draws the same";
 }
 
+// The image made ahead on its own thread is the one the next drawing of that size takes, and
+// the same as one made on the spot; a size the cache holds, or one already under way, is not
+// made again.
+TEST(AuthLight, LightImageMadeAheadIsTakenByTheNextDrawingOfItsSize) {
+  const QSizeF size(412, 288);
+  const auto made = AuthLight::makeLightImage(size.width(), size.height());
+  ASSERT_TRUE(made);
+  AuthLight::prepareLightImage(size);
+  AuthLight::prepareLightImage(size);
+  const auto taken = AuthLight::lightImage(size);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(*taken, *made);
+  AuthLight::prepareLightImage(size);
+  EXPECT_EQ(AuthLight::lightImage(size)->cacheKey(), taken->cacheKey());
+
+  // Made ahead for a size no drawing asks for: the drawing of another size makes its own.
+  AuthLight::prepareLightImage(QSizeF(300, 200));
+  const auto other = AuthLight::lightImage(QSizeF(301, 200));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->size(), AuthLight::makeLightImage(301, 200)->size());
+  AuthLight::prepareLightImage(QSizeF(0, 0));
+  EXPECT_FALSE(AuthLight::lightImage(QSizeF(0, 0)));
+}
+
 TEST(AuthLight, GrainIsOpaqueGreyNoiseMadeOnce) {
   const QImage &grain = AuthLight::grainImage();
   ASSERT_EQ(grain.size(), QSize(360, 360));
@@ -148,6 +172,19 @@ TEST(ShellCanvas, StillImageIsRenderedOncePerSchemeAtTheScreensSize) {
   EXPECT_EQ(dark->size(), ShellCanvas::canvasSize(QGuiApplication::primaryScreen()));
   const auto light = ShellCanvas::stillCanvasImage(true);
   EXPECT_EQ(ShellCanvas::stillCanvasImage(false)->cacheKey(), dark->cacheKey());
+  EXPECT_EQ(ShellCanvas::stillCanvasImage(true)->cacheKey(), light->cacheKey());
+}
+
+// The image rendered ahead on its own thread is the one the first drawing takes, the same as
+// one rendered on the spot (the light scheme has no grain); once cached it is not made again.
+TEST(ShellCanvas, StillImageRenderedAheadIsTheOneTaken) {
+  const QSize size = ShellCanvas::canvasSize(QGuiApplication::primaryScreen());
+  ShellCanvas::prepareStillCanvasImage(true);
+  ShellCanvas::prepareStillCanvasImage(true);
+  const auto light = ShellCanvas::stillCanvasImage(true);
+  ASSERT_TRUE(light);
+  EXPECT_EQ(*light, *ShellCanvas::render(true, size));
+  ShellCanvas::prepareStillCanvasImage(true);
   EXPECT_EQ(ShellCanvas::stillCanvasImage(true)->cacheKey(), light->cacheKey());
 }
 
