@@ -1934,10 +1934,13 @@ def lead_card(d):
     open_page(d, "Leads")
     box = open_lead_card(d, "Ada Lovelace")
     d.wait("the full record arrives", lambda: d.find(None, "Lead source", within=box))
-    click_button(d, "Copy email", within=box)
-    d.wait('the copy button says "Copied"', lambda: d.find("push button", "Copied", within=box))
-    d.wait('and then "Copy email" again',
-           lambda: d.find("push button", "Copy email", within=box))
+    copy = d.wait_for("push button", "Copy email", within=box)
+    d.wait('"Copy email" is in place', lambda: settled(d, copy))
+    d.click(copy)
+    # The confirmation shows for under a second and a half: the button itself is read again,
+    # since on a busy machine one walk of the whole card can take longer than that.
+    d.wait('the copy button says "Copied"', lambda: copy.name == "Copied")
+    d.wait('and then "Copy email" again', lambda: copy.name == "Copy email")
     click_button(d, "acme.example", within=box)
     d.wait("the website goes to the browser",
            lambda: handed_to_browser("https://www.acme.example"))
