@@ -367,8 +367,7 @@ bool GoogleWorkspaceFlow::onScreen() const {
 }
 
 bool GoogleWorkspaceFlow::suspended() const {
-  const std::optional<VtoModalSpec> kept =
-      model_ ? model_->overlays()->suspendedModal() : std::nullopt;
+  const std::optional<VtoModal> kept = model_ ? model_->overlays()->suspendedModal() : std::nullopt;
   return kept && kept->content() && kept->content()->isAncestorOf(this);
 }
 

@@ -530,7 +530,7 @@ void AccountDetail::refreshDefaultButton() {
   if (model_.isNull() || footer_.isNull()) {
     return;
   }
-  const std::optional<VtoModalSpec> &modal = model_->overlays()->modal();
+  const std::optional<VtoModal> &modal = model_->overlays()->modal();
   if (!modal || !modal->widgets || modal->content() != this) {
     return;
   }

@@ -71,7 +71,7 @@ CsvImportModal::CsvImportModal(LeadsStore *store, AppModel *model, QWidget *pare
   setAccessibleName(QStringLiteral("Import leads"));
   setAcceptDrops(true);
   // The new list's name field waits to be clicked: the file comes first.
-  VtoModalSpec::leaveFieldsUnfocused(this);
+  VtoModal::leaveFieldsUnfocused(this);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(Tokens::Space::s4));

@@ -193,9 +193,9 @@ bool cycleFocusWithin(QWidget *scope, bool next) {
   return true;
 }
 
-ModalBox::ModalBox(const VtoModalSpec &spec, const std::optional<ModalHeading> &heading,
-                   QSizeF window, std::function<void()> dismiss, QWidget *parent)
-    : QWidget(parent), id_(spec.id), spec_(spec), window_(window) {
+ModalBox::ModalBox(const VtoModal &modal, const std::optional<ModalHeading> &heading, QSizeF window,
+                   std::function<void()> dismiss, QWidget *parent)
+    : QWidget(parent), id_(modal.id), modal_(modal), window_(window) {
   setObjectName(QStringLiteral("modal-panel"));
   setAttribute(Qt::WA_NoMousePropagation);
   setFocusPolicy(Qt::NoFocus);
@@ -213,7 +213,7 @@ ModalBox::ModalBox(const VtoModalSpec &spec, const std::optional<ModalHeading> &
   words_ = words;
   words->setContentsMargins(0, 0, 0, 0);
   words->setSpacing(int(Tokens::Space::s1));
-  title_ = new ModalTitle(spec.title);
+  title_ = new ModalTitle(modal.title);
   description_ = new TextBlock(QString(), vtoText(Tokens::Typography::small, Palette::textMuted),
                                true, Qt::AlignLeft | Qt::AlignTop);
   words->addWidget(title_);
@@ -229,11 +229,11 @@ ModalBox::ModalBox(const VtoModalSpec &spec, const std::optional<ModalHeading> &
   });
   column_->addWidget(header_);
 
-  QWidget *content = spec.content() != nullptr ? spec.content() : new QWidget;
+  QWidget *content = modal.content() != nullptr ? modal.content() : new QWidget;
   body_ = new ModalBody(content);
   column_->addWidget(body_);
 
-  if (QWidget *footer = spec.footer()) {
+  if (QWidget *footer = modal.footer()) {
     footer_ = new QWidget;
     auto *room = new QVBoxLayout(footer_);
     room->setContentsMargins(0, int(Tokens::Space::s2), 0, 0);
@@ -260,15 +260,15 @@ void ModalBox::setWindow(QSizeF window) {
 }
 
 QSize ModalBox::panelSize() const {
-  const int width = int(std::lround(panelWidth(spec_.width, window_.width())));
+  const int width = int(std::lround(panelWidth(modal_.width, window_.width())));
   return QSize(width, heightForWidth(width));
 }
 
 void ModalBox::setHeading(const std::optional<ModalHeading> &heading) {
   auto *title = static_cast<ModalTitle *>(title_);
   auto *description = static_cast<TextBlock *>(description_);
-  title->setText(heading ? heading->title : spec_.title);
-  const std::optional<QString> text = heading ? heading->description : spec_.description;
+  title->setText(heading ? heading->title : modal_.title);
+  const std::optional<QString> text = heading ? heading->description : modal_.description;
   description->setText(text.value_or(QString()));
   description->setVisible(text.has_value());
   // Measured again now, not on the next turn of the event loop.
@@ -289,7 +289,7 @@ std::optional<QString> ModalBox::shownDescription() const {
 }
 
 QAbstractButton *ModalBox::defaultButton() const {
-  return spec_.defaultButton();
+  return modal_.defaultButton();
 }
 
 QWidget *ModalBox::firstField() const {

@@ -32,11 +32,11 @@ public:
   static constexpr double verticalMargin = 40;
 
   // Takes over the modal's content and footer. `dismiss` is the modal layer's close action.
-  ModalBox(const VtoModalSpec &spec, const std::optional<ModalHeading> &heading, QSizeF window,
+  ModalBox(const VtoModal &modal, const std::optional<ModalHeading> &heading, QSizeF window,
            std::function<void()> dismiss, QWidget *parent = nullptr);
 
   QUuid id() const { return id_; }
-  const VtoModalSpec &spec() const { return spec_; }
+  const VtoModal &modal() const { return modal_; }
 
   // The outer width of a panel of `askedWidth` in a window `windowWidth` wide: 32 less than the
   // window at most; in a window narrower than 32 (or not yet measured), the modal's width
@@ -74,7 +74,7 @@ protected:
 
 private:
   QUuid id_;
-  VtoModalSpec spec_;
+  VtoModal modal_;
   QSizeF window_;
   ModalColumn *column_ = nullptr;
   QWidget *header_ = nullptr;

@@ -124,10 +124,9 @@ double ModalLayer::backdropOpacity() const {
 
 void ModalLayer::follow() {
   // Without a model (it has ended) nothing shows.
-  const std::optional<VtoModalSpec> modal =
-      overlays_ ? overlays_->modal() : std::optional<VtoModalSpec>();
-  const std::optional<VtoModalSpec> kept =
-      overlays_ ? overlays_->suspendedModal() : std::optional<VtoModalSpec>();
+  const std::optional<VtoModal> modal = overlays_ ? overlays_->modal() : std::optional<VtoModal>();
+  const std::optional<VtoModal> kept =
+      overlays_ ? overlays_->suspendedModal() : std::optional<VtoModal>();
 
   // Panels no longer on screen leave; a form under a confirmation is kept for its return.
   for (const auto &panel : panels_) {
@@ -269,7 +268,7 @@ void ModalLayer::focusPanel() {
   }
   QWidget *target = panel->lastFocus;
   if (target == nullptr || !target->isVisible() || !target->isEnabled()) {
-    target = VtoModalSpec::leavesFieldsUnfocused(panel->box->spec().content())
+    target = VtoModal::leavesFieldsUnfocused(panel->box->modal().content())
                  ? nullptr
                  : panel->box->firstField();
   }

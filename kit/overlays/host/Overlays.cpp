@@ -19,18 +19,18 @@ constexpr const char *fieldsUnfocusedKey = "vtoLeavesFieldsUnfocused";
 
 } // namespace
 
-void VtoModalSpec::leaveFieldsUnfocused(QWidget *content) {
+void VtoModal::leaveFieldsUnfocused(QWidget *content) {
   content->setProperty(fieldsUnfocusedKey, true);
 }
 
-bool VtoModalSpec::leavesFieldsUnfocused(const QWidget *content) {
+bool VtoModal::leavesFieldsUnfocused(const QWidget *content) {
   return content != nullptr && content->property(fieldsUnfocusedKey).toBool();
 }
 
-VtoModalSpec::Widgets::Widgets(QWidget *content, QWidget *footer, QAbstractButton *defaultButton)
+VtoModal::Widgets::Widgets(QWidget *content, QWidget *footer, QAbstractButton *defaultButton)
     : content(content), footer(footer), defaultButton(defaultButton) {}
 
-VtoModalSpec::Widgets::~Widgets() {
+VtoModal::Widgets::~Widgets() {
   // Widgets a panel took over belong to it; the rest were never shown.
   for (const QPointer<QWidget> &widget : {content, footer}) {
     if (widget && !widget->parent()) {
@@ -39,15 +39,15 @@ VtoModalSpec::Widgets::~Widgets() {
   }
 }
 
-QWidget *VtoModalSpec::content() const {
+QWidget *VtoModal::content() const {
   return widgets ? widgets->content.data() : nullptr;
 }
 
-QWidget *VtoModalSpec::footer() const {
+QWidget *VtoModal::footer() const {
   return widgets ? widgets->footer.data() : nullptr;
 }
 
-QAbstractButton *VtoModalSpec::defaultButton() const {
+QAbstractButton *VtoModal::defaultButton() const {
   return widgets ? widgets->defaultButton.data() : nullptr;
 }
 
@@ -78,7 +78,7 @@ struct Overlays::Confirmation {
 };
 
 struct Overlays::Suspended {
-  VtoModalSpec modal;
+  VtoModal modal;
   std::optional<ModalHeading> heading;
 };
 
@@ -116,7 +116,7 @@ Overlays::~Overlays() {
   answerPending(false);
 }
 
-std::optional<VtoModalSpec> Overlays::suspendedModal() const {
+std::optional<VtoModal> Overlays::suspendedModal() const {
   if (!suspended_) {
     return std::nullopt;
   }
@@ -187,7 +187,7 @@ void Overlays::closeMenu() {
   }
 }
 
-void Overlays::setModal(std::optional<VtoModalSpec> modal) {
+void Overlays::setModal(std::optional<VtoModal> modal) {
   modal_ = std::move(modal);
   emit modalChanged();
 }
@@ -204,13 +204,13 @@ void Overlays::present(const QString &title, const std::optional<QString> &descr
                        double width, const WidgetBuilder &content, const WidgetBuilder &footer) {
   setHeading(std::nullopt);
   QWidget *body = content ? content() : nullptr;
-  auto widgets = std::make_shared<VtoModalSpec::Widgets>(body != nullptr ? body : new QWidget,
-                                                         footer ? footer() : nullptr, nullptr);
+  auto widgets = std::make_shared<VtoModal::Widgets>(body != nullptr ? body : new QWidget,
+                                                     footer ? footer() : nullptr, nullptr);
   // A present replaces the modal on screen for good: a confirmation there answers false, and
   // the form it stood over is not coming back.
   answerPending(false);
   suspended_.reset();
-  setModal(VtoModalSpec{QUuid::createUuid(), title, description, width, std::move(widgets)});
+  setModal(VtoModal{QUuid::createUuid(), title, description, width, std::move(widgets)});
 }
 
 void Overlays::dismiss() {
@@ -321,9 +321,9 @@ QCoro::Task<bool> Overlays::confirm(QString title, QString body, QString confirm
 
   pending_ = confirmation;
   onModalDismiss_ = answering(false);
-  auto widgets = std::make_shared<VtoModalSpec::Widgets>(confirmationBody(body), footer, ok);
-  setModal(VtoModalSpec{confirmation->modalId, title, std::nullopt, Tokens::Size::modalMd,
-                        std::move(widgets)});
+  auto widgets = std::make_shared<VtoModal::Widgets>(confirmationBody(body), footer, ok);
+  setModal(VtoModal{confirmation->modalId, title, std::nullopt, Tokens::Size::modalMd,
+                    std::move(widgets)});
 
   // Nothing of the model is touched after the wait: the model may be gone by then. The
   // awaiter is named: g++ 12 destroys temporaries of a co_await operand twice.

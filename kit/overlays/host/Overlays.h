@@ -37,7 +37,7 @@ struct ModalHeading {
 // outer width (narrowed to fit the window), and the widgets of its body and button row, built
 // once. Copies share the widgets; the panel that shows the modal takes them over, and the
 // ones no panel took go with the last copy.
-struct VtoModalSpec {
+struct VtoModal {
   class Widgets;
 
   QUuid id;
@@ -58,7 +58,7 @@ struct VtoModalSpec {
   static bool leavesFieldsUnfocused(const QWidget *content);
 };
 
-class VtoModalSpec::Widgets {
+class VtoModal::Widgets {
 public:
   Widgets(QWidget *content, QWidget *footer, QAbstractButton *defaultButton);
   ~Widgets();
@@ -121,10 +121,10 @@ public:
 
   const std::optional<Tooltip> &tooltip() const { return tooltip_; }
   const std::optional<Menu> &menu() const { return menu_; }
-  const std::optional<VtoModalSpec> &modal() const { return modal_; }
+  const std::optional<VtoModal> &modal() const { return modal_; }
   const std::optional<ModalHeading> &heading() const { return heading_; }
   // The form a confirmation stands over, kept until the confirmation ends.
-  std::optional<VtoModalSpec> suspendedModal() const;
+  std::optional<VtoModal> suspendedModal() const;
   // A confirmation on screen waits for its answer.
   bool awaitsAnswer() const { return pending_ != nullptr; }
 
@@ -180,7 +180,7 @@ private:
   struct Confirmation;
   struct Suspended;
 
-  void setModal(std::optional<VtoModalSpec> modal);
+  void setModal(std::optional<VtoModal> modal);
   void setHeading(std::optional<ModalHeading> heading);
   // Answers `confirmation` once; its caller resumes from the event loop.
   static void settle(const std::shared_ptr<Confirmation> &confirmation, bool result);
@@ -194,7 +194,7 @@ private:
   std::optional<Menu> menu_;
   // Closes the open menu when its opener is destroyed.
   QMetaObject::Connection openerGone_;
-  std::optional<VtoModalSpec> modal_;
+  std::optional<VtoModal> modal_;
   std::optional<ModalHeading> heading_;
   QSizeF windowSize_;
   std::unique_ptr<Suspended> suspended_;

@@ -305,7 +305,7 @@ TEST_F(ModalLayerTest, AnArrivingPanelGivesItsFirstFieldTheKeyboardUnlessTheForm
       formName = new QLineEdit;
       rows->addWidget(formName);
       if (!first) {
-        VtoModalSpec::leaveFieldsUnfocused(form);
+        VtoModal::leaveFieldsUnfocused(form);
       }
       return form;
     });
