@@ -10,9 +10,10 @@
 
 namespace vto {
 
-// Awaits a QNetworkReply. The coroutine resumes from the event loop through
-// a queued call, never inside the reply's finished() signal, so it may do
-// anything with the reply afterwards, `delete` it included.
+// Awaits a QNetworkReply. The coroutine resumes from the event loop once the
+// event that brought the reply's finished() signal is done with, never inside
+// the signal, so it may do anything with the reply afterwards, `delete` it
+// included.
 //
 // Cancelling `cancel` aborts the reply; the awaiter then answers false.
 //
