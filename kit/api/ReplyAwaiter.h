@@ -27,6 +27,7 @@ public:
   explicit ReplyAwaiter(QNetworkReply *reply, CancelToken cancel = {})
       : m_reply(reply), m_cancel(std::move(cancel)) {}
   ReplyAwaiter(ReplyAwaiter &&) = default;
+  ~ReplyAwaiter();
 
   bool await_ready() const noexcept { return m_reply->isFinished() && !m_cancel.isCancelled(); }
   void await_suspend(std::coroutine_handle<> awaiting);
@@ -35,10 +36,17 @@ public:
   [[nodiscard]] bool await_resume();
 
 private:
+  void resumeBetweenEvents();
+  void disconnectAll();
+
   QNetworkReply *m_reply;
   CancelToken m_cancel;
+  std::coroutine_handle<> m_awaiting;
+  // Only where the thread has no event dispatcher: the context of a queued resume.
   std::unique_ptr<QObject> m_context;
   QMetaObject::Connection m_finished;
+  QMetaObject::Connection m_awake;
+  QMetaObject::Connection m_aboutToBlock;
   CancelToken::Registration m_registration;
   bool m_resumeScheduled = false;
 };
