@@ -10,10 +10,9 @@
 
 namespace vto {
 
-// Awaits a QNetworkReply. The coroutine resumes from the event loop once the
-// event that brought the reply's finished() signal is done with, never inside
-// the signal, so it may do anything with the reply afterwards, `delete` it
-// included.
+// Awaits a QNetworkReply. The coroutine resumes from the event loop through
+// a queued call, never inside the reply's finished() signal, so it may do
+// anything with the reply afterwards, `delete` it included.
 //
 // Cancelling `cancel` aborts the reply; the awaiter then answers false.
 //
@@ -27,7 +26,6 @@ public:
   explicit ReplyAwaiter(QNetworkReply *reply, CancelToken cancel = {})
       : m_reply(reply), m_cancel(std::move(cancel)) {}
   ReplyAwaiter(ReplyAwaiter &&) = default;
-  ~ReplyAwaiter();
 
   bool await_ready() const noexcept { return m_reply->isFinished() && !m_cancel.isCancelled(); }
   void await_suspend(std::coroutine_handle<> awaiting);
@@ -36,17 +34,10 @@ public:
   [[nodiscard]] bool await_resume();
 
 private:
-  void resumeBetweenEvents();
-  void disconnectAll();
-
   QNetworkReply *m_reply;
   CancelToken m_cancel;
-  std::coroutine_handle<> m_awaiting;
-  // Only where the thread has no event dispatcher: the context of a queued resume.
   std::unique_ptr<QObject> m_context;
   QMetaObject::Connection m_finished;
-  QMetaObject::Connection m_awake;
-  QMetaObject::Connection m_aboutToBlock;
   CancelToken::Registration m_registration;
   bool m_resumeScheduled = false;
 };
