@@ -14,6 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
+
 namespace {
 
 // Answers every request on a connection with a tiny JSON body.
@@ -57,33 +60,89 @@ struct Item {
   }
 };
 
+// One request as a bare QNetworkAccessManager user makes it: no headers, its own loop.
+void bareRequest(QNetworkAccessManager &manager, const QNetworkRequest &request) {
+  QNetworkReply *reply = manager.get(request);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  benchmark::DoNotOptimize(reply->readAll());
+  delete reply;
+}
+
+QNetworkRequest bareRequestFor() {
+  return QNetworkRequest(server->url().resolved(QUrl(QStringLiteral("/api/v1/w/north/x"))));
+}
+
+vto::ClientIdentity benchIdentity() {
+  return {QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")};
+}
+
+// The same request through the client, with its credential, limits and decode.
+bool clientRequest(vto::APIClient &client) {
+  auto result =
+      QCoro::waitFor(client.send(vto::APIRequest<Item>(vto::HTTPMethod::get, QStringLiteral("/x")),
+                                 QStringLiteral("north"), QStringLiteral("token")));
+  benchmark::DoNotOptimize(result);
+  return result.has_value();
+}
+
 void BM_BareManager(benchmark::State &state) {
   QNetworkAccessManager manager;
-  const QNetworkRequest request(server->url().resolved(QUrl(QStringLiteral("/api/v1/w/north/x"))));
-  for (auto _ : state) {
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    benchmark::DoNotOptimize(reply->readAll());
-    delete reply;
-  }
+  const QNetworkRequest request = bareRequestFor();
+  for (auto _ : state)
+    bareRequest(manager, request);
 }
 BENCHMARK(BM_BareManager)->Unit(benchmark::kMicrosecond);
 
 void BM_APIClientSend(benchmark::State &state) {
-  vto::APIClient client(vto::APIEnvironment(server->url()),
-                        {QStringLiteral("1.0.0"), QStringLiteral("1"), QStringLiteral("12.0")});
+  vto::APIClient client(vto::APIEnvironment(server->url()), benchIdentity());
   for (auto _ : state) {
-    auto result = QCoro::waitFor(
-        client.send(vto::APIRequest<Item>(vto::HTTPMethod::get, QStringLiteral("/x")),
-                    QStringLiteral("north"), QStringLiteral("token")));
-    if (!result)
+    if (!clientRequest(client))
       state.SkipWithError("request failed");
-    benchmark::DoNotOptimize(result);
   }
 }
 BENCHMARK(BM_APIClientSend)->Unit(benchmark::kMicrosecond);
+
+// Both of the above in turn, one request each per iteration, each timed on its own (wall and the
+// main thread's CPU). A burst of load elsewhere on the machine then falls on both sides alike,
+// where separate runs of a second or more each meet different loads; the counters are the
+// client's time over the bare loop's, summed over the whole run.
+void BM_ClientOverBare(benchmark::State &state) {
+  using Wall = std::chrono::steady_clock;
+  const auto cpuNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  };
+  QNetworkAccessManager manager;
+  const QNetworkRequest request = bareRequestFor();
+  vto::APIClient client(vto::APIEnvironment(server->url()), benchIdentity());
+  std::chrono::nanoseconds bareWall{}, bareCpu{}, clientWall{}, clientCpu{};
+  for (auto _ : state) {
+    const auto wall0 = Wall::now();
+    const auto cpu0 = cpuNow();
+    bareRequest(manager, request);
+    const auto wall1 = Wall::now();
+    const auto cpu1 = cpuNow();
+    const bool ok = clientRequest(client);
+    const auto wall2 = Wall::now();
+    const auto cpu2 = cpuNow();
+    if (!ok)
+      state.SkipWithError("request failed");
+    bareWall += wall1 - wall0;
+    bareCpu += cpu1 - cpu0;
+    clientWall += wall2 - wall1;
+    clientCpu += cpu2 - cpu1;
+  }
+  const double bareWallTime = static_cast<double>(bareWall.count());
+  const double bareCpuTime = static_cast<double>(bareCpu.count());
+  if (bareWallTime > 0 && bareCpuTime > 0) {
+    state.counters["wall_ratio"] = static_cast<double>(clientWall.count()) / bareWallTime;
+    state.counters["cpu_ratio"] = static_cast<double>(clientCpu.count()) / bareCpuTime;
+  }
+}
+BENCHMARK(BM_ClientOverBare)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

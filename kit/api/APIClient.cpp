@@ -329,7 +329,8 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
   // wake-up of the event loop each time, where here data only notes the time, and the timer,
   // once due, measures the silence and comes back later when there was none.
   using Watch = std::chrono::steady_clock;
-  QPointer<QNetworkReply> current;
+  // The reply being awaited, which `owner` below keeps alive for as long as it is set.
+  QNetworkReply *current = nullptr;
   bool deadlinePassed = false;
   std::optional<Watch::time_point> deadline;
   Watch::time_point lastProgress = Watch::now();
