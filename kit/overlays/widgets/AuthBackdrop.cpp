@@ -98,12 +98,11 @@ void AuthBackdrop::resizeEvent(QResizeEvent *event) {
   placeDust();
   frame_ = QImage();
   if (!still_ && !frameMadeAt_) {
-    // The first frame, with its light, made while the rest of the window is built and laid out
-    // (later sizes are drawn as they come, not each made ahead).
+    // The first frame's light, made while the rest of the window is built and laid out
+    // (later sizes are drawn as they come, not each made ahead). Its area as a frame of this
+    // size gives it.
     const qreal ratio = devicePixelRatioF();
-    AuthLight::prepareFirstFrame(size() * ratio, ratio, baseColor(light_),
-                                 AuthLight::breathing(wallSeconds()), lightOpacity(light_),
-                                 !light_);
+    AuthLight::prepareLightImage(QSizeF(size() * ratio) / ratio);
   }
 }
 
@@ -124,17 +123,8 @@ void AuthBackdrop::paintFrame(QImage &frame, bool light, double b) {
 void AuthBackdrop::compose(double b) {
   shownBreathing_ = b;
   const qreal ratio = devicePixelRatioF();
-  // The first frame made ahead shows a pose this one would not visibly change.
-  std::optional<AuthLight::FirstFrame> ahead;
-  if (!frameMadeAt_) {
-    ahead = AuthLight::takeFirstFrame(size() * ratio, ratio, baseColor(light_), b,
-                                      backdropVisibleStep, lightOpacity(light_), !light_);
-  }
-  if (ahead) {
-    frame_ = std::move(ahead->frame);
-    shownBreathing_ = ahead->b;
-  } else if (frame_.size() == size() * ratio && frame_.devicePixelRatio() == ratio) {
-    // The frame's memory is reused from one pose to the next.
+  // The frame's memory is reused from one pose to the next.
+  if (frame_.size() == size() * ratio && frame_.devicePixelRatio() == ratio) {
     paintFrame(frame_, light_, b);
   } else {
     frame_ = composeFrame(size(), ratio, light_, b);

@@ -114,8 +114,8 @@ Kept &kept() {
 
 int uses = 0;
 
-const GrainShades &grainShades(Kept &memory, qreal ratio) {
-  GrainShades &cached = memory.shades;
+const GrainShades &grainShades(qreal ratio) {
+  GrainShades &cached = kept().shades;
   if (cached.ratio == ratio && !cached.shades.empty()) {
     return cached;
   }
@@ -183,13 +183,13 @@ void mixLine(const quint8 *upper, int upperEighths, const quint8 *lower, const q
 // Enlarges `small` four times over the whole of `frame` (both 32-bit, opaque; `small` has a
 // pixel for every four of the frame's, rounded up), laying the grain over when given: first
 // each line of `small` across, then each line of the frame from the two widened lines nearest.
-void enlarge(Kept &memory, const QImage &small, QImage &frame, const GrainShades *grain) {
+void enlarge(const QImage &small, QImage &frame, const GrainShades *grain) {
   const int width = frame.width();
   const int height = frame.height();
   const int smallWidth = small.width();
   const int smallHeight = small.height();
   // Made anew only for a new size.
-  std::vector<QRgb> &widened = memory.widened;
+  std::vector<QRgb> &widened = kept().widened;
   const size_t stride = size_t(smallWidth) * reduction;
   widened.resize(stride * size_t(smallHeight));
   for (int y = 0; y < smallHeight; ++y) {
@@ -273,32 +273,11 @@ std::optional<QImage> makeLightImage(double width, double height) {
 
 namespace {
 
-// What a frame made ahead was asked for.
-struct FrameAsk {
-  QSize pixels;
-  qreal ratio = 1;
-  QRgb base = 0;
-  double b = 0;
-  double opacity = 1;
-  bool grain = false;
-
-  friend bool operator==(const FrameAsk &, const FrameAsk &) = default;
-};
-
-// What the thread making ahead hands back: the light image, and the frame made with it when
-// one was asked for, with the working memory that frame leaves for the next.
-struct Made {
-  std::optional<QImage> light;
-  QImage frame;
-  Kept memory;
-};
-
 // An image of another size being made ahead on a thread of its own. It is not part of `Kept`:
 // letting the kept frames go need not wait for a thread.
 struct LightAhead {
   QSizeF size;
-  std::optional<FrameAsk> frame;
-  std::future<Made> image;
+  std::future<std::optional<QImage>> image;
 };
 
 LightAhead &lightAhead() {
@@ -332,45 +311,6 @@ Use::~Use() {
   }
 }
 
-namespace {
-
-void paintLight(QPainter &painter, const QImage &image, QSizeF area, double b, double opacity);
-
-// `frame` made whole, the light taken from `light` (none: the base alone) and the working
-// memory from `memory`.
-void paintFrameWith(Kept &memory, const std::optional<QImage> &light, QImage &frame,
-                    const QColor &base, double b, double opacity, bool grain) {
-  const QSize small((frame.width() + reduction - 1) / reduction,
-                    (frame.height() + reduction - 1) / reduction);
-  // Its memory is reused from one frame to the next.
-  QImage &scratch = memory.scratch;
-  if (scratch.size() != small) {
-    scratch = QImage(small, QImage::Format_RGB32);
-    if (scratch.isNull()) {
-      return;
-    }
-  }
-  scratch.fill(base);
-  if (light) {
-    QPainter painter(&scratch);
-    // A small pixel for every four device pixels of the frame.
-    const double scale = frame.devicePixelRatio() / reduction;
-    painter.scale(scale, scale);
-    paintLight(painter, *light, frame.deviceIndependentSize(), b, opacity);
-  }
-  enlarge(memory, scratch, frame, grain ? &grainShades(memory, frame.devicePixelRatio()) : nullptr);
-}
-
-// The light image made ahead, and its frame, waited for once; the future is spent after.
-Made takeAhead() {
-  LightAhead &ahead = lightAhead();
-  Made made = ahead.image.get();
-  ahead = LightAhead();
-  return made;
-}
-
-} // namespace
-
 std::optional<QImage> lightImage(QSizeF screen) {
   QSizeF &cachedSize = kept().lightSize;
   QImage &cached = kept().light;
@@ -383,7 +323,7 @@ std::optional<QImage> lightImage(QSizeF screen) {
   LightAhead &ahead = lightAhead();
   std::optional<QImage> made;
   if (ahead.image.valid() && ahead.size == screen) {
-    made = takeAhead().light;
+    made = ahead.image.get();
   } else {
     made = makeLightImage(screen.width(), screen.height());
   }
@@ -406,73 +346,8 @@ void prepareLightImage(QSizeF screen) {
   Q_UNUSED(finishing);
   // Replacing a future still running waits for it.
   ahead.size = screen;
-  ahead.frame.reset();
-  ahead.image = std::async(std::launch::async, [screen] {
-    return Made{makeLightImage(screen.width(), screen.height()), QImage(), Kept()};
-  });
-}
-
-void prepareFirstFrame(QSize pixels, qreal ratio, const QColor &base, double b, double opacity,
-                       bool grain) {
-  const QSizeF screen = QSizeF(pixels) / ratio;
-  const FrameAsk ask{pixels, ratio, base.rgba(), b, opacity, grain};
-  LightAhead &ahead = lightAhead();
-  if (!hasArea(screen) || pixels.isEmpty() || (ahead.image.valid() && ahead.frame == ask)) {
-    return;
-  }
-  static const bool finishing = (qAddPostRoutine(finishLightAhead), true);
-  Q_UNUSED(finishing);
-  // A light image the cache holds is not made again.
-  const Kept &held = kept();
-  std::optional<QImage> light;
-  if (!held.light.isNull() && held.lightSize == screen) {
-    light = held.light;
-  }
-  // Replacing a future still running waits for it.
-  ahead.size = screen;
-  ahead.frame = ask;
-  ahead.image = std::async(std::launch::async, [screen, ask, light] {
-    Made made;
-    made.light = light ? light : makeLightImage(screen.width(), screen.height());
-    made.frame = QImage(ask.pixels, QImage::Format_RGB32);
-    if (!made.frame.isNull()) {
-      made.frame.setDevicePixelRatio(ask.ratio);
-      paintFrameWith(made.memory, made.light, made.frame, QColor::fromRgba(ask.base), ask.b,
-                     ask.opacity, ask.grain);
-    }
-    return made;
-  });
-}
-
-std::optional<FirstFrame> takeFirstFrame(QSize pixels, qreal ratio, const QColor &base, double b,
-                                         double tolerance, double opacity, bool grain) {
-  LightAhead &ahead = lightAhead();
-  if (!ahead.image.valid() || !ahead.frame) {
-    return std::nullopt;
-  }
-  const FrameAsk &asked = *ahead.frame;
-  if (asked.pixels != pixels || asked.ratio != ratio || asked.base != base.rgba() ||
-      asked.opacity != opacity || asked.grain != grain) {
-    return std::nullopt;
-  }
-  const double madeAt = asked.b;
-  const QSizeF screen = ahead.size;
-  Made made = takeAhead();
-  if (!made.light) {
-    return std::nullopt;
-  }
-  // The light goes into the cache as lightImage() puts it there, and the working memory the
-  // frame left goes to the next frames.
-  Kept &held = kept();
-  held.lightSize = screen;
-  held.light = *made.light;
-  held.shades = std::move(made.memory.shades);
-  held.widened = std::move(made.memory.widened);
-  held.scratch = std::move(made.memory.scratch);
-  if (made.frame.isNull() || std::abs(madeAt - b) >= tolerance) {
-    return std::nullopt;
-  }
-  return FirstFrame{std::move(made.frame), madeAt};
+  ahead.image = std::async(std::launch::async,
+                           [screen] { return makeLightImage(screen.width(), screen.height()); });
 }
 
 namespace {
@@ -523,14 +398,9 @@ const QImage &grainImage() {
 
 void paint(QPainter &painter, QSizeF area, double b, double opacity) {
   const std::optional<QImage> image = lightImage(area);
-  if (image) {
-    paintLight(painter, *image, area, b, opacity);
+  if (!image) {
+    return;
   }
-}
-
-namespace {
-
-void paintLight(QPainter &painter, const QImage &image, QSizeF area, double b, double opacity) {
   const double w = area.width();
   const double h = area.height();
   painter.save();
@@ -541,17 +411,33 @@ void paintLight(QPainter &painter, const QImage &image, QSizeF area, double b, d
   painter.scale(1 + growth * b, 1 + growth * b);
   painter.drawImage(
       QRectF(-lightOverhang * w / 2, -lightOverhang * h / 2, lightOverhang * w, lightOverhang * h),
-      image);
+      *image);
   painter.restore();
 }
-
-} // namespace
 
 void paintFrame(QImage &frame, const QColor &base, double b, double opacity, bool grain) {
   if (frame.isNull()) {
     return;
   }
-  paintFrameWith(kept(), lightImage(frame.deviceIndependentSize()), frame, base, b, opacity, grain);
+  const QSize small((frame.width() + reduction - 1) / reduction,
+                    (frame.height() + reduction - 1) / reduction);
+  // Its memory is reused from one frame to the next.
+  QImage &scratch = kept().scratch;
+  if (scratch.size() != small) {
+    scratch = QImage(small, QImage::Format_RGB32);
+    if (scratch.isNull()) {
+      return;
+    }
+  }
+  scratch.fill(base);
+  {
+    QPainter painter(&scratch);
+    // A small pixel for every four device pixels of the frame.
+    const double scale = frame.devicePixelRatio() / reduction;
+    painter.scale(scale, scale);
+    paint(painter, frame.deviceIndependentSize(), b, opacity);
+  }
+  enlarge(scratch, frame, grain ? &grainShades(frame.devicePixelRatio()) : nullptr);
 }
 
 void paintGrain(QPainter &painter, const QRectF &rect) {

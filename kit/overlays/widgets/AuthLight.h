@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QSizeF>
 
@@ -15,7 +14,7 @@ namespace vto {
 // slowly growing, turning and drifting on a 32-second cycle; and the film grain laid over it in
 // the dark scheme. Everything here belongs to the main thread, but makeLightImage(),
 // grainImage() and paintGrain(), which make and read only their own images, also run on
-// the threads that make images ahead (prepareLightImage(), prepareFirstFrame(), ShellCanvas).
+// the threads that make images ahead (prepareLightImage(), ShellCanvas).
 namespace AuthLight {
 
 // The breathing value from 0 to 1 at `seconds` since 1970: a triangle wave over 32 s, eased
@@ -33,22 +32,6 @@ std::optional<QImage> lightImage(QSizeF screen);
 // or it is already under way, so that the main thread goes on building and laying out the
 // window meanwhile; the next lightImage() of that size takes it, waiting for it if need be.
 void prepareLightImage(QSizeF screen);
-
-// The first frame of a backdrop, made ahead with its light.
-struct FirstFrame {
-  QImage frame;
-  double b = 0; // the breathing value it shows
-};
-// Starts making, on a thread of its own, the light image for `pixels / ratio` points and with it
-// the frame of `pixels` at that ratio that paintFrame() would make of the other arguments, so
-// that the main thread goes on building and laying out the window meanwhile.
-void prepareFirstFrame(QSize pixels, qreal ratio, const QColor &base, double b, double opacity,
-                       bool grain);
-// The frame made ahead for these arguments, waited for if need be; its light image goes into
-// the cache, as lightImage() would put it there, either way. None when none was made ahead for
-// them, or when it was made at a breathing value `tolerance` or more away from `b`.
-std::optional<FirstFrame> takeFirstFrame(QSize pixels, qreal ratio, const QColor &base, double b,
-                                         double tolerance, double opacity, bool grain);
 
 // Held by whatever draws the light's frames over time. While one lives, the light image and
 // the working memory of the frames are kept from one frame to the next; when the last goes

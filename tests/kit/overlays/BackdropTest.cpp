@@ -174,59 +174,6 @@ TEST(AuthLight, LightImageMadeAheadIsTakenByTheNextDrawingOfItsSize) {
   EXPECT_FALSE(AuthLight::lightImage(QSizeF(0, 0)));
 }
 
-// The first frame made ahead on its own thread is the frame made on the spot, pixel for pixel,
-// at each pixel ratio and in both schemes; one asked of other arguments, or of a pose that
-// would look different, is not taken, and its light still is.
-TEST(AuthLight, FirstFrameMadeAheadIsTheFrameMadeOnTheSpot) {
-  const double step = 1.0 / 64;
-  for (const qreal ratio : {1.0, 2.0}) {
-    for (const bool light : {false, true}) {
-      const QSize points(300 + int(ratio) + (light ? 10 : 0), 200);
-      const QSize pixels = points * ratio;
-      const QColor base = AuthBackdrop::baseColor(light);
-      const double opacity = AuthBackdrop::lightOpacity(light);
-      AuthLight::prepareFirstFrame(pixels, ratio, base, 0.37, opacity, !light);
-      const auto ahead =
-          AuthLight::takeFirstFrame(pixels, ratio, base, 0.37 + step / 2, step, opacity, !light);
-      ASSERT_TRUE(ahead) << ratio << light;
-      EXPECT_EQ(ahead->b, 0.37);
-      EXPECT_EQ(ahead->frame.devicePixelRatio(), ratio);
-      EXPECT_EQ(ahead->frame, AuthBackdrop::composeFrame(points, ratio, light, 0.37))
-          << ratio << light;
-    }
-  }
-
-  const QSize pixels(290, 210);
-  const QColor base = AuthBackdrop::baseColor(false);
-  AuthLight::prepareFirstFrame(pixels, 1, base, 0.5, 1, true);
-  EXPECT_FALSE(AuthLight::takeFirstFrame(pixels, 1, base, 0.5, step, 1, false)) << "no grain";
-  EXPECT_FALSE(AuthLight::takeFirstFrame(pixels + QSize(1, 0), 1, base, 0.5, step, 1, true));
-  EXPECT_FALSE(AuthLight::takeFirstFrame(pixels, 1, base, 0.5 + step, step, 1, true))
-      << "a pose that looks different";
-  const auto made = AuthLight::makeLightImage(290, 210);
-  const auto cached = AuthLight::lightImage(QSizeF(290, 210));
-  ASSERT_TRUE(made && cached);
-  EXPECT_EQ(*cached, *made) << "the light made with it is the one the cache holds";
-  EXPECT_FALSE(AuthLight::takeFirstFrame(pixels, 1, base, 0.5, step, 1, true)) << "taken once";
-}
-
-// A backdrop's first paint shows the frame of its time, whether it was made ahead or not.
-TEST(AuthBackdrop, FirstPaintShowsTheFrameOfItsTime) {
-  for (const bool light : {false, true}) {
-    AuthBackdrop backdrop(false, false, light);
-    backdrop.setWallClock([] { return 12.0; });
-    backdrop.resize(330, 210);
-    backdrop.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
-    const double b = AuthLight::breathing(12);
-    EXPECT_EQ(backdrop.breathingShown(), b);
-    const qreal ratio = backdrop.devicePixelRatioF();
-    EXPECT_EQ(backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32),
-              AuthBackdrop::composeFrame(QSize(330, 210), ratio, light, b))
-        << light;
-  }
-}
-
 TEST(AuthLight, GrainIsOpaqueGreyNoiseMadeOnce) {
   const QImage &grain = AuthLight::grainImage();
   ASSERT_EQ(grain.size(), QSize(360, 360));
