@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace vto {
@@ -63,14 +64,31 @@ struct OneChannel {
   static Pixel average(Sum sum, quint32 scale) { return Pixel((sum * scale + 0x8000) >> 16); }
 };
 
-// A box along each row of `from` into `to`; outside the row counts as 0.
-template <typename Channels> void rowPass(const QImage &from, QImage &to, int radius) {
+// An image's pixels as plain memory, taken once on the calling thread: a `QImage` that is
+// shared would copy itself on the first write through `scanLine()` from any thread.
+template <typename Pixel> struct Plane {
+  uchar *bits = nullptr;
+  qsizetype stride = 0;
+  int width = 0;
+  int height = 0;
+
+  explicit Plane(QImage &image)
+      : bits(image.bits()), stride(image.bytesPerLine()), width(image.width()),
+        height(image.height()) {}
+  Pixel *row(int y) const { return reinterpret_cast<Pixel *>(bits + y * stride); }
+};
+
+// A box along rows `first` to `last` (excluded) of `from` into `to`; outside the row counts
+// as 0.
+template <typename Channels>
+void rowPass(const Plane<typename Channels::Pixel> &from, const Plane<typename Channels::Pixel> &to,
+             int radius, int first, int last) {
   using Pixel = typename Channels::Pixel;
-  const int width = from.width();
+  const int width = from.width;
   const quint32 scale = scaleFor(radius);
-  for (int y = 0; y < from.height(); ++y) {
-    const auto *in = reinterpret_cast<const Pixel *>(from.constScanLine(y));
-    auto *out = reinterpret_cast<Pixel *>(to.scanLine(y));
+  for (int y = first; y < last; ++y) {
+    const Pixel *in = from.row(y);
+    Pixel *out = to.row(y);
     typename Channels::Sum sums = 0;
     for (int x = 0; x < std::min(radius, width); ++x) {
       sums += Channels::spread(in[x]);
@@ -87,42 +105,58 @@ template <typename Channels> void rowPass(const QImage &from, QImage &to, int ra
   }
 }
 
-// A box down each column of `from` into `to`, a row at a time so that memory is read in
-// order; outside the column counts as 0.
+// A box down columns `first` to `last` (excluded) of `from` into `to`, a row at a time so that
+// memory is read in order; outside the column counts as 0.
 template <typename Channels>
-void columnPass(const QImage &from, QImage &to, int radius,
-                std::vector<typename Channels::Sum> &sums) {
+void columnPass(const Plane<typename Channels::Pixel> &from,
+                const Plane<typename Channels::Pixel> &to, int radius, int first, int last) {
   using Pixel = typename Channels::Pixel;
-  const int width = from.width();
-  const int height = from.height();
+  const int height = from.height;
   const quint32 scale = scaleFor(radius);
-  sums.assign(size_t(width), 0);
-  auto *sum = sums.data();
-  const auto row = [&](int y) { return reinterpret_cast<const Pixel *>(from.constScanLine(y)); };
+  std::vector<typename Channels::Sum> sums(size_t(last - first), 0);
+  auto *sum = sums.data() - first;
   for (int y = 0; y < std::min(radius, height); ++y) {
-    const Pixel *in = row(y);
-    for (int x = 0; x < width; ++x) {
+    const Pixel *in = from.row(y);
+    for (int x = first; x < last; ++x) {
       sum[x] += Channels::spread(in[x]);
     }
   }
   for (int y = 0; y < height; ++y) {
     if (y + radius < height) {
-      const Pixel *in = row(y + radius);
-      for (int x = 0; x < width; ++x) {
+      const Pixel *in = from.row(y + radius);
+      for (int x = first; x < last; ++x) {
         sum[x] += Channels::spread(in[x]);
       }
     }
-    auto *out = reinterpret_cast<Pixel *>(to.scanLine(y));
-    for (int x = 0; x < width; ++x) {
+    Pixel *out = to.row(y);
+    for (int x = first; x < last; ++x) {
       out[x] = Channels::average(sum[x], scale);
     }
     if (y - radius >= 0) {
-      const Pixel *in = row(y - radius);
-      for (int x = 0; x < width; ++x) {
+      const Pixel *in = from.row(y - radius);
+      for (int x = first; x < last; ++x) {
         sum[x] -= Channels::spread(in[x]);
       }
     }
   }
+}
+
+// From this many pixels on, each pass is shared with a second thread: every row, and every
+// column, is worked out alone, so the halves come out as the whole would. The backdrop's light
+// (over half a million pixels) is made on the way to the first frame, while the main thread is
+// soon left waiting for it; smaller blurs would gain less than a thread costs.
+constexpr qsizetype sharedFrom = 256 * 1024;
+
+// Runs `pass(first, last)` over `0` to `count`, in two halves on two threads for a large image.
+template <typename Pass> void inHalves(int count, bool large, const Pass &pass) {
+  if (!large || count < 2) {
+    pass(0, count);
+    return;
+  }
+  const int half = count / 2;
+  std::thread other([&pass, half, count] { pass(half, count); });
+  pass(0, half);
+  other.join();
 }
 
 template <typename Channels> void blurWith(QImage &image, double sigma) {
@@ -130,11 +164,17 @@ template <typename Channels> void blurWith(QImage &image, double sigma) {
   if (across.isNull()) {
     return;
   }
-  std::vector<typename Channels::Sum> sums;
+  using Pixel = typename Channels::Pixel;
+  const Plane<Pixel> pixels(image);
+  const Plane<Pixel> between(across);
+  const bool large = qsizetype(image.width()) * image.height() >= sharedFrom;
   for (const int box : boxesFor(sigma)) {
     const int radius = (std::min(box, widestBox) - 1) / 2;
-    rowPass<Channels>(image, across, radius);
-    columnPass<Channels>(across, image, radius, sums);
+    inHalves(pixels.height, large,
+             [&](int first, int last) { rowPass<Channels>(pixels, between, radius, first, last); });
+    inHalves(pixels.width, large, [&](int first, int last) {
+      columnPass<Channels>(between, pixels, radius, first, last);
+    });
   }
 }
 

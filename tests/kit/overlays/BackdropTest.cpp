@@ -79,6 +79,29 @@ TEST(AuthLight, BlurSpreadsAPointLikeAGaussian) {
   EXPECT_NEAR(double(mass), 21.0 * 255, 21.0 * 255 * 0.02);
 }
 
+// A blur as large as the light's is worked out in two halves at once: a pattern on the seam
+// between them comes out as the same pattern blurred in a small image, pixel for pixel.
+TEST(AuthLight, LargeBlurComesOutAsASmallOneAcrossItsHalves) {
+  const auto pattern = [](QImage &image, QPoint centre) {
+    image.fill(Qt::transparent);
+    const QRgb colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80808080, 0xFFFFFFFF};
+    for (int dy = -10; dy <= 10; ++dy) {
+      for (int dx = -10; dx <= 10; ++dx) {
+        image.setPixel(centre + QPoint(dx, dy), colours[(dx + 10 + 3 * (dy + 10)) % 5]);
+      }
+    }
+  };
+  QImage large(1000, 700, QImage::Format_ARGB32_Premultiplied);
+  const QPoint seam(500, 350);
+  pattern(large, seam);
+  QImage small(301, 301, QImage::Format_ARGB32_Premultiplied);
+  pattern(small, QPoint(150, 150));
+  AuthLight::blur(large, 32);
+  AuthLight::blur(small, 32);
+  EXPECT_NE(small.pixel(150 + 60, 150 - 60), 0u) << "the blur reaches across the seam";
+  EXPECT_EQ(large.copy(QRect(seam - QPoint(150, 150), QSize(301, 301))), small);
+}
+
 TEST(AuthLight, LightImageCacheHoldsOneSize) {
   const auto first = AuthLight::lightImage(QSizeF(400, 300));
   ASSERT_TRUE(first);
