@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
+#include <QResource>
 #include <QTextLayout>
 #include <QThread>
 
@@ -58,7 +59,16 @@ void VtoFont::ensureRegistered() {
     return;
   }
   registrationAttempted = true; // set first: a failed attempt is never repeated
-  const int id = QFontDatabase::addApplicationFont(fontResource);
+  // Given a file name, Qt reads the file into memory and keeps the copy, and the font's
+  // renderer reads it once more; the resource already lies in memory, so it is handed over
+  // where it lies, and nothing is copied.
+  const QResource resource(fontResource);
+  const QByteArray data =
+      resource.compressionAlgorithm() == QResource::NoCompression
+          ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                    qsizetype(resource.size()))
+          : resource.uncompressedData();
+  const int id = QFontDatabase::addApplicationFontFromData(data);
   if (id < 0) {
     return;
   }
