@@ -188,17 +188,23 @@ void enlarge(const QImage &small, QImage &frame, const GrainShades *grain) {
   const int height = frame.height();
   const int smallWidth = small.width();
   const int smallHeight = small.height();
-  // Made anew only for a new size.
+  // Three widened lines at a time: a line of the frame mixes two neighbours among the lines
+  // before, at and after its own, and the frame is made from the top down, so each line is
+  // widened once, into the place of the line three before it.
   std::vector<QRgb> &widened = kept().widened;
   const size_t stride = size_t(smallWidth) * reduction;
-  widened.resize(stride * size_t(smallHeight));
-  for (int y = 0; y < smallHeight; ++y) {
-    widenLine(reinterpret_cast<const QRgb *>(small.constScanLine(y)), smallWidth,
-              &widened[size_t(y) * stride]);
-  }
+  widened.resize(stride * 3);
+  std::array<int, 3> held = {-1, -1, -1};
   const auto line = [&](int y) {
-    return reinterpret_cast<const quint8 *>(
-        &widened[size_t(std::clamp(y, 0, smallHeight - 1)) * stride]);
+    const int index = std::clamp(y, 0, smallHeight - 1);
+    const auto place = size_t(index % 3);
+    QRgb *widenedLine = &widened[place * stride];
+    if (held[place] != index) {
+      widenLine(reinterpret_cast<const QRgb *>(small.constScanLine(index)), smallWidth,
+                widenedLine);
+      held[place] = index;
+    }
+    return reinterpret_cast<const quint8 *>(widenedLine);
   };
   const int bytes = width * 4;
   for (int y = 0; y < height; ++y) {
