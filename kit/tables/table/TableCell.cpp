@@ -70,6 +70,14 @@ struct PulseKey {
   friend bool operator==(const PulseKey &, const PulseKey &) = default;
 };
 
+// Which of the pulse's frames stands at `now`.
+int pulseIndex(double now) {
+  const double period = Tokens::Motion::pulse;
+  double phase = std::fmod(now, period) / period;
+  phase = phase < 0 ? phase + 1 : phase;
+  return std::clamp(int(phase * pulseFrames), 0, pulseFrames - 1);
+}
+
 const QPixmap &pulseFrame(double diameter, const QColor &color, double dpr, double now) {
   // Made once, kept for the life of the process, like the cell fonts.
   using Frames = std::pair<PulseKey, std::vector<QPixmap>>;
@@ -81,9 +89,7 @@ const QPixmap &pulseFrame(double diameter, const QColor &color, double dpr, doub
     it = cache->end() - 1;
   }
   const double period = Tokens::Motion::pulse;
-  double phase = std::fmod(now, period) / period;
-  phase = phase < 0 ? phase + 1 : phase;
-  const int index = std::clamp(int(phase * pulseFrames), 0, pulseFrames - 1);
+  const int index = pulseIndex(now);
   QPixmap &frame = it->second[size_t(index)];
   if (frame.isNull()) {
     const double side = diameter + 2 * (ControlPaint::pulseReach(diameter) + 1);
@@ -119,7 +125,8 @@ PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor colo
             piece.topLeft() + centre - QPointF(frame.width(), frame.height()) / (2 * dpr);
         painter.drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr),
                            frame);
-      }};
+      },
+      pulseIndex};
 }
 
 PieceTarget *CellBuilder::lastMark() {
@@ -313,8 +320,13 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
       QPainter into(&still.picture);
       into.translate(-strip.topLeft());
       paintStill(into, row, lit, strip.toAlignedRect());
+      into.end();
       still.row = row.size();
       still.dpr = dpr;
+      still.shared = shareStill(still.picture, strip, row);
+    }
+    if (paintShared(painter, still, strip, row, FrameClock::shared().now())) {
+      return;
     }
     painter.drawPixmap(strip.topLeft(), still.picture);
   } else {
@@ -365,6 +377,116 @@ void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
   if (line_.isValid()) {
     hairline(painter, row, line_, Edge::bottom);
   }
+}
+
+struct TableRowPaint::SharedStrip {
+  // One motion: what it draws, and the piece it draws over, in the strip.
+  struct Motion {
+    QString key;
+    QRectF piece;
+
+    friend bool operator==(const Motion &, const Motion &) = default;
+  };
+  QPixmap still;
+  std::vector<Motion> motions;
+  ColorScheme scheme = ColorScheme::light;
+  std::vector<int> frames; // the motions' frames in `composed`; empty before the first
+  QPixmap composed;
+};
+
+namespace {
+
+// Whether `strip` lies on whole device pixels under `painter`, which only places and scales
+// by the pixel ratio: the one case where a picture copied there gives the very pixels that
+// drawing into it gave.
+bool onDevicePixels(const QPainter &painter, const QRectF &strip, double dpr) {
+  const QTransform &t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr) {
+    return false;
+  }
+  const QPointF at = t.map(strip.topLeft());
+  return at.x() == std::round(at.x()) && at.y() == std::round(at.y());
+}
+
+} // namespace
+
+std::shared_ptr<TableRowPaint::SharedStrip>
+TableRowPaint::shareStill(const QPixmap &picture, const QRectF &strip, const QRectF &row) const {
+  const double dpr = picture.devicePixelRatio();
+  if (strip.left() * dpr != std::round(strip.left() * dpr) ||
+      strip.top() * dpr != std::round(strip.top() * dpr)) {
+    return nullptr;
+  }
+  std::vector<SharedStrip::Motion> motions;
+  for (const PlacedTarget &placed : targets_) {
+    if (!placed.target.motion || !placed.target.motion->paint) {
+      continue;
+    }
+    const QRectF area = placed.motionArea().translated(row.topLeft());
+    // A motion that reaches past the strip, or draws anew at every moment, is drawn row by row.
+    if (!placed.target.motion->frame || !strip.contains(area)) {
+      return nullptr;
+    }
+    motions.push_back(
+        {placed.target.motion->key, placed.bounds.translated(row.topLeft() - strip.topLeft())});
+  }
+  // Kept while rows use them; a column shows a handful (a dot per status, lit or not).
+  static auto *kept = new std::vector<std::weak_ptr<SharedStrip>>();
+  std::erase_if(*kept, [](const std::weak_ptr<SharedStrip> &shared) { return shared.expired(); });
+  const QImage pixels = picture.toImage();
+  for (const std::weak_ptr<SharedStrip> &weak : *kept) {
+    const auto shared = weak.lock();
+    if (shared && shared->scheme == scheme_ && shared->motions == motions &&
+        shared->still.devicePixelRatio() == dpr && shared->still.toImage() == pixels) {
+      return shared;
+    }
+  }
+  if (kept->size() >= 64) {
+    return nullptr;
+  }
+  auto shared = std::make_shared<SharedStrip>();
+  shared->still = picture;
+  shared->motions = motions;
+  shared->scheme = scheme_;
+  kept->push_back(shared);
+  return shared;
+}
+
+bool TableRowPaint::paintShared(QPainter &painter, const Still &still, const QRectF &strip,
+                                const QRectF &row, double now) const {
+  SharedStrip *shared = still.shared.get();
+  if (shared == nullptr || painter.opacity() != 1 ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      !onDevicePixels(painter, strip, still.dpr)) {
+    return false;
+  }
+  // The motions' frames now, against those the picture shows.
+  bool same = !shared->frames.empty();
+  size_t index = 0;
+  for (const PlacedTarget &placed : targets_) {
+    if (placed.target.motion && placed.target.motion->paint) {
+      same = same && index < shared->frames.size() &&
+             shared->frames[index] == placed.target.motion->frame(now);
+      ++index;
+    }
+  }
+  if (!same || index != shared->frames.size()) {
+    shared->frames.clear();
+    // The still strip with the motions over it, drawn as they would be in the row's place.
+    shared->composed = shared->still.copy();
+    shared->composed.setDevicePixelRatio(still.dpr);
+    QPainter into(&shared->composed);
+    into.translate(-strip.topLeft());
+    for (const PlacedTarget &placed : targets_) {
+      if (placed.target.motion && placed.target.motion->paint) {
+        placed.target.motion->paint(into, placed.bounds.translated(row.topLeft()), scheme_, now);
+        shared->frames.push_back(placed.target.motion->frame(now));
+      }
+    }
+    into.end();
+  }
+  painter.drawPixmap(strip.topLeft(), shared->composed);
+  return true;
 }
 
 QRectF TableRowPaint::movingStrip(const QRectF &row) const {

@@ -85,6 +85,10 @@ struct PieceMotion {
   QString key;
   QRectF area;
   std::function<void(QPainter &, const QRectF &piece, ColorScheme, double now)> paint;
+  // For a motion drawn from a set of frames: which one `paint` draws at `now`, two moments
+  // with the same frame drawing the same. Rows alike then share one picture of each frame.
+  // None for a motion that draws something new at every moment.
+  std::function<int(double now)> frame;
 
   // The design kit's pulse ring around a dot of `diameter` centred at `centre` in the piece.
   static PieceMotion pulse(QPointF centre, double diameter, ThemedColor color);
@@ -272,12 +276,23 @@ private:
   ColorScheme scheme_ = ColorScheme::light;
   // The still content of the moving strip, lit and not, made on the first frame that repaints
   // the strip alone: each later frame copies it and draws the motions over it.
+  // Rows whose still strips are alike share one picture of each frame of their motions.
+  struct SharedStrip;
   struct Still {
     QPixmap picture;
     QSizeF row;
     double dpr = 0;
+    std::shared_ptr<SharedStrip> shared; // null when the row's motions are not shared
   };
   mutable std::array<Still, 2> still_;
+
+  // The rows' still strip with its motions drawn over it at `now`, as one picture; false when
+  // it cannot stand for drawing them here (a painter that does more than place the picture).
+  bool paintShared(QPainter &painter, const Still &still, const QRectF &strip, const QRectF &row,
+                   double now) const;
+  // The still strip's picture, shared with the rows whose strip is alike.
+  std::shared_ptr<SharedStrip> shareStill(const QPixmap &picture, const QRectF &strip,
+                                          const QRectF &row) const;
 };
 
 // A row and the line under it (none under the last row): what the table hands its tile list.
