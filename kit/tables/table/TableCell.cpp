@@ -33,6 +33,10 @@ const std::vector<QRectF> &TilePaint::motionAreas() const {
   return none;
 }
 
+bool TilePaint::covers(const QRectF &, const QRect &) const {
+  return false;
+}
+
 bool TileMove::atEnd() const {
   const double remaining = left();
   return remaining <= ListEnd::inView && (remaining <= 0 || y > 0);
@@ -379,6 +383,17 @@ void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
   }
 }
 
+bool TableRowPaint::covers(const QRectF &row, const QRect &exposed) const {
+  if (!stillOpaque_ || motionAreas_.empty() || reduceMotion()) {
+    return false;
+  }
+  // The strip's picture is opaque and copied onto whole pixels: the row's edges must lie on
+  // whole pixels too, and what is painted within the strip.
+  const auto whole = [](double v) { return v == std::round(v); };
+  const QRectF strip = movingStrip(row);
+  return whole(row.top()) && whole(row.bottom()) && strip.contains(QRectF(exposed) & row);
+}
+
 struct TableRowPaint::SharedStrip {
   // One motion: what it draws, and the piece it draws over, in the strip.
   struct Motion {
@@ -490,20 +505,12 @@ bool TableRowPaint::paintShared(QPainter &painter, const Still &still, const QRe
 }
 
 QRectF TableRowPaint::movingStrip(const QRectF &row) const {
-  double left = 0;
-  double right = 0;
-  bool any = false;
-  for (const QRectF &area : motionAreas_) {
-    left = any ? std::min(left, area.left()) : area.left();
-    right = any ? std::max(right, area.right()) : area.right();
-    any = true;
-  }
-  if (!any) {
+  if (motionAreas_.empty()) {
     return {};
   }
   // Whole pixels, as the repaint that asks for it.
-  const double x = std::floor(row.left() + left);
-  return QRectF(x, row.top(), std::ceil(row.left() + right) - x, row.height());
+  const double x = std::floor(row.left() + motionSpan_.first);
+  return QRectF(x, row.top(), std::ceil(row.left() + motionSpan_.second) - x, row.height());
 }
 
 const PlacedTarget *TableRowPaint::targetAt(QPointF point) const {
@@ -756,6 +763,7 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
     prepared->selection_ = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
   }
   prepared->hover_ = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
+  prepared->stillOpaque_ = Palette::surfaceCard.resolved(scheme).alpha() == 255;
   if (!last_) {
     prepared->line_ = Palette::borderSubtle.resolved(scheme);
   }
@@ -779,7 +787,12 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
           prepared->targets_.push_back(
               PlacedTarget{laid[size_t(mark.piece)].bounds, mark.column, mark.piece, mark.target});
           if (mark.target.motion && mark.target.motion->paint) {
-            prepared->motionAreas_.push_back(prepared->targets_.back().motionArea());
+            const QRectF area = prepared->targets_.back().motionArea();
+            auto &[left, right] = prepared->motionSpan_;
+            const bool firstArea = prepared->motionAreas_.empty();
+            left = firstArea ? area.left() : std::min(left, area.left());
+            right = firstArea ? area.right() : std::max(right, area.right());
+            prepared->motionAreas_.push_back(area);
           }
         }
       }

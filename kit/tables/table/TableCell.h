@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -253,6 +254,8 @@ public:
 
   void paint(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const override;
   const std::vector<QRectF> &motionAreas() const override { return motionAreas_; }
+  // Only a frame of the motions alone covers what it paints: with a picture of the strip.
+  bool covers(const QRectF &row, const QRect &exposed) const override;
 
   const std::vector<PlacedTarget> &targets() const { return targets_; }
   // The marked piece under `point` (row coordinates), if any.
@@ -273,6 +276,8 @@ private:
   std::vector<Ready> pieces_;
   std::vector<PlacedTarget> targets_;
   std::vector<QRectF> motionAreas_;
+  std::pair<double, double> motionSpan_; // from the left of the moving areas to their right
+  bool stillOpaque_ = false;             // the still strip's picture is made on an opaque card
   ColorScheme scheme_ = ColorScheme::light;
   // The still content of the moving strip, lit and not, made on the first frame that repaints
   // the strip alone: each later frame copies it and draws the motions over it.
