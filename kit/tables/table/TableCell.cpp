@@ -292,6 +292,7 @@ struct ReadyNumber {
 struct ReadyCustom {
   std::function<void(QPainter &, const QRectF &, ColorScheme, bool)> paint;
   ColorScheme scheme = ColorScheme::light;
+  QString key; // two pieces with the same key and size paint the same
 };
 
 struct ReadyPiece {
@@ -302,6 +303,47 @@ struct ReadyPiece {
 } // namespace
 
 struct TableRowPaint::Ready : ReadyPiece {};
+
+struct TableRowPaint::SharedStrip {
+  // One piece of the still strip: where it stands in the strip and what it draws.
+  struct Piece {
+    QRectF bounds;
+    QPointF at;   // a text's or a number's origin
+    QString text; // a text, or a custom piece's key
+    QFont font;
+    QGlyphRun glyphs;
+    QColor color;
+
+    friend bool operator==(const Piece &, const Piece &) = default;
+  };
+  // One motion: what it draws, and the piece it draws over, in the strip.
+  struct Motion {
+    QString key;
+    QRectF piece;
+
+    friend bool operator==(const Motion &, const Motion &) = default;
+  };
+  // Everything the strip's pixels depend on: rows that look alike here paint the same.
+  struct Look {
+    ColorScheme scheme = ColorScheme::light;
+    bool lit = false;
+    QColor selection;
+    QColor hover;
+    QColor line;
+    QSizeF row;
+    QSizeF strip;
+    double left = 0; // of the strip in the row
+    double dpr = 0;
+    std::vector<Piece> pieces;
+    std::vector<Motion> motions;
+
+    friend bool operator==(const Look &, const Look &) = default;
+  };
+  Look look;
+  QPixmap still;
+  std::vector<int> frames; // the motions' frames in `composed`; empty before the first
+  QPixmap composed;
+};
 
 TableRowPaint::TableRowPaint() = default;
 TableRowPaint::~TableRowPaint() = default;
@@ -317,17 +359,10 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
     Still &still = still_[lit ? 1 : 0];
     const double dpr = painter.device()->devicePixelRatioF();
     if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
-      // Made on the card the rows lie on, so that it is copied rather than blended.
-      still.picture = QPixmap((strip.size() * dpr).toSize());
-      still.picture.setDevicePixelRatio(dpr);
-      still.picture.fill(Palette::surfaceCard.resolved(scheme_));
-      QPainter into(&still.picture);
-      into.translate(-strip.topLeft());
-      paintStill(into, row, lit, strip.toAlignedRect());
-      into.end();
+      still.shared = sharedStill(strip, row, lit, dpr);
+      still.picture = still.shared ? still.shared->still : stillPicture(strip, row, lit, dpr);
       still.row = row.size();
       still.dpr = dpr;
-      still.shared = shareStill(still.picture, strip, row);
     }
     if (paintShared(painter, still, strip, row, FrameClock::shared().now())) {
       return;
@@ -394,20 +429,17 @@ bool TableRowPaint::covers(const QRectF &row, const QRect &exposed) const {
   return whole(row.top()) && whole(row.bottom()) && strip.contains(QRectF(exposed) & row);
 }
 
-struct TableRowPaint::SharedStrip {
-  // One motion: what it draws, and the piece it draws over, in the strip.
-  struct Motion {
-    QString key;
-    QRectF piece;
-
-    friend bool operator==(const Motion &, const Motion &) = default;
-  };
-  QPixmap still;
-  std::vector<Motion> motions;
-  ColorScheme scheme = ColorScheme::light;
-  std::vector<int> frames; // the motions' frames in `composed`; empty before the first
-  QPixmap composed;
-};
+QPixmap TableRowPaint::stillPicture(const QRectF &strip, const QRectF &row, bool lit,
+                                    double dpr) const {
+  // Made on the card the rows lie on, so that it is copied rather than blended.
+  QPixmap picture((strip.size() * dpr).toSize());
+  picture.setDevicePixelRatio(dpr);
+  picture.fill(Palette::surfaceCard.resolved(scheme_));
+  QPainter into(&picture);
+  into.translate(-strip.topLeft());
+  paintStill(into, row, lit, strip.toAlignedRect());
+  return picture;
+}
 
 namespace {
 
@@ -426,33 +458,66 @@ bool onDevicePixels(const QPainter &painter, const QRectF &strip, double dpr) {
 } // namespace
 
 std::shared_ptr<TableRowPaint::SharedStrip>
-TableRowPaint::shareStill(const QPixmap &picture, const QRectF &strip, const QRectF &row) const {
-  const double dpr = picture.devicePixelRatio();
+TableRowPaint::sharedStill(const QRectF &strip, const QRectF &row, bool lit, double dpr) const {
   if (strip.left() * dpr != std::round(strip.left() * dpr) ||
       strip.top() * dpr != std::round(strip.top() * dpr)) {
     return nullptr;
   }
-  std::vector<SharedStrip::Motion> motions;
+  SharedStrip::Look look{scheme_,
+                         lit,
+                         selection_,
+                         lit ? hover_ : QColor(),
+                         line_,
+                         row.size(),
+                         strip.size(),
+                         strip.left() - row.left(),
+                         dpr,
+                         {},
+                         {}};
+  const QPointF origin = row.topLeft();
   for (const PlacedTarget &placed : targets_) {
     if (!placed.target.motion || !placed.target.motion->paint) {
       continue;
     }
-    const QRectF area = placed.motionArea().translated(row.topLeft());
+    const QRectF area = placed.motionArea().translated(origin);
     // A motion that reaches past the strip, or draws anew at every moment, is drawn row by row.
     if (!placed.target.motion->frame || !strip.contains(area)) {
       return nullptr;
     }
-    motions.push_back(
-        {placed.target.motion->key, placed.bounds.translated(row.topLeft() - strip.topLeft())});
+    look.motions.push_back(
+        {placed.target.motion->key, placed.bounds.translated(origin - strip.topLeft())});
+  }
+  // What the still paint draws in the strip, piece by piece, as it draws it.
+  const QRectF painted(strip.toAlignedRect());
+  for (const Ready &ready : pieces_) {
+    const QRectF bounds = ready.bounds.translated(origin);
+    if (!bounds.intersects(painted)) {
+      continue;
+    }
+    SharedStrip::Piece piece;
+    piece.bounds = bounds.translated(-strip.topLeft());
+    if (const auto *text = std::get_if<ReadyText>(&ready.body)) {
+      piece.at = text->at + origin - strip.topLeft();
+      piece.text = text->text.text();
+      piece.font = text->font;
+      piece.color = lit && text->litColor.isValid() ? text->litColor : text->color;
+    } else if (const auto *number = std::get_if<ReadyNumber>(&ready.body)) {
+      piece.at = number->baseline + origin - strip.topLeft();
+      piece.glyphs = number->glyphs;
+      piece.color = number->color;
+    } else if (const auto *custom = std::get_if<ReadyCustom>(&ready.body)) {
+      if (custom->key.isEmpty()) {
+        return nullptr; // nothing tells what it paints
+      }
+      piece.text = custom->key;
+    }
+    look.pieces.push_back(std::move(piece));
   }
   // Kept while rows use them; a column shows a handful (a dot per status, lit or not).
   static auto *kept = new std::vector<std::weak_ptr<SharedStrip>>();
   std::erase_if(*kept, [](const std::weak_ptr<SharedStrip> &shared) { return shared.expired(); });
-  const QImage pixels = picture.toImage();
   for (const std::weak_ptr<SharedStrip> &weak : *kept) {
-    const auto shared = weak.lock();
-    if (shared && shared->scheme == scheme_ && shared->motions == motions &&
-        shared->still.devicePixelRatio() == dpr && shared->still.toImage() == pixels) {
+    if (auto shared = weak.lock(); shared && shared->look == look) {
       return shared;
     }
   }
@@ -460,9 +525,8 @@ TableRowPaint::shareStill(const QPixmap &picture, const QRectF &strip, const QRe
     return nullptr;
   }
   auto shared = std::make_shared<SharedStrip>();
-  shared->still = picture;
-  shared->motions = motions;
-  shared->scheme = scheme_;
+  shared->still = stillPicture(strip, row, lit, dpr);
+  shared->look = std::move(look);
   kept->push_back(shared);
   return shared;
 }
@@ -628,7 +692,7 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
       p.width = customWidth(*custom);
       p.piece.bounds =
           QRectF(0, middle - custom->size.height() / 2, p.width, custom->size.height());
-      p.piece.body = ReadyCustom{custom->paint, scheme};
+      p.piece.body = ReadyCustom{custom->paint, scheme, custom->key};
     }
     placed.push_back(std::move(p));
   }

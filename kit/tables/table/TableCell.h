@@ -295,9 +295,12 @@ private:
   // it cannot stand for drawing them here (a painter that does more than place the picture).
   bool paintShared(QPainter &painter, const Still &still, const QRectF &strip, const QRectF &row,
                    double now) const;
-  // The still strip's picture, shared with the rows whose strip is alike.
-  std::shared_ptr<SharedStrip> shareStill(const QPixmap &picture, const QRectF &strip,
-                                          const QRectF &row) const;
+  // The still strip's picture as every row alike shows it (the same pieces in the same places,
+  // lit or not), made by the first of them; null where rows cannot share it.
+  std::shared_ptr<SharedStrip> sharedStill(const QRectF &strip, const QRectF &row, bool lit,
+                                           double dpr) const;
+  // The still strip painted into a picture of its own.
+  QPixmap stillPicture(const QRectF &strip, const QRectF &row, bool lit, double dpr) const;
 };
 
 // A row and the line under it (none under the last row): what the table hands its tile list.

@@ -150,7 +150,8 @@ TEST_F(TableScrollTest, AfterEachStepTheWindowHoldsWhatDrawingItWholeGives) {
 // Each frame of the pulsing dots repaints only their strip, where rows alike share one picture
 // of the frame: what the window then holds is what drawing it whole gives, at one moment of
 // the pulse and another, with a row selected or under the pointer among rows alike, after a
-// row's dot has stopped and started again, and in the dark scheme.
+// row's dot has stopped and started again, with a ring over digits that differ, and in the dark
+// scheme.
 TEST_F(TableScrollTest, EachFrameOfTheDotsHoldsWhatDrawingTheWindowWholeGives) {
   QList<Lead> rows = test::leads(300);
   struct Case {
@@ -172,6 +173,21 @@ TEST_F(TableScrollTest, EachFrameOfTheDotsHoldsWhatDrawingTheWindowWholeGives) {
        [&] {
          rows[9].status = QStringLiteral("Active");
          table->setRows(rows);
+       }},
+      {"a ring reaching over digits that differ from row to row",
+       [&] {
+         QList<VtoColumn<Lead>> wide = test::leadColumns();
+         wide.append(VtoColumn<Lead>(
+             QStringLiteral("ring"), QString(), ColumnWidth::fixed(90), ColumnAlign::start, 0.2,
+             [](CellBuilder &cell, const Lead &lead) {
+               cell.add(CellCustom{QStringLiteral("dot"), QSizeF(6, 6),
+                                   [](QPainter &p, const QRectF &r, ColorScheme scheme, bool) {
+                                     p.fillRect(r, Palette::success.resolved(scheme));
+                                   }});
+               cell.animate(PieceMotion::pulse(QPointF(3, 3), 14, Palette::success));
+               cell.num(qint64(lead.sent) % 9 + 1);
+             }));
+         table->setColumns(wide);
        }},
       {"dark", [] { ThemeEnvironment::shared().setPreferredScheme(ColorScheme::dark); }},
   };
