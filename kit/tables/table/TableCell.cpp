@@ -194,6 +194,15 @@ void CellBuilder::animate(PieceMotion motion) {
   }
 }
 
+namespace {
+
+// Whether a placed piece runs a motion that draws.
+bool moves(const PlacedTarget &placed) {
+  return placed.target.motion && placed.target.motion->paint;
+}
+
+} // namespace
+
 QRectF PlacedTarget::motionArea() const {
   return target.motion ? target.motion->area.translated(bounds.topLeft()) : QRectF();
 }
@@ -376,8 +385,7 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
   }
   const double now = FrameClock::shared().now();
   for (const PlacedTarget &placed : targets_) {
-    if (!placed.target.motion || !placed.target.motion->paint ||
-        !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
+    if (!moves(placed) || !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
       continue;
     }
     placed.target.motion->paint(painter, placed.bounds.translated(origin), scheme_, now);
@@ -476,7 +484,7 @@ TableRowPaint::sharedStill(const QRectF &strip, const QRectF &row, bool lit, dou
                          {}};
   const QPointF origin = row.topLeft();
   for (const PlacedTarget &placed : targets_) {
-    if (!placed.target.motion || !placed.target.motion->paint) {
+    if (!moves(placed)) {
       continue;
     }
     const QRectF area = placed.motionArea().translated(origin);
@@ -543,7 +551,7 @@ bool TableRowPaint::paintShared(QPainter &painter, const Still &still, const QRe
   bool same = !shared->frames.empty();
   size_t index = 0;
   for (const PlacedTarget &placed : targets_) {
-    if (placed.target.motion && placed.target.motion->paint) {
+    if (moves(placed)) {
       same = same && index < shared->frames.size() &&
              shared->frames[index] == placed.target.motion->frame(now);
       ++index;
@@ -557,7 +565,7 @@ bool TableRowPaint::paintShared(QPainter &painter, const Still &still, const QRe
     QPainter into(&shared->composed);
     into.translate(-strip.topLeft());
     for (const PlacedTarget &placed : targets_) {
-      if (placed.target.motion && placed.target.motion->paint) {
+      if (moves(placed)) {
         placed.target.motion->paint(into, placed.bounds.translated(row.topLeft()), scheme_, now);
         shared->frames.push_back(placed.target.motion->frame(now));
       }
