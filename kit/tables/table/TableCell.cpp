@@ -357,6 +357,37 @@ struct TableRowPaint::SharedStrip {
 TableRowPaint::TableRowPaint() = default;
 TableRowPaint::~TableRowPaint() = default;
 
+namespace {
+
+// Whether a picture copied by `painter` onto `strip` gives the very pixels that drawing into
+// it gave: a painter that only places and scales by the pixel ratio, onto whole device pixels.
+bool copiesExactly(const QPainter &painter, const QRectF &strip, double dpr) {
+  if (painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    return false;
+  }
+  const QTransform &t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr) {
+    return false;
+  }
+  const QPointF at = t.map(strip.topLeft());
+  return at.x() == std::round(at.x()) && at.y() == std::round(at.y());
+}
+
+} // namespace
+
+TableRowPaint::Still &TableRowPaint::stillFor(const QPainter &painter, const QRectF &strip,
+                                              const QRectF &row, bool lit) const {
+  Still &still = still_[lit ? 1 : 0];
+  const double dpr = painter.device()->devicePixelRatioF();
+  if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
+    still.shared = sharedStill(strip, row, lit, dpr);
+    still.picture = still.shared ? still.shared->still : stillPicture(strip, row, lit, dpr);
+    still.row = row.size();
+    still.dpr = dpr;
+  }
+  return still;
+}
+
 void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
                           const QRect &exposed) const {
   const bool moving = !motionAreas_.empty() && !reduceMotion();
@@ -365,18 +396,23 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
   if (!strip.isEmpty() &&
       strip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(exposed).intersected(row))) {
     // A frame of the motions alone: the still strip as made once, the motions over it.
-    Still &still = still_[lit ? 1 : 0];
-    const double dpr = painter.device()->devicePixelRatioF();
-    if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
-      still.shared = sharedStill(strip, row, lit, dpr);
-      still.picture = still.shared ? still.shared->still : stillPicture(strip, row, lit, dpr);
-      still.row = row.size();
-      still.dpr = dpr;
-    }
+    const Still &still = stillFor(painter, strip, row, lit);
     if (paintShared(painter, still, strip, row, FrameClock::shared().now())) {
       return;
     }
     painter.drawPixmap(strip.topLeft(), still.picture);
+  } else if (!strip.isEmpty() && QRectF(exposed).intersects(strip) &&
+             !QRectF(exposed).contains(row)) {
+    // Part of the row beyond the strip, as a scroll step uncovers it: the rest as usual, and
+    // the strip, where rows alike share its picture, copied from it rather than drawn piece by
+    // piece. A row painted whole is drawn piece by piece.
+    const Still &still = stillFor(painter, strip, row, lit);
+    if (still.shared && copiesExactly(painter, strip, still.dpr)) {
+      paintStill(painter, row, lit, exposed, strip);
+      paintShared(painter, still, strip, row, FrameClock::shared().now());
+      return;
+    }
+    paintStill(painter, row, lit, exposed);
   } else {
     paintStill(painter, row, lit, exposed);
   }
@@ -392,8 +428,8 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
   }
 }
 
-void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
-                               const QRect &exposed) const {
+void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed,
+                               const QRectF &left) const {
   if (selection_.isValid()) {
     painter.fillRect(row, selection_);
   }
@@ -403,7 +439,7 @@ void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
   const QPointF origin = row.topLeft();
   for (const Ready &piece : pieces_) {
     const QRectF bounds = piece.bounds.translated(origin);
-    if (!bounds.intersects(QRectF(exposed))) {
+    if (!bounds.intersects(QRectF(exposed)) || left.contains(bounds)) {
       continue;
     }
     if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
@@ -448,22 +484,6 @@ QPixmap TableRowPaint::stillPicture(const QRectF &strip, const QRectF &row, bool
   paintStill(into, row, lit, strip.toAlignedRect());
   return picture;
 }
-
-namespace {
-
-// Whether `strip` lies on whole device pixels under `painter`, which only places and scales
-// by the pixel ratio: the one case where a picture copied there gives the very pixels that
-// drawing into it gave.
-bool onDevicePixels(const QPainter &painter, const QRectF &strip, double dpr) {
-  const QTransform &t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr) {
-    return false;
-  }
-  const QPointF at = t.map(strip.topLeft());
-  return at.x() == std::round(at.x()) && at.y() == std::round(at.y());
-}
-
-} // namespace
 
 std::shared_ptr<TableRowPaint::SharedStrip>
 TableRowPaint::sharedStill(const QRectF &strip, const QRectF &row, bool lit, double dpr) const {
@@ -542,9 +562,7 @@ TableRowPaint::sharedStill(const QRectF &strip, const QRectF &row, bool lit, dou
 bool TableRowPaint::paintShared(QPainter &painter, const Still &still, const QRectF &strip,
                                 const QRectF &row, double now) const {
   SharedStrip *shared = still.shared.get();
-  if (shared == nullptr || painter.opacity() != 1 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      !onDevicePixels(painter, strip, still.dpr)) {
+  if (shared == nullptr || !copiesExactly(painter, strip, still.dpr)) {
     return false;
   }
   // The motions' frames now, against those the picture shows.

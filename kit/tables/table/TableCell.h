@@ -266,7 +266,9 @@ private:
   struct Ready;
 
   // Everything but the motions.
-  void paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const;
+  // Pieces that lie wholly in `left` are left out.
+  void paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed,
+                  const QRectF &left = QRectF()) const;
   // The strip of the row, its whole height, across its moving areas; empty without any.
   QRectF movingStrip(const QRectF &row) const;
 
@@ -291,6 +293,8 @@ private:
   };
   mutable std::array<Still, 2> still_;
 
+  // The row's still strip as made once (and shared where it can be), for `painter`'s device.
+  Still &stillFor(const QPainter &painter, const QRectF &strip, const QRectF &row, bool lit) const;
   // The rows' still strip with its motions drawn over it at `now`, as one picture; false when
   // it cannot stand for drawing them here (a painter that does more than place the picture).
   bool paintShared(QPainter &painter, const Still &still, const QRectF &strip, const QRectF &row,
