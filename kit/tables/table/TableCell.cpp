@@ -33,6 +33,10 @@ const std::vector<QRectF> &TilePaint::motionAreas() const {
   return none;
 }
 
+bool TilePaint::covers(const QRectF &, const QRect &) const {
+  return false;
+}
+
 bool TileMove::atEnd() const {
   const double remaining = left();
   return remaining <= ListEnd::inView && (remaining <= 0 || y > 0);
@@ -70,6 +74,14 @@ struct PulseKey {
   friend bool operator==(const PulseKey &, const PulseKey &) = default;
 };
 
+// Which of the pulse's frames stands at `now`.
+int pulseIndex(double now) {
+  const double period = Tokens::Motion::pulse;
+  double phase = std::fmod(now, period) / period;
+  phase = phase < 0 ? phase + 1 : phase;
+  return std::clamp(int(phase * pulseFrames), 0, pulseFrames - 1);
+}
+
 const QPixmap &pulseFrame(double diameter, const QColor &color, double dpr, double now) {
   // Made once, kept for the life of the process, like the cell fonts.
   using Frames = std::pair<PulseKey, std::vector<QPixmap>>;
@@ -81,9 +93,7 @@ const QPixmap &pulseFrame(double diameter, const QColor &color, double dpr, doub
     it = cache->end() - 1;
   }
   const double period = Tokens::Motion::pulse;
-  double phase = std::fmod(now, period) / period;
-  phase = phase < 0 ? phase + 1 : phase;
-  const int index = std::clamp(int(phase * pulseFrames), 0, pulseFrames - 1);
+  const int index = pulseIndex(now);
   QPixmap &frame = it->second[size_t(index)];
   if (frame.isNull()) {
     const double side = diameter + 2 * (ControlPaint::pulseReach(diameter) + 1);
@@ -119,7 +129,8 @@ PieceMotion PieceMotion::pulse(QPointF centre, double diameter, ThemedColor colo
             piece.topLeft() + centre - QPointF(frame.width(), frame.height()) / (2 * dpr);
         painter.drawPixmap(QPointF(std::round(at.x() * dpr) / dpr, std::round(at.y() * dpr) / dpr),
                            frame);
-      }};
+      },
+      pulseIndex};
 }
 
 PieceTarget *CellBuilder::lastMark() {
@@ -182,6 +193,15 @@ void CellBuilder::animate(PieceMotion motion) {
     mark->motion = std::move(motion);
   }
 }
+
+namespace {
+
+// Whether a placed piece runs a motion that draws.
+bool moves(const PlacedTarget &placed) {
+  return placed.target.motion && placed.target.motion->paint;
+}
+
+} // namespace
 
 QRectF PlacedTarget::motionArea() const {
   return target.motion ? target.motion->area.translated(bounds.topLeft()) : QRectF();
@@ -281,6 +301,7 @@ struct ReadyNumber {
 struct ReadyCustom {
   std::function<void(QPainter &, const QRectF &, ColorScheme, bool)> paint;
   ColorScheme scheme = ColorScheme::light;
+  QString key; // two pieces with the same key and size paint the same
 };
 
 struct ReadyPiece {
@@ -292,8 +313,80 @@ struct ReadyPiece {
 
 struct TableRowPaint::Ready : ReadyPiece {};
 
+struct TableRowPaint::SharedStrip {
+  // One piece of the still strip: where it stands in the strip and what it draws.
+  struct Piece {
+    QRectF bounds;
+    QPointF at;   // a text's or a number's origin
+    QString text; // a text, or a custom piece's key
+    QFont font;
+    QGlyphRun glyphs;
+    QColor color;
+
+    friend bool operator==(const Piece &, const Piece &) = default;
+  };
+  // One motion: what it draws, and the piece it draws over, in the strip.
+  struct Motion {
+    QString key;
+    QRectF piece;
+
+    friend bool operator==(const Motion &, const Motion &) = default;
+  };
+  // Everything the strip's pixels depend on: rows that look alike here paint the same.
+  struct Look {
+    ColorScheme scheme = ColorScheme::light;
+    bool lit = false;
+    QColor selection;
+    QColor hover;
+    QColor line;
+    QSizeF row;
+    QSizeF strip;
+    double left = 0; // of the strip in the row
+    double dpr = 0;
+    std::vector<Piece> pieces;
+    std::vector<Motion> motions;
+
+    friend bool operator==(const Look &, const Look &) = default;
+  };
+  Look look;
+  QPixmap still;
+  std::vector<int> frames; // the motions' frames in `composed`; empty before the first
+  QPixmap composed;
+};
+
 TableRowPaint::TableRowPaint() = default;
 TableRowPaint::~TableRowPaint() = default;
+
+namespace {
+
+// Whether a picture copied by `painter` onto `strip` gives the very pixels that drawing into
+// it gave: a painter that only places and scales by the pixel ratio, onto whole device pixels.
+bool copiesExactly(const QPainter &painter, const QRectF &strip, double dpr) {
+  if (painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    return false;
+  }
+  const QTransform &t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr) {
+    return false;
+  }
+  const QPointF at = t.map(strip.topLeft());
+  return at.x() == std::round(at.x()) && at.y() == std::round(at.y());
+}
+
+} // namespace
+
+TableRowPaint::Still &TableRowPaint::stillFor(const QPainter &painter, const QRectF &strip,
+                                              const QRectF &row, bool lit) const {
+  Still &still = still_[lit ? 1 : 0];
+  const double dpr = painter.device()->devicePixelRatioF();
+  if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
+    still.shared = sharedStill(strip, row, lit, dpr);
+    still.picture = still.shared ? still.shared->still : stillPicture(strip, row, lit, dpr);
+    still.row = row.size();
+    still.dpr = dpr;
+  }
+  return still;
+}
 
 void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
                           const QRect &exposed) const {
@@ -303,20 +396,23 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
   if (!strip.isEmpty() &&
       strip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(exposed).intersected(row))) {
     // A frame of the motions alone: the still strip as made once, the motions over it.
-    Still &still = still_[lit ? 1 : 0];
-    const double dpr = painter.device()->devicePixelRatioF();
-    if (still.picture.isNull() || still.row != row.size() || still.dpr != dpr) {
-      // Made on the card the rows lie on, so that it is copied rather than blended.
-      still.picture = QPixmap((strip.size() * dpr).toSize());
-      still.picture.setDevicePixelRatio(dpr);
-      still.picture.fill(Palette::surfaceCard.resolved(scheme_));
-      QPainter into(&still.picture);
-      into.translate(-strip.topLeft());
-      paintStill(into, row, lit, strip.toAlignedRect());
-      still.row = row.size();
-      still.dpr = dpr;
+    const Still &still = stillFor(painter, strip, row, lit);
+    if (paintShared(painter, still, strip, row, FrameClock::shared().now())) {
+      return;
     }
     painter.drawPixmap(strip.topLeft(), still.picture);
+  } else if (!strip.isEmpty() && QRectF(exposed).intersects(strip) &&
+             !QRectF(exposed).contains(row)) {
+    // Part of the row beyond the strip, as a scroll step uncovers it: the rest as usual, and
+    // the strip, where rows alike share its picture, copied from it rather than drawn piece by
+    // piece. A row painted whole is drawn piece by piece.
+    const Still &still = stillFor(painter, strip, row, lit);
+    if (still.shared && copiesExactly(painter, strip, still.dpr)) {
+      paintStill(painter, row, lit, exposed, strip);
+      paintShared(painter, still, strip, row, FrameClock::shared().now());
+      return;
+    }
+    paintStill(painter, row, lit, exposed);
   } else {
     paintStill(painter, row, lit, exposed);
   }
@@ -325,16 +421,15 @@ void TableRowPaint::paint(QPainter &painter, const QRectF &row, bool lit,
   }
   const double now = FrameClock::shared().now();
   for (const PlacedTarget &placed : targets_) {
-    if (!placed.target.motion || !placed.target.motion->paint ||
-        !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
+    if (!moves(placed) || !placed.motionArea().translated(origin).intersects(QRectF(exposed))) {
       continue;
     }
     placed.target.motion->paint(painter, placed.bounds.translated(origin), scheme_, now);
   }
 }
 
-void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
-                               const QRect &exposed) const {
+void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed,
+                               const QRectF &left) const {
   if (selection_.isValid()) {
     painter.fillRect(row, selection_);
   }
@@ -344,7 +439,7 @@ void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
   const QPointF origin = row.topLeft();
   for (const Ready &piece : pieces_) {
     const QRectF bounds = piece.bounds.translated(origin);
-    if (!bounds.intersects(QRectF(exposed))) {
+    if (!bounds.intersects(QRectF(exposed)) || left.contains(bounds)) {
       continue;
     }
     if (const auto *text = std::get_if<ReadyText>(&piece.body)) {
@@ -367,21 +462,145 @@ void TableRowPaint::paintStill(QPainter &painter, const QRectF &row, bool lit,
   }
 }
 
-QRectF TableRowPaint::movingStrip(const QRectF &row) const {
-  double left = 0;
-  double right = 0;
-  bool any = false;
-  for (const QRectF &area : motionAreas_) {
-    left = any ? std::min(left, area.left()) : area.left();
-    right = any ? std::max(right, area.right()) : area.right();
-    any = true;
+bool TableRowPaint::covers(const QRectF &row, const QRect &exposed) const {
+  if (!stillOpaque_ || motionAreas_.empty() || reduceMotion()) {
+    return false;
   }
-  if (!any) {
+  // The strip's picture is opaque and copied onto whole pixels: the row's edges must lie on
+  // whole pixels too, and what is painted within the strip.
+  const auto whole = [](double v) { return v == std::round(v); };
+  const QRectF strip = movingStrip(row);
+  return whole(row.top()) && whole(row.bottom()) && strip.contains(QRectF(exposed) & row);
+}
+
+QPixmap TableRowPaint::stillPicture(const QRectF &strip, const QRectF &row, bool lit,
+                                    double dpr) const {
+  // Made on the card the rows lie on, so that it is copied rather than blended.
+  QPixmap picture((strip.size() * dpr).toSize());
+  picture.setDevicePixelRatio(dpr);
+  picture.fill(Palette::surfaceCard.resolved(scheme_));
+  QPainter into(&picture);
+  into.translate(-strip.topLeft());
+  paintStill(into, row, lit, strip.toAlignedRect());
+  return picture;
+}
+
+std::shared_ptr<TableRowPaint::SharedStrip>
+TableRowPaint::sharedStill(const QRectF &strip, const QRectF &row, bool lit, double dpr) const {
+  if (strip.left() * dpr != std::round(strip.left() * dpr) ||
+      strip.top() * dpr != std::round(strip.top() * dpr)) {
+    return nullptr;
+  }
+  SharedStrip::Look look{scheme_,
+                         lit,
+                         selection_,
+                         lit ? hover_ : QColor(),
+                         line_,
+                         row.size(),
+                         strip.size(),
+                         strip.left() - row.left(),
+                         dpr,
+                         {},
+                         {}};
+  const QPointF origin = row.topLeft();
+  for (const PlacedTarget &placed : targets_) {
+    if (!moves(placed)) {
+      continue;
+    }
+    const QRectF area = placed.motionArea().translated(origin);
+    // A motion that reaches past the strip, or draws anew at every moment, is drawn row by row.
+    if (!placed.target.motion->frame || !strip.contains(area)) {
+      return nullptr;
+    }
+    look.motions.push_back(
+        {placed.target.motion->key, placed.bounds.translated(origin - strip.topLeft())});
+  }
+  // What the still paint draws in the strip, piece by piece, as it draws it.
+  const QRectF painted(strip.toAlignedRect());
+  for (const Ready &ready : pieces_) {
+    const QRectF bounds = ready.bounds.translated(origin);
+    if (!bounds.intersects(painted)) {
+      continue;
+    }
+    SharedStrip::Piece piece;
+    piece.bounds = bounds.translated(-strip.topLeft());
+    if (const auto *text = std::get_if<ReadyText>(&ready.body)) {
+      piece.at = text->at + origin - strip.topLeft();
+      piece.text = text->text.text();
+      piece.font = text->font;
+      piece.color = lit && text->litColor.isValid() ? text->litColor : text->color;
+    } else if (const auto *number = std::get_if<ReadyNumber>(&ready.body)) {
+      piece.at = number->baseline + origin - strip.topLeft();
+      piece.glyphs = number->glyphs;
+      piece.color = number->color;
+    } else if (const auto *custom = std::get_if<ReadyCustom>(&ready.body)) {
+      if (custom->key.isEmpty()) {
+        return nullptr; // nothing tells what it paints
+      }
+      piece.text = custom->key;
+    }
+    look.pieces.push_back(std::move(piece));
+  }
+  // Kept while rows use them; a column shows a handful (a dot per status, lit or not).
+  static auto *kept = new std::vector<std::weak_ptr<SharedStrip>>();
+  std::erase_if(*kept, [](const std::weak_ptr<SharedStrip> &shared) { return shared.expired(); });
+  for (const std::weak_ptr<SharedStrip> &weak : *kept) {
+    if (auto shared = weak.lock(); shared && shared->look == look) {
+      return shared;
+    }
+  }
+  if (kept->size() >= 64) {
+    return nullptr;
+  }
+  auto shared = std::make_shared<SharedStrip>();
+  shared->still = stillPicture(strip, row, lit, dpr);
+  shared->look = std::move(look);
+  kept->push_back(shared);
+  return shared;
+}
+
+bool TableRowPaint::paintShared(QPainter &painter, const Still &still, const QRectF &strip,
+                                const QRectF &row, double now) const {
+  SharedStrip *shared = still.shared.get();
+  if (shared == nullptr || !copiesExactly(painter, strip, still.dpr)) {
+    return false;
+  }
+  // The motions' frames now, against those the picture shows.
+  bool same = !shared->frames.empty();
+  size_t index = 0;
+  for (const PlacedTarget &placed : targets_) {
+    if (moves(placed)) {
+      same = same && index < shared->frames.size() &&
+             shared->frames[index] == placed.target.motion->frame(now);
+      ++index;
+    }
+  }
+  if (!same || index != shared->frames.size()) {
+    shared->frames.clear();
+    // The still strip with the motions over it, drawn as they would be in the row's place.
+    shared->composed = shared->still.copy();
+    shared->composed.setDevicePixelRatio(still.dpr);
+    QPainter into(&shared->composed);
+    into.translate(-strip.topLeft());
+    for (const PlacedTarget &placed : targets_) {
+      if (moves(placed)) {
+        placed.target.motion->paint(into, placed.bounds.translated(row.topLeft()), scheme_, now);
+        shared->frames.push_back(placed.target.motion->frame(now));
+      }
+    }
+    into.end();
+  }
+  painter.drawPixmap(strip.topLeft(), shared->composed);
+  return true;
+}
+
+QRectF TableRowPaint::movingStrip(const QRectF &row) const {
+  if (motionAreas_.empty()) {
     return {};
   }
   // Whole pixels, as the repaint that asks for it.
-  const double x = std::floor(row.left() + left);
-  return QRectF(x, row.top(), std::ceil(row.left() + right) - x, row.height());
+  const double x = std::floor(row.left() + motionSpan_.first);
+  return QRectF(x, row.top(), std::ceil(row.left() + motionSpan_.second) - x, row.height());
 }
 
 const PlacedTarget *TableRowPaint::targetAt(QPointF point) const {
@@ -499,7 +718,7 @@ void layoutCell(const std::vector<CellPiece> &cell, const QRectF &inner, ColumnA
       p.width = customWidth(*custom);
       p.piece.bounds =
           QRectF(0, middle - custom->size.height() / 2, p.width, custom->size.height());
-      p.piece.body = ReadyCustom{custom->paint, scheme};
+      p.piece.body = ReadyCustom{custom->paint, scheme, custom->key};
     }
     placed.push_back(std::move(p));
   }
@@ -634,6 +853,7 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
     prepared->selection_ = Palette::brandSoft.withOpacity(selectedOpacity).resolved(scheme);
   }
   prepared->hover_ = Palette::textPrimary.withOpacity(hoverOpacity).resolved(scheme);
+  prepared->stillOpaque_ = Palette::surfaceCard.resolved(scheme).alpha() == 255;
   if (!last_) {
     prepared->line_ = Palette::borderSubtle.resolved(scheme);
   }
@@ -657,7 +877,12 @@ std::unique_ptr<TilePaint> TableCell::prepare(ColorScheme scheme) const {
           prepared->targets_.push_back(
               PlacedTarget{laid[size_t(mark.piece)].bounds, mark.column, mark.piece, mark.target});
           if (mark.target.motion && mark.target.motion->paint) {
-            prepared->motionAreas_.push_back(prepared->targets_.back().motionArea());
+            const QRectF area = prepared->targets_.back().motionArea();
+            auto &[left, right] = prepared->motionSpan_;
+            const bool firstArea = prepared->motionAreas_.empty();
+            left = firstArea ? area.left() : std::min(left, area.left());
+            right = firstArea ? area.right() : std::max(right, area.right());
+            prepared->motionAreas_.push_back(area);
           }
         }
       }

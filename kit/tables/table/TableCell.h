@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -85,6 +86,10 @@ struct PieceMotion {
   QString key;
   QRectF area;
   std::function<void(QPainter &, const QRectF &piece, ColorScheme, double now)> paint;
+  // For a motion drawn from a set of frames: which one `paint` draws at `now`, two moments
+  // with the same frame drawing the same. Rows alike then share one picture of each frame.
+  // None for a motion that draws something new at every moment.
+  std::function<int(double now)> frame;
 
   // The design kit's pulse ring around a dot of `diameter` centred at `centre` in the piece.
   static PieceMotion pulse(QPointF centre, double diameter, ThemedColor color);
@@ -249,6 +254,8 @@ public:
 
   void paint(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const override;
   const std::vector<QRectF> &motionAreas() const override { return motionAreas_; }
+  // Only a frame of the motions alone covers what it paints: with a picture of the strip.
+  bool covers(const QRectF &row, const QRect &exposed) const override;
 
   const std::vector<PlacedTarget> &targets() const { return targets_; }
   // The marked piece under `point` (row coordinates), if any.
@@ -259,7 +266,9 @@ private:
   struct Ready;
 
   // Everything but the motions.
-  void paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed) const;
+  // Pieces that lie wholly in `left` are left out.
+  void paintStill(QPainter &painter, const QRectF &row, bool lit, const QRect &exposed,
+                  const QRectF &left = QRectF()) const;
   // The strip of the row, its whole height, across its moving areas; empty without any.
   QRectF movingStrip(const QRectF &row) const;
 
@@ -269,15 +278,33 @@ private:
   std::vector<Ready> pieces_;
   std::vector<PlacedTarget> targets_;
   std::vector<QRectF> motionAreas_;
+  std::pair<double, double> motionSpan_; // from the left of the moving areas to their right
+  bool stillOpaque_ = false;             // the still strip's picture is made on an opaque card
   ColorScheme scheme_ = ColorScheme::light;
   // The still content of the moving strip, lit and not, made on the first frame that repaints
   // the strip alone: each later frame copies it and draws the motions over it.
+  // Rows whose still strips are alike share one picture of each frame of their motions.
+  struct SharedStrip;
   struct Still {
     QPixmap picture;
     QSizeF row;
     double dpr = 0;
+    std::shared_ptr<SharedStrip> shared; // null when the row's motions are not shared
   };
   mutable std::array<Still, 2> still_;
+
+  // The row's still strip as made once (and shared where it can be), for `painter`'s device.
+  Still &stillFor(const QPainter &painter, const QRectF &strip, const QRectF &row, bool lit) const;
+  // The rows' still strip with its motions drawn over it at `now`, as one picture; false when
+  // it cannot stand for drawing them here (a painter that does more than place the picture).
+  bool paintShared(QPainter &painter, const Still &still, const QRectF &strip, const QRectF &row,
+                   double now) const;
+  // The still strip's picture as every row alike shows it (the same pieces in the same places,
+  // lit or not), made by the first of them; null where rows cannot share it.
+  std::shared_ptr<SharedStrip> sharedStill(const QRectF &strip, const QRectF &row, bool lit,
+                                           double dpr) const;
+  // The still strip painted into a picture of its own.
+  QPixmap stillPicture(const QRectF &strip, const QRectF &row, bool lit, double dpr) const;
 };
 
 // A row and the line under it (none under the last row): what the table hands its tile list.

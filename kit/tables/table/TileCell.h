@@ -2,6 +2,7 @@
 
 #include "design/foundation/Tokens.h"
 
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -25,6 +26,9 @@ public:
   // The parts of the row that move while motion is on (a pulsing dot), relative to the row's
   // top left corner: they repaint on every frame while the row is in view. None by default.
   virtual const std::vector<QRectF> &motionAreas() const;
+  // Whether painting the row into `exposed` covers every pixel of the row there with opaque
+  // pixels of its own, so that nothing need be painted under it. False by default.
+  virtual bool covers(const QRectF &row, const QRect &exposed) const;
 };
 
 // What one row of a tile list shows: a plain value that compares equal when it would paint

@@ -917,19 +917,50 @@ struct TileList::Engine {
     motion->check();
   }
 
+  // The rows a paint touches: each row's tile, null for a row without one or with a key seen
+  // earlier in the list (painted from its own cell).
+  std::vector<Tile *> shown;
+
+  // Whether the rows that `exposed` touches, their tiles in `shown`, cover all of it with their
+  // own opaque pixels, so that the background under them need not be painted (the strip of a
+  // column of moving dots).
+  bool rowsCover(const QRect &exposed, int first, int end, double t) const {
+    if (first >= end || rowRect(first).top() > exposed.top() ||
+        rowRect(end - 1).bottom() < exposed.bottom() + 1) {
+      return false;
+    }
+    for (int row = first; row < end; ++row) {
+      const QRectF rect = rowRect(row);
+      const Tile *tile = shown[size_t(row - first)];
+      if (rect.left() > exposed.left() || rect.right() < exposed.right() + 1 || tile == nullptr ||
+          !tile->paint || (tile->riseStart >= 0 && t - tile->riseStart < tileRiseDuration) ||
+          !tile->paint->covers(rect, exposed)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   void paintArea(QPainter &painter, const QRect &exposed) {
-    painter.fillRect(exposed, background.resolved(scheme));
+    const double top = exposed.top() + scrollY() + list.headerHeight;
+    const auto [first, end] = hasList ? rows(top, top + exposed.height()) : std::pair{0, 0};
+    const double t = now();
+    shown.clear();
+    for (int row = first; row < end; ++row) {
+      shown.push_back(index.isFirst(list.keys, row) ? tiles.value(list.keys.at(row)) : nullptr);
+    }
+    if (!hasList || !rowsCover(exposed, first, end, t)) {
+      painter.fillRect(exposed, background.resolved(scheme));
+    }
     if (!hasList) {
       return;
     }
-    const double top = exposed.top() + scrollY() + list.headerHeight;
-    const auto [first, end] = rows(top, top + exposed.height());
-    const double t = now();
     for (int row = first; row < end; ++row) {
       const QRectF rect = rowRect(row);
       const QString &key = list.keys.at(row);
       const bool isLit = lit && *lit == key;
-      if (!index.isFirst(list.keys, row)) {
+      Tile *tile = shown[size_t(row - first)];
+      if (tile == nullptr && !index.isFirst(list.keys, row)) {
         // A key seen earlier in the list: its tile belongs to the first row with it, so this
         // row is painted from its own cell.
         if (list.cell) {
@@ -939,7 +970,6 @@ struct TileList::Engine {
         }
         continue;
       }
-      Tile *tile = tiles.value(key);
       if (tile != nullptr && tile->paint) {
         if (tile->riseStart >= 0) {
           const double progress = (t - tile->riseStart) / tileRiseDuration;

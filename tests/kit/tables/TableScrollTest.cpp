@@ -1,6 +1,7 @@
 #include "TableTestSupport.h"
 
 #include "design/foundation/Palette.h"
+#include "design/foundation/ThemeEnvironment.h"
 #include "tables/table/TileList.h"
 #include "tables/table/VtoTable.h"
 
@@ -144,6 +145,66 @@ TEST_F(TableScrollTest, AfterEachStepTheWindowHoldsWhatDrawingItWholeGives) {
     }
     EXPECT_GT(vertical->value(), 0);
   }
+}
+
+// Each frame of the pulsing dots repaints only their strip, where rows alike share one picture
+// of the frame: what the window then holds is what drawing it whole gives, at one moment of
+// the pulse and another, with a row selected or under the pointer among rows alike, after a
+// row's dot has stopped and started again, with a ring over digits that differ, and in the dark
+// scheme.
+TEST_F(TableScrollTest, EachFrameOfTheDotsHoldsWhatDrawingTheWindowWholeGives) {
+  QList<Lead> rows = test::leads(300);
+  struct Case {
+    const char *name;
+    std::function<void()> apply;
+  };
+  const QPoint overRow3 = tiles()->rowRect(3).center();
+  const std::vector<Case> cases = {
+      {"as built", [] {}},
+      {"a row selected",
+       [&] { table->setIsSelected([](const Lead &lead) { return lead.id == "l6"; }); }},
+      {"a row under the pointer", [&] { QTest::mouseMove(tiles()->viewport(), overRow3); }},
+      {"a dot stopped",
+       [&] {
+         rows[9].status = QStringLiteral("Paused");
+         table->setRows(rows);
+       }},
+      {"the dot started again",
+       [&] {
+         rows[9].status = QStringLiteral("Active");
+         table->setRows(rows);
+       }},
+      {"a ring reaching over digits that differ from row to row",
+       [&] {
+         QList<VtoColumn<Lead>> wide = test::leadColumns();
+         wide.append(VtoColumn<Lead>(
+             QStringLiteral("ring"), QString(), ColumnWidth::fixed(90), ColumnAlign::start, 0.2,
+             [](CellBuilder &cell, const Lead &lead) {
+               cell.add(CellCustom{QStringLiteral("dot"), QSizeF(6, 6),
+                                   [](QPainter &p, const QRectF &r, ColorScheme scheme, bool) {
+                                     p.fillRect(r, Palette::success.resolved(scheme));
+                                   }});
+               cell.animate(PieceMotion::pulse(QPointF(3, 3), 14, Palette::success));
+               cell.num(qint64(lead.sent) % 9 + 1);
+             }));
+         table->setColumns(wide);
+       }},
+      {"dark", [] { ThemeEnvironment::shared().setPreferredScheme(ColorScheme::dark); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    QCoreApplication::processEvents();
+    tiles()->frame();
+    ASSERT_TRUE(tiles()->isAnimating());
+    // The first frame makes the rows' still strips, the later ones copy the shared pictures.
+    for (const double by : {1.0 / 60, 1.0 / 60, 0.2, 0.45}) {
+      advance(by);
+      const QRect differs = difference(shown(), drawnAnew());
+      EXPECT_TRUE(differs.isEmpty()) << "after " << by << " s, the pixels in " << describe(differs);
+    }
+  }
+  ThemeEnvironment::shared().setPreferredScheme(ColorScheme::light);
 }
 
 } // namespace tablescrolltest
