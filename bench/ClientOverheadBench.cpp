@@ -2,6 +2,8 @@
 // the status mapping) against a bare QNetworkAccessManager loop, both
 // talking to the same keep-alive server on loopback in this process.
 
+#include "BenchTiming.h"
+
 #include "api/APIClient.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -110,15 +111,12 @@ BENCHMARK(BM_APIClientSend)->Unit(benchmark::kMicrosecond);
 // client's time over the bare loop's, summed over the whole run.
 void BM_ClientOverBare(benchmark::State &state) {
   using Wall = std::chrono::steady_clock;
-  const auto cpuNow = [] {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-  };
+  using Ms = std::chrono::duration<double, std::milli>;
+  const auto cpuNow = [] { return Ms(vto::bench::threadCpuMs()); };
   QNetworkAccessManager manager;
   const QNetworkRequest request = bareRequestFor();
   vto::APIClient client(vto::APIEnvironment(server->url()), benchIdentity());
-  std::chrono::nanoseconds bareWall{}, bareCpu{}, clientWall{}, clientCpu{};
+  Ms bareWall{}, bareCpu{}, clientWall{}, clientCpu{};
   for (auto _ : state) {
     const auto wall0 = Wall::now();
     const auto cpu0 = cpuNow();

@@ -1,3 +1,5 @@
+#include "BenchTiming.h"
+
 #include "leads/LeadsStore.h"
 #include "leads/import/CsvColumnList.h"
 #include "leads/import/CsvFile.h"
@@ -32,12 +34,7 @@ constexpr int importCount = 1'000;
 constexpr int scrollStep = 37;
 constexpr qint64 fileBytes = 50LL * 1024 * 1024;
 
-// The calling thread's CPU time so far.
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
+using vto::bench::threadCpuMs;
 
 double percentile(std::vector<double> values, double p) {
   if (values.empty()) {

@@ -1,3 +1,5 @@
+#include "BenchTiming.h"
+
 #include "leads/LeadResults.h"
 #include "leads/LeadsStore.h"
 #include "leads/results/LeadsTable.h"
@@ -20,10 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -65,21 +64,6 @@ Lead leadsBenchLead(int i) {
   row.source = i % 2 ? QStringLiteral("linkedin") : QStringLiteral("csv");
   row.createdAt = QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
   return row;
-}
-
-double leadsBenchThreadMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double leadsBenchPercentile(std::vector<double> values, double share) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::ranges::sort(values);
-  const auto index = size_t(std::ceil(share * double(values.size()))) - 1;
-  return values[std::min(index, values.size() - 1)];
 }
 
 QByteArray leadsBenchPng(int side) {
@@ -165,7 +149,7 @@ void BM_LeadsTableFrame(benchmark::State &state) {
       next.nextCursor = QStringLiteral("more");
     }
     nextFrame();
-    const double cpuStart = leadsBenchThreadMs();
+    const double cpuStart = vto::bench::threadCpuMs();
     timer.start();
     if (loaded < leadsBenchRows) {
       results.appendNext(next);
@@ -179,7 +163,7 @@ void BM_LeadsTableFrame(benchmark::State &state) {
     }
     viewport->repaint(probe);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    cpu.push_back(leadsBenchThreadMs() - cpuStart);
+    cpu.push_back(vto::bench::threadCpuMs() - cpuStart);
     state.SetIterationTime(ms / 1000);
     frames.push_back(ms);
     tiles->frame();
@@ -187,9 +171,9 @@ void BM_LeadsTableFrame(benchmark::State &state) {
   state.counters["dpr"] = tiles->devicePixelRatioF();
   state.counters["columns"] = double(table->table()->shownColumnIds().size());
   state.counters["rows"] = loaded;
-  state.counters["frame_p50_ms"] = leadsBenchPercentile(frames, 0.5);
-  state.counters["frame_p99_ms"] = leadsBenchPercentile(frames, 0.99);
-  state.counters["frame_cpu_p99_ms"] = leadsBenchPercentile(cpu, 0.99);
+  state.counters["frame_p50_ms"] = vto::bench::percentile(frames, 0.5);
+  state.counters["frame_p99_ms"] = vto::bench::percentile(frames, 0.99);
+  state.counters["frame_cpu_p99_ms"] = vto::bench::percentile(cpu, 0.99);
   FrameClock::shared().setTimeSource(nullptr);
 }
 BENCHMARK(BM_LeadsTableFrame)

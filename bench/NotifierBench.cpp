@@ -1,3 +1,5 @@
+#include "BenchTiming.h"
+
 #include "notify/Notifier.h"
 
 #include "core/AppModel.h"
@@ -15,8 +17,6 @@
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 namespace {
 
@@ -121,9 +121,7 @@ void script(test::TestServer &server) {
 }
 
 double threadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+  return vto::bench::threadCpuMs() / 1e3;
 }
 
 // One whole pass over 50 workspaces with 100 waiting replies each and the account check of

@@ -1,3 +1,5 @@
+#include "BenchTiming.h"
+
 #include "design/foundation/FrameClock.h"
 #include "design/foundation/Palette.h"
 #include "design/foundation/ThemeEnvironment.h"
@@ -15,11 +17,12 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstring>
-#include <ctime>
 
 namespace {
+
+using vto::bench::percentile;
+using vto::bench::threadCpuMs;
 
 using namespace vto;
 
@@ -155,23 +158,6 @@ protected:
   }
 };
 
-// Milliseconds of processor time this thread has used: unlike the wall clock, it does not
-// count the time other processes on a busy machine take.
-double threadMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::ranges::sort(values);
-  const auto index = size_t(std::ceil(share * double(values.size()))) - 1;
-  return values[std::min(index, values.size() - 1)];
-}
-
 // setRows with a sort by text (the names: normalised once per row, compared by code point).
 void BM_SetRowsTextSort(benchmark::State &state) {
   const QList<BenchLead> rows = benchRows(QStringLiteral("a"));
@@ -257,7 +243,7 @@ void BM_ScrollFrame(benchmark::State &state) {
       tiles->frame();
       nextFrame();
     }
-    const double cpuStart = threadMs();
+    const double cpuStart = threadCpuMs();
     timer.start();
     bar->setValue(bar->value() + step); // the scroll step: the pixels move in the window
     if (pieces == Pieces::dotAndTooltip) {
@@ -266,7 +252,7 @@ void BM_ScrollFrame(benchmark::State &state) {
     const qint64 stepped = timer.nsecsElapsed();
     viewport->repaint(probe); // paints what is uncovered now, as the window's next frame
     const double frame = double(timer.nsecsElapsed()) / 1e6;
-    cpu.push_back(threadMs() - cpuStart);
+    cpu.push_back(threadCpuMs() - cpuStart);
     state.SetIterationTime(frame / 1000);
     painted.push_back(frame);
     steps.push_back(double(stepped) / 1e6);
@@ -372,7 +358,7 @@ void BM_PixelMoveFloor(benchmark::State &state) {
   QElapsedTimer timer;
   std::vector<double> cpu;
   for (auto _ : state) {
-    const double cpuStart = threadMs();
+    const double cpuStart = threadCpuMs();
     timer.start();
     uchar *bits = image.bits();
     for (int y = 0; y + shift < image.height(); ++y) {
@@ -380,7 +366,7 @@ void BM_PixelMoveFloor(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(bits);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    cpu.push_back(threadMs() - cpuStart);
+    cpu.push_back(threadCpuMs() - cpuStart);
     state.SetIterationTime(ms / 1000);
     moves.push_back(ms);
   }
