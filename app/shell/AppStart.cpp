@@ -15,6 +15,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/DesktopRegistration.h"
 #include "platform/HeapTrim.h"
+#include "session/Keychain.h"
 #include "session/SingleInstance.h"
 #include "tables/layouts/VisualEffect.h"
 
@@ -114,6 +115,8 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
   // Pictures and frames come and go in blocks of megabytes: each gets pages of its own, which
   // go back to the system with it.
   HeapTrim::keepLargeBlocksApart();
+  // The keychain is first read as the window shows: its library is loaded meanwhile.
+  Keychain::loadAhead();
   // The menu bar's style icons are read by a reader that loads every image format plugin to
   // ask it about the file: loaded on another core meanwhile, the plugins no longer hold up the
   // first window (the loader's lock makes the window's reader wait for them if need be).
@@ -165,6 +168,7 @@ int runApp(int &argc, char **argv, const std::function<void(BundleInfo &)> &adju
   });
   auto *window = new MainWindow(&model);
   window->setAttribute(Qt::WA_DeleteOnClose);
+  AppIdentity::applyIcon();
   window->show();
   // The browser returns a Google sign-in through the desktop's handler of the callback
   // schemes: off the main thread, since asking the desktop runs xdg-mime, a shell script, and

@@ -15,8 +15,11 @@ struct AppIdentity {
   static QString applicationName();
   // The product mark at the sizes the build made of it.
   static QIcon icon();
-  // Gives the running application these names and its windows the icon.
+  // Gives the running application these names, and starts reading the icon on another thread.
   static void apply();
+  // Gives the application's windows the icon, once it has been read; before the first window
+  // is shown.
+  static void applyIcon();
 };
 
 } // namespace vto

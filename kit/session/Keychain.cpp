@@ -6,6 +6,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QLibrary>
+#include <QThreadPool>
 
 #include <qt6keychain/keychain.h>
 
@@ -113,6 +115,14 @@ QCoro::Task<bool> holdsLockedItem(QString service, QString account) {
 } // namespace
 
 Keychain::Keychain(QString service) : m_service(std::move(service)) {}
+
+void Keychain::loadAhead() {
+  QThreadPool::globalInstance()->start([] {
+    // The name the keychain library asks for: its later load then finds this one.
+    QLibrary library(QStringLiteral("secret-1"), 0);
+    library.load();
+  });
+}
 
 QCoro::Task<Keychain::Result<std::optional<KeychainItem>>> Keychain::read(QString account) const {
   const QString service = m_service;

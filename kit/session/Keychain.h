@@ -52,6 +52,11 @@ public:
 
   explicit Keychain(QString service);
 
+  // Starts loading the Secret Service's client library on another thread. The keychain library
+  // loads it with its first call, on the main thread, which at start is on the way to the
+  // first window.
+  static void loadAhead();
+
   const QString &service() const { return m_service; }
 
   // The item's bytes, or nothing when there is no item. An item in a locked keyring whose

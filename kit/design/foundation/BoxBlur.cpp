@@ -6,7 +6,12 @@
 #include <array>
 #include <cmath>
 #include <thread>
+#include <type_traits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vto {
 
@@ -141,6 +146,108 @@ void columnPass(const Plane<typename Channels::Pixel> &from,
   }
 }
 
+#ifdef __SSE2__
+// The same boxes over premultiplied pixels with SSE2: a pixel's four bytes in four 16-bit lanes
+// of a register, two pixels a register. The average of a lane is the scalar one to the bit:
+// (sum * scale + 0x8000) >> 16 is the product's high half plus one when its low half reaches
+// 0x8000. Sums stay under 65536 (a box of at most 257 pixels of 255) and averages under 256.
+struct Lanes {
+  __m128i scale;
+  explicit Lanes(int radius) : scale(_mm_set1_epi16(short(scaleFor(radius)))) {}
+  static __m128i widen(__m128i bytes) { return _mm_unpacklo_epi8(bytes, _mm_setzero_si128()); }
+  // Pixel `a` in the low four lanes, `b` in the high four.
+  static __m128i pair(quint32 a, quint32 b) {
+    return widen(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))));
+  }
+  static __m128i pair(const quint32 *two) {
+    return widen(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(two)));
+  }
+  __m128i average(__m128i sums) const {
+    const __m128i high = _mm_mulhi_epu16(sums, scale);
+    const __m128i low = _mm_mullo_epi16(sums, scale);
+    const __m128i rounded = _mm_add_epi16(high, _mm_srli_epi16(low, 15));
+    return _mm_packus_epi16(rounded, rounded);
+  }
+};
+
+// Rows `first` to `last` (excluded), two at a time in one register.
+void rowPassFour(const Plane<quint32> &from, const Plane<quint32> &to, int radius, int first,
+                 int last) {
+  const int width = from.width;
+  const Lanes lanes(radius);
+  for (int y = first; y < last; y += 2) {
+    const quint32 *a = from.row(y);
+    // A last row alone is paired with itself and its copy left unwritten.
+    const bool both = y + 1 < last;
+    const quint32 *b = both ? from.row(y + 1) : a;
+    quint32 *outA = to.row(y);
+    quint32 *outB = both ? to.row(y + 1) : nullptr;
+    __m128i sums = _mm_setzero_si128();
+    for (int x = 0; x < std::min(radius, width); ++x) {
+      sums = _mm_add_epi16(sums, Lanes::pair(a[x], b[x]));
+    }
+    for (int x = 0; x < width; ++x) {
+      if (x + radius < width) {
+        sums = _mm_add_epi16(sums, Lanes::pair(a[x + radius], b[x + radius]));
+      }
+      const __m128i mixed = lanes.average(sums);
+      outA[x] = quint32(_mm_cvtsi128_si32(mixed));
+      if (outB != nullptr) {
+        outB[x] = quint32(_mm_cvtsi128_si32(_mm_srli_si128(mixed, 4)));
+      }
+      if (x - radius >= 0) {
+        sums = _mm_sub_epi16(sums, Lanes::pair(a[x - radius], b[x - radius]));
+      }
+    }
+  }
+}
+
+// Columns `first` to `last` (excluded), two neighbours in one register, a row at a time so
+// that memory is read in order. An odd last column is worked out alone.
+void columnPassFour(const Plane<quint32> &from, const Plane<quint32> &to, int radius, int first,
+                    int last) {
+  const int height = from.height;
+  const Lanes lanes(radius);
+  const int pairs = (last - first) / 2;
+  const bool odd = (last - first) % 2 != 0;
+  struct Sums {
+    __m128i lanes;
+  };
+  std::vector<Sums> sums(size_t(pairs) + (odd ? 1 : 0), Sums{_mm_setzero_si128()});
+  const auto add = [&](int y, bool subtract) {
+    const quint32 *in = from.row(y) + first;
+    const auto take = [subtract](__m128i &sum, __m128i pixels) {
+      sum = subtract ? _mm_sub_epi16(sum, pixels) : _mm_add_epi16(sum, pixels);
+    };
+    for (int i = 0; i < pairs; ++i) {
+      take(sums[size_t(i)].lanes, Lanes::pair(in + 2 * i));
+    }
+    if (odd) {
+      take(sums[size_t(pairs)].lanes, Lanes::pair(in[2 * pairs], 0));
+    }
+  };
+  for (int y = 0; y < std::min(radius, height); ++y) {
+    add(y, false);
+  }
+  for (int y = 0; y < height; ++y) {
+    if (y + radius < height) {
+      add(y + radius, false);
+    }
+    quint32 *out = to.row(y) + first;
+    for (int i = 0; i < pairs; ++i) {
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(out + 2 * i),
+                       lanes.average(sums[size_t(i)].lanes));
+    }
+    if (odd) {
+      out[2 * pairs] = quint32(_mm_cvtsi128_si32(lanes.average(sums[size_t(pairs)].lanes)));
+    }
+    if (y - radius >= 0) {
+      add(y - radius, true);
+    }
+  }
+}
+#endif
+
 // From this many pixels on, each pass is shared with a second thread: every row, and every
 // column, is worked out alone, so the halves come out as the whole would. The backdrop's light
 // (over half a million pixels) is made on the way to the first frame, while the main thread is
@@ -170,9 +277,27 @@ template <typename Channels> void blurWith(QImage &image, double sigma) {
   const bool large = qsizetype(image.width()) * image.height() >= sharedFrom;
   for (const int box : boxesFor(sigma)) {
     const int radius = (std::min(box, widestBox) - 1) / 2;
-    inHalves(pixels.height, large,
-             [&](int first, int last) { rowPass<Channels>(pixels, between, radius, first, last); });
+    inHalves(pixels.height, large, [&](int first, int last) {
+#ifdef __SSE2__
+      // A box of one pixel's scale (65536) does not fit a 16-bit lane.
+      if constexpr (std::is_same_v<Channels, FourChannels>) {
+        if (radius > 0) {
+          rowPassFour(pixels, between, radius, first, last);
+          return;
+        }
+      }
+#endif
+      rowPass<Channels>(pixels, between, radius, first, last);
+    });
     inHalves(pixels.width, large, [&](int first, int last) {
+#ifdef __SSE2__
+      if constexpr (std::is_same_v<Channels, FourChannels>) {
+        if (radius > 0) {
+          columnPassFour(between, pixels, radius, first, last);
+          return;
+        }
+      }
+#endif
       columnPass<Channels>(between, pixels, radius, first, last);
     });
   }

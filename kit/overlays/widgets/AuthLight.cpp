@@ -128,11 +128,15 @@ const GrainShades &grainShades(qreal ratio) {
   cached.ratio = ratio;
   cached.side = side;
   cached.shades.assign(size_t(side) * size_t(side) * 4, 0);
+  // A grain byte's shade, worked out once for each of its 256 values.
+  std::array<qint8, 256> shadeOf{};
+  for (int s = 0; s < 256; ++s) {
+    shadeOf[size_t(s)] = qint8(std::lround(256.0 * grainOpacity * (2.0 * s - 255) / 255));
+  }
   for (int y = 0; y < side && !tile.isNull(); ++y) {
     const auto *line = reinterpret_cast<const QRgb *>(tile.constScanLine(y));
     for (int x = 0; x < side; ++x) {
-      const double s = qRed(line[x]);
-      const auto shade = qint8(std::lround(256.0 * grainOpacity * (2 * s - 255) / 255));
+      const qint8 shade = shadeOf[size_t(qRed(line[x]))];
       qint8 *bytes = &cached.shades[(size_t(y) * size_t(side) + size_t(x)) * 4];
       // Blue, green and red; the alpha byte, last in memory on this machine's byte order,
       // stays as it is.

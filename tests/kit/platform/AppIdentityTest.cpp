@@ -101,6 +101,9 @@ TEST(AppIdentity, ApplyNamesTheDesktopEntryAndSetsTheWindowIcon) {
   AppIdentity::apply();
   EXPECT_EQ(QGuiApplication::desktopFileName(), AppIdentity::appId());
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Vantoro"));
+  // The icon is read on another thread meanwhile, and given to the windows before the first
+  // shows.
+  AppIdentity::applyIcon();
   const QList<QSize> sizes = QGuiApplication::windowIcon().availableSizes();
   EXPECT_EQ(sizes, (QList<QSize>{{128, 128}, {256, 256}, {48, 48}}));
   QCoreApplication::setApplicationName(name);
