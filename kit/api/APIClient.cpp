@@ -2,8 +2,9 @@
 
 #include "api/JSONCoding.h"
 #include "api/Reachability.h"
-#include "api/ReplyAwaiter.h"
+#include "api/TaskHandle.h"
 
+#include <QAbstractEventDispatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QRegularExpression>
@@ -108,6 +109,126 @@ QNetworkRequest fixedRequest(const APIEnvironment &environment, const ClientIden
   return request;
 }
 
+// Coroutines of the client's on this thread that resumed inside a reply's finished() signal
+// and have not yet given control back to it. While any has, no reply the client is done with is
+// deleted: it may be the one whose signal is still being emitted below.
+thread_local int resumedInsideFinished = 0;
+// The client's own aborts under way. abort() emits finished() at once, inside its caller (a
+// cancellation, a limit), where nothing may resume.
+thread_local int abortsUnderway = 0;
+
+void abortReply(QNetworkReply *reply) {
+  ++abortsUnderway;
+  reply->abort();
+  --abortsUnderway;
+}
+
+} // namespace
+
+// The replies the client is done with, deleted where none of them can still be inside one of
+// its own signals, and the context of every resume that waits for the event loop.
+class detail::ClientReplies : public QObject {
+public:
+  // `manager` is the client's, which owns every reply until it is let go here.
+  explicit ClientReplies(QNetworkAccessManager &manager) {
+    // One connection for the client's lifetime: the loop passes here before every wait.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(manager.thread()))
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                       [this] { deleteDone(); });
+  }
+  ~ClientReplies() override {
+    if (resumedInsideFinished == 0) {
+      qDeleteAll(m_done);
+      return;
+    }
+    // The client ends in code that runs inside a reply's finished(): the replies outlive the
+    // manager, which would delete them with itself, and go once the signal has returned.
+    for (QNetworkReply *reply : std::as_const(m_done)) {
+      reply->setParent(nullptr);
+      reply->deleteLater();
+    }
+  }
+
+  void release(QNetworkReply *reply) {
+    if (resumedInsideFinished == 0)
+      delete reply;
+    else
+      m_done.append(reply);
+  }
+  void deleteDone() {
+    if (resumedInsideFinished == 0 && !m_done.isEmpty())
+      qDeleteAll(std::exchange(m_done, {}));
+  }
+
+private:
+  QList<QNetworkReply *> m_done;
+};
+
+namespace {
+
+// Hands a reply the client is done with to its ClientReplies.
+struct ReleaseReply {
+  detail::ClientReplies *replies;
+  void operator()(QNetworkReply *reply) const { replies->release(reply); }
+};
+
+// Awaits one of the client's replies. One that finishes on its own resumes the coroutine inside
+// its finished() signal, which the loop delivers as one of its posted events: the code after the
+// wait runs in their order, and the loop is not woken again for it. A reply that the client
+// aborts resumes from the event loop instead, so that a cancellation never resumes anything
+// inside itself.
+class ClientReplyAwaiter {
+public:
+  ClientReplyAwaiter(QNetworkReply *reply, detail::ClientReplies &replies, CancelToken cancel)
+      : m_reply(reply), m_replies(replies), m_cancel(std::move(cancel)) {}
+  ClientReplyAwaiter(ClientReplyAwaiter &&) = default;
+
+  bool await_ready() const noexcept { return m_reply->isFinished() && !m_cancel.isCancelled(); }
+  void await_suspend(std::coroutine_handle<> awaiting) {
+    if (m_reply->isFinished()) {
+      m_resumeScheduled = true;
+      detail::resumeLater(&m_replies, awaiting);
+      return;
+    }
+    QObject *context = &m_replies;
+    m_finished =
+        QObject::connect(m_reply, &QNetworkReply::finished, context, [this, context, awaiting] {
+          if (m_resumeScheduled)
+            return;
+          m_resumeScheduled = true;
+          if (abortsUnderway > 0) {
+            detail::resumeLater(context, awaiting);
+            return;
+          }
+          // The awaiter, and the client with it, may be gone once the coroutine gives control
+          // back: only the thread's count is touched after.
+          ++resumedInsideFinished;
+          awaiting.resume();
+          --resumedInsideFinished;
+        });
+    m_registration = m_cancel.onCancel([reply = m_reply] { abortReply(reply); });
+  }
+  // True when the reply finished on its own, false when the work was cancelled (the reply is
+  // then aborted).
+  [[nodiscard]] bool await_resume() {
+    m_registration.reset();
+    QObject::disconnect(m_finished);
+    if (m_cancel.isCancelled()) {
+      abortReply(m_reply);
+      return false;
+    }
+    return true;
+  }
+
+private:
+  QNetworkReply *m_reply;
+  detail::ClientReplies &m_replies;
+  CancelToken m_cancel;
+  QMetaObject::Connection m_finished;
+  CancelToken::Registration m_registration;
+  bool m_resumeScheduled = false;
+};
+
 } // namespace
 
 struct APIClient::Exchange {
@@ -128,7 +249,8 @@ APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits
     : m_environment(std::move(environment)), m_identity(std::move(identity)), m_limits(limits),
       m_reachability(std::move(reachability)),
       m_fixedRequest(fixedRequest(m_environment, m_identity)),
-      m_manager(std::make_unique<QNetworkAccessManager>()) {
+      m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_replies(std::make_unique<detail::ClientReplies>(*m_manager)) {
   m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
   // Redirects are followed by the client itself, so that credentials never
   // travel to another origin.
@@ -353,7 +475,7 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
       return;
     }
     if (current)
-      current->abort();
+      abortReply(current);
   });
   const auto startDeadline = [&] {
     if (!deadline) {
@@ -368,11 +490,13 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     if (cancel.isCancelled())
       co_return std::unexpected(APIError::cancelled());
 
+    m_replies->deleteDone();
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
-    // Deleted at once when done with: the awaiter resumes from the event loop, never inside one
-    // of the reply's own signals, and a deferred deletion would cost the loop another wake-up.
-    std::unique_ptr<QNetworkReply> owner(reply);
+    // Deleted as soon as no signal of its own can still be under way: at once, or, when the
+    // coroutine runs inside finished(), before the loop next waits. deleteLater() would cost
+    // the loop another wake-up for each reply.
+    std::unique_ptr<QNetworkReply, ReleaseReply> owner(reply, ReleaseReply{m_replies.get()});
     if (!deadline && (!body || body->isEmpty()))
       deadline = Watch::now() + m_limits.wholeTransfer;
     lastProgress = Watch::now();
@@ -398,10 +522,10 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
                            [&tooLarge, limit = *bodyLimit, reply](qint64 got, qint64 total) {
                              if (!tooLarge && (got > limit || total > limit)) {
                                tooLarge = true;
-                               reply->abort();
+                               abortReply(reply);
                              }
                            });
-    const bool finished = co_await ReplyAwaiter(reply, cancel);
+    const bool finished = co_await ClientReplyAwaiter(reply, *m_replies, cancel);
     QObject::disconnect(sizeWatch);
     current = nullptr;
     if (!finished)

@@ -819,6 +819,57 @@ TEST_F(APIClientTest, HeldAnswersArriveInTheOrderTheTestReleasesThem) {
   EXPECT_EQ(arrived, (QList<QString>{u"2"_qs, u"1"_qs}));
 }
 
+// The code after a request's wait runs as soon as its answer is delivered, and may do anything
+// there: send again, wait in a loop of its own for another answer, or let the client go.
+TEST_F(APIClientTest, TheCodeAfterAnAnswerMaySendAgainAndWaitInALoopOfItsOwn) {
+  for (const char *id : {"a", "b", "c"})
+    server.on("GET", QByteArray("/api/v1/w/north/") + id).json(200, QJsonObject{{"id", id}});
+  QList<QString> arrived;
+  bool done = false;
+  TaskHandle handle = TaskHandle::start([&]() -> QCoro::Task<> {
+    auto first = client.send(APIRequest<Item>(HTTPMethod::get, "/a"), u"north"_qs, u"t"_qs);
+    auto a = co_await first;
+    arrived.append(a ? a->id : u"failed"_qs);
+    // A loop of its own, run from inside the code after the first answer.
+    auto b =
+        QCoro::waitFor(client.send(APIRequest<Item>(HTTPMethod::get, "/b"), u"north"_qs, u"t"_qs));
+    arrived.append(b ? b->id : u"failed"_qs);
+    auto third = client.send(APIRequest<Item>(HTTPMethod::get, "/c"), u"north"_qs, u"t"_qs);
+    auto c = co_await third;
+    arrived.append(c ? c->id : u"failed"_qs);
+    done = true;
+  });
+  ASSERT_TRUE(test::waitUntil([&] { return done; }));
+  EXPECT_EQ(arrived, (QList<QString>{u"a"_qs, u"b"_qs, u"c"_qs}));
+  const auto again = send(APIRequest<Item>(HTTPMethod::get, "/a"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->id, u"a"_qs);
+}
+
+QCoro::Task<> sendThenLetGo(std::shared_ptr<APIClient> client, std::optional<QString> *arrived) {
+  auto sending = client->send(APIRequest<Item>(HTTPMethod::get, "/a"), u"north"_qs, u"t"_qs);
+  auto item = co_await sending;
+  *arrived = item ? item->id : u"failed"_qs;
+  // The last owner: the client ends here, while its answer's signal is still being delivered.
+  client.reset();
+}
+
+TEST(APIClientLifetime, TheCodeAfterAnAnswerMayLetTheClientGo) {
+  TestServer server;
+  server.on("GET", "/api/v1/w/north/a").json(200, QJsonObject{{"id", "a"}});
+  auto client = std::make_shared<APIClient>(APIEnvironment(server.url()), identity, quick);
+  const std::weak_ptr<APIClient> watch = client;
+  std::optional<QString> arrived;
+  auto task = sendThenLetGo(std::move(client), &arrived);
+  ASSERT_TRUE(test::waitUntil([&] { return arrived.has_value(); }));
+  EXPECT_EQ(arrived, u"a"_qs);
+  EXPECT_TRUE(watch.expired());
+  // The loop runs on after the client's end, with whatever it left to delete.
+  bool later = false;
+  QTimer::singleShot(0, [&] { later = true; });
+  EXPECT_TRUE(test::waitUntil([&] { return later; }));
+}
+
 TEST(APIClientRedirect, KeepsCredentialsOnlyOnTheSameOrigin) {
   TestServer service;
   TestServer elsewhere;
