@@ -4,7 +4,6 @@
 #include "api/Reachability.h"
 #include "api/TaskHandle.h"
 
-#include <QAbstractEventDispatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QRegularExpression>
@@ -129,13 +128,6 @@ void abortReply(QNetworkReply *reply) {
 // its own signals, and the context of every resume that waits for the event loop.
 class detail::ClientReplies : public QObject {
 public:
-  // `manager` is the client's, which owns every reply until it is let go here.
-  explicit ClientReplies(QNetworkAccessManager &manager) {
-    // One connection for the client's lifetime: the loop passes here before every wait.
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(manager.thread()))
-      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                       [this] { deleteDone(); });
-  }
   ~ClientReplies() override {
     if (resumedInsideFinished == 0) {
       qDeleteAll(m_done);
@@ -149,6 +141,9 @@ public:
     }
   }
 
+  // Deletes the reply at once, or, while a coroutine runs inside a reply's finished(), at the
+  // client's next request or with the client: a hook on the event loop would cost every pass
+  // of it a call, and deleteLater() would wake the loop once more for each reply.
   void release(QNetworkReply *reply) {
     if (resumedInsideFinished == 0)
       delete reply;
@@ -250,7 +245,7 @@ APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits
       m_reachability(std::move(reachability)),
       m_fixedRequest(fixedRequest(m_environment, m_identity)),
       m_manager(std::make_unique<QNetworkAccessManager>()),
-      m_replies(std::make_unique<detail::ClientReplies>(*m_manager)) {
+      m_replies(std::make_unique<detail::ClientReplies>()) {
   m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
   // Redirects are followed by the client itself, so that credentials never
   // travel to another origin.
@@ -493,9 +488,7 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
     m_replies->deleteDone();
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
-    // Deleted as soon as no signal of its own can still be under way: at once, or, when the
-    // coroutine runs inside finished(), before the loop next waits. deleteLater() would cost
-    // the loop another wake-up for each reply.
+    // Deleted once no signal of its own can still be under way (see ClientReplies::release).
     std::unique_ptr<QNetworkReply, ReleaseReply> owner(reply, ReleaseReply{m_replies.get()});
     if (!deadline && (!body || body->isEmpty()))
       deadline = Watch::now() + m_limits.wholeTransfer;
