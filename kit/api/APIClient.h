@@ -19,7 +19,7 @@ namespace vto {
 
 class Reachability;
 namespace detail {
-class ClientReplies;
+class ClientTransfers;
 }
 
 // The one HTTP client of the service API. Made once, never changed; one
@@ -156,7 +156,7 @@ private:
   // The fixed request with the credential of the last workspace request.
   std::optional<std::pair<QString, QNetworkRequest>> m_authorized;
   std::unique_ptr<QNetworkAccessManager> m_manager;
-  std::unique_ptr<detail::ClientReplies> m_replies;
+  std::unique_ptr<detail::ClientTransfers> m_transfers;
 };
 
 } // namespace vto

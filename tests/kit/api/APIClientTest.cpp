@@ -620,7 +620,8 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
 }
 
 // A peer that answers every request with its headers at once and then its body a byte at a
-// time, one every `gap`: an answer that keeps coming for longer than the inactivity limit.
+// time, one every `gap`: an answer that keeps coming for longer than the inactivity limit. A
+// request for a path with "/stall" in it is never answered.
 class TricklingPeer {
 public:
   TricklingPeer(QByteArray body, bool withLength, std::chrono::milliseconds gap)
@@ -632,10 +633,13 @@ public:
     });
   }
   QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_server.serverPort())); }
+  // Told how many bytes of a body have gone out, after each one.
+  std::function<void(qsizetype)> sentByte;
 
 private:
   void answer(QTcpSocket *peer) {
-    peer->readAll();
+    if (peer->readAll().contains("/stall"))
+      return;
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
     head += m_withLength ? "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
                          : QByteArray("Connection: close\r\n");
@@ -644,6 +648,8 @@ private:
     auto sent = std::make_shared<qsizetype>(0);
     QObject::connect(timer, &QTimer::timeout, peer, [this, peer, timer, sent] {
       peer->write(m_body.mid((*sent)++, 1));
+      if (sentByte)
+        sentByte(*sent);
       if (*sent == m_body.size()) {
         timer->stop();
         if (!m_withLength)
@@ -675,6 +681,38 @@ TEST(APIClientInactivity, AnAnswerThatKeepsComingOutlastsTheLimit) {
     if (answer) {
       EXPECT_EQ(answer->data, body) << withLength;
     }
+  }
+}
+
+// Every transfer under way has its own limits: one that goes silent while another keeps
+// receiving is stopped at its own time, and the other goes on to its end.
+TEST(APIClientInactivity, EachTransferUnderWayKeepsItsOwnLimit) {
+  const QByteArray body(40, 'x');
+  TricklingPeer peer(body, true, 50ms);
+  APIClient client(APIEnvironment(peer.url()), identity, {1s, 60s}, networkUp);
+  std::optional<std::expected<RawData, APIError>> slow;
+  std::optional<std::expected<RawData, APIError>> silent;
+  TaskHandle receiving = TaskHandle::start([&]() -> QCoro::Task<> {
+    auto sending = client.send(APIRequest<RawData>(HTTPMethod::get, "/slow"), u"north"_qs, u"t"_qs);
+    slow = co_await sending;
+  });
+  // Started once the first has been receiving for a while, so that its limit comes well after
+  // the first's would have.
+  TaskHandle stalled;
+  peer.sentByte = [&](qsizetype sent) {
+    if (sent != 5)
+      return;
+    stalled = TaskHandle::start([&]() -> QCoro::Task<> {
+      auto sending =
+          client.send(APIRequest<RawData>(HTTPMethod::get, "/stall"), u"north"_qs, u"t"_qs);
+      silent = co_await sending;
+    });
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return slow && silent; }, 30'000));
+  EXPECT_EQ(errorOf(*silent), APIError::timedOut());
+  EXPECT_EQ(errorOf(*slow), std::nullopt);
+  if (*slow) {
+    EXPECT_EQ((*slow)->data, body);
   }
 }
 
