@@ -219,7 +219,8 @@ private:
     m_due.reset();
     const Clock::time_point now = Clock::now();
     std::optional<Clock::time_point> next;
-    // A copy: an abort resumes nothing here, but the list is the transfers' own.
+    // Over a copy: an abort emits the reply's signals, and nothing they lead to may change the
+    // list under this loop.
     const std::vector<Limit *> watched = m_watched;
     for (Limit *limit : watched) {
       if (limit->deadline && now >= *limit->deadline) {
@@ -250,8 +251,8 @@ namespace {
 
 // Hands a reply the client is done with to its ClientTransfers.
 struct ReleaseReply {
-  detail::ClientTransfers *replies;
-  void operator()(QNetworkReply *reply) const { replies->release(reply); }
+  detail::ClientTransfers *transfers;
+  void operator()(QNetworkReply *reply) const { transfers->release(reply); }
 };
 
 // Awaits one of the client's replies. One that finishes on its own resumes the coroutine inside
@@ -261,8 +262,8 @@ struct ReleaseReply {
 // inside itself.
 class ClientReplyAwaiter {
 public:
-  ClientReplyAwaiter(QNetworkReply *reply, detail::ClientTransfers &replies, CancelToken cancel)
-      : m_reply(reply), m_transfers(replies), m_cancel(std::move(cancel)) {}
+  ClientReplyAwaiter(QNetworkReply *reply, detail::ClientTransfers &transfers, CancelToken cancel)
+      : m_reply(reply), m_transfers(transfers), m_cancel(std::move(cancel)) {}
   ClientReplyAwaiter(ClientReplyAwaiter &&) = default;
 
   bool await_ready() const noexcept { return m_reply->isFinished() && !m_cancel.isCancelled(); }
