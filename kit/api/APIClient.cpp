@@ -2,11 +2,15 @@
 
 #include "api/JSONCoding.h"
 #include "api/Reachability.h"
-#include "api/ReplyAwaiter.h"
+#include "api/TaskHandle.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #ifndef VTO_SESSION_TOKEN_PREFIX
 #error "VTO_SESSION_TOKEN_PREFIX must be defined by the build"
@@ -108,6 +112,206 @@ QNetworkRequest fixedRequest(const APIEnvironment &environment, const ClientIden
   return request;
 }
 
+// Coroutines of the client's on this thread that resumed inside a reply's finished() signal
+// and have not yet given control back to it. While any has, no reply the client is done with is
+// deleted: it may be the one whose signal is still being emitted below.
+thread_local int resumedInsideFinished = 0;
+// The client's own aborts under way. abort() emits finished() at once, inside its caller (a
+// cancellation, a limit), where nothing may resume.
+thread_local int abortsUnderway = 0;
+
+void abortReply(QNetworkReply *reply) {
+  ++abortsUnderway;
+  reply->abort();
+  --abortsUnderway;
+}
+
+} // namespace
+
+// The client's transfers: the one timer of the limits of all those under way, the replies done
+// with, deleted where none of them can still be inside one of its own signals, and the context
+// of every resume that waits for the event loop.
+class detail::ClientTransfers : public QObject {
+public:
+  using Clock = std::chrono::steady_clock;
+
+  // One transfer's limits, kept by the coroutine that makes it for as long as it is watched.
+  struct Limit {
+    std::optional<Clock::time_point> deadline;
+    Clock::time_point lastProgress = Clock::now();
+    // The reply being awaited, which its owner keeps alive while it is set.
+    QNetworkReply *current = nullptr;
+    bool deadlinePassed = false;
+  };
+
+  // Watches a transfer's limits from its start to its end.
+  class Watching {
+  public:
+    Watching(ClientTransfers &transfers, Limit &limit) : m_transfers(transfers), m_limit(limit) {
+      m_transfers.m_watched.push_back(&m_limit);
+      m_transfers.cover(m_limit);
+    }
+    ~Watching() { std::erase(m_transfers.m_watched, &m_limit); }
+    Watching(const Watching &) = delete;
+    Watching &operator=(const Watching &) = delete;
+
+  private:
+    ClientTransfers &m_transfers;
+    Limit &m_limit;
+  };
+
+  explicit ClientTransfers(const APIClient::Limits &limits) : m_limits(limits) {
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { check(); });
+  }
+  ~ClientTransfers() override {
+    if (resumedInsideFinished == 0) {
+      qDeleteAll(m_done);
+      return;
+    }
+    // The client ends in code that runs inside a reply's finished(): the replies outlive the
+    // manager, which would delete them with itself, and go once the signal has returned.
+    for (QNetworkReply *reply : std::as_const(m_done)) {
+      reply->setParent(nullptr);
+      reply->deleteLater();
+    }
+  }
+
+  // Deletes the reply at once, or, while a coroutine runs inside a reply's finished(), at the
+  // client's next request or with the client: a hook on the event loop would cost every pass
+  // of it a call, and deleteLater() would wake the loop once more for each reply.
+  void release(QNetworkReply *reply) {
+    if (resumedInsideFinished == 0)
+      delete reply;
+    else
+      m_done.append(reply);
+  }
+  void deleteDone() {
+    if (resumedInsideFinished == 0 && !m_done.isEmpty())
+      qDeleteAll(std::exchange(m_done, {}));
+  }
+
+  const APIClient::Limits &limits() const { return m_limits; }
+
+  // Makes the timer come no later than the moment `limit` may be passed. A timer set for
+  // earlier stays as it is, and the timer stays set when the last transfer ends: it then comes
+  // once with nothing to do, where setting it anew for every transfer would cost each one the
+  // timer's registration with the event loop and its removal.
+  void cover(const Limit &limit) {
+    const Clock::time_point due = dueOf(limit);
+    if (m_due && *m_due <= due)
+      return;
+    m_due = due;
+    m_timer.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()),
+                           std::chrono::milliseconds(0)));
+  }
+
+private:
+  Clock::time_point dueOf(const Limit &limit) const {
+    const Clock::time_point due = limit.lastProgress + m_limits.inactivity;
+    return limit.deadline ? std::min(due, *limit.deadline) : due;
+  }
+
+  // Data only notes the time it arrived: once due, the timer measures each transfer's silence,
+  // stops those past a limit and comes back for the earliest of the others.
+  void check() {
+    m_due.reset();
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> next;
+    // Over a copy: an abort emits the reply's signals, and nothing they lead to may change the
+    // list under this loop.
+    const std::vector<Limit *> watched = m_watched;
+    for (Limit *limit : watched) {
+      if (limit->deadline && now >= *limit->deadline) {
+        limit->deadlinePassed = true;
+      } else if (now - limit->lastProgress < m_limits.inactivity) {
+        next = next ? std::min(*next, dueOf(*limit)) : dueOf(*limit);
+        continue;
+      }
+      if (limit->current)
+        abortReply(limit->current);
+    }
+    if (next) {
+      m_due = next;
+      m_timer.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(*next - now),
+                             std::chrono::milliseconds(0)));
+    }
+  }
+
+  const APIClient::Limits &m_limits;
+  QTimer m_timer;
+  // When the timer comes, while it is set.
+  std::optional<Clock::time_point> m_due;
+  std::vector<Limit *> m_watched;
+  QList<QNetworkReply *> m_done;
+};
+
+namespace {
+
+// Hands a reply the client is done with to its ClientTransfers.
+struct ReleaseReply {
+  detail::ClientTransfers *transfers;
+  void operator()(QNetworkReply *reply) const { transfers->release(reply); }
+};
+
+// Awaits one of the client's replies. One that finishes on its own resumes the coroutine inside
+// its finished() signal, which the loop delivers as one of its posted events: the code after the
+// wait runs in their order, and the loop is not woken again for it. A reply that the client
+// aborts resumes from the event loop instead, so that a cancellation never resumes anything
+// inside itself.
+class ClientReplyAwaiter {
+public:
+  ClientReplyAwaiter(QNetworkReply *reply, detail::ClientTransfers &transfers, CancelToken cancel)
+      : m_reply(reply), m_transfers(transfers), m_cancel(std::move(cancel)) {}
+  ClientReplyAwaiter(ClientReplyAwaiter &&) = default;
+
+  bool await_ready() const noexcept { return m_reply->isFinished() && !m_cancel.isCancelled(); }
+  void await_suspend(std::coroutine_handle<> awaiting) {
+    if (m_reply->isFinished()) {
+      m_resumeScheduled = true;
+      detail::resumeLater(&m_transfers, awaiting);
+      return;
+    }
+    QObject *context = &m_transfers;
+    m_finished =
+        QObject::connect(m_reply, &QNetworkReply::finished, context, [this, context, awaiting] {
+          if (m_resumeScheduled)
+            return;
+          m_resumeScheduled = true;
+          if (abortsUnderway > 0) {
+            detail::resumeLater(context, awaiting);
+            return;
+          }
+          // The awaiter, and the client with it, may be gone once the coroutine gives control
+          // back: only the thread's count is touched after.
+          ++resumedInsideFinished;
+          awaiting.resume();
+          --resumedInsideFinished;
+        });
+    m_registration = m_cancel.onCancel([reply = m_reply] { abortReply(reply); });
+  }
+  // True when the reply finished on its own, false when the work was cancelled (the reply is
+  // then aborted).
+  [[nodiscard]] bool await_resume() {
+    m_registration.reset();
+    QObject::disconnect(m_finished);
+    if (m_cancel.isCancelled()) {
+      abortReply(m_reply);
+      return false;
+    }
+    return true;
+  }
+
+private:
+  QNetworkReply *m_reply;
+  detail::ClientTransfers &m_transfers;
+  CancelToken m_cancel;
+  QMetaObject::Connection m_finished;
+  CancelToken::Registration m_registration;
+  bool m_resumeScheduled = false;
+};
+
 } // namespace
 
 struct APIClient::Exchange {
@@ -128,7 +332,8 @@ APIClient::APIClient(APIEnvironment environment, ClientIdentity identity, Limits
     : m_environment(std::move(environment)), m_identity(std::move(identity)), m_limits(limits),
       m_reachability(std::move(reachability)),
       m_fixedRequest(fixedRequest(m_environment, m_identity)),
-      m_manager(std::make_unique<QNetworkAccessManager>()) {
+      m_manager(std::make_unique<QNetworkAccessManager>()),
+      m_transfers(std::make_unique<detail::ClientTransfers>(m_limits)) {
   m_manager->setCookieJar(new NeverStoreJar(m_manager.get()));
   // Redirects are followed by the client itself, so that credentials never
   // travel to another origin.
@@ -324,89 +529,64 @@ APIClient::perform(QNetworkRequest request, QByteArray method, std::optional<QBy
                    bool followRedirects, CancelToken cancel, bool limitAfterUpload,
                    std::optional<qint64> bodyLimit) {
   // The whole transfer, redirects included, has one deadline, and each reply may go silent for
-  // no longer than the inactivity limit. Both run on one timer of the client's own: Qt's
-  // transfer timeout restarts its timer through a queued call at every arrival of data, a
-  // wake-up of the event loop each time, where here data only notes the time, and the timer,
-  // once due, measures the silence and comes back later when there was none.
-  using Watch = std::chrono::steady_clock;
-  // The reply being awaited, which `owner` below keeps alive for as long as it is set.
-  QNetworkReply *current = nullptr;
-  bool deadlinePassed = false;
-  std::optional<Watch::time_point> deadline;
-  Watch::time_point lastProgress = Watch::now();
-  QTimer limit;
-  limit.setSingleShot(true);
-  limit.setTimerType(Qt::PreciseTimer);
-  const auto arm = [&] {
-    Watch::time_point due = lastProgress + m_limits.inactivity;
-    if (deadline)
-      due = std::min(due, *deadline);
-    limit.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(due - Watch::now()),
-                         std::chrono::milliseconds(0)));
-  };
-  QObject::connect(&limit, &QTimer::timeout, &limit, [&] {
-    const Watch::time_point now = Watch::now();
-    if (deadline && now >= *deadline) {
-      deadlinePassed = true;
-    } else if (now - lastProgress < m_limits.inactivity) {
-      arm();
-      return;
-    }
-    if (current)
-      current->abort();
-  });
-  const auto startDeadline = [&] {
-    if (!deadline) {
-      deadline = Watch::now() + m_limits.wholeTransfer;
-      arm();
-    }
-  };
+  // no longer than the inactivity limit. Both run on the one timer of the client's own (see
+  // ClientTransfers): Qt's transfer timeout restarts its timer through a queued call at every
+  // arrival of data, a wake-up of the event loop each time.
+  using Clock = detail::ClientTransfers::Clock;
+  detail::ClientTransfers::Limit limit;
   if (!limitAfterUpload || !body || body->isEmpty())
-    deadline = Watch::now() + m_limits.wholeTransfer;
+    limit.deadline = Clock::now() + m_limits.wholeTransfer;
+  const detail::ClientTransfers::Watching watching(*m_transfers, limit);
 
   for (int redirects = 0;; ++redirects) {
     if (cancel.isCancelled())
       co_return std::unexpected(APIError::cancelled());
 
+    m_transfers->deleteDone();
     QNetworkReply *reply = body ? m_manager->sendCustomRequest(request, method, *body)
                                 : m_manager->sendCustomRequest(request, method);
-    // Deleted at once when done with: the awaiter resumes from the event loop, never inside one
-    // of the reply's own signals, and a deferred deletion would cost the loop another wake-up.
-    std::unique_ptr<QNetworkReply> owner(reply);
-    if (!deadline && (!body || body->isEmpty()))
-      deadline = Watch::now() + m_limits.wholeTransfer;
-    lastProgress = Watch::now();
-    arm();
+    // Deleted once no signal of its own can still be under way (see ClientTransfers::release).
+    std::unique_ptr<QNetworkReply, ReleaseReply> owner(reply, ReleaseReply{m_transfers.get()});
+    if (!limit.deadline && (!body || body->isEmpty()))
+      limit.deadline = Clock::now() + m_limits.wholeTransfer;
+    limit.lastProgress = Clock::now();
+    m_transfers->cover(limit);
     // What counts as progress: every piece of the answer's body that arrives, and every piece
     // of the upload that goes out (the request asks for each one's signal).
-    QObject::connect(reply, &QNetworkReply::readyRead, &limit,
-                     [&lastProgress] { lastProgress = Watch::now(); });
+    const QMetaObject::Connection arrivals = QObject::connect(
+        reply, &QNetworkReply::readyRead, reply, [&limit] { limit.lastProgress = Clock::now(); });
+    QMetaObject::Connection uploads;
     if (body)
-      QObject::connect(reply, &QNetworkReply::uploadProgress, &limit,
-                       [&lastProgress, startDeadline](qint64 sent, qint64 total) {
-                         lastProgress = Watch::now();
-                         if (total > 0 && sent >= total)
-                           startDeadline();
-                       });
-    current = reply;
+      uploads =
+          QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                           [&limit, transfers = m_transfers.get()](qint64 sent, qint64 total) {
+                             limit.lastProgress = Clock::now();
+                             if (total > 0 && sent >= total && !limit.deadline) {
+                               limit.deadline = Clock::now() + transfers->limits().wholeTransfer;
+                               transfers->cover(limit);
+                             }
+                           });
+    limit.current = reply;
     // Past the limit the transfer stops at once, whatever the rest of the body would be.
     bool tooLarge = false;
     QMetaObject::Connection sizeWatch;
     if (bodyLimit)
-      sizeWatch =
-          QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                           [&tooLarge, limit = *bodyLimit, reply](qint64 got, qint64 total) {
-                             if (!tooLarge && (got > limit || total > limit)) {
-                               tooLarge = true;
-                               reply->abort();
-                             }
-                           });
-    const bool finished = co_await ReplyAwaiter(reply, cancel);
+      sizeWatch = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                                   [&tooLarge, most = *bodyLimit, reply](qint64 got, qint64 total) {
+                                     if (!tooLarge && (got > most || total > most)) {
+                                       tooLarge = true;
+                                       abortReply(reply);
+                                     }
+                                   });
+    const bool finished = co_await ClientReplyAwaiter(reply, *m_transfers, cancel);
+    // The reply may outlive this frame (see ClientTransfers::release).
+    QObject::disconnect(arrivals);
+    QObject::disconnect(uploads);
     QObject::disconnect(sizeWatch);
-    current = nullptr;
+    limit.current = nullptr;
     if (!finished)
       co_return std::unexpected(APIError::cancelled());
-    if (deadlinePassed)
+    if (limit.deadlinePassed)
       co_return std::unexpected(APIError::timedOut());
     if (tooLarge)
       co_return std::unexpected(APIError::invalidResponse());

@@ -18,6 +18,9 @@ class QNetworkAccessManager;
 namespace vto {
 
 class Reachability;
+namespace detail {
+class ClientTransfers;
+}
 
 // The one HTTP client of the service API. Made once, never changed; one
 // QNetworkAccessManager serves every request (connections are reused), with
@@ -39,6 +42,10 @@ class Reachability;
 //   auto calling = client.raw(std::move(call));
 //   auto answer = co_await calling;
 //   if (answer && answer->status == 200) { ... answer->cookies ... }
+//
+// The code after either wait runs as soon as the loop delivers the answer, from inside the
+// reply's signal, and may do anything there, even let the client go. A request that the
+// client stops (a cancellation, a limit) resumes later, from the event loop.
 class APIClient final : public APITransport {
 public:
   // The service's limits on a transfer: the longest wait for further data
@@ -149,6 +156,7 @@ private:
   // The fixed request with the credential of the last workspace request.
   std::optional<std::pair<QString, QNetworkRequest>> m_authorized;
   std::unique_ptr<QNetworkAccessManager> m_manager;
+  std::unique_ptr<detail::ClientTransfers> m_transfers;
 };
 
 } // namespace vto

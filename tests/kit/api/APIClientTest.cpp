@@ -620,7 +620,8 @@ TEST_F(APIClientTest, SilentServerTimesOutAfterEitherLimit) {
 }
 
 // A peer that answers every request with its headers at once and then its body a byte at a
-// time, one every `gap`: an answer that keeps coming for longer than the inactivity limit.
+// time, one every `gap`: an answer that keeps coming for longer than the inactivity limit. A
+// request for a path with "/stall" in it is never answered.
 class TricklingPeer {
 public:
   TricklingPeer(QByteArray body, bool withLength, std::chrono::milliseconds gap)
@@ -632,10 +633,13 @@ public:
     });
   }
   QUrl url() const { return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_server.serverPort())); }
+  // Told how many bytes of a body have gone out, after each one.
+  std::function<void(qsizetype)> sentByte;
 
 private:
   void answer(QTcpSocket *peer) {
-    peer->readAll();
+    if (peer->readAll().contains("/stall"))
+      return;
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
     head += m_withLength ? "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
                          : QByteArray("Connection: close\r\n");
@@ -644,6 +648,8 @@ private:
     auto sent = std::make_shared<qsizetype>(0);
     QObject::connect(timer, &QTimer::timeout, peer, [this, peer, timer, sent] {
       peer->write(m_body.mid((*sent)++, 1));
+      if (sentByte)
+        sentByte(*sent);
       if (*sent == m_body.size()) {
         timer->stop();
         if (!m_withLength)
@@ -675,6 +681,38 @@ TEST(APIClientInactivity, AnAnswerThatKeepsComingOutlastsTheLimit) {
     if (answer) {
       EXPECT_EQ(answer->data, body) << withLength;
     }
+  }
+}
+
+// Every transfer under way has its own limits: one that goes silent while another keeps
+// receiving is stopped at its own time, and the other goes on to its end.
+TEST(APIClientInactivity, EachTransferUnderWayKeepsItsOwnLimit) {
+  const QByteArray body(40, 'x');
+  TricklingPeer peer(body, true, 50ms);
+  APIClient client(APIEnvironment(peer.url()), identity, {1s, 60s}, networkUp);
+  std::optional<std::expected<RawData, APIError>> slow;
+  std::optional<std::expected<RawData, APIError>> silent;
+  TaskHandle receiving = TaskHandle::start([&]() -> QCoro::Task<> {
+    auto sending = client.send(APIRequest<RawData>(HTTPMethod::get, "/slow"), u"north"_qs, u"t"_qs);
+    slow = co_await sending;
+  });
+  // Started once the first has been receiving for a while, so that its limit comes well after
+  // the first's would have.
+  TaskHandle stalled;
+  peer.sentByte = [&](qsizetype sent) {
+    if (sent != 5)
+      return;
+    stalled = TaskHandle::start([&]() -> QCoro::Task<> {
+      auto sending =
+          client.send(APIRequest<RawData>(HTTPMethod::get, "/stall"), u"north"_qs, u"t"_qs);
+      silent = co_await sending;
+    });
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return slow && silent; }, 30'000));
+  EXPECT_EQ(errorOf(*silent), APIError::timedOut());
+  EXPECT_EQ(errorOf(*slow), std::nullopt);
+  if (*slow) {
+    EXPECT_EQ((*slow)->data, body);
   }
 }
 
@@ -817,6 +855,57 @@ TEST_F(APIClientTest, HeldAnswersArriveInTheOrderTheTestReleasesThem) {
   server.release(0);
   ASSERT_TRUE(test::waitUntil([&] { return arrived.size() == 2; }));
   EXPECT_EQ(arrived, (QList<QString>{u"2"_qs, u"1"_qs}));
+}
+
+// The code after a request's wait runs as soon as its answer is delivered, and may do anything
+// there: send again, wait in a loop of its own for another answer, or let the client go.
+TEST_F(APIClientTest, TheCodeAfterAnAnswerMaySendAgainAndWaitInALoopOfItsOwn) {
+  for (const char *id : {"a", "b", "c"})
+    server.on("GET", QByteArray("/api/v1/w/north/") + id).json(200, QJsonObject{{"id", id}});
+  QList<QString> arrived;
+  bool done = false;
+  TaskHandle handle = TaskHandle::start([&]() -> QCoro::Task<> {
+    auto first = client.send(APIRequest<Item>(HTTPMethod::get, "/a"), u"north"_qs, u"t"_qs);
+    auto a = co_await first;
+    arrived.append(a ? a->id : u"failed"_qs);
+    // A loop of its own, run from inside the code after the first answer.
+    auto b =
+        QCoro::waitFor(client.send(APIRequest<Item>(HTTPMethod::get, "/b"), u"north"_qs, u"t"_qs));
+    arrived.append(b ? b->id : u"failed"_qs);
+    auto third = client.send(APIRequest<Item>(HTTPMethod::get, "/c"), u"north"_qs, u"t"_qs);
+    auto c = co_await third;
+    arrived.append(c ? c->id : u"failed"_qs);
+    done = true;
+  });
+  ASSERT_TRUE(test::waitUntil([&] { return done; }));
+  EXPECT_EQ(arrived, (QList<QString>{u"a"_qs, u"b"_qs, u"c"_qs}));
+  const auto again = send(APIRequest<Item>(HTTPMethod::get, "/a"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->id, u"a"_qs);
+}
+
+QCoro::Task<> sendThenLetGo(std::shared_ptr<APIClient> client, std::optional<QString> *arrived) {
+  auto sending = client->send(APIRequest<Item>(HTTPMethod::get, "/a"), u"north"_qs, u"t"_qs);
+  auto item = co_await sending;
+  *arrived = item ? item->id : u"failed"_qs;
+  // The last owner: the client ends here, while its answer's signal is still being delivered.
+  client.reset();
+}
+
+TEST(APIClientLifetime, TheCodeAfterAnAnswerMayLetTheClientGo) {
+  TestServer server;
+  server.on("GET", "/api/v1/w/north/a").json(200, QJsonObject{{"id", "a"}});
+  auto client = std::make_shared<APIClient>(APIEnvironment(server.url()), identity, quick);
+  const std::weak_ptr<APIClient> watch = client;
+  std::optional<QString> arrived;
+  auto task = sendThenLetGo(std::move(client), &arrived);
+  ASSERT_TRUE(test::waitUntil([&] { return arrived.has_value(); }));
+  EXPECT_EQ(arrived, u"a"_qs);
+  EXPECT_TRUE(watch.expired());
+  // The loop runs on after the client's end, with whatever it left to delete.
+  bool later = false;
+  QTimer::singleShot(0, [&] { later = true; });
+  EXPECT_TRUE(test::waitUntil([&] { return later; }));
 }
 
 TEST(APIClientRedirect, KeepsCredentialsOnlyOnTheSameOrigin) {
