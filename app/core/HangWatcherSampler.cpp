@@ -75,7 +75,7 @@ _Unwind_Reason_Code keepFrame(_Unwind_Context *context, void *argument) {
     sampleBuffer.frames[walk->count] = address;
   }
   ++walk->count;
-  return _URC_NO_REASON;
+  return walk->keep ? _URC_NO_REASON : _URC_END_OF_STACK;
 }
 
 std::uint64_t nowNs() {
@@ -209,7 +209,9 @@ QByteArray demangled(const QByteArray &name) {
 void install() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // The unwinder sets itself up on its first walk: done here, not inside the handler.
+    // The unwinder sets itself up on its first walk, and the calls a walk makes are bound:
+    // done here, not inside the handler. Its first frame is enough for that; each frame more
+    // would read the unwind tables of one more function, pages that then stay mapped.
     Walk walk;
     walk.keep = false;
     _Unwind_Backtrace(keepFrame, &walk);
