@@ -188,6 +188,8 @@ TEST_F(EmailPreviewModalTest, ArrowsAndButtonsPageAndRetitleButNotWhileTyping) {
 TEST_F(EmailPreviewModalTest, TheCardShowsTheDraftsLetterAndListsWarnings) {
   EmailPreviewModal *modal = openPreview({});
   ASSERT_TRUE(waitUntil([modal] { return modal->preview().has_value(); }));
+  // Widgets added to a shown layout show through a posted call of their own.
+  drainEvents();
   EXPECT_EQ(modal->shownVariant()->label, QStringLiteral("A"));
   QStringList texts;
   for (TextBlock *block : modal->findChildren<TextBlock *>()) {
